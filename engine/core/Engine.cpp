@@ -1,0 +1,153 @@
+#include "core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/Log.h"
+#include "input/Input.h"
+#include "tween/TweenManager.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+void Time::Reset() {
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    time_ = realTime_ = 0;
+    timeScale_ = 1;
+    fixedDeltaTime_ = 0.02f;
+    inFixedStep_ = false;
+    frameCount_ = 0;
+    targetFrameRate_ = 60;
+}
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    assert(!g_current && "only one Engine may exist at a time");
+    if (config_.maxStepsPerFrame < 1) config_.maxStepsPerFrame = 1;
+    g_current = this;
+    Time::Reset();
+    routines_ = std::make_unique<RoutineScheduler>();
+    tweens_ = std::make_unique<TweenManager>();
+    input_ = std::make_unique<Input>();
+    scenes_ = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    // Scenes first: their components may still stop routines and kill tweens.
+    scenes_.reset();
+    tweens_.reset();
+    routines_.reset();
+    input_.reset();
+    g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no Engine exists");
+    return *g_current;
+}
+
+bool Engine::Exists() { return g_current != nullptr; }
+
+void Engine::Tick(double realSeconds) {
+    if (realSeconds < 0) realSeconds = 0;
+    float scaled = static_cast<float>(realSeconds) * Time::timeScale_;
+    Time::unscaledDeltaTime_ = static_cast<float>(realSeconds);
+    Time::deltaTime_ = scaled;
+
+    // 1. Input.
+    input_->BeginFrame();
+
+    // 2. Physics steps from scaled time.
+    accumulator_ += scaled;
+    const double h = Time::fixedDeltaTime_;
+    int steps = 0;
+    while (accumulator_ >= h - 1e-9 && steps < config_.maxStepsPerFrame) {
+        accumulator_ -= h;
+        ++steps;
+        Time::inFixedStep_ = true;
+        scenes_->ForEach([&](Scene& s) {
+            s.StartPending();
+            s.FixedUpdate(static_cast<float>(h));
+        });
+        Time::inFixedStep_ = false;
+    }
+    if (steps == config_.maxStepsPerFrame && accumulator_ >= h) accumulator_ = 0;
+
+    // Time moves on before the frame's callbacks read it.
+    Time::time_ += scaled;
+    Time::realTime_ += realSeconds;
+
+    // 3. Start and Update.
+    scenes_->ForEach([](Scene& s) {
+        s.StartPending();
+        s.Update();
+    });
+    // 4. Routines.
+    routines_->Tick();
+    // 5. Tweens.
+    tweens_->Advance(scaled, static_cast<float>(realSeconds));
+    // 6. Late update.
+    scenes_->ForEach([](Scene& s) { s.LateUpdate(); });
+
+    // 7. End of frame: timed and deferred destruction, then a requested scene load.
+    if (!timedDestroys_.empty()) {
+        for (auto& t : timedDestroys_)
+            if (t.at <= Time::time_ + 1e-9)
+                if (SceneObject* o = t.object.Get()) Destroy(o);
+        std::erase_if(timedDestroys_, [](const Timed& t) { return !t.object || t.at <= Time::time_ + 1e-9; });
+    }
+    scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
+    scenes_->ApplyPendingLoad();
+    ++Time::frameCount_;
+}
+
+void Engine::Advance(double seconds, double frameSeconds) {
+    if (frameSeconds <= 0) frameSeconds = 1.0 / 60.0;
+    int frames = static_cast<int>(seconds / frameSeconds + 0.5);
+    StepFrames(frames, frameSeconds);
+}
+
+void Engine::StepFrames(int frames, double frameSeconds) {
+    for (int i = 0; i < frames; ++i) Tick(frameSeconds);
+}
+
+void Engine::DestroyLater(SceneObject* object, float delay) {
+    timedDestroys_.push_back({Ref<SceneObject>(object), Time::Now() + delay});
+}
+
+// Component routines live here to keep Component.h free of the scheduler's details.
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!live_) return {};
+    return Engine::Current().Routines().Start(this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+    if (Engine::Exists()) Engine::Current().Routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    if (Engine::Exists()) Engine::Current().Routines().StopAll(this);
+}
+
+namespace {
+Routine InvokeRoutine(std::function<void()> fn, float delay) {
+    co_await WaitSeconds{delay};
+    if (fn) fn();
+}
+Routine RepeatRoutine(std::function<void()> fn, float delay, float rate) {
+    co_await WaitSeconds{delay};
+    for (;;) {
+        if (fn) fn();
+        if (rate <= 0) co_await WaitFrame{};
+        else co_await WaitSeconds{rate};
+    }
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> fn, float delay) {
+    return StartRoutine(InvokeRoutine(std::move(fn), delay));
+}
+RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delay, float rate) {
+    return StartRoutine(RepeatRoutine(std::move(fn), delay, rate));
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// The runtime: one per process (tests make one per test). It owns the scenes, the routine
+// scheduler, the tweens and the clock, and runs the frame:
+//   1. input  2. physics steps (FixedUpdate, world step, contact callbacks)
+//   3. Start, Update  4. routines  5. tweens  6. LateUpdate  7. destruction, scene load
+#include <memory>
+#include <vector>
+
+#include "core/Time.h"
+#include "routine/Routine.h"
+#include "scene/SceneManager.h"
+
+namespace engine {
+
+class TweenManager;
+class Input;
+
+/// Settings of the runtime, validated when it is built.
+struct EngineConfig {
+    /// At most this many physics steps per frame; the rest of a long frame is dropped.
+    int maxStepsPerFrame = 8;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The live runtime; there must be one.
+    static Engine& Current();
+    static bool Exists();
+
+    SceneManager& Scenes() { return *scenes_; }
+    RoutineScheduler& Routines() { return *routines_; }
+    TweenManager& Tweens() { return *tweens_; }
+    Input& GetInput() { return *input_; }
+
+    /// Runs one frame that lasted `realSeconds` of real time.
+    void Tick(double realSeconds);
+    /// Runs frames of `frameSeconds` until `seconds` of real time have passed (virtual clock).
+    void Advance(double seconds, double frameSeconds = 1.0 / 60.0);
+    /// Runs `frames` frames of `frameSeconds` each.
+    void StepFrames(int frames, double frameSeconds = 1.0 / 60.0);
+
+    /// Destroys `object` once `delay` seconds of scaled time have passed.
+    void DestroyLater(SceneObject* object, float delay);
+
+private:
+    EngineConfig config_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<Input> input_;
+    double accumulator_ = 0;
+    struct Timed {
+        Ref<SceneObject> object;
+        double at;
+    };
+    std::vector<Timed> timedDestroys_;
+};
+
+}  // namespace engine

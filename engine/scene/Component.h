@@ -1,0 +1,90 @@
+#pragma once
+// Base of every behaviour attached to a scene object. Lifecycle, in order: Awake (once, when the
+// object is first active), OnEnable, Start (once, before the first Update or FixedUpdate),
+// FixedUpdate / Update / LateUpdate while enabled and active, OnDisable, OnDestroy.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "core/Object.h"
+#include "routine/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+struct Collision;
+class Collider;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    SceneObject* Owner() const { return owner_; }
+    Transform& GetTransform() const;
+
+    /// The authored enabled flag.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy (OnEnable has run, OnDisable has not).
+    bool IsActiveAndEnabled() const { return live_; }
+
+    /// Registered type name (reflection); empty for unregistered types.
+    virtual std::string_view TypeName() const { return {}; }
+
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    bool CompareTag(std::string_view tag) const;
+
+    /// Starts a routine owned by this component; it runs at once up to its first wait. Returns
+    /// an empty handle (and runs nothing) when the component is not active and enabled.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    /// Calls `fn` after `delay` seconds of scaled time, unless this component stops first.
+    RoutineHandle Invoke(std::function<void()> fn, float delay);
+    /// Calls `fn` after `delay`, then every `rate` seconds of scaled time.
+    RoutineHandle InvokeRepeating(std::function<void()> fn, float delay, float rate);
+
+    // Lifecycle callbacks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics callbacks, after the physics step, on the components of both objects.
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+    /// A joint on this object broke under `breakForce` newtons (or newton-metres).
+    virtual void OnJointBreak(float) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    // Brings the callbacks in line with enabled flag and object activity.
+    void Refresh();
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;     // OnEnable called, OnDisable not yet
+    bool started_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "scene/SceneObject.h"
+
+#include "scene/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene* scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->Parent())
+        if (!t->Owner()->activeSelf_) return false;
+    return true;
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) return;
+    layer_ = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveTree();
+}
+
+void SceneObject::RefreshActiveTree() {
+    if (assembling_ || destroying_) return;
+    // Components may add children or components while we walk: walk by index on copies.
+    std::vector<Component*> comps;
+    comps.reserve(components_.size());
+    for (auto& c : components_) comps.push_back(c.get());
+    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    for (auto& r : refs)
+        if (Component* c = r.Get()) c->Refresh();
+    std::vector<Ref<SceneObject>> kids;
+    for (Transform* t : transform_.Children()) kids.emplace_back(t->Owner());
+    for (auto& k : kids)
+        if (SceneObject* o = k.Get()) o->RefreshActiveTree();
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bool runLifecycle) {
+    Component* raw = component.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(component));
+    scene_->Register(raw);
+    if (runLifecycle && !assembling_) raw->Refresh();
+    return raw;
+}
+
+void SceneObject::DetachFromRootsIfRoot(bool gettingParent) {
+    if (!transform_.Parent() && gettingParent) scene_->RemoveRoot(this);
+}
+
+void SceneObject::AttachToRootsIfRoot() {
+    if (!transform_.Parent()) scene_->AddRoot(this);
+}
+
+// Component pieces that need SceneObject and Scene.
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+
+bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Refresh();
+}
+
+void Component::Refresh() {
+    if (destroying_ || !owner_ || owner_->assembling_) return;
+    bool active = owner_->ActiveInHierarchy() && !owner_->destroying_;
+    if (active && !awoken_) {
+        awoken_ = true;
+        Ref<Component> self(this);
+        Awake();
+        if (!self || destroying_) return;
+    }
+    bool shouldLive = active && enabled_;
+    if (shouldLive && !live_) {
+        live_ = true;
+        if (!started_) owner_->scene_->QueueStart(this);
+        OnEnable();
+    } else if (!shouldLive && live_) {
+        live_ = false;
+        StopAllRoutines();
+        OnDisable();
+    }
+}
+
+}  // namespace engine
