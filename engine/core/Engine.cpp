@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
+#include "assets/AssetDatabase.h"
 #include "core/Log.h"
 #include "input/Input.h"
 #include "tween/TweenManager.h"
@@ -36,6 +38,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
 Engine::~Engine() {
     // Scenes first: their components may still stop routines and kill tweens.
     scenes_.reset();
+    assets_.reset();
     tweens_.reset();
     routines_.reset();
     input_.reset();
@@ -48,6 +51,18 @@ Engine& Engine::Current() {
 }
 
 bool Engine::Exists() { return g_current != nullptr; }
+
+AssetDatabase& Engine::Assets() {
+    if (!assets_) {
+        std::string root = config_.assetsRoot;
+        if (root.empty()) {
+            const char* env = std::getenv("RAGDOLL_ASSETS");
+            root = env && *env ? env : ASSETS_DIR;
+        }
+        assets_ = std::make_unique<AssetDatabase>(root);
+    }
+    return *assets_;
+}
 
 void Engine::Tick(double realSeconds) {
     if (realSeconds < 0) realSeconds = 0;

@@ -4,6 +4,7 @@
 //   1. input  2. physics steps (FixedUpdate, world step, contact callbacks)
 //   3. Start, Update  4. routines  5. tweens  6. LateUpdate  7. destruction, scene load
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Time.h"
@@ -14,11 +15,14 @@ namespace engine {
 
 class TweenManager;
 class Input;
+class AssetDatabase;
 
 /// Settings of the runtime, validated when it is built.
 struct EngineConfig {
     /// At most this many physics steps per frame; the rest of a long frame is dropped.
     int maxStepsPerFrame = 8;
+    /// Assets folder; empty means $RAGDOLL_ASSETS, else the source tree's assets/.
+    std::string assetsRoot;
 };
 
 class Engine {
@@ -36,6 +40,8 @@ public:
     RoutineScheduler& Routines() { return *routines_; }
     TweenManager& Tweens() { return *tweens_; }
     Input& GetInput() { return *input_; }
+    /// The asset database, indexed on first use.
+    AssetDatabase& Assets();
 
     /// Runs one frame that lasted `realSeconds` of real time.
     void Tick(double realSeconds);
@@ -53,6 +59,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<AssetDatabase> assets_;
     double accumulator_ = 0;
     struct Timed {
         Ref<SceneObject> object;

@@ -29,6 +29,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled and its object active in the hierarchy (OnEnable has run, OnDisable has not).
     bool IsActiveAndEnabled() const { return live_; }
+    /// Destroyed (at once or pending the end of the frame).
+    bool IsDestroying() const { return destroying_; }
 
     /// Registered type name (reflection); empty for unregistered types.
     virtual std::string_view TypeName() const { return {}; }
@@ -76,6 +78,7 @@ protected:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend struct SceneAccess;
     // Brings the callbacks in line with enabled flag and object activity.
     void Refresh();
 

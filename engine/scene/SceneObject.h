@@ -88,6 +88,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
+    friend struct SceneAccess;
     SceneObject(Scene* scene, std::string name);
 
     template <class T>

@@ -1,0 +1,496 @@
+#include "assets/AssetDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "scene/Layers.h"
+#include "scene/SceneAccess.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A component built during pass 1 whose fields are read in pass 2, when every path resolves.
+struct PendingFields {
+    Ref<Component> component;
+    const TypeInfo* info;
+    const Json* fields;
+    std::string path;
+    bool inlineFields;  // fields sit beside "type" and "enabled"
+};
+
+struct Builder {
+    AssetDatabase& db;
+    Scene& scene;
+    LoadContext& ctx;
+    std::vector<PendingFields> pending;
+    std::vector<Ref<SceneObject>> roots;
+};
+
+const TypeInfo* ComponentType(const Json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        ctx.Error(path, "expected a component {\"type\": name, fields...}");
+        return nullptr;
+    }
+    const std::string type = j["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info || !info->isComponent) {
+        ctx.Error(path + "/type", "unknown component type '" + type + "'");
+        return nullptr;
+    }
+    return info;
+}
+
+// Copies a subtree into `dst` without running any lifecycle; fills `table` and `made`.
+SceneObject* CloneTree(SceneObject* src, Scene& dst, Transform* parent, RemapTable& table,
+                       std::vector<std::pair<Component*, const TypeInfo*>>& made) {
+    SceneObject* o = dst.CreateObject(src->Name(), parent);
+    SceneAccess::SetAssembling(o, true);
+    o->SetTag(src->Tag());
+    o->SetLayer(src->Layer());
+    SceneAccess::SetActiveFlag(o, src->ActiveSelf());
+    Transform& t = o->GetTransform();
+    const Transform& st = src->GetTransform();
+    t.SetLocalPosition(st.LocalPosition());
+    t.SetLocalRotation(st.LocalRotation());
+    t.SetLocalScale(st.LocalScale());
+    table[RemapKey(src->Id())] = o;
+    table[RemapKey(st.Id())] = &t;
+    for (auto& c : src->Components()) {
+        if (c->IsDestroying()) continue;
+        const TypeInfo* info = TypeRegistry::Find(c->TypeName());
+        if (!info) {
+            Log::Error("instantiate: component of '" + src->Name() +
+                       "' has no registered type and is left out (add COMPONENT/REGISTER_COMPONENT)");
+            continue;
+        }
+        std::unique_ptr<Object> made_obj = info->create();
+        auto* nc = static_cast<Component*>(made_obj.release());
+        info->copy(*c, *nc);
+        SceneAccess::SetEnabledFlag(nc, c->Enabled());
+        o->AttachComponent(std::unique_ptr<Component>(nc), false);
+        table[RemapKey(c->Id())] = nc;
+        made.emplace_back(nc, info);
+    }
+    for (Transform* child : st.Children()) {
+        if (child->Owner()->IsDestroying()) continue;
+        CloneTree(child->Owner(), dst, &t, table, made);
+    }
+    return o;
+}
+
+SceneObject* CloneAndRemap(SceneObject* src, Scene& dst, Transform* parent) {
+    RemapTable table;
+    std::vector<std::pair<Component*, const TypeInfo*>> made;
+    SceneObject* root = CloneTree(src, dst, parent, table, made);
+    for (auto& [c, info] : made) info->remap(*c, table);
+    return root;
+}
+
+bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std::string& path) {
+    bool ok = true;
+    auto before = ctx.errors.size();
+    if (node.contains("name")) {
+        if (node["name"].is_string()) o->SetName(node["name"].get<std::string>());
+        else ctx.Error(path + "/name", "expected a text, got " + JsonKind(node["name"]));
+    }
+    if (node.contains("tag")) {
+        if (node["tag"].is_string()) o->SetTag(node["tag"].get<std::string>());
+        else ctx.Error(path + "/tag", "expected a text, got " + JsonKind(node["tag"]));
+    }
+    if (node.contains("layer")) {
+        const Json& l = node["layer"];
+        int layer = -1;
+        if (l.is_number_integer()) layer = l.get<int>();
+        else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+        if (layer < 0 || layer >= Layers::kCount) ctx.Error(path + "/layer", "expected a layer number 0-31 or a layer name");
+        else o->SetLayer(layer);
+    }
+    if (node.contains("active")) {
+        if (node["active"].is_boolean()) SceneAccess::SetActiveFlag(o, node["active"].get<bool>());
+        else ctx.Error(path + "/active", "expected true or false, got " + JsonKind(node["active"]));
+    }
+    Transform& t = o->GetTransform();
+    if (node.contains("position")) {
+        Vec3 p;
+        FieldCodec<Vec3>::Read(node["position"], p, ctx, path + "/position");
+        t.SetLocalPosition(p);
+    }
+    if (node.contains("rotation")) {
+        Quat q;
+        FieldCodec<Quat>::Read(node["rotation"], q, ctx, path + "/rotation");
+        t.SetLocalRotation(q);
+    }
+    if (node.contains("scale")) {
+        if (node["scale"].is_number()) {
+            float s = node["scale"].get<float>();
+            t.SetLocalScale({s, s, s});
+        } else {
+            Vec3 s;
+            FieldCodec<Vec3>::Read(node["scale"], s, ctx, path + "/scale");
+            t.SetLocalScale(s);
+        }
+    }
+    ok = ctx.errors.size() == before;
+    return ok;
+}
+
+Component* AddComponentFrom(Builder& b, SceneObject* o, const Json& cj, const std::string& path) {
+    const TypeInfo* info = ComponentType(cj, b.ctx, path);
+    if (!info) return nullptr;
+    std::unique_ptr<Object> made = info->create();
+    auto* c = static_cast<Component*>(made.release());
+    if (cj.contains("enabled")) {
+        if (cj["enabled"].is_boolean()) SceneAccess::SetEnabledFlag(c, cj["enabled"].get<bool>());
+        else b.ctx.Error(path + "/enabled", "expected true or false");
+    }
+    o->AttachComponent(std::unique_ptr<Component>(c), false);
+    b.pending.push_back({Ref<Component>(c), info, &cj, path, true});
+    return c;
+}
+
+SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const std::string& path);
+
+void BuildChildren(Builder& b, const Json& node, SceneObject* o, const std::string& path) {
+    if (!node.contains("children")) return;
+    const Json& kids = node["children"];
+    if (!kids.is_array()) {
+        b.ctx.Error(path + "/children", "expected a list of nodes, got " + JsonKind(kids));
+        return;
+    }
+    for (size_t i = 0; i < kids.size(); ++i)
+        BuildNode(b, kids[i], &o->GetTransform(), path + "/children/" + std::to_string(i));
+}
+
+void BuildComponents(Builder& b, const Json& node, SceneObject* o, const std::string& path) {
+    if (!node.contains("components")) return;
+    const Json& comps = node["components"];
+    if (!comps.is_array()) {
+        b.ctx.Error(path + "/components", "expected a list of components, got " + JsonKind(comps));
+        return;
+    }
+    for (size_t i = 0; i < comps.size(); ++i)
+        AddComponentFrom(b, o, comps[i], path + "/components/" + std::to_string(i));
+}
+
+constexpr std::string_view kNodeKeys[] = {"name",       "tag",      "layer",  "active",   "position", "rotation",
+                                          "scale",      "components", "children", "prefab", "overrides", "comment"};
+
+SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const std::string& path) {
+    if (!node.is_object()) {
+        b.ctx.Error(path, "expected an object node, got " + JsonKind(node));
+        return nullptr;
+    }
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys))
+            b.ctx.Error(path + "/" + it.key(), "unknown node key (expected name, tag, layer, active, position, "
+                                               "rotation, scale, components, children, prefab or overrides)");
+    SceneObject* o = nullptr;
+    if (node.contains("prefab")) {
+        if (!node["prefab"].is_string()) {
+            b.ctx.Error(path + "/prefab", "expected a prefab name");
+            return nullptr;
+        }
+        auto tmpl = b.db.Prefab(node["prefab"].get<std::string>());
+        if (!tmpl) {
+            b.ctx.Error(path + "/prefab", tmpl.error());
+            return nullptr;
+        }
+        o = CloneAndRemap(tmpl.value(), b.scene, parent);
+        SceneAccess::SetAssemblingTree(o, true);
+    } else {
+        o = b.scene.CreateObject("Object", parent);
+        SceneAccess::SetAssembling(o, true);
+    }
+    if (!parent) b.roots.emplace_back(o);
+    ReadPlacement(node, o, b.ctx, path);
+    BuildComponents(b, node, o, path);
+    if (node.contains("overrides")) {
+        const Json& ov = node["overrides"];
+        if (!ov.is_array()) b.ctx.Error(path + "/overrides", "expected a list of overrides");
+        else {
+            for (size_t i = 0; i < ov.size(); ++i) {
+                std::string p = path + "/overrides/" + std::to_string(i);
+                const Json& e = ov[i];
+                if (!e.is_object() || !e.contains("fields")) {
+                    b.ctx.Error(p, "expected {\"path\": p, \"type\": T, \"fields\": {...}}");
+                    continue;
+                }
+                std::string target = e.value("path", "");
+                Transform* t = target.empty() ? &o->GetTransform() : o->GetTransform().Find(target);
+                if (!t) {
+                    b.ctx.Error(p + "/path", "no object '" + target + "' in prefab instance");
+                    continue;
+                }
+                std::string type = e.value("type", "");
+                Component* found = nullptr;
+                for (auto& c : t->Owner()->Components())
+                    if (c->TypeName() == type) found = c.get();
+                if (!found) {
+                    b.ctx.Error(p + "/type", "object '" + target + "' has no component '" + type + "'");
+                    continue;
+                }
+                b.pending.push_back({Ref<Component>(found), TypeRegistry::Find(type), &e["fields"], p + "/fields", false});
+            }
+        }
+    }
+    BuildChildren(b, node, o, path);
+    return o;
+}
+
+void ReadPending(Builder& b) {
+    for (auto& p : b.pending) {
+        Component* c = p.component.Get();
+        if (!c || !p.info) continue;
+        if (p.inlineFields) {
+            Json fields = *p.fields;
+            fields.erase("type");
+            fields.erase("enabled");
+            p.info->read(*c, fields, b.ctx, p.path);
+        } else {
+            p.info->read(*c, *p.fields, b.ctx, p.path);
+        }
+    }
+}
+
+std::string JoinErrors(const std::vector<std::string>& errors) {
+    std::string s;
+    for (auto& e : errors) s += (s.empty() ? "" : "\n") + e;
+    return s;
+}
+
+}  // namespace
+
+AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templates_("Templates", -1) {
+    std::error_code ec;
+    if (!fs::is_directory(root_, ec)) {
+        indexErrors_.push_back("assets folder '" + root_ + "' does not exist (set RAGDOLL_ASSETS to the assets folder)");
+        return;
+    }
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(root_, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::string name = f.stem().string();
+        auto [it, fresh] = index_.emplace(name, f.string());
+        if (!fresh) indexErrors_.push_back("asset name '" + name + "' is used by both " + it->second + " and " + f.string() +
+                                           "; rename one (the first one is used)");
+    }
+    for (auto& e : indexErrors_) Log::Error(e);
+}
+
+AssetDatabase::~AssetDatabase() {
+    templates_.Clear();
+    data_.clear();
+}
+
+std::string AssetDatabase::PathOf(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> AssetDatabase::NamesUnder(std::string_view folder) const {
+    std::vector<std::string> out;
+    std::string prefix = (fs::path(root_) / folder).string() + "/";
+    for (auto& [name, path] : index_)
+        if (path.rfind(prefix, 0) == 0) out.push_back(name);
+    return out;
+}
+
+Result<Json> AssetDatabase::ReadJson(const std::string& path) const {
+    std::ifstream in(path);
+    if (!in) return Result<Json>::Fail(path + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Result<Json>::Ok(Json::parse(ss.str()));
+    } catch (const Json::parse_error& e) {
+        return Result<Json>::Fail(path + ": not valid JSON: " + e.what());
+    }
+}
+
+Result<SceneObject*> AssetDatabase::Prefab(std::string_view name) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return Result<SceneObject*>::Ok(it->second.Get());
+    std::string file = PathOf(name);
+    if (file.empty()) return Result<SceneObject*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
+        return Result<SceneObject*>::Fail(file + ": prefab '" + std::string(name) + "' contains itself");
+    auto doc = ReadJson(file);
+    if (!doc) return Result<SceneObject*>::Fail(doc.error());
+    return LoadPrefabFile(std::string(name), doc.value(), file);
+}
+
+Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text, const std::string& file) {
+    try {
+        return LoadPrefabFile(file, Json::parse(text), file);
+    } catch (const Json::parse_error& e) {
+        return Result<SceneObject*>::Fail(file + ": not valid JSON: " + e.what());
+    }
+}
+
+Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc, const std::string& file) {
+    loading_.push_back(name);
+    LoadContext ctx;
+    ctx.file = file;
+    Builder b{*this, templates_, ctx, {}, {}};
+    SceneObject* root = nullptr;
+    ctx.findObject = [&root](std::string_view path) -> SceneObject* {
+        if (!root) return nullptr;
+        if (path.empty() || path == ".") return root;
+        Transform* t = root->GetTransform().Find(path);
+        return t ? t->Owner() : nullptr;
+    };
+    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
+        auto r = Prefab(n);
+        return r ? r.value() : nullptr;
+    };
+    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
+        auto r = Data(n);
+        return r ? r.value() : nullptr;
+    };
+    root = BuildNode(b, doc, nullptr, "");
+    if (root) ReadPending(b);
+    loading_.pop_back();
+    if (!ctx.errors.empty() || !root) {
+        if (root) templates_.DestroyNow(root);
+        if (ctx.errors.empty()) ctx.Error("", "no prefab built");
+        return Result<SceneObject*>::Fail(JoinErrors(ctx.errors));
+    }
+    prefabs_[name] = root;
+    return Result<SceneObject*>::Ok(root);
+}
+
+Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
+    if (auto it = data_.find(name); it != data_.end()) return Result<DataAsset*>::Ok(it->second.get());
+    std::string file = PathOf(name);
+    if (file.empty()) return Result<DataAsset*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    auto doc = ReadJson(file);
+    if (!doc) return Result<DataAsset*>::Fail(doc.error());
+    const Json& j = doc.value();
+    LoadContext ctx;
+    ctx.file = file;
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        return Result<DataAsset*>::Fail(file + ": /: expected a data asset {\"type\": name, \"fields\": {...}}");
+    }
+    const TypeInfo* info = TypeRegistry::Find(j["type"].get<std::string>());
+    if (!info || info->isComponent)
+        return Result<DataAsset*>::Fail(file + ": /type: unknown data asset type '" + j["type"].get<std::string>() + "'");
+    std::unique_ptr<Object> made = info->create();
+    std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(made.release()));
+    asset->SetName(std::string(name));
+    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
+        auto r = Prefab(n);
+        return r ? r.value() : nullptr;
+    };
+    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
+        auto r = Data(n);
+        return r ? r.value() : nullptr;
+    };
+    if (j.contains("fields")) info->read(*asset, j["fields"], ctx, "/fields");
+    if (!ctx.errors.empty()) return Result<DataAsset*>::Fail(JoinErrors(ctx.errors));
+    DataAsset* raw = asset.get();
+    data_.emplace(std::string(name), std::move(asset));
+    return Result<DataAsset*>::Ok(raw);
+}
+
+Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
+    std::string file = PathOf(name);
+    if (file.empty()) return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
+    auto doc = ReadJson(file);
+    if (!doc) return Result<bool>::Fail(doc.error());
+    const Json& j = doc.value();
+    LoadContext ctx;
+    ctx.file = file;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        return Result<bool>::Fail(file + ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
+    Builder b{*this, scene, ctx, {}, {}};
+    ctx.findObject = [&b](std::string_view path) -> SceneObject* {
+        std::string_view first = path.substr(0, path.find('/'));
+        for (auto& r : b.roots) {
+            SceneObject* o = r.Get();
+            if (!o || o->Name() != first) continue;
+            if (first.size() == path.size()) return o;
+            Transform* t = o->GetTransform().Find(path.substr(first.size() + 1));
+            if (t) return t->Owner();
+        }
+        return nullptr;
+    };
+    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
+        auto r = Prefab(n);
+        return r ? r.value() : nullptr;
+    };
+    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
+        auto r = Data(n);
+        return r ? r.value() : nullptr;
+    };
+    const Json& objs = j["objects"];
+    for (size_t i = 0; i < objs.size(); ++i) BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
+    ReadPending(b);
+    if (!ctx.errors.empty()) {
+        for (auto& r : b.roots)
+            if (SceneObject* o = r.Get()) scene.DestroyNow(o);
+        return Result<bool>::Fail(JoinErrors(ctx.errors));
+    }
+    for (auto& r : b.roots)
+        if (SceneObject* o = r.Get()) SceneAccess::SetAssemblingTree(o, false);
+    for (auto& r : b.roots)
+        if (SceneObject* o = r.Get()) SceneAccess::RefreshTree(o);
+    return Result<bool>::Ok(true);
+}
+
+SceneObject* Instantiate(SceneObject* original, Transform* parent) {
+    if (!original) {
+        Log::Error("instantiate: the original is missing");
+        return nullptr;
+    }
+    Scene& dst = parent ? *parent->Owner()->GetScene() : Engine::Current().Scenes().Active();
+    SceneObject* o = CloneAndRemap(original, dst, parent);
+    o->SetName(original->Name() + "(Clone)");
+    if (!parent) {
+        // A root clone keeps the original's world placement.
+        o->GetTransform().SetPositionAndRotation(original->GetTransform().Position(), original->GetTransform().Rotation());
+    }
+    SceneAccess::SetAssemblingTree(o, false);
+    SceneAccess::RefreshTree(o);
+    return o;
+}
+
+SceneObject* Instantiate(SceneObject* original, Vec3 position, Quat rotation, Transform* parent) {
+    if (!original) {
+        Log::Error("instantiate: the original is missing");
+        return nullptr;
+    }
+    Scene& dst = parent ? *parent->Owner()->GetScene() : Engine::Current().Scenes().Active();
+    SceneObject* o = CloneAndRemap(original, dst, parent);
+    o->SetName(original->Name() + "(Clone)");
+    o->GetTransform().SetPositionAndRotation(position, rotation);
+    SceneAccess::SetAssemblingTree(o, false);
+    SceneAccess::RefreshTree(o);
+    return o;
+}
+
+SceneObject* Resources::LoadPrefab(std::string_view name) {
+    auto r = Engine::Current().Assets().Prefab(name);
+    if (!r) {
+        Log::Error(r.error());
+        return nullptr;
+    }
+    return r.value();
+}
+
+DataAsset* Resources::LoadData(std::string_view name) {
+    auto r = Engine::Current().Assets().Data(name);
+    if (!r) {
+        Log::Error(r.error());
+        return nullptr;
+    }
+    return r.value();
+}
+
+}  // namespace engine

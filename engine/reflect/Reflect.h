@@ -1,0 +1,216 @@
+#pragma once
+// Reflection of authored fields. A component (or data asset, or plain record) lists its authored
+// fields once; JSON loading, cloning (with reference remapping) and debug dumps all use that
+// list.
+//
+//   class Level : public engine::Component {
+//       COMPONENT(Level)
+//   public:
+//       float jointBreakForce = 1000;
+//       engine::Ref<engine::SceneObject> cam;
+//       static void Reflect(engine::Reflector<Level>& r) {
+//           r.Field("jointBreakForce", &Level::jointBreakForce);
+//           r.Field("cam", &Level::cam);
+//       }
+//   };
+//   // Level.cpp
+//   REGISTER_COMPONENT(Level);
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "assets/DataAsset.h"
+#include "core/Object.h"
+#include "math/Quat.h"
+#include "scene/SceneObject.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class Component;
+class SceneObject;
+class Transform;
+class DataAsset;
+
+/// Where a load is: the file and the JSON path inside it, plus the errors found so far.
+/// Reference fields are resolved through the callbacks the loader installs.
+struct LoadContext {
+    std::string file;
+    std::vector<std::string> errors;
+    /// Object by path from the document root ("" is the root itself).
+    std::function<SceneObject*(std::string_view path)> findObject;
+    /// Prefab template root by asset name.
+    std::function<SceneObject*(std::string_view name)> findPrefab;
+    /// Data asset by asset name.
+    std::function<DataAsset*(std::string_view name)> findAsset;
+
+    void Error(const std::string& jsonPath, const std::string& what) {
+        errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
+    }
+};
+
+/// Old object → its clone, for remapping references inside a clone.
+using RemapTable = std::unordered_map<uint64_t, Object*>;
+inline uint64_t RemapKey(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+/// Names of an enum's values for JSON (specialise with a `names` array).
+template <class E>
+struct EnumNames;
+
+template <class T, class = void>
+struct HasReflect : std::false_type {};
+
+// How one field type reads from JSON, remaps after cloning and writes for dumps.
+template <class T, class = void>
+struct FieldCodec;
+
+template <class O>
+class Reflector {
+public:
+    struct FieldOps {
+        std::string name;
+        std::function<void(O&, const Json&, LoadContext&, const std::string&)> read;
+        std::function<void(const O&, O&)> copy;
+        std::function<void(O&, const RemapTable&)> remap;
+        std::function<Json(const O&)> write;
+    };
+
+    /// Declares an authored field.
+    template <class F>
+    void Field(const char* name, F O::*member) {
+        FieldOps f;
+        f.name = name;
+        f.read = [member](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
+            FieldCodec<F>::Read(j, o.*member, ctx, path);
+        };
+        f.copy = [member](const O& src, O& dst) { dst.*member = src.*member; };
+        f.remap = [member](O& o, const RemapTable& t) { FieldCodec<F>::Remap(o.*member, t); };
+        f.write = [member](const O& o) { return FieldCodec<F>::Write(o.*member); };
+        fields_.push_back(std::move(f));
+    }
+    const std::vector<FieldOps>& Fields() const { return fields_; }
+
+    /// Reads the fields present in `j` (unknown keys are errors, missing ones keep defaults).
+    void ReadAll(O& o, const Json& j, LoadContext& ctx, const std::string& path) const {
+        if (!j.is_object()) {
+            ctx.Error(path, "expected an object of fields");
+            return;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldOps* f = Find(it.key());
+            if (!f) {
+                ctx.Error(path + "/" + it.key(), "no such field (known: " + Known() + ")");
+                continue;
+            }
+            f->read(o, it.value(), ctx, path + "/" + it.key());
+        }
+    }
+    void CopyAll(const O& src, O& dst) const {
+        for (auto& f : fields_) f.copy(src, dst);
+    }
+    void RemapAll(O& o, const RemapTable& t) const {
+        for (auto& f : fields_) f.remap(o, t);
+    }
+    Json WriteAll(const O& o) const {
+        Json j = Json::object();
+        for (auto& f : fields_) j[f.name] = f.write(o);
+        return j;
+    }
+    const FieldOps* Find(std::string_view name) const {
+        for (auto& f : fields_)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+
+private:
+    std::string Known() const {
+        std::string s;
+        for (auto& f : fields_) s += (s.empty() ? "" : ", ") + f.name;
+        return s.empty() ? "none" : s;
+    }
+    std::vector<FieldOps> fields_;
+};
+
+template <class T>
+struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Reflector<T>&>()))>> : std::true_type {};
+
+/// The reflector of a type, built once.
+template <class T>
+const Reflector<T>& ReflectorOf() {
+    static const Reflector<T> r = [] {
+        Reflector<T> built;
+        T::Reflect(built);
+        return built;
+    }();
+    return r;
+}
+
+/// Registered component and data-asset types, by name.
+struct TypeInfo {
+    std::string name;
+    bool isComponent = true;
+    std::function<std::unique_ptr<Object>()> create;
+    std::function<void(Object&, const Json&, LoadContext&, const std::string&)> read;
+    std::function<void(const Object&, Object&)> copy;
+    std::function<void(Object&, const RemapTable&)> remap;
+    std::function<Json(const Object&)> write;
+};
+
+class TypeRegistry {
+public:
+    static bool Register(TypeInfo info);
+    static const TypeInfo* Find(std::string_view name);
+    static std::vector<std::string> Names();
+};
+
+template <class T>
+TypeInfo MakeTypeInfo(const char* name, bool isComponent) {
+    TypeInfo info;
+    info.name = name;
+    info.isComponent = isComponent;
+    info.create = [] { return std::unique_ptr<Object>(new T()); };
+    info.read = [](Object& o, const Json& j, LoadContext& ctx, const std::string& path) {
+        if constexpr (HasReflect<T>::value) ReflectorOf<T>().ReadAll(static_cast<T&>(o), j, ctx, path);
+        else if (!j.empty()) ctx.Error(path, std::string(T::kTypeName) + " has no authored fields");
+    };
+    info.copy = [](const Object& s, Object& d) {
+        if constexpr (HasReflect<T>::value) ReflectorOf<T>().CopyAll(static_cast<const T&>(s), static_cast<T&>(d));
+    };
+    info.remap = [](Object& o, const RemapTable& t) {
+        if constexpr (HasReflect<T>::value) ReflectorOf<T>().RemapAll(static_cast<T&>(o), t);
+    };
+    info.write = [](const Object& o) -> Json {
+        if constexpr (HasReflect<T>::value) return ReflectorOf<T>().WriteAll(static_cast<const T&>(o));
+        else return Json::object();
+    };
+    return info;
+}
+
+}  // namespace engine
+
+/// Inside a component class: names the type for loading, cloning and lookups.
+#define COMPONENT(Type)                                                        \
+public:                                                                        \
+    static constexpr const char* kTypeName = #Type;                            \
+    std::string_view TypeName() const override { return kTypeName; }           \
+                                                                               \
+private:
+
+/// Inside a data-asset class (see DataAsset.h).
+#define DATA_ASSET(Type) COMPONENT(Type)
+
+/// In the component's .cpp: registers the type and its fields once.
+#define REGISTER_COMPONENT(Type)                                                            \
+    static const bool registered_##Type [[maybe_unused]] =                                  \
+        ::engine::TypeRegistry::Register(::engine::MakeTypeInfo<Type>(Type::kTypeName, true))
+#define REGISTER_DATA_ASSET(Type)                                                           \
+    static const bool registered_##Type [[maybe_unused]] =                                  \
+        ::engine::TypeRegistry::Register(::engine::MakeTypeInfo<Type>(Type::kTypeName, false))
+
+#include "reflect/FieldCodec.h"

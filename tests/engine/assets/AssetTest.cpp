@@ -1,0 +1,229 @@
+// Prefabs, scenes and data assets from JSON; cloning with reference remapping.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "assets/AssetDatabase.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "reflect/Reflect.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+enum class Mood { Calm, Angry };
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static constexpr const char* names[] = {"Calm", "Angry"};
+};
+
+namespace {
+
+class Tuning : public engine::DataAsset {
+    DATA_ASSET(Tuning)
+public:
+    float strength = 1;
+    std::vector<int> steps;
+    static void Reflect(engine::Reflector<Tuning>& r) {
+        r.Field("strength", &Tuning::strength);
+        r.Field("steps", &Tuning::steps);
+    }
+};
+REGISTER_DATA_ASSET(Tuning);
+
+class Limb : public engine::Component {
+    COMPONENT(Limb)
+public:
+    float mass = 1;
+    Mood mood = Mood::Calm;
+    engine::Ref<engine::SceneObject> partner;    // inside the prefab: remapped on clone
+    engine::Ref<engine::SceneObject> outside;    // outside the prefab: kept on clone
+    engine::Ref<Limb> buddy;
+    engine::Ref<engine::Transform> anchor;
+    engine::Ref<Tuning> tuning;
+    engine::Ref<engine::SceneObject> spawn;     // a prefab template
+    engine::Color tint;
+    std::vector<engine::Ref<Limb>> chain;
+    int awakeCount = 0;  // runtime state, not authored
+    void Awake() override { ++awakeCount; }
+    static void Reflect(engine::Reflector<Limb>& r) {
+        r.Field("mass", &Limb::mass);
+        r.Field("mood", &Limb::mood);
+        r.Field("partner", &Limb::partner);
+        r.Field("outside", &Limb::outside);
+        r.Field("buddy", &Limb::buddy);
+        r.Field("anchor", &Limb::anchor);
+        r.Field("tuning", &Limb::tuning);
+        r.Field("spawn", &Limb::spawn);
+        r.Field("tint", &Limb::tint);
+        r.Field("chain", &Limb::chain);
+    }
+};
+REGISTER_COMPONENT(Limb);
+
+class AssetTest : public ::testing::Test {
+protected:
+    AssetTest() {
+        engine::Log::SetConsole(false);
+        root_ = fs::temp_directory_path() / ("assets-test-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prefabs");
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "scenes");
+    }
+    ~AssetTest() override {
+        engine_.reset();
+        fs::remove_all(root_);
+        engine::Log::SetConsole(true);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+    engine::Engine& Start() {
+        engine::EngineConfig cfg;
+        cfg.assetsRoot = root_.string();
+        engine_ = std::make_unique<engine::Engine>(cfg);
+        return *engine_;
+    }
+    fs::path root_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+constexpr const char* kBody = R"({
+  "name": "Body", "tag": "Character", "layer": "UI",
+  "components": [{"type": "Limb", "mass": 5, "mood": "Angry", "partner": "Arm", "buddy": "Arm:Limb",
+                  "anchor": "Arm/Hand", "tuning": {"asset": "Strong"}, "tint": "#ff000080",
+                  "spawn": {"prefab": "Pebble"}, "chain": ["Arm", ""]}],
+  "children": [
+    {"name": "Arm", "position": [1, 0, 0], "rotation": [0, 90, 0],
+     "components": [{"type": "Limb", "partner": "", "enabled": false}],
+     "children": [{"name": "Hand", "active": false}]}
+  ]
+})";
+
+TEST_F(AssetTest, PrefabLoadsFieldsAndReferences) {
+    Write("prefabs/Body.json", kBody);
+    Write("prefabs/Pebble.json", R"({"name": "Pebble"})");
+    Write("data/Strong.json", R"({"type": "Tuning", "fields": {"strength": 9.5, "steps": [1, 2]}})");
+    auto& e = Start();
+    auto tmpl = e.Assets().Prefab("Body");
+    ASSERT_TRUE(tmpl) << tmpl.error();
+    engine::SceneObject* body = tmpl.value();
+    auto* limb = body->GetComponent<Limb>();
+    ASSERT_NE(limb, nullptr);
+    EXPECT_EQ(limb->awakeCount, 0) << "templates never run";
+    EXPECT_EQ(body->Tag(), "Character");
+    EXPECT_EQ(body->Layer(), 5);
+    EXPECT_EQ(limb->mass, 5);
+    EXPECT_EQ(limb->mood, Mood::Angry);
+    EXPECT_EQ(limb->partner->Name(), "Arm");
+    EXPECT_EQ(limb->buddy.Get(), limb->partner->GetComponent<Limb>());
+    EXPECT_EQ(limb->anchor->Owner()->Name(), "Hand");
+    ASSERT_TRUE(limb->tuning);
+    EXPECT_FLOAT_EQ(limb->tuning->strength, 9.5f);
+    EXPECT_EQ(limb->tuning->steps, (std::vector<int>{1, 2}));
+    EXPECT_NEAR(limb->tint.a, 128 / 255.f, 1e-6);
+    EXPECT_EQ(limb->spawn->Name(), "Pebble");
+    ASSERT_EQ(limb->chain.size(), 2u);
+    EXPECT_EQ(limb->chain[1].Get(), limb) << "the empty path is the document root";
+}
+
+TEST_F(AssetTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
+    Write("prefabs/Body.json", kBody);
+    Write("prefabs/Pebble.json", R"({"name": "Pebble"})");
+    Write("data/Strong.json", R"({"type": "Tuning", "fields": {"strength": 2}})");
+    auto& e = Start();
+    auto* outsider = e.Scenes().Active().CreateObject("Outsider");
+    auto* tmpl = engine::Resources::LoadPrefab("Body");
+    ASSERT_NE(tmpl, nullptr);
+    tmpl->GetComponent<Limb>()->outside = outsider;
+
+    auto* a = engine::Instantiate(tmpl, {0, 3, 0}, engine::Quat::Identity());
+    auto* b = engine::Instantiate(a);  // a clone of a live clone
+    for (auto* clone : {a, b}) {
+        auto* limb = clone->GetComponent<Limb>();
+        engine::SceneObject* arm = clone->GetTransform().Find("Arm")->Owner();
+        EXPECT_EQ(limb->partner.Get(), arm) << "inner references point into the clone";
+        EXPECT_EQ(limb->buddy.Get(), arm->GetComponent<Limb>());
+        EXPECT_EQ(limb->anchor.Get(), arm->GetTransform().Find("Hand"));
+        EXPECT_EQ(limb->chain[0].Get(), arm->GetComponent<Limb>());
+        EXPECT_EQ(limb->outside.Get(), outsider) << "outer references stay";
+        EXPECT_EQ(limb->tuning.Get(), tmpl->GetComponent<Limb>()->tuning.Get());
+        EXPECT_EQ(limb->spawn.Get(), tmpl->GetComponent<Limb>()->spawn.Get());
+        EXPECT_EQ(limb->awakeCount, 1);
+        EXPECT_FALSE(arm->GetComponent<Limb>()->Enabled());
+        EXPECT_EQ(arm->GetComponent<Limb>()->awakeCount, 1) << "a disabled component still wakes";
+        EXPECT_FALSE(clone->GetTransform().Find("Arm/Hand")->Owner()->ActiveSelf());
+    }
+    EXPECT_NEAR(a->GetTransform().Position().y, 3, 1e-6);
+    EXPECT_NEAR(a->GetTransform().Find("Arm")->Position().x, 1, 1e-5);
+    EXPECT_EQ(a->Name(), "Body(Clone)");
+}
+
+TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {R"({"name": "X", "components": [{"type": "Limb", "mass": "heavy"}]})",
+         "Bad.json: /components/0/mass: expected a number, got a text"},
+        {R"({"name": "X", "components": [{"type": "Limb", "mood": "Sad"}]})",
+         "/components/0/mood: unknown value 'Sad' (expected one of Calm, Angry)"},
+        {R"({"name": "X", "components": [{"type": "Nope"}]})", "/components/0/type: unknown component type 'Nope'"},
+        {R"({"name": "X", "components": [{"type": "Limb", "partner": "Ghost"}]})",
+         "/components/0/partner: no object at path 'Ghost' in this document"},
+        {R"({"name": "X", "components": [{"type": "Limb", "masss": 1}]})", "/components/0/masss: no such field"},
+        {R"({"name": "X", "children": [{"name": "Y", "position": [1, 2]}]})",
+         "/children/0/position: expected [x, y, z], got a list"},
+        {R"({"name": "X", "colour": 1})", "/colour: unknown node key"},
+        {R"({"name": "X",)", "Bad.json: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        Write("prefabs/Bad.json", c.text);
+        auto& e = Start();
+        auto r = e.Assets().Prefab("Bad");
+        EXPECT_FALSE(r) << c.text;
+        EXPECT_NE(r.error().find(c.expected), std::string::npos) << "got: " << r.error();
+        engine_.reset();
+    }
+}
+
+TEST_F(AssetTest, SceneFileBuildsRootsAndPrefabInstancesWithOverrides) {
+    Write("prefabs/Body.json", kBody);
+    Write("prefabs/Pebble.json", R"({"name": "Pebble"})");
+    Write("data/Strong.json", R"({"type": "Tuning", "fields": {}})");
+    Write("scenes/Arena.json", R"({"scene": "Arena", "objects": [
+        {"name": "Floor", "tag": "Ground"},
+        {"prefab": "Body", "name": "Hero", "position": [0, 1, 0],
+         "overrides": [{"path": "Arm", "type": "Limb", "fields": {"mass": 7, "outside": "Floor"}}]}
+    ]})");
+    auto& e = Start();
+    e.Scenes().AddBuildScene("Arena", [&e](engine::Scene& s) {
+        auto r = e.Assets().BuildScene("Arena", s);
+        if (!r) engine::Log::Error(r.error());
+        return r.ok();
+    });
+    e.Scenes().LoadSceneNow(0);
+    auto& s = e.Scenes().Active();
+    ASSERT_EQ(s.Roots().size(), 2u);
+    auto* hero = s.Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    auto* arm = hero->GetTransform().Find("Arm")->Owner()->GetComponent<Limb>();
+    EXPECT_EQ(arm->mass, 7);
+    EXPECT_EQ(arm->outside.Get(), s.Find("Floor"));
+    EXPECT_EQ(hero->GetComponent<Limb>()->partner.Get(), arm->Owner());
+    EXPECT_EQ(hero->GetComponent<Limb>()->awakeCount, 1);
+}
+
+TEST_F(AssetTest, DuplicateNamesAreReported) {
+    Write("prefabs/Same.json", R"({"name": "A"})");
+    Write("data/Same.json", R"({"type": "Tuning"})");
+    auto& e = Start();
+    ASSERT_EQ(e.Assets().IndexErrors().size(), 1u);
+    EXPECT_NE(e.Assets().IndexErrors()[0].find("asset name 'Same' is used by both"), std::string::npos);
+}
+
+}  // namespace
