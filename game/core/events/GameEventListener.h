@@ -1,0 +1,32 @@
+#pragma once
+
+#include <any>
+
+#include "core/events/CustomGameEvent.h"
+#include "core/events/GameEvent.h"
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+namespace Kestrelan::Events {
+
+/// Passes a GameEvent on to the handlers of its `response` while the component is enabled.
+class GameEventListener : public engine::Component {
+    COMPONENT(GameEventListener)
+
+public:
+    /// The event listened to; nothing is registered while it is not set.
+    engine::Ref<GameEvent> gameEvent;
+    /// What runs when the event is raised; its handlers are added by code.
+    CustomGameEvent response;
+
+    static void Reflect(engine::Reflector<GameEventListener>& r) {
+        r.Field("gameEvent", &GameEventListener::gameEvent);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Invokes `response` with the same two values.
+    void OnEventRaised(engine::Component* sender, const std::any& data);
+};
+
+}  // namespace Kestrelan::Events
