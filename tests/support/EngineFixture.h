@@ -23,6 +23,9 @@ protected:
     }
 
     engine::Engine& GetEngine() { return *engine_; }
+    /// Destroys the engine (and every scene) now; derived fixtures call it before their own
+    /// members go, when components write into them on the way out.
+    void ShutDown() { engine_.reset(); }
     engine::Scene& ActiveScene() { return engine_->Scenes().Active(); }
     engine::SceneObject* Create(std::string name = "Object", engine::Transform* parent = nullptr) {
         return ActiveScene().CreateObject(std::move(name), parent);

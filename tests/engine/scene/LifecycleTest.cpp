@@ -30,6 +30,7 @@ private:
 
 class LifecycleTest : public EngineFixture {
 protected:
+    ~LifecycleTest() override { ShutDown(); }  // probes write into the journal as they die
     std::vector<std::string> journal;
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
 };
