@@ -168,8 +168,9 @@ struct FieldCodec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v
 };
 
 /// References: a scene object by path from the document root ("" is the root, "a/b" below it)
-/// or a prefab {"prefab": name}; a transform likewise; a component "path:Type" or
-/// {"path": p, "type": T}; a data asset {"asset": name}; null for none.
+/// or a prefab {"prefab": name}; a transform likewise; a component "path:Type",
+/// {"path": p, "type": T} or {"prefab": name} (on that prefab's root); a data asset
+/// {"asset": name}; null for none.
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, LoadContext& ctx, const std::string& path) {

@@ -116,6 +116,18 @@ Component* ResolveComponentRef(const Json& j, LoadContext& ctx, const std::strin
                                const std::function<Component*(SceneObject*)>& pick, const char* what) {
     std::string objPath;
     std::string type;
+    if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
+        // A component on the root of another prefab (a template to clone).
+        std::string name = j["prefab"].get<std::string>();
+        SceneObject* o = ctx.findPrefab ? ctx.findPrefab(name) : nullptr;
+        if (!o) {
+            ctx.Error(path, "no prefab named '" + name + "'");
+            return nullptr;
+        }
+        Component* c = pick(o);
+        if (!c) ctx.Error(path, "prefab '" + name + "' has no " + std::string(what) + " on its root");
+        return c;
+    }
     if (j.is_string()) {
         objPath = j.get<std::string>();
         if (auto colon = objPath.rfind(':'); colon != std::string::npos) {

@@ -15,12 +15,17 @@
 //   };
 //   // Level.cpp
 //   REGISTER_COMPONENT(Level);
+//
+// Methods that content may call by name (editor events) are listed beside the fields:
+//       r.Method("DisableSceneObject", &DisableAfterTime::DisableSceneObject);
+// A reflected method takes no argument or one bool, int, float, text or scene object.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -66,6 +71,22 @@ struct EnumNames;
 template <class T, class = void>
 struct HasReflect : std::false_type {};
 
+/// The argument a reflected method takes; the order matches MethodArg's alternatives.
+enum class MethodArgKind { None, Bool, Int, Float, Text, Object };
+/// A value passed to a reflected method (monostate for none).
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string, SceneObject*>;
+
+namespace detail {
+template <class A> struct MethodArgOf;
+template <> struct MethodArgOf<bool> { static constexpr MethodArgKind kind = MethodArgKind::Bool; };
+template <> struct MethodArgOf<int> { static constexpr MethodArgKind kind = MethodArgKind::Int; };
+template <> struct MethodArgOf<float> { static constexpr MethodArgKind kind = MethodArgKind::Float; };
+template <> struct MethodArgOf<std::string> { static constexpr MethodArgKind kind = MethodArgKind::Text; };
+template <> struct MethodArgOf<SceneObject*> { static constexpr MethodArgKind kind = MethodArgKind::Object; };
+template <class A>
+concept ReflectableArg = requires { MethodArgOf<std::remove_cvref_t<A>>::kind; };
+}  // namespace detail
+
 // How one field type reads from JSON, remaps after cloning and writes for dumps.
 template <class T, class = void>
 struct FieldCodec;
@@ -95,6 +116,38 @@ public:
         fields_.push_back(std::move(f));
     }
     const std::vector<FieldOps>& Fields() const { return fields_; }
+
+    /// A method content may call by name; `call` returns false (and calls nothing) when the
+    /// argument is not of the method's kind.
+    struct MethodOps {
+        std::string name;
+        MethodArgKind arg = MethodArgKind::None;
+        std::function<bool(O&, const MethodArg&)> call;
+    };
+
+    /// Declares a callable method of O (or of a base of O) with no argument.
+    template <class C, class R>
+        requires std::is_base_of_v<C, O>
+    void Method(const char* name, R (C::*fn)()) {
+        methods_.push_back({name, MethodArgKind::None, [fn](O& o, const MethodArg& a) {
+                                if (!std::holds_alternative<std::monostate>(a)) return false;
+                                (o.*fn)();
+                                return true;
+                            }});
+    }
+    /// Declares a callable method with one bool, int, float, text or SceneObject* argument.
+    template <class C, class R, detail::ReflectableArg A>
+        requires std::is_base_of_v<C, O>
+    void Method(const char* name, R (C::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        methods_.push_back({name, detail::MethodArgOf<Arg>::kind, [fn](O& o, const MethodArg& a) {
+                                const Arg* v = std::get_if<Arg>(&a);
+                                if (!v) return false;
+                                (o.*fn)(*v);
+                                return true;
+                            }});
+    }
+    const std::vector<MethodOps>& Methods() const { return methods_; }
 
     /// Reads the fields present in `j` (unknown keys are errors, missing ones keep defaults).
     void ReadAll(O& o, const Json& j, LoadContext& ctx, const std::string& path) const {
@@ -135,6 +188,7 @@ private:
         return s.empty() ? "none" : s;
     }
     std::vector<FieldOps> fields_;
+    std::vector<MethodOps> methods_;
 };
 
 template <class T>
@@ -151,6 +205,15 @@ const Reflector<T>& ReflectorOf() {
     return r;
 }
 
+/// A reflected method of a registered type, callable on any object of that type.
+struct MethodInfo {
+    std::string name;
+    MethodArgKind arg = MethodArgKind::None;
+    /// Calls the method on `target` (an object of the registered type); false when `arg` is
+    /// not of the method's kind.
+    std::function<bool(Object& target, const MethodArg& arg)> call;
+};
+
 /// Registered component and data-asset types, by name.
 struct TypeInfo {
     std::string name;
@@ -160,6 +223,16 @@ struct TypeInfo {
     std::function<void(const Object&, Object&)> copy;
     std::function<void(Object&, const RemapTable&)> remap;
     std::function<Json(const Object&)> write;
+    /// The reflected methods, built on first use.
+    std::function<const std::vector<MethodInfo>&()> methods;
+
+    /// The reflected method called `methodName`, or null.
+    const MethodInfo* FindMethod(std::string_view methodName) const {
+        if (!methods) return nullptr;
+        for (const MethodInfo& m : methods())
+            if (m.name == methodName) return &m;
+        return nullptr;
+    }
 };
 
 class TypeRegistry {
@@ -188,6 +261,21 @@ TypeInfo MakeTypeInfo(const char* name, bool isComponent) {
     info.write = [](const Object& o) -> Json {
         if constexpr (HasReflect<T>::value) return ReflectorOf<T>().WriteAll(static_cast<const T&>(o));
         else return Json::object();
+    };
+    info.methods = []() -> const std::vector<MethodInfo>& {
+        // Built lazily: registration runs in static initialisers, Reflect need not be ready.
+        static const std::vector<MethodInfo> list = [] {
+            std::vector<MethodInfo> out;
+            if constexpr (HasReflect<T>::value) {
+                for (const auto& m : ReflectorOf<T>().Methods()) {
+                    out.push_back({m.name, m.arg, [call = m.call](Object& o, const MethodArg& a) {
+                                       return call(static_cast<T&>(o), a);
+                                   }});
+                }
+            }
+            return out;
+        }();
+        return list;
     };
     return info;
 }

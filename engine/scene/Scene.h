@@ -15,6 +15,8 @@ class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
     virtual void FixedStep(float) {}
+    /// An object of the scene moved to another layer.
+    virtual void OnLayerChanged(SceneObject*) {}
 };
 
 /// A loaded scene: owns its objects and the per-frame lists of their components.
@@ -82,6 +84,11 @@ public:
     void MarkDestroy(Component* component);
     void DestroyNow(SceneObject* object);
     void DestroyNow(Component* component);
+
+    /// Tells the systems that `object` changed layer.
+    void NotifyLayerChanged(SceneObject* object) {
+        for (auto& [type, sys] : systems_) sys->OnLayerChanged(object);
+    }
 
     /// Moves a root object and its subtree into `target` (objects kept across scene loads).
     void MoveRootTo(SceneObject* root, Scene& target);

@@ -16,8 +16,9 @@ bool SceneObject::ActiveInHierarchy() const {
 }
 
 void SceneObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) return;
+    if (layer < 0 || layer > 31 || layer == layer_) return;
     layer_ = layer;
+    if (!assembling_) scene_->NotifyLayerChanged(this);
 }
 
 void SceneObject::SetActive(bool active) {

@@ -1,0 +1,81 @@
+#include "physics/ContactTracker.h"
+
+#include <algorithm>
+
+namespace engine::physics {
+
+void ContactTracker::BeginStep() {
+    gathered_.clear();
+    raw_.clear();
+}
+
+void ContactTracker::AddPoint(const PairKey& key, const ContactPair& pair, bool trigger,
+                              const ContactPoint& point, bool touching) {
+    // Points of one manifold arrive together, so most points extend the last entry.
+    if (gathered_.empty() || gathered_.back().key != key ||
+        gathered_.back().rawFirst + gathered_.back().rawCount != raw_.size()) {
+        gathered_.push_back({key, pair, trigger, false, static_cast<uint32_t>(raw_.size()), 0});
+    }
+    if (!touching) return;
+    gathered_.back().touching = true;
+    raw_.push_back(point);
+    ++gathered_.back().rawCount;
+}
+
+void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId)>& alive) {
+    out.contactEnter.clear();
+    out.contactStay.clear();
+    out.contactExit.clear();
+    out.triggerEnter.clear();
+    out.triggerStay.clear();
+    out.triggerExit.clear();
+    out.points.clear();
+
+    std::stable_sort(gathered_.begin(), gathered_.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    current_.clear();
+    for (size_t i = 0; i < gathered_.size();) {
+        Entry merged = gathered_[i];
+        merged.pair.firstPoint = static_cast<uint32_t>(out.points.size());
+        size_t j = i;
+        for (; j < gathered_.size() && gathered_[j].key == merged.key; ++j) {
+            const Entry& e = gathered_[j];
+            merged.touching = merged.touching || e.touching;
+            out.points.insert(out.points.end(), raw_.begin() + e.rawFirst,
+                              raw_.begin() + e.rawFirst + e.rawCount);
+        }
+        merged.pair.pointCount = static_cast<uint32_t>(out.points.size()) - merged.pair.firstPoint;
+        current_.push_back(merged);
+        i = j;
+    }
+
+    auto exit = [&](const Entry& e) {
+        if (!e.touching || !alive(e.pair.colliderA) || !alive(e.pair.colliderB)) return;
+        ContactPair pair = e.pair;
+        pair.firstPoint = 0;
+        pair.pointCount = 0;
+        (e.trigger ? out.triggerExit : out.contactExit).push_back(pair);
+    };
+    size_t p = 0;
+    size_t c = 0;
+    while (p < previous_.size() || c < current_.size()) {
+        if (c == current_.size() || (p < previous_.size() && previous_[p].key < current_[c].key)) {
+            exit(previous_[p++]);
+            continue;
+        }
+        Entry& e = current_[c++];
+        const Entry* before = nullptr;
+        if (p < previous_.size() && previous_[p].key == e.key) before = &previous_[p++];
+        if (before && !before->touching) e.pair.relativeVelocity = before->pair.relativeVelocity;
+        if (!e.touching) {
+            if (before) exit(*before);
+        } else if (before && before->touching) {
+            (e.trigger ? out.triggerStay : out.contactStay).push_back(e.pair);
+        } else {
+            (e.trigger ? out.triggerEnter : out.contactEnter).push_back(e.pair);
+        }
+    }
+    previous_.swap(current_);
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,55 @@
+#pragma once
+// Turns the touching points found after a step into enter / stay / exit lists by diffing sorted
+// pair keys against the previous step. Keys are creation serials, never addresses.
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "physics/ContactPair.h"
+#include "physics/ContactPoint.h"
+#include "physics/StepEvents.h"
+
+namespace engine::physics {
+
+/// Pair identity: (object A, collider A, object B, collider B) serials, A the older object.
+struct PairKey {
+    uint64_t objectA = 0;
+    uint64_t colliderA = 0;
+    uint64_t objectB = 0;
+    uint64_t colliderB = 0;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+/// Remembers last step's pairs and reports what changed. Pairs that are near but not yet
+/// touching are tracked too: Bullet's solver already slows a body down on the step before its
+/// surfaces meet, so the impact velocity is the one recorded when the pair first came near.
+class ContactTracker {
+public:
+    /// Forgets the points gathered so far (the previous step's pairs stay for the diff).
+    void BeginStep();
+    /// Adds one manifold point of pair `key` (`touching`: distance <= 0); `pair` carries the ids
+    /// and this step's relative velocity.
+    void AddPoint(const PairKey& key, const ContactPair& pair, bool trigger,
+                  const ContactPoint& point, bool touching);
+    /// Sorts the gathered pairs, diffs them against the previous step and fills the six pair
+    /// lists and the points of `out`. Exits of pairs with a collider that `alive` rejects are
+    /// dropped.
+    void Finish(StepEvents& out, const std::function<bool(ColliderId)>& alive);
+
+private:
+    struct Entry {
+        PairKey key;
+        ContactPair pair;
+        bool trigger = false;
+        bool touching = false;
+        uint32_t rawFirst = 0;
+        uint32_t rawCount = 0;
+    };
+    std::vector<Entry> gathered_;
+    std::vector<ContactPoint> raw_;
+    std::vector<Entry> current_;
+    std::vector<Entry> previous_;
+};
+
+}  // namespace engine::physics

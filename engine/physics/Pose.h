@@ -1,0 +1,13 @@
+#pragma once
+#include "math/Quat.h"
+#include "math/Vec3.h"
+
+namespace engine::physics {
+
+/// Position and rotation of a body's owner in world space (not its centre of mass).
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,24 @@
+#pragma once
+#include "physics/BroadphaseKind.h"
+#include "math/Vec3.h"
+
+namespace engine::physics {
+
+/// How a world is built. Stepping is always one Bullet step of `fixedStep` per Step().
+struct WorldSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    /// Seconds per step.
+    float fixedStep = 0.02f;
+    /// Constraint solver iterations per step.
+    int solverIterations = 10;
+    BroadphaseKind broadphase = BroadphaseKind::Dbvt;
+    /// Half size of the world box for AxisSweep (ignored by Dbvt).
+    float worldHalfExtent = 1000.f;
+    /// Bodies slower than these for 2 s (with their whole island) fall asleep.
+    float sleepLinearSpeed = 0.8f;
+    float sleepAngularSpeed = 1.0f;
+    /// False keeps every body awake.
+    bool allowSleeping = true;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,467 @@
+#include "physics/components/PhysicsSystem.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "physics/components/Collider.h"
+#include "physics/components/Joints.h"
+#include "physics/components/RigidBody.h"
+#include "scene/Layers.h"
+
+namespace engine {
+namespace {
+
+struct GlobalPhysics {
+    Vec3 gravity{0, -9.81f, 0};
+    std::array<uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
+    physics::WorldSettings settings;
+};
+GlobalPhysics& Global() {
+    static GlobalPhysics g;
+    return g;
+}
+
+uint64_t KeyOf(const Object* o) { return RemapKey(o->Id()); }
+ObjectId IdOfKey(uint64_t key) { return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}; }
+
+template <class T>
+T* FromKey(uint64_t key) {
+    return dynamic_cast<T*>(ObjectRegistry::Find(IdOfKey(key)));
+}
+
+physics::Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
+
+bool SamePose(Vec3 p, Quat q, Vec3 p2, Quat q2) {
+    return (p - p2).SqrLength() < 1e-12f && std::fabs(std::fabs(Dot(q, q2)) - 1.f) < 1e-7f;
+}
+
+// Calls `f` on every live component of `o`, tolerant of anything a handler does.
+template <class F>
+void ForLiveComponents(SceneObject* o, F&& f) {
+    if (!o) return;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(o->Components().size());
+    for (auto& c : o->Components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) f(c);
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
+    physics::WorldSettings s = Global().settings;
+    s.gravity = Global().gravity;
+    world_ = std::make_unique<physics::PhysicsWorld>(s);
+    for (uint32_t a = 0; a < 32; ++a)
+        for (uint32_t b = a; b < 32; ++b)
+            if (Global().ignore[a] & (1u << b)) world_->SetLayerCollision(a, b, false);
+}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem& PhysicsSystem::Of(const Component& component) {
+    return component.Owner()->GetScene()->System<PhysicsSystem>();
+}
+
+PhysicsSystem* PhysicsSystem::Find(const Component& component) {
+    return component.Owner() ? component.Owner()->GetScene()->FindSystem<PhysicsSystem>() : nullptr;
+}
+
+void PhysicsSystem::AddBody(RigidBody* rb) {
+    if (rb->body_) return;
+    Transform& t = rb->GetTransform();
+    physics::BodyDesc d;
+    d.motion = rb->isKinematic_ ? physics::MotionType::Kinematic : physics::MotionType::Dynamic;
+    d.pose = PoseOf(t);
+    d.mass = rb->mass_;
+    d.linearDrag = rb->drag_;
+    d.angularDrag = rb->angularDrag_;
+    d.useGravity = rb->useGravity_;
+    d.layer = static_cast<uint32_t>(rb->Owner()->Layer());
+    d.freeze = rb->constraints_;
+    d.userPointer = rb;
+    d.userIndex = KeyOf(rb);
+    rb->body_ = world_->CreateBody(d);
+    rb->syncedPosition_ = d.pose.position;
+    rb->syncedRotation_ = d.pose.rotation;
+    bodies_.push_back(rb);
+    ReseatColliders(rb->Owner());
+}
+
+void PhysicsSystem::RemoveBody(RigidBody* rb) {
+    if (!rb->body_) return;
+    // Joints on or to this body die with it in the world; their components learn it here.
+    for (auto& jr : joints_) {
+        ConfigurableJoint* j = jr.Get();
+        if (j && j->joint_ && !world_->IsAlive(j->joint_)) j->joint_ = {};
+    }
+    world_->DestroyBody(rb->body_);
+    rb->body_ = {};
+    std::erase(bodies_, rb);
+    for (auto& jr : joints_) {
+        ConfigurableJoint* j = jr.Get();
+        if (j && j->joint_ && !world_->IsAlive(j->joint_)) j->joint_ = {};
+    }
+    // Colliders it carried fall to the next body up, or become static; not when the whole
+    // object is going away anyway.
+    if (!rb->Owner()->IsDestroying()) {
+        for (Collider* c : rb->Owner()->GetComponentsInChildren<Collider>()) {
+            if (c->attached_.Get() != rb) continue;
+            c->handle_ = {};
+            c->attached_ = nullptr;
+            if (c->IsActiveAndEnabled()) AddCollider(c);
+        }
+    } else {
+        for (Collider* c : rb->Owner()->GetComponentsInChildren<Collider>(true))
+            if (c->attached_.Get() == rb) {
+                c->handle_ = {};
+                c->attached_ = nullptr;
+            }
+    }
+}
+
+void PhysicsSystem::ReseatColliders(SceneObject* root) {
+    for (Collider* c : root->GetComponentsInChildren<Collider>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        RigidBody* nearest = c->GetComponentInParent<RigidBody>();
+        if (nearest && nearest->body_ && c->attached_.Get() != nearest) AddCollider(c);
+    }
+}
+
+void PhysicsSystem::AddCollider(Collider* c) {
+    RemoveCollider(c);
+    Transform& ct = c->GetTransform();
+    Vec3 scale = ct.LossyScale();
+    physics::ColliderDesc d = c->Shape({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    d.isTrigger = c->isTrigger_;
+    d.layer = static_cast<uint32_t>(c->Owner()->Layer());
+    d.userPointer = c;
+    d.userIndex = KeyOf(c);
+    RigidBody* rb = c->GetComponentInParent<RigidBody>();
+    if (rb && !rb->body_) rb = nullptr;
+    Vec3 worldCentre = ct.TransformPoint(c->center_);
+    Quat shapeRot = ct.Rotation() * d.localPose.rotation;
+    if (rb) {
+        Transform& bt = rb->GetTransform();
+        Quat inv = bt.Rotation().Inverse();
+        d.localPose.position = inv * (worldCentre - bt.Position());
+        d.localPose.rotation = inv * shapeRot;
+        c->handle_ = world_->AddCollider(rb->body_, d);
+        c->attached_ = rb;
+    } else {
+        physics::BodyDesc bd;
+        bd.motion = physics::MotionType::Static;
+        bd.pose = PoseOf(ct);
+        bd.layer = d.layer;
+        bd.userIndex = 0;
+        c->staticBody_ = world_->CreateBody(bd);
+        statics_.push_back(c);
+        d.localPose.position = Scale(scale, c->center_);
+        c->handle_ = world_->AddCollider(c->staticBody_, d);
+        c->attached_ = nullptr;
+    }
+}
+
+void PhysicsSystem::RemoveCollider(Collider* c) {
+    if (c->staticBody_) {
+        world_->DestroyBody(c->staticBody_);
+        c->staticBody_ = {};
+        std::erase(statics_, c);
+    } else if (c->handle_ && world_->IsAlive(c->handle_)) {
+        world_->RemoveCollider(c->handle_);
+    }
+    c->handle_ = {};
+    c->attached_ = nullptr;
+}
+
+void PhysicsSystem::QueueJoint(ConfigurableJoint* j) { pendingJoints_.emplace_back(j); }
+
+void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
+    if (j->joint_) world_->DestroyJoint(j->joint_);
+    j->joint_ = {};
+    std::erase_if(joints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
+    std::erase_if(pendingJoints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
+}
+
+void PhysicsSystem::QueueSpring(SpringJoint* s) { pendingSprings_.emplace_back(s); }
+
+void PhysicsSystem::RemoveSpring(SpringJoint* s) {
+    if (s->spring_id_) world_->DestroySpring(s->spring_id_);
+    s->spring_id_ = {};
+    std::erase_if(pendingSprings_, [s](const Ref<SpringJoint>& r) { return !r || r.Get() == s; });
+}
+
+void PhysicsSystem::CreatePendingJoints() {
+    if (!pendingJoints_.empty()) {
+        auto pending = std::move(pendingJoints_);
+        pendingJoints_.clear();
+        for (auto& r : pending) {
+            ConfigurableJoint* j = r.Get();
+            if (!j || !j->IsActiveAndEnabled() || j->joint_) continue;
+            RigidBody* rb = j->GetComponent<RigidBody>();
+            if (!rb || !rb->body_) {
+                Log::Warning("joint on '" + j->Owner()->Name() + "' has no rigid body in the world; it does nothing");
+                continue;
+            }
+            physics::ConfigurableJointDesc d;
+            d.body = rb->body_;
+            RigidBody* other = j->connectedBody.Get();
+            if (other && other->body_) d.connectedBody = other->body_;
+            Vec3 scale = j->GetTransform().LossyScale();
+            d.anchor = Scale(scale, j->anchor);
+            d.axis = j->axis;
+            d.secondaryAxis = j->secondaryAxis;
+            d.linearMotion = {j->xMotion, j->yMotion, j->zMotion};
+            constexpr float kRad = 3.14159265358979f / 180.f;
+            d.angular[0] = {j->angularXMotion, j->lowAngularXLimit * kRad, j->highAngularXLimit * kRad};
+            d.angular[1] = {j->angularYMotion, -j->angularYLimit * kRad, j->angularYLimit * kRad};
+            d.angular[2] = {j->angularZMotion, -j->angularZLimit * kRad, j->angularZLimit * kRad};
+            auto drive = [](const JointDrive& jd) {
+                return physics::JointDrive{jd.positionSpring, jd.positionDamper, jd.maximumForce};
+            };
+            d.angularXDrive = drive(j->angularXDrive_);
+            d.angularYZDrive = drive(j->angularYZDrive_);
+            d.targetRotation = j->targetRotation_;
+            d.breakForce = j->breakForce_;
+            d.breakTorque = j->breakTorque_;
+            d.enableCollision = j->enableCollision;
+            d.userPointer = j;
+            d.userIndex = KeyOf(j);
+            j->joint_ = world_->CreateJoint(d);
+            joints_.emplace_back(j);
+        }
+    }
+    if (!pendingSprings_.empty()) {
+        auto pending = std::move(pendingSprings_);
+        pendingSprings_.clear();
+        for (auto& r : pending) {
+            SpringJoint* s = r.Get();
+            if (!s || !s->IsActiveAndEnabled() || s->spring_id_) continue;
+            s->Push();
+        }
+    }
+}
+
+// Bodies and static colliders moved by code since the last step follow their objects.
+void PhysicsSystem::SyncBeforeStep() {
+    for (RigidBody* rb : bodies_) {
+        Transform& t = rb->GetTransform();
+        Vec3 p = t.Position();
+        Quat q = t.Rotation();
+        if (SamePose(p, q, rb->syncedPosition_, rb->syncedRotation_)) continue;
+        if (rb->isKinematic_) world_->MoveKinematic(rb->body_, {p, q});
+        else world_->SetPose(rb->body_, {p, q});
+        rb->syncedPosition_ = p;
+        rb->syncedRotation_ = q;
+    }
+    for (Collider* c : statics_) {
+        physics::Pose now = PoseOf(c->GetTransform());
+        physics::Pose was = world_->GetPose(c->staticBody_);
+        if (!SamePose(now.position, now.rotation, was.position, was.rotation)) world_->SetPose(c->staticBody_, now);
+    }
+}
+
+void PhysicsSystem::SyncAfterStep() {
+    for (RigidBody* rb : bodies_) {
+        if (rb->isKinematic_ || world_->IsSleeping(rb->body_)) continue;
+        physics::Pose pose = world_->GetPose(rb->body_);
+        rb->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
+    }
+    for (RigidBody* rb : bodies_) {
+        const Transform& t = rb->GetTransform();
+        rb->syncedPosition_ = t.Position();
+        rb->syncedRotation_ = t.Rotation();
+    }
+}
+
+void PhysicsSystem::FixedStep(float) {
+    CreatePendingJoints();
+    SyncBeforeStep();
+    world_->Step();
+    SyncAfterStep();
+    DispatchEvents();
+}
+
+void PhysicsSystem::OnLayerChanged(SceneObject* o) {
+    uint32_t layer = static_cast<uint32_t>(o->Layer());
+    if (RigidBody* rb = o->GetComponent<RigidBody>(); rb && rb->body_) world_->SetLayer(rb->body_, layer);
+    for (Collider* c : o->GetComponents<Collider>()) {
+        if (c->staticBody_) world_->SetLayer(c->staticBody_, layer);
+        else if (c->handle_ && c->isTrigger_) world_->SetColliderLayer(c->handle_, layer);
+    }
+}
+
+void PhysicsSystem::DispatchEvents() {
+    const physics::StepEvents& ev = world_->Events();
+    // Copies: handlers may change the world (and with it the event lists) while we walk.
+    auto breaks = ev.jointBreaks;
+    auto points = ev.points;
+    for (const auto& b : breaks) {
+        auto* j = FromKey<ConfigurableJoint>(b.userIndex);
+        if (!j) continue;
+        j->joint_ = {};
+        j->broken_ = true;
+        std::erase_if(joints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
+        float reported = b.force > j->breakForce_ ? b.force : b.torque;
+        ForLiveComponents(j->Owner(), [reported](Component* c) { c->OnJointBreak(reported); });
+        Destroy(j);
+    }
+
+    enum class Kind { Enter, Stay, Exit };
+    auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
+        for (const auto& pair : pairs) {
+            auto* a = FromKey<Collider>(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
+            auto* b = FromKey<Collider>(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
+            if (!a || !b) continue;
+            Ref<Collider> ra(a), rb(b);
+            auto side = [&](Collider* self, Collider* other, float sign) {
+                Collision col;
+                col.collider = other;
+                col.rigidbody = other->AttachedRigidbody();
+                col.gameObject = other->Owner();
+                col.transform = &other->GetTransform();
+                col.thisCollider = self;
+                col.relativeVelocity = pair.relativeVelocity * (-sign);
+                for (uint32_t i = 0; i < pair.pointCount && pair.firstPoint + i < points.size(); ++i) {
+                    const auto& p = points[pair.firstPoint + i];
+                    col.contacts.push_back({p.point, p.normal * sign, p.separation});
+                }
+                SceneObject* targets[2] = {self->Owner(), nullptr};
+                if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
+                    targets[1] = body->Owner();
+                for (SceneObject* target : targets) {
+                    ForLiveComponents(target, [&](Component* c) {
+                        switch (kind) {
+                            case Kind::Enter: c->OnCollisionEnter(col); break;
+                            case Kind::Stay: c->OnCollisionStay(col); break;
+                            case Kind::Exit: c->OnCollisionExit(col); break;
+                        }
+                    });
+                }
+            };
+            side(a, b, 1.f);
+            if (ra && rb) side(b, a, -1.f);
+        }
+    };
+    auto dispatchTriggers = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
+        for (const auto& pair : pairs) {
+            auto* a = FromKey<Collider>(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
+            auto* b = FromKey<Collider>(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
+            if (!a || !b) continue;
+            Ref<Collider> ra(a), rb(b);
+            auto side = [&](Collider* self, Collider* other) {
+                SceneObject* targets[2] = {self->Owner(), nullptr};
+                if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
+                    targets[1] = body->Owner();
+                for (SceneObject* target : targets) {
+                    ForLiveComponents(target, [&](Component* c) {
+                        switch (kind) {
+                            case Kind::Enter: c->OnTriggerEnter(other); break;
+                            case Kind::Stay: c->OnTriggerStay(other); break;
+                            case Kind::Exit: c->OnTriggerExit(other); break;
+                        }
+                    });
+                }
+            };
+            side(a, b);
+            if (ra && rb) side(b, a);
+        }
+    };
+    auto enter = ev.contactEnter, stay = ev.contactStay, exit = ev.contactExit;
+    auto tEnter = ev.triggerEnter, tStay = ev.triggerStay, tExit = ev.triggerExit;
+    dispatchContacts(enter, Kind::Enter);
+    dispatchContacts(stay, Kind::Stay);
+    dispatchContacts(exit, Kind::Exit);
+    dispatchTriggers(tEnter, Kind::Enter);
+    dispatchTriggers(tStay, Kind::Stay);
+    dispatchTriggers(tExit, Kind::Exit);
+}
+
+// --- Physics: queries and global settings -------------------------------------------------
+
+namespace {
+PhysicsSystem& ActiveSystem() { return Engine::Current().Scenes().Active().System<PhysicsSystem>(); }
+
+RaycastHit ToHit(physics::PhysicsWorld& w, const physics::RayHit& h) {
+    RaycastHit out;
+    out.point = h.point;
+    out.normal = h.normal;
+    out.distance = h.distance;
+    out.collider = FromKey<Collider>(w.GetColliderUserIndex(h.collider));
+    out.rigidbody = out.collider ? out.collider->AttachedRigidbody() : nullptr;
+    out.transform = out.collider ? &out.collider->GetTransform() : nullptr;
+    return out;
+}
+}  // namespace
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                      bool hitTriggers) {
+    auto& w = ActiveSystem().World();
+    auto h = w.RayCast(origin, direction, maxDistance, layerMask, hitTriggers);
+    if (!h) return false;
+    hit = ToHit(w, *h);
+    return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                            bool hitTriggers) {
+    auto& w = ActiveSystem().World();
+    std::vector<RaycastHit> out;
+    for (auto& h : w.RayCastAll(origin, direction, maxDistance, layerMask, hitTriggers)) out.push_back(ToHit(w, h));
+    return out;
+}
+
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                         uint32_t layerMask, bool hitTriggers) {
+    auto& w = ActiveSystem().World();
+    auto h = w.SphereCast(origin, radius, direction, maxDistance, layerMask, hitTriggers);
+    if (!h) return false;
+    hit = ToHit(w, *h);
+    return true;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, bool hitTriggers) {
+    auto& w = ActiveSystem().World();
+    std::vector<Collider*> out;
+    for (auto id : w.OverlapSphere(centre, radius, layerMask, hitTriggers))
+        if (auto* c = FromKey<Collider>(w.GetColliderUserIndex(id))) out.push_back(c);
+    return out;
+}
+
+Vec3 Physics::Gravity() { return Global().gravity; }
+
+void Physics::SetGravity(Vec3 g) {
+    Global().gravity = g;
+    if (!Engine::Exists()) return;
+    Engine::Current().Scenes().ForEach([g](Scene& s) {
+        if (auto* sys = s.FindSystem<PhysicsSystem>()) sys->World().SetGravity(g);
+    });
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto& m = Global().ignore;
+    if (ignore) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+    if (!Engine::Exists()) return;
+    Engine::Current().Scenes().ForEach([&](Scene& s) {
+        if (auto* sys = s.FindSystem<PhysicsSystem>())
+            sys->World().SetLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b), !ignore);
+    });
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (Global().ignore[a] >> b) & 1u;
+}
+
+physics::WorldSettings& Physics::Settings() { return Global().settings; }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "physics/PhysicsWorld.h"
+#include "physics/components/PhysicsTypes.h"
+#include "scene/Scene.h"
+
+namespace engine {
+
+class RigidBody;
+class Collider;
+class ConfigurableJoint;
+class SpringJoint;
+
+/// The physics world of one scene and the glue between it and the components: it creates
+/// bodies, colliders and joints as components come and go, moves code-driven bodies before each
+/// step, writes simulated poses back to transforms after it, and dispatches joint-break,
+/// contact and trigger callbacks in the world's deterministic order.
+class PhysicsSystem : public SceneSystem {
+public:
+    explicit PhysicsSystem(Scene& scene);
+    ~PhysicsSystem() override;
+
+    physics::PhysicsWorld& World() { return *world_; }
+    void FixedStep(float h) override;
+    void OnLayerChanged(SceneObject* object) override;
+
+    /// The system of the scene `component` lives in.
+    static PhysicsSystem& Of(const Component& component);
+    static PhysicsSystem* Find(const Component& component);
+
+    // Registration, called by the components.
+    void AddBody(RigidBody* body);
+    void RemoveBody(RigidBody* body);
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider);
+    void QueueJoint(ConfigurableJoint* joint);
+    void RemoveJoint(ConfigurableJoint* joint);
+    void QueueSpring(SpringJoint* spring);
+    void RemoveSpring(SpringJoint* spring);
+
+    /// Steps taken in this scene.
+    uint64_t StepCount() const { return world_->StepCount(); }
+
+private:
+    void CreatePendingJoints();
+    void SyncBeforeStep();
+    void SyncAfterStep();
+    void DispatchEvents();
+    // Colliders whose nearest rigid body is `body` (or that became static) are re-seated.
+    void ReseatColliders(SceneObject* root);
+
+    Scene& scene_;
+    std::unique_ptr<physics::PhysicsWorld> world_;
+    std::vector<RigidBody*> bodies_;                // creation order
+    std::vector<Collider*> statics_;                // colliders on their own static bodies
+    std::vector<Ref<ConfigurableJoint>> pendingJoints_;
+    std::vector<Ref<SpringJoint>> pendingSprings_;
+    std::vector<Ref<ConfigurableJoint>> joints_;
+};
+
+/// Scene queries and world settings shared by every scene.
+class Physics {
+public:
+    /// Every layer except "Ignore Raycast".
+    static constexpr uint32_t DefaultRaycastLayers = ~(1u << 2);
+    static constexpr uint32_t AllLayers = ~0u;
+    static constexpr float Infinity = physics::kUnlimited;
+
+    static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
+                        uint32_t layerMask = DefaultRaycastLayers, bool hitTriggers = true);
+    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = Infinity,
+                                              uint32_t layerMask = DefaultRaycastLayers, bool hitTriggers = true);
+    static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                           float maxDistance = Infinity, uint32_t layerMask = DefaultRaycastLayers,
+                           bool hitTriggers = true);
+    static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t layerMask = AllLayers,
+                                                bool hitTriggers = true);
+
+    /// Gravity of every scene, now and after loads.
+    static Vec3 Gravity();
+    static void SetGravity(Vec3 g);
+    /// Whether layers a and b pass through each other, in every scene.
+    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int a, int b);
+    /// World settings used for scenes built from now on (benchmarks tune these).
+    static physics::WorldSettings& Settings();
+};
+
+}  // namespace engine

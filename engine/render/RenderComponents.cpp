@@ -1,0 +1,50 @@
+#include <cmath>
+
+#include "core/Time.h"
+#include "render/MeshRenderer.h"
+#include "render/VirtualCamera.h"
+
+namespace engine {
+
+REGISTER_DATA_ASSET(Material);
+REGISTER_COMPONENT(MeshRenderer);
+REGISTER_COMPONENT(SkinnedMeshRenderer);
+REGISTER_COMPONENT(CameraNoise);
+REGISTER_COMPONENT(VirtualCamera);
+REGISTER_COMPONENT(Light);
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+    r.Field("mesh", &MeshRenderer::mesh);
+    r.Field("size", &MeshRenderer::size);
+    r.Field("offset", &MeshRenderer::offset);
+    r.Field("rotation", &MeshRenderer::rotation);
+    r.Field("materials", &MeshRenderer::materials);
+    r.Field("tint", &MeshRenderer::tint);
+    r.Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void SkinnedMeshRenderer::Part::Reflect(Reflector<Part>& r) {
+    r.Field("bone", &Part::bone);
+    r.Field("mesh", &Part::mesh);
+    r.Field("size", &Part::size);
+    r.Field("offset", &Part::offset);
+    r.Field("rotation", &Part::rotation);
+    r.Field("material", &Part::material);
+}
+
+void SkinnedMeshRenderer::Reflect(Reflector<SkinnedMeshRenderer>& r) {
+    r.Field("parts", &SkinnedMeshRenderer::parts);
+    r.Field("materials", &SkinnedMeshRenderer::materials);
+}
+
+void CameraNoise::LateUpdate() {
+    // Sums of sines at unrelated rates read as smooth, non-repeating shake.
+    phase_ += Time::UnscaledDeltaTime() * frequencyGain;
+    auto wave = [this](double a, double b) {
+        return static_cast<float>(std::sin(phase_ * a) * 0.6 + std::sin(phase_ * b + 1.3) * 0.4);
+    };
+    float k = amplitudeGain * 0.02f;
+    offset_ = {wave(17.3, 29.1) * k, wave(19.7, 31.3) * k, 0};
+}
+
+}  // namespace engine

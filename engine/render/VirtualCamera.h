@@ -1,0 +1,58 @@
+#pragma once
+#include "reflect/Reflect.h"
+
+namespace engine {
+
+/// Camera shake of a virtual camera: smooth noise whose strength is `amplitudeGain`.
+class CameraNoise : public Component {
+    COMPONENT(CameraNoise)
+public:
+    float amplitudeGain = 0;
+    float frequencyGain = 1;
+    /// Offset the noise adds to the camera this frame (read by the virtual camera).
+    Vec3 Offset() const { return offset_; }
+    void LateUpdate() override;
+    static void Reflect(Reflector<CameraNoise>& r) {
+        r.Field("amplitudeGain", &CameraNoise::amplitudeGain);
+        r.Field("frequencyGain", &CameraNoise::frequencyGain);
+    }
+
+private:
+    Vec3 offset_;
+    double phase_ = 0;
+};
+
+/// A framing for the main camera: the live virtual camera of highest priority places the main
+/// camera at its own transform (plus its noise) every frame, optionally looking at a target.
+class VirtualCamera : public Component {
+    COMPONENT(VirtualCamera)
+public:
+    int priority = 10;
+    Ref<Transform> follow;
+    Ref<Transform> lookAt;
+    float fieldOfView = 60;
+    static void Reflect(Reflector<VirtualCamera>& r) {
+        r.Field("priority", &VirtualCamera::priority);
+        r.Field("follow", &VirtualCamera::follow);
+        r.Field("lookAt", &VirtualCamera::lookAt);
+        r.Field("fieldOfView", &VirtualCamera::fieldOfView);
+    }
+    /// The noise component on the same object, or null.
+    CameraNoise* Noise() const { return GetComponent<CameraNoise>(); }
+};
+
+/// Light of the scene: a directional light (sun) with ambient fill.
+class Light : public Component {
+    COMPONENT(Light)
+public:
+    Color color = Color::White();
+    float intensity = 1;
+    Color ambient{0.35f, 0.37f, 0.42f, 1};
+    static void Reflect(Reflector<Light>& r) {
+        r.Field("color", &Light::color);
+        r.Field("intensity", &Light::intensity);
+        r.Field("ambient", &Light::ambient);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+// Physics through components: transforms follow bodies, callbacks reach both objects, joints
+// break into OnJointBreak, colliders follow their nearest rigid body.
+#include <cmath>
+
+#include "assets/AssetDatabase.h"
+#include "physics/components/Collider.h"
+#include "physics/components/Joints.h"
+#include "physics/components/PhysicsSystem.h"
+#include "physics/components/RigidBody.h"
+#include "scene/Layers.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+// Records physics callbacks; optionally destroys the other object on contact.
+class Recorder : public Component {
+public:
+    std::vector<std::string> events;
+    float impactSpeed = 0;
+    float breakForce = 0;
+    bool destroyOtherOnEnter = false;
+    void OnCollisionEnter(const Collision& c) override {
+        events.push_back("enter:" + c.gameObject->Name());
+        impactSpeed = c.ImpactSpeed();
+        if (destroyOtherOnEnter) Destroy(c.gameObject);
+    }
+    void OnCollisionExit(const Collision& c) override { events.push_back("exit:" + c.gameObject->Name()); }
+    void OnTriggerEnter(Collider* other) override { events.push_back("tenter:" + other->Owner()->Name()); }
+    void OnTriggerExit(Collider* other) override { events.push_back("texit:" + other->Owner()->Name()); }
+    void OnJointBreak(float force) override {
+        events.push_back("break");
+        breakForce = force;
+    }
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+};
+
+class PhysicsComponentTest : public EngineFixture {
+protected:
+    SceneObject* Ground() {
+        auto* g = Create("Ground");
+        g->GetTransform().SetPosition({0, -0.5f, 0});
+        g->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+        return g;
+    }
+    SceneObject* Box(const char* name, Vec3 at, float mass = 1) {
+        auto* o = Create(name);
+        o->GetTransform().SetPosition(at);
+        o->AddComponent<BoxCollider>();
+        o->AddComponent<RigidBody>()->SetMass(mass);
+        return o;
+    }
+    // Physics steps of 0.02 s, one per frame.
+    void Steps(int n) { Frames(n, 0.02); }
+};
+
+TEST_F(PhysicsComponentTest, FallingBoxLandsAndBothSidesHearTheImpact) {
+    auto* ground = Ground();
+    auto* groundRec = ground->AddComponent<Recorder>();
+    auto* box = Box("Box", {0, 5.5f, 0});
+    auto* rec = box->AddComponent<Recorder>();
+    Steps(150);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f) << "the transform follows the body";
+    EXPECT_EQ(rec->Count("enter:Ground"), 1);
+    EXPECT_EQ(groundRec->Count("enter:Box"), 1);
+    // Free fall of 5 m: about 9.9 m/s at the moment of contact.
+    EXPECT_NEAR(rec->impactSpeed, std::sqrt(2 * 9.81f * 5), 0.6f);
+    // Teleporting by code moves the body; leaving the ground is an exit.
+    box->GetTransform().SetPosition({0, 8, 0});
+    Steps(2);
+    EXPECT_EQ(rec->Count("exit:Ground"), 1);
+    EXPECT_GT(box->GetTransform().Position().y, 7.5f);
+}
+
+TEST_F(PhysicsComponentTest, TriggerReportsEnterAndExitAndPushesNothing) {
+    auto* zone = Create("Zone");
+    zone->GetTransform().SetPosition({0, 2, 0});
+    auto* zc = zone->AddComponent<BoxCollider>();
+    zc->SetSize({4, 1, 4});
+    zc->SetIsTrigger(true);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    auto* box = Box("Box", {0, 4, 0});
+    auto* rec = box->AddComponent<Recorder>();
+    Steps(60);  // falls through the zone with no ground below
+    EXPECT_EQ(zoneRec->Count("tenter:Box"), 1);
+    EXPECT_EQ(zoneRec->Count("texit:Box"), 1);
+    EXPECT_EQ(rec->Count("tenter:Zone"), 1);
+    EXPECT_LT(box->GetTransform().Position().y, 0.f);
+}
+
+TEST_F(PhysicsComponentTest, HandlerDestroyingTheOtherObjectIsSafe) {
+    auto* ground = Ground();
+    ground->AddComponent<Recorder>()->destroyOtherOnEnter = true;
+    Ref<SceneObject> box = Box("Box", {0, 1, 0});
+    Box("Other", {3, 1, 0});
+    Steps(60);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(ActiveScene().Find("Other"), nullptr) << "both fell onto the ground and were removed";
+}
+
+TEST_F(PhysicsComponentTest, JointBreaksAtItsForceIntoOnJointBreak) {
+    struct Case {
+        float breakForce;
+        bool breaks;
+    } cases[] = {{50, true}, {5000, false}};
+    for (auto c : cases) {
+        auto* anchor = Create("Anchor");
+        anchor->GetTransform().SetPosition({0, 10, 0});
+        auto* anchorBody = anchor->AddComponent<RigidBody>();
+        anchorBody->SetIsKinematic(true);
+        auto* weight = Box("Weight", {0, 9, 0}, 10);  // 98 N hanging on the joint
+        auto* rec = weight->AddComponent<Recorder>();
+        auto* joint = weight->AddComponent<ConfigurableJoint>();
+        joint->connectedBody = anchorBody;
+        joint->anchor = {0, 0.5f, 0};
+        joint->SetBreakForce(c.breakForce);
+        Ref<ConfigurableJoint> jointRef(joint);
+        Steps(20);
+        EXPECT_EQ(rec->Count("break"), c.breaks ? 1 : 0) << c.breakForce;
+        EXPECT_EQ(static_cast<bool>(jointRef), !c.breaks) << "a broken joint's component is destroyed";
+        if (c.breaks) EXPECT_GT(rec->breakForce, c.breakForce);
+        else EXPECT_NEAR(weight->GetTransform().Position().y, 9, 0.05f);
+        DestroyImmediate(anchor);
+        DestroyImmediate(weight);
+    }
+}
+
+TEST_F(PhysicsComponentTest, RigidBodyAddedAtRunTimeTakesItsCollidersAlong) {
+    auto* body = Box("Body", {0, 5, 0});
+    body->GetComponent<RigidBody>()->SetUseGravity(false);
+    auto* hat = Create("Hat", &body->GetTransform());
+    hat->GetTransform().SetLocalPosition({2, 0, 0});
+    auto* hatCollider = hat->AddComponent<SphereCollider>();
+    hatCollider->SetRadius(0.3f);
+    Steps(1);
+    EXPECT_EQ(hatCollider->AttachedRigidbody(), body->GetComponent<RigidBody>());
+    // The hat falls away: its own body, off the parent.
+    hat->GetTransform().SetParent(nullptr);
+    auto* hatBody = hat->AddComponent<RigidBody>();
+    EXPECT_EQ(hatCollider->AttachedRigidbody(), hatBody);
+    Steps(25);
+    EXPECT_LT(hat->GetTransform().Position().y, 5.f);
+    EXPECT_NEAR(body->GetTransform().Position().y, 5.f, 1e-3f);
+}
+
+TEST_F(PhysicsComponentTest, QueriesSkipIgnoreRaycastUnlessAsked) {
+    Ground();
+    auto* shy = Box("Shy", {0, 3, 0});
+    shy->GetComponent<RigidBody>()->SetIsKinematic(true);
+    shy->SetLayer(Layers::IgnoreRaycast);
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down(), hit));
+    EXPECT_EQ(hit.collider->Owner()->Name(), "Ground");
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down(), hit, Physics::Infinity, Physics::AllLayers));
+    EXPECT_EQ(hit.collider->Owner()->Name(), "Shy");
+    EXPECT_EQ(hit.rigidbody, shy->GetComponent<RigidBody>());
+    EXPECT_EQ(Physics::OverlapSphere({0, 3, 0}, 0.2f).size(), 1u);
+    ASSERT_TRUE(Physics::SphereCast({5, 3, 0}, 0.2f, Vec3::Left(), hit, 100, Physics::AllLayers));
+    EXPECT_EQ(hit.collider->Owner()->Name(), "Shy");
+    EXPECT_NEAR(hit.distance, 5 - 0.5f - 0.2f, 0.05f);
+    EXPECT_FALSE(Physics::SphereCast({5, 0, 0}, 0.2f, Vec3::Left(), hit, 100))
+        << "a sweep that starts inside the ground reports nothing";
+}
+
+TEST_F(PhysicsComponentTest, ClonedJointedPrefabSimulatesLikeTheOriginal) {
+    auto& db = GetEngine().Assets();
+    auto tmpl = db.PrefabFromText(R"({"name": "Pendulum", "position": [0, 5, 0],
+        "components": [{"type": "RigidBody", "isKinematic": true}],
+        "children": [{"name": "Bob", "position": [1, 0, 0],
+            "components": [{"type": "SphereCollider", "radius": 0.2},
+                           {"type": "RigidBody", "mass": 2},
+                           {"type": "ConfigurableJoint", "connectedBody": ":RigidBody", "anchor": [-1, 0, 0],
+                            "angularZMotion": "Free"}]}]})", "Pendulum.json");
+    ASSERT_TRUE(tmpl) << tmpl.error();
+    auto* a = Instantiate(tmpl.value(), {0, 5, 0}, Quat::Identity());
+    auto* b = Instantiate(tmpl.value(), {0, 5, 10}, Quat::Identity());
+    Steps(30);
+    Vec3 pa = a->GetTransform().Find("Bob")->Position();
+    Vec3 pb = b->GetTransform().Find("Bob")->Position();
+    EXPECT_LT(pa.y, 4.9f) << "the bob swings down";
+    EXPECT_NEAR(Distance(pa, {0, 5, 0}), 1, 0.02f) << "held at the joint's length";
+    EXPECT_NEAR(pa.y, pb.y, 1e-4f);
+    EXPECT_NEAR(pa.x, pb.x, 1e-4f);
+}
+
+}  // namespace
