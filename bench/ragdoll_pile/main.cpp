@@ -1,12 +1,12 @@
 // Ragdoll pile: N humanoid ragdolls dropped in a heap on a ground box, stepped 500 times at 50 Hz.
-// Prints one line per N with the milliseconds per step of each variant:
-//   ragdolls=N bullet_ms=Y world_ms=Z
+// Prints one line per N with the milliseconds per step of each variant and engine/bullet:
+//   ragdolls=N engine_ms=X bullet_ms=Y world_ms=Z ratio=X/Y
 // Variants run one after another on the same description (RagdollDesc.h); a new variant adds
 // one entry to kVariants and one column to the line.
 //
 // Options: --counts 1,10,50   --steps 500   --iterations 10   --broadphase dbvt|sweep
 //          --nosleep          --sleepspeed 0.8,1.0 (linear m/s, angular rad/s)
-//          --only bullet|world  --verbose (adds the mean hip height, to see the pile really fell)
+//          --only engine|bullet|world  --verbose (adds the mean hip height, to see the pile really fell)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +19,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "EngineVariant.h"
 #include "RagdollDesc.h"
 #include "physics/ImplicitDrive.h"
 #include "physics/PhysicsWorld.h"
@@ -221,7 +222,20 @@ struct Variant {
     std::function<Result(int, const Options&)> run;
 };
 
+Result RunEngineVariant(int ragdolls, const Options& o) {
+    bench::PileSettings s;
+    s.steps = o.steps;
+    s.iterations = o.iterations;
+    s.sweep = o.sweep;
+    s.sleep = o.sleep;
+    s.sleepLinear = o.sleepLinear;
+    s.sleepAngular = o.sleepAngular;
+    const bench::PileResult r = bench::RunEngine(ragdolls, s);
+    return {r.msPerStep, r.meanHipHeight};
+}
+
 const std::vector<Variant> kVariants{
+    {"engine", RunEngineVariant},
     {"bullet", RunPlainBullet},
     {"world", RunWorld},
 };
@@ -271,14 +285,22 @@ int main(int argc, char** argv) {
     for (int n : o.counts) {
         std::string line = "ragdolls=" + std::to_string(n);
         std::string heights;
+        double engineMs = -1, bulletMs = -1;
         for (const Variant& v : kVariants) {
             if (!o.only.empty() && o.only != v.column) continue;
             const Result r = v.run(n, o);
+            if (std::strcmp(v.column, "engine") == 0) engineMs = r.msPerStep;
+            if (std::strcmp(v.column, "bullet") == 0) bulletMs = r.msPerStep;
             char buf[96];
             std::snprintf(buf, sizeof buf, " %s_ms=%.3f", v.column, r.msPerStep);
             line += buf;
             std::snprintf(buf, sizeof buf, " %s_hip_y=%.2f", v.column, r.meanHipHeight);
             heights += buf;
+        }
+        if (engineMs > 0 && bulletMs > 0) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, " ratio=%.3f", engineMs / bulletMs);
+            line += buf;
         }
         if (o.verbose) line += heights;
         std::printf("%s\n", line.c_str());

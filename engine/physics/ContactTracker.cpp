@@ -16,8 +16,9 @@ void ContactTracker::AddPoint(const PairKey& key, const ContactPair& pair, bool 
         gathered_.back().rawFirst + gathered_.back().rawCount != raw_.size()) {
         gathered_.push_back({key, pair, trigger, false, static_cast<uint32_t>(raw_.size()), 0});
     }
-    if (!touching) return;
-    gathered_.back().touching = true;
+    if (touching) gathered_.back().touching = true;
+    else if (point.separation <= kRestingSlop) gathered_.back().resting = true;
+    else return;
     raw_.push_back(point);
     ++gathered_.back().rawCount;
 }
@@ -39,10 +40,14 @@ void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId
         merged.pair.firstPoint = static_cast<uint32_t>(out.points.size());
         size_t j = i;
         for (; j < gathered_.size() && gathered_[j].key == merged.key; ++j) {
-            const Entry& e = gathered_[j];
-            merged.touching = merged.touching || e.touching;
-            out.points.insert(out.points.end(), raw_.begin() + e.rawFirst,
-                              raw_.begin() + e.rawFirst + e.rawCount);
+            merged.touching = merged.touching || gathered_[j].touching;
+            merged.resting = merged.resting || gathered_[j].resting;
+        }
+        // Touching points when there are any; the resting ones otherwise.
+        for (size_t k = i; k < j; ++k) {
+            const Entry& e = gathered_[k];
+            for (uint32_t q = e.rawFirst; q < e.rawFirst + e.rawCount; ++q)
+                if (!merged.touching || raw_[q].separation <= 0) out.points.push_back(raw_[q]);
         }
         merged.pair.pointCount = static_cast<uint32_t>(out.points.size()) - merged.pair.firstPoint;
         current_.push_back(merged);
@@ -67,6 +72,7 @@ void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId
         const Entry* before = nullptr;
         if (p < previous_.size() && previous_[p].key == e.key) before = &previous_[p++];
         if (before && !before->touching) e.pair.relativeVelocity = before->pair.relativeVelocity;
+        if (!e.touching && e.resting && before && before->touching) e.touching = true;
         if (!e.touching) {
             if (before) exit(*before);
         } else if (before && before->touching) {

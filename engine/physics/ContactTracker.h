@@ -24,8 +24,13 @@ struct PairKey {
 /// Remembers last step's pairs and reports what changed. Pairs that are near but not yet
 /// touching are tracked too: Bullet's solver already slows a body down on the step before its
 /// surfaces meet, so the impact velocity is the one recorded when the pair first came near.
+/// A pair enters only when a point touches; once in, it stays while a point is within
+/// kRestingSlop, because a body resting on another hovers a few micrometres either side of zero.
 class ContactTracker {
 public:
+    /// Gap in metres up to which a touching pair keeps touching.
+    static constexpr float kRestingSlop = 0.005f;
+
     /// Forgets the points gathered so far (the previous step's pairs stay for the diff).
     void BeginStep();
     /// Adds one manifold point of pair `key` (`touching`: distance <= 0); `pair` carries the ids
@@ -45,6 +50,7 @@ private:
         bool touching = false;
         uint32_t rawFirst = 0;
         uint32_t rawCount = 0;
+        bool resting = false;  // a point within kRestingSlop
     };
     std::vector<Entry> gathered_;
     std::vector<ContactPoint> raw_;

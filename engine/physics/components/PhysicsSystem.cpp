@@ -33,19 +33,31 @@ T* FromKey(uint64_t key) {
 
 physics::Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
 
+// Code that moves a body's object is noticed by comparing with the pose we last wrote; the
+// tolerance sits well above float noise (|q|^2 of a unit quaternion is itself only 1 +- 1e-7).
 bool SamePose(Vec3 p, Quat q, Vec3 p2, Quat q2) {
-    return (p - p2).SqrLength() < 1e-12f && std::fabs(std::fabs(Dot(q, q2)) - 1.f) < 1e-7f;
+    if (p == p2 && q == q2) return true;
+    return (p - p2).SqrLength() < 1e-10f && std::fabs(std::fabs(Dot(q, q2)) - 1.f) < 1e-6f;
 }
 
-// Calls `f` on every live component of `o`, tolerant of anything a handler does.
+// Calls `f` on every live component of `o`, tolerant of anything a handler does. Objects
+// rarely carry more than a handful of components, so the handles sit on the stack.
 template <class F>
 void ForLiveComponents(SceneObject* o, F&& f) {
     if (!o) return;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(o->Components().size());
-    for (auto& c : o->Components()) comps.emplace_back(c.get());
-    for (auto& r : comps)
-        if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) f(c);
+    const auto& list = o->Components();
+    constexpr size_t kInline = 16;
+    Ref<Component> inlineRefs[kInline];
+    std::vector<Ref<Component>> heap;
+    Ref<Component>* refs = inlineRefs;
+    size_t n = list.size();
+    if (n > kInline) {
+        heap.resize(n);
+        refs = heap.data();
+    }
+    for (size_t i = 0; i < n; ++i) refs[i] = list[i].get();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = refs[i].Get(); c && c->IsActiveAndEnabled()) f(c);
 }
 
 }  // namespace
@@ -294,11 +306,11 @@ void PhysicsSystem::OnLayerChanged(SceneObject* o) {
 }
 
 void PhysicsSystem::DispatchEvents() {
+    // Only a step writes the event lists, and no handler can step the world: walk them as they
+    // are, whatever the handlers add or remove meanwhile.
     const physics::StepEvents& ev = world_->Events();
-    // Copies: handlers may change the world (and with it the event lists) while we walk.
-    auto breaks = ev.jointBreaks;
-    auto points = ev.points;
-    for (const auto& b : breaks) {
+    const auto& points = ev.points;
+    for (const auto& b : ev.jointBreaks) {
         auto* j = FromKey<ConfigurableJoint>(b.userIndex);
         if (!j) continue;
         j->joint_ = {};
@@ -317,7 +329,8 @@ void PhysicsSystem::DispatchEvents() {
             if (!a || !b) continue;
             Ref<Collider> ra(a), rb(b);
             auto side = [&](Collider* self, Collider* other, float sign) {
-                Collision col;
+                Collision& col = scratch_;
+                col.contacts.clear();
                 col.collider = other;
                 col.rigidbody = other->AttachedRigidbody();
                 col.gameObject = other->Owner();
@@ -369,14 +382,12 @@ void PhysicsSystem::DispatchEvents() {
             if (ra && rb) side(b, a);
         }
     };
-    auto enter = ev.contactEnter, stay = ev.contactStay, exit = ev.contactExit;
-    auto tEnter = ev.triggerEnter, tStay = ev.triggerStay, tExit = ev.triggerExit;
-    dispatchContacts(enter, Kind::Enter);
-    dispatchContacts(stay, Kind::Stay);
-    dispatchContacts(exit, Kind::Exit);
-    dispatchTriggers(tEnter, Kind::Enter);
-    dispatchTriggers(tStay, Kind::Stay);
-    dispatchTriggers(tExit, Kind::Exit);
+    dispatchContacts(ev.contactEnter, Kind::Enter);
+    dispatchContacts(ev.contactStay, Kind::Stay);
+    dispatchContacts(ev.contactExit, Kind::Exit);
+    dispatchTriggers(ev.triggerEnter, Kind::Enter);
+    dispatchTriggers(ev.triggerStay, Kind::Stay);
+    dispatchTriggers(ev.triggerExit, Kind::Exit);
 }
 
 // --- Physics: queries and global settings -------------------------------------------------

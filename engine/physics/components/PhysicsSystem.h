@@ -58,6 +58,7 @@ private:
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
     std::vector<Ref<ConfigurableJoint>> joints_;
+    Collision scratch_;  // reused for every contact callback of a step
 };
 
 /// Scene queries and world settings shared by every scene.

@@ -1,0 +1,7 @@
+#include "ui/Text.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(Text);
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ads/AdNetwork.h"
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+#include "weapons_props/WeaponType.h"
+
+/// The one place game code reports what happened; every operation is static and fans the event
+/// out to the analytics back ends.
+///
+/// Level arguments are 1-based level numbers (`CurrentLevel` + 1) for normal levels and
+/// `CurrentBossLevel` for boss levels.
+///
+/// For now no back end is attached: each call is only recorded in memory, in call order, with
+/// its arguments as text (numbers in decimal, networks and weapons by enumerator name), for
+/// tests to read through `Recorded()`. Still to come: the ByteBrew and GameAnalytics calls of
+/// each operation, back-end start-up when the component is created, and the once-per-install
+/// guard of the first-launch event.
+class AnalyticsManager : public engine::Component {
+    COMPONENT(AnalyticsManager)
+public:
+    /// One fan-out call: the operation's name and its arguments as text.
+    struct RecordedCall {
+        std::string operation;
+        std::vector<std::string> values;
+        bool operator==(const RecordedCall&) const = default;
+    };
+
+    /// Keeps this object across scene loads; the fan-out lives for the whole run.
+    void Awake() override;
+
+    /// Every call so far, oldest first.
+    static const std::vector<RecordedCall>& Recorded();
+    /// Forgets the recorded calls.
+    static void ClearRecorded();
+
+    // Session.
+
+    /// First start of this installation.
+    static void LogFirstLaunchEvent();
+    static void LogSessionStartEvent();
+    static void LogSessionEndEvent();
+    /// Install date, A/B group and `lvl` as user properties.
+    static void SetUserPropertiesEvent(int lvl);
+
+    // Levels.
+
+    static void LogLevelStartEvent(int level);
+    static void LogLevelCompletedEvent(int level);
+    static void LogBossLevelStartEvent(int level);
+    static void LogBossLevelCompletedEvent(int level);
+    static void LogBossLevelRestartEvent(int level);
+    /// The boss offer was declined.
+    static void LogBossLevelSkipEvent(int level);
+    static void LogLevelRestartEvent(int level);
+    static void LogSkinShopOpen(int level);
+    /// A ragdoll was spawned by tap.
+    static void LogRagdollSpawnedEvent(int level);
+    static void LogWeaponsSpawnedEvent(int level, WeaponType weapon);
+    /// A skin was unlocked in the shop; `name` is its character name.
+    static void LogSkinUnlock(const std::string& name);
+    /// A skin was unlocked from the level complete offer.
+    static void LogSkinUnlockLevelComplete(const std::string& name);
+
+    // Interstitials.
+
+    static void LogInterstitialTriedEvent(AdNetwork adNetwork);
+    static void LogInterstitialSuccessEvent(AdNetwork adNetwork);
+    static void LogInterstitialFailedEvent(AdNetwork adNetwork);
+    static void LogInterstitialShownEvent(const std::string& placement, AdNetwork adNetwork);
+    static void LogInterVideoDisplayFailedEvent(AdNetwork adNetwork);
+
+    // Rewarded adverts.
+
+    static void LogRewardedVideoTriedEvent(AdNetwork adNetwork);
+    static void LogRewardedVideoSuccessEvent(AdNetwork adNetwork);
+    static void LogRewardedVideoFailedEvent(AdNetwork adNetwork);
+    /// The reward was earned.
+    static void LogRewardedVideoShownEvent(const std::string& placement, AdNetwork adNetwork);
+    static void LogRewardedVideoDisplayFailedEvent(AdNetwork adNetwork);
+
+    // Medium rectangles.
+
+    static void LogMrecTriedEvent(AdNetwork ad);
+    static void LogMrecLoadSuccessEvent(AdNetwork adNetwork);
+    static void LogMrecLoadFailedEvent(AdNetwork adNetwork);
+    static void LogMRecShownEvent(const std::string& placement, AdNetwork adNetwork);
+    static void LogMRecHideEvent(const std::string& placement);
+    static void LogMrecFailedToDisplayEvent(AdNetwork adNetwork);
+
+    // Banners.
+
+    static void LogBannerTriedEvent(AdNetwork adNetwork);
+    static void LogBannerLoadSuccessEvent(AdNetwork adNetwork);
+    static void LogBannerLoadFailedEvent(AdNetwork adNetwork);
+    static void LogBannerShownEvent(AdNetwork adNetwork);
+    static void LogBannerHideEvent(AdNetwork adNetwork);
+    static void LogBannerFailedToDisplayEvent(AdNetwork adNetwork);
+};

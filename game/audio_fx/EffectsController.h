@@ -1,0 +1,39 @@
+#pragma once
+
+#include "audio_fx/EffectType.h"
+#include "math/Quat.h"
+#include "math/Vec3.h"
+#include "reflect/Reflect.h"
+#include "tools/Singleton.h"
+
+namespace engine {
+class SceneObject;
+}
+
+/// Spawns visual effects by type: a pooled clone of the type's template, returned to the pool
+/// after the type's time-out. Reached through `EffectsController::Ins()`.
+///
+/// For now no effects catalogue is loaded and nothing spawns; the lookups answer as for an
+/// empty catalogue (no template, 3-second time-out). Still to come: the `effectsData`
+/// catalogue loaded from "Effects", and the object pool that clones and returns the effects.
+class EffectsController : public Kestrelan::Tools::Singleton<EffectsController> {
+    COMPONENT(EffectsController)
+public:
+    static void Reflect(engine::Reflector<EffectsController>& r) { ReflectSingleton(r); }
+
+    /// The effect at the world origin, unrotated.
+    void SpawnVfx(EffectType effectType);
+    /// The effect at `pos`, unrotated.
+    void SpawnVfx(EffectType effectType, engine::Vec3 pos);
+    /// The effect at the world origin, turned by `rot`.
+    void SpawnVfx(EffectType effectType, engine::Quat rot);
+    /// The effect at `pos`, turned by `rot`.
+    void SpawnVfx(EffectType effectType, engine::Vec3 pos, engine::Quat rot);
+    /// Places a pooled clone of the type's template; nothing for a type without a row.
+    void SpawnParticles(EffectType effectType, engine::Vec3 pos, engine::Quat rot);
+
+    /// The template of the type's first row, or null.
+    engine::SceneObject* GetEffect(EffectType effectType);
+    /// Seconds until the type's clone goes back to the pool; 3 without a row.
+    float GetEffectTimeout(EffectType effectType);
+};

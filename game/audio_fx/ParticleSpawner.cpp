@@ -1,0 +1,19 @@
+#include "audio_fx/ParticleSpawner.h"
+
+#include "audio_fx/EffectsController.h"
+#include "core/Time.h"
+
+REGISTER_COMPONENT(ParticleSpawner);
+
+void ParticleSpawner::Update() {
+    effectTimer += engine::Time::DeltaTime();
+    canSpawn = spawnDelay <= effectTimer;
+}
+
+void ParticleSpawner::SpawnParticle(engine::Vec3 pos, engine::Quat rot) {
+    if (effectType == EffectType::Nill || !canSpawn) return;
+    if (EffectsController* controller = EffectsController::Ins())
+        controller->SpawnParticles(effectType, pos, rot);
+    // The cooldown restarts even when no controller could take the effect.
+    effectTimer = 0;
+}

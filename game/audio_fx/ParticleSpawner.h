@@ -1,0 +1,33 @@
+#pragma once
+
+#include "audio_fx/EffectType.h"
+#include "math/Quat.h"
+#include "math/Vec3.h"
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+/// Spawns its object's hit effect through the effects controller, at most once per
+/// `spawnDelay` (several hits within one frame all spawn).
+class ParticleSpawner : public engine::Component {
+    COMPONENT(ParticleSpawner)
+public:
+    /// The effect to spawn; `Nill` spawns nothing.
+    EffectType effectType = EffectType::ObstaclesHit;
+    /// Seconds between spawns.
+    float spawnDelay = 0.25f;
+    /// The cooldown has run out (refreshed once per frame).
+    bool canSpawn = true;
+    /// Seconds since the last spawn.
+    float effectTimer = 0;
+
+    static void Reflect(engine::Reflector<ParticleSpawner>& r) {
+        r.Field("effectType", &ParticleSpawner::effectType);
+        r.Field("spawnDelay", &ParticleSpawner::spawnDelay);
+        r.Field("canSpawn", &ParticleSpawner::canSpawn);
+    }
+
+    /// Spawns the effect at `pos` turned by `rot` when allowed, and restarts the cooldown.
+    void SpawnParticle(engine::Vec3 pos, engine::Quat rot);
+
+    void Update() override;
+};

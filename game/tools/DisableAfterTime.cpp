@@ -1,0 +1,20 @@
+#include "tools/DisableAfterTime.h"
+
+#include "scene/SceneObject.h"
+
+namespace Kestrelan::Tools {
+
+REGISTER_COMPONENT(DisableAfterTime);
+
+void DisableAfterTime::Reflect(engine::Reflector<DisableAfterTime>& r) {
+    r.Field("wait", &DisableAfterTime::wait);
+    r.Method("DisableSceneObject", &DisableAfterTime::DisableSceneObject);
+}
+
+void DisableAfterTime::DisableSceneObject() { Owner()->SetActive(false); }
+
+void DisableAfterTime::OnEnable() {
+    Invoke([this] { DisableSceneObject(); }, wait);
+}
+
+}  // namespace Kestrelan::Tools

@@ -1,0 +1,9 @@
+#include "tools/OnDisableEvent.h"
+
+namespace Kestrelan::Tools {
+
+REGISTER_COMPONENT(OnDisableEvent);
+
+void OnDisableEvent::OnDisable() { eventDisable.Invoke(); }
+
+}  // namespace Kestrelan::Tools

@@ -1,0 +1,9 @@
+#include "tools/OnEnableEvent.h"
+
+namespace Kestrelan::Tools {
+
+REGISTER_COMPONENT(OnEnableEvent);
+
+void OnEnableEvent::OnEnable() { eventEnable.Invoke(); }
+
+}  // namespace Kestrelan::Tools

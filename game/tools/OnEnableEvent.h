@@ -1,0 +1,20 @@
+#pragma once
+#include "events/EditorEvent.h"
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+namespace Kestrelan::Tools {
+
+/// Invokes `eventEnable` whenever this component comes into play: enabled with its object active.
+class OnEnableEvent : public engine::Component {
+    COMPONENT(OnEnableEvent)
+
+public:
+    engine::EditorEvent eventEnable;
+
+    static void Reflect(engine::Reflector<OnEnableEvent>& r) { r.Field("eventEnable", &OnEnableEvent::eventEnable); }
+
+    void OnEnable() override;
+};
+
+}  // namespace Kestrelan::Tools

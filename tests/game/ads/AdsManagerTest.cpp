@@ -1,0 +1,110 @@
+#include "ads/AdsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GlobalPrefs.h"
+#include "core/Log.h"
+#include "scene/SceneManager.h"
+#include "startup/RemoteConfig.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using Kestrelan::Tools::GlobalPrefs;
+
+class AdsManagerTest : public testing_support::EngineFixture {
+protected:
+    // Every manager in the loaded scenes, kept ones included.
+    std::vector<AdsManager*> AllManagers() {
+        std::vector<AdsManager*> all;
+        GetEngine().Scenes().ForEach([&all](engine::Scene& s) {
+            for (AdsManager* m : s.FindObjectsOfType<AdsManager>(true)) all.push_back(m);
+        });
+        return all;
+    }
+};
+
+TEST_F(AdsManagerTest, NoManagerReadsAsNull) {
+    EXPECT_EQ(AdsManager::Instance(), nullptr);
+}
+
+// The level complete screen must never wait for an advert that is not there.
+TEST_F(AdsManagerTest, ContinuationRunsAtOnceWhenNoAdvertIsLoaded) {
+    auto* ads = Create("Ads")->AddComponent<AdsManager>();
+    struct Case {
+        AdsPlacement placement;
+        bool isQuickAd;
+    };
+    for (Case c :
+         {Case{AdsPlacement::level_complete, false}, Case{AdsPlacement::level_restart, false},
+          Case{AdsPlacement::level_complete, true}}) {
+        int runs = 0;
+        EXPECT_FALSE(ads->CallInterstitial(
+            c.placement, [&runs] { ++runs; }, c.isQuickAd));
+        EXPECT_EQ(runs, 1) << ToString(c.placement) << " quick " << c.isQuickAd;
+    }
+    EXPECT_FALSE(ads->CallInterstitial(AdsPlacement::level_restart, nullptr, false));
+
+    engine::LogCapture log;
+    std::vector<bool> results;
+    ads->ShowRewardedAd("weapons", [&results](bool earned) { results.push_back(earned); });
+    EXPECT_EQ(results, std::vector<bool>{false}) << "no network had an advert";
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"IsMaxRewardedAdLoaded False",
+                                                     "IsAdmobRewardedAdLoaded False"}));
+    ads->ShowRewardedAd("weapons", nullptr);
+}
+
+TEST_F(AdsManagerTest, InstanceSurvivesASceneReload) {
+    // The splash scene holds a manager; reloading it brings a second one, which must go.
+    GetEngine().Scenes().AddBuildScene("Splash", [](engine::Scene& s) {
+        s.CreateObject("Ads")->AddComponent<AdsManager>();
+        return true;
+    });
+    GetEngine().Scenes().LoadSceneNow(0);
+    AdsManager* first = AdsManager::Instance();
+    ASSERT_NE(first, nullptr);
+    engine::Ref<AdsManager> firstRef(first);
+
+    GetEngine().Scenes().LoadScene(0);
+    Frames(2);
+
+    ASSERT_TRUE(firstRef);
+    EXPECT_EQ(AdsManager::Instance(), first);
+    EXPECT_EQ(AllManagers(), std::vector<AdsManager*>{first});
+}
+
+TEST_F(AdsManagerTest, SecondInstanceDestroysItsOwnObject) {
+    auto* first = Create("Ads")->AddComponent<AdsManager>();
+    engine::Ref<engine::SceneObject> secondObject(Create("Ads copy"));
+    secondObject->AddComponent<AdsManager>();
+    Frames(1);
+
+    EXPECT_FALSE(secondObject);
+    EXPECT_EQ(AdsManager::Instance(), first);
+    EXPECT_EQ(AllManagers(), std::vector<AdsManager*>{first});
+}
+
+// Levels are shown 1-based: with a start level of 3, the fourth level is the first with adverts.
+TEST_F(AdsManagerTest, AdvertsStartAfterTheStartLevel) {
+    auto* ads = Create("Ads")->AddComponent<AdsManager>();
+    const int savedLevel = GlobalPrefs::CurrentLevel();
+    const int savedStart = RemoteConfig::adStartLevel;
+    struct Case {
+        int adStartLevel;
+        int currentLevel;
+        bool allowed;
+    };
+    for (Case c : {Case{0, 0, true}, Case{3, 0, false}, Case{3, 2, false}, Case{3, 3, true}}) {
+        RemoteConfig::adStartLevel = c.adStartLevel;
+        GlobalPrefs::CurrentLevel(c.currentLevel);
+        EXPECT_EQ(ads->CanShowAdInThisLevel(), c.allowed)
+            << "adStartLevel " << c.adStartLevel << ", CurrentLevel " << c.currentLevel;
+    }
+    RemoteConfig::adStartLevel = savedStart;
+    GlobalPrefs::CurrentLevel(savedLevel);
+}
+
+}  // namespace
