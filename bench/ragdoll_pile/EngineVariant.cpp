@@ -37,7 +37,9 @@ void ApplySettings(const PileSettings& s) {
 }  // namespace
 
 PileResult RunEngine(int ragdolls, const PileSettings& s) {
-    ApplySettings(s);
+    static const physics::WorldSettings gameSettings = Physics::Settings();
+    if (s.useGameSettings) Physics::Settings() = gameSettings;
+    else ApplySettings(s);
     Log::SetConsole(false);
     Engine engine;
     engine.Scenes().AddBuildScene("Pile", [](Scene&) { return true; });
@@ -53,7 +55,10 @@ PileResult RunEngine(int ragdolls, const PileSettings& s) {
         const PilePlacement at = PileSlot(static_cast<std::size_t>(r));
         const Quat yaw = Quat::AngleAxis(at.yaw * kDeg, {0, 1, 0});
         const Vec3 base{at.x, at.y, at.z};
+        // Built inactive and switched on whole, as a cloned prefab is: every value is in place
+        // when the bodies enter the world.
         SceneObject* root = scene.CreateObject("Ragdoll");
+        root->SetActive(false);
         root->GetTransform().SetPositionAndRotation(base, yaw);
         std::vector<RigidBody*> limbs;
         for (const LimbDesc& l : kLimbs) {
@@ -84,6 +89,7 @@ PileResult RunEngine(int ragdolls, const PileSettings& s) {
             joint->SetAngularXDrive(drive);
             joint->SetAngularYZDrive(drive);
         }
+        root->SetActive(true);
     }
 
     // The first frame creates the joints (their rest pose is the pose they were built in).

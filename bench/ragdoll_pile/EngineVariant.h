@@ -12,6 +12,8 @@ struct PileSettings {
     bool sleep = true;
     float sleepLinear = 0.8f;
     float sleepAngular = 1.0f;
+    /// Keep the engine's default world settings instead of the ones above.
+    bool useGameSettings = false;
 };
 
 struct PileResult {

@@ -234,8 +234,19 @@ Result RunEngineVariant(int ragdolls, const Options& o) {
     return {r.msPerStep, r.meanHipHeight};
 }
 
+// The engine with the game's own world settings (Physics::Settings() as the game runs them),
+// against which the untuned Bullet column is the bar to beat.
+Result RunEngineTuned(int ragdolls, const Options& o) {
+    bench::PileSettings s;
+    s.steps = o.steps;
+    s.useGameSettings = true;
+    const bench::PileResult r = bench::RunEngine(ragdolls, s);
+    return {r.msPerStep, r.meanHipHeight};
+}
+
 const std::vector<Variant> kVariants{
     {"engine", RunEngineVariant},
+    {"tuned", RunEngineTuned},
     {"bullet", RunPlainBullet},
     {"world", RunWorld},
 };

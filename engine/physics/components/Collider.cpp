@@ -9,7 +9,7 @@ REGISTER_COMPONENT(BoxCollider);
 REGISTER_COMPONENT(SphereCollider);
 REGISTER_COMPONENT(CapsuleCollider);
 
-void Collider::OnEnable() { PhysicsSystem::Of(*this).AddCollider(this); }
+void Collider::OnEnable() { PhysicsSystem::Of(*this).QueueCollider(this); }
 
 void Collider::OnDisable() {
     if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->RemoveCollider(this);
@@ -30,10 +30,15 @@ void Collider::SetCenter(Vec3 c) {
     Rebuild();
 }
 
-RigidBody* Collider::AttachedRigidbody() const { return attached_.Get(); }
+RigidBody* Collider::AttachedRigidbody() const {
+    if (!handle_ && IsActiveAndEnabled())
+        if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->FlushColliders(true);
+    return attached_.Get();
+}
 
 Vec3 Collider::ClosestPoint(Vec3 point) const {
     PhysicsSystem* s = PhysicsSystem::Find(*this);
+    if (s) s->FlushColliders(true);
     if (!s || !handle_) return GetTransform().Position();
     return s->World().ClosestPoint(handle_, point);
 }

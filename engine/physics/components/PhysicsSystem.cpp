@@ -13,10 +13,19 @@
 namespace engine {
 namespace {
 
+// The game's world: sweep-and-prune inside a 1 km box beats dynamic trees on piles of
+// ragdolls (measured with bench/ragdoll_pile), and levels are far smaller than the box.
+physics::WorldSettings GameWorldSettings() {
+    physics::WorldSettings s;
+    s.broadphase = physics::BroadphaseKind::AxisSweep;
+    s.worldHalfExtent = 500;
+    return s;
+}
+
 struct GlobalPhysics {
     Vec3 gravity{0, -9.81f, 0};
     std::array<uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
-    physics::WorldSettings settings;
+    physics::WorldSettings settings = GameWorldSettings();
 };
 GlobalPhysics& Global() {
     static GlobalPhysics g;
@@ -83,6 +92,9 @@ PhysicsSystem* PhysicsSystem::Find(const Component& component) {
 
 void PhysicsSystem::AddBody(RigidBody* rb) {
     if (rb->body_) return;
+    // Colliders queued before this body and not waiting for one go first, keeping the world's
+    // creation order the order in which things were made.
+    FlushColliders();
     Transform& t = rb->GetTransform();
     physics::BodyDesc d;
     d.motion = rb->isKinematic_ ? physics::MotionType::Kinematic : physics::MotionType::Dynamic;
@@ -100,6 +112,7 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
     rb->syncedRotation_ = d.pose.rotation;
     bodies_.push_back(rb);
     ReseatColliders(rb->Owner());
+    FlushColliders();
 }
 
 void PhysicsSystem::RemoveBody(RigidBody* rb) {
@@ -142,6 +155,25 @@ void PhysicsSystem::ReseatColliders(SceneObject* root) {
     }
 }
 
+void PhysicsSystem::QueueCollider(Collider* c) { pendingColliders_.emplace_back(c); }
+
+void PhysicsSystem::FlushColliders(bool final) {
+    if (pendingColliders_.empty()) return;
+    auto pending = std::move(pendingColliders_);
+    pendingColliders_.clear();
+    for (auto& r : pending) {
+        Collider* c = r.Get();
+        if (!c || !c->IsActiveAndEnabled() || c->handle_) continue;
+        // Its rigid body is being switched on in this same sweep: wait for it.
+        RigidBody* nearest = c->GetComponentInParent<RigidBody>();
+        if (!final && nearest && !nearest->body_) {
+            pendingColliders_.push_back(r);
+            continue;
+        }
+        AddCollider(c);
+    }
+}
+
 void PhysicsSystem::AddCollider(Collider* c) {
     RemoveCollider(c);
     Transform& ct = c->GetTransform();
@@ -177,6 +209,7 @@ void PhysicsSystem::AddCollider(Collider* c) {
 }
 
 void PhysicsSystem::RemoveCollider(Collider* c) {
+    std::erase_if(pendingColliders_, [c](const Ref<Collider>& r) { return !r || r.Get() == c; });
     if (c->staticBody_) {
         world_->DestroyBody(c->staticBody_);
         c->staticBody_ = {};
@@ -281,6 +314,15 @@ void PhysicsSystem::SyncAfterStep() {
         physics::Pose pose = world_->GetPose(rb->body_);
         rb->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
     }
+    // A sleeping body whose parent object moved was carried along in the hierarchy; put its
+    // object back where the body lies, or the next step would take that for a teleport.
+    for (RigidBody* rb : bodies_) {
+        if (rb->isKinematic_ || !world_->IsSleeping(rb->body_)) continue;
+        const Transform& t = rb->GetTransform();
+        if (SamePose(t.Position(), t.Rotation(), rb->syncedPosition_, rb->syncedRotation_)) continue;
+        physics::Pose pose = world_->GetPose(rb->body_);
+        rb->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
+    }
     for (RigidBody* rb : bodies_) {
         const Transform& t = rb->GetTransform();
         rb->syncedPosition_ = t.Position();
@@ -289,6 +331,7 @@ void PhysicsSystem::SyncAfterStep() {
 }
 
 void PhysicsSystem::FixedStep(float) {
+    FlushColliders(true);
     CreatePendingJoints();
     SyncBeforeStep();
     world_->Step();
@@ -393,7 +436,11 @@ void PhysicsSystem::DispatchEvents() {
 // --- Physics: queries and global settings -------------------------------------------------
 
 namespace {
-PhysicsSystem& ActiveSystem() { return Engine::Current().Scenes().Active().System<PhysicsSystem>(); }
+PhysicsSystem& ActiveSystem() {
+    auto& s = Engine::Current().Scenes().Active().System<PhysicsSystem>();
+    s.FlushColliders(true);
+    return s;
+}
 
 RaycastHit ToHit(physics::PhysicsWorld& w, const physics::RayHit& h) {
     RaycastHit out;

@@ -33,6 +33,13 @@ public:
     // Registration, called by the components.
     void AddBody(RigidBody* body);
     void RemoveBody(RigidBody* body);
+    /// A collider enters the world at the next step or query, or as soon as a rigid body above
+    /// it enters: colliders and bodies of one object then meet without a detour through a
+    /// static body.
+    void QueueCollider(Collider* collider);
+    /// Puts queued colliders into the world now; unless `final`, those whose rigid body is
+    /// still on its way in keep waiting for it.
+    void FlushColliders(bool final = false);
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void QueueJoint(ConfigurableJoint* joint);
@@ -57,6 +64,7 @@ private:
     std::vector<Collider*> statics_;                // colliders on their own static bodies
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
+    std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<ConfigurableJoint>> joints_;
     Collision scratch_;  // reused for every contact callback of a step
 };

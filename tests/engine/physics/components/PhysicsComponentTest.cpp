@@ -188,3 +188,24 @@ TEST_F(PhysicsComponentTest, ClonedJointedPrefabSimulatesLikeTheOriginal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsComponentTest, SleepingChildBodyStaysWhenItsParentObjectMoves) {
+    Ground();
+    auto* parent = Box("Parent", {0, 0.5f, 0});
+    auto* child = Create("Child", &parent->GetTransform());
+    child->GetTransform().SetLocalPosition({3, 0, 0});
+    child->AddComponent<BoxCollider>();
+    auto* childBody = child->AddComponent<RigidBody>();
+    Steps(200);  // both settle and fall asleep
+    ASSERT_TRUE(childBody->IsSleeping());
+    Vec3 before = child->GetTransform().Position();
+    parent->GetComponent<RigidBody>()->SetVelocity({0, 0, 3});
+    Steps(20);
+    EXPECT_GT(parent->GetTransform().Position().z, 0.5f);
+    EXPECT_NEAR(Distance(child->GetTransform().Position(), before), 0, 1e-3f)
+        << "a sleeping body is not dragged along by its parent object";
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "ragdoll/JointEventHandler.h"
+
+REGISTER_COMPONENT(JointEventHandler);
+
+void JointEventHandler::OnJointBreak(float breakForce) { JointBreak.Invoke(breakForce); }

@@ -1,0 +1,147 @@
+#include "ragdoll/PlayerRagdoll.h"
+
+#include "audio_fx/SoundsController.h"
+#include "core/EventManager.h"
+#include "core/Time.h"
+#include "scene/Scene.h"
+#include "tween/Tweens.h"
+
+REGISTER_COMPONENT(PlayerRagdoll);
+
+namespace {
+// Real seconds a dead ragdoll stays in the scene; slow motion does not stretch it.
+constexpr float kHideDelay = 4.f;
+}  // namespace
+
+void PlayerRagdoll::JointData::Reflect(engine::Reflector<JointData>& r) {
+    r.Field("configJoint", &JointData::configJoint);
+    r.Field("groundValX", &JointData::groundValX);
+    r.Field("groundValYz", &JointData::groundValYz);
+    r.Field("midAirValX", &JointData::midAirValX);
+    r.Field("midAirValYz", &JointData::midAirValYz);
+}
+
+void PlayerRagdoll::Reflect(engine::Reflector<PlayerRagdoll>& r) {
+    r.Field("confJoints", &PlayerRagdoll::confJoints);
+    r.Field("balanceJoints", &PlayerRagdoll::balanceJoints);
+    r.Field("ragdollJoints", &PlayerRagdoll::ragdollJoints);
+    r.Field("leftFoot", &PlayerRagdoll::leftFoot);
+    r.Field("rightFoot", &PlayerRagdoll::rightFoot);
+    r.Field("attachments", &PlayerRagdoll::attachments);
+    r.Field("skinnedMeshRenderer", &PlayerRagdoll::skinnedMeshRenderer);
+    r.Field("matGrey", &PlayerRagdoll::matGrey);
+    r.Field("timerThreshold", &PlayerRagdoll::timerThreshold);
+}
+
+void PlayerRagdoll::OnEnable() { EventManager::OnDragging.Subscribe(this, &PlayerRagdoll::OnDragging); }
+
+void PlayerRagdoll::OnDisable() { EventManager::OnDragging.Unsubscribe(this, &PlayerRagdoll::OnDragging); }
+
+void PlayerRagdoll::Start() { SetupBalanceJoints(); }
+
+void PlayerRagdoll::OnDragging(engine::RigidBody*) { isDragging = true; }
+
+void PlayerRagdoll::SetupCharacter(float breakForce, bool dieOnCollision, float collideForce) {
+    ragdollJoints.clear();
+    ragdollJoints.reserve(confJoints.size());
+    for (const auto& j : confJoints) {
+        engine::ConfigurableJoint* joint = j.Get();
+        RagdollJoint* limb = joint ? joint->GetComponent<RagdollJoint>() : nullptr;
+        ragdollJoints.emplace_back(limb);
+        if (limb) {
+            limb->checkCollision = dieOnCollision;
+            limb->collisionForce = collideForce;
+        }
+    }
+    for (const auto& j : confJoints) {
+        if (engine::ConfigurableJoint* joint = j.Get()) {
+            joint->SetBreakForce(breakForce);
+            joint->SetBreakTorque(breakForce);
+        }
+    }
+}
+
+void PlayerRagdoll::SetupBalanceJoints() {
+    for (JointData& b : balanceJoints) {
+        if (engine::ConfigurableJoint* joint = b.configJoint.Get()) {
+            b.groundValX = joint->AngularXDrive().positionSpring;
+            b.groundValYz = joint->AngularYZDrive().positionSpring;
+        }
+    }
+}
+
+void PlayerRagdoll::Update() {
+    if (!isDragging || isDead) return;
+    if (leftFoot && leftFoot->isGrounded) isGrounded = true;
+    else isGrounded = rightFoot && rightFoot->isGrounded;
+
+    if (!isGrounded) {
+        if (lastGroundState) {
+            lastGroundState = false;
+            SwitchDriveForce();
+        }
+        return;
+    }
+    if (lastGroundState) return;
+    // Short touch-downs add up: the timer is only reset when the ground springs return.
+    timer += engine::Time::DeltaTime();
+    if (timerThreshold <= timer) {
+        lastGroundState = true;
+        timer = 0;
+        SwitchDriveForce();
+    }
+}
+
+void PlayerRagdoll::SwitchDriveForce() { ApplyBalanceSprings(isGrounded); }
+
+void PlayerRagdoll::ApplyBalanceSprings(bool grounded) {
+    for (const JointData& b : balanceJoints) {
+        engine::ConfigurableJoint* joint = b.configJoint.Get();
+        if (!joint) continue;
+        engine::JointDrive x = joint->AngularXDrive();
+        x.positionSpring = grounded ? b.groundValX : b.midAirValX;
+        joint->SetAngularXDrive(x);
+        engine::JointDrive yz = joint->AngularYZDrive();
+        yz.positionSpring = grounded ? b.groundValYz : b.midAirValYz;
+        joint->SetAngularYZDrive(yz);
+    }
+}
+
+void PlayerRagdoll::JointBroken() {
+    if (!isDead) {
+        isDead = true;
+        RagdollDied();
+        SoundsController::PlaySound(SoundType::BoneCrack2);
+        EventManager::DoFireRagdollDie();
+    }
+    EventManager::DoFirRagdollJointBreak();
+}
+
+void PlayerRagdoll::RagdollDied() {
+    // A skin's own death look (PlayerSkinHandler of the skins, on this object or above) takes
+    // precedence over the grey here once skins exist.
+    if (engine::SkinnedMeshRenderer* mesh = skinnedMeshRenderer.Get())
+        for (auto& slot : mesh->materials) slot = matGrey;
+
+    ApplyBalanceSprings(false);
+
+    for (const auto& limb : ragdollJoints) {
+        RagdollJoint* j = limb.Get();
+        if (!j) continue;
+        if (auto* force = j->GetComponent<engine::ConstantForce>()) engine::Destroy(force);
+    }
+
+    engine::Ref<engine::SceneObject> self(Owner());
+    engine::Tweens::DelayedCall(kHideDelay, [self] {
+        if (engine::SceneObject* o = self.Get()) o->SetActive(false);
+    }).SetTarget(Owner());
+
+    for (const auto& a : attachments) {
+        engine::SceneObject* attachment = a.Get();
+        // An accessory that already has a body falls on its own; a second body would fight it.
+        if (attachment && !attachment->GetComponent<engine::RigidBody>())
+            attachment->AddComponent<engine::RigidBody>();
+    }
+
+    SoundsController::PlaySound(SoundType::CharacterDeath);
+}

@@ -1,0 +1,3 @@
+#include "ragdoll/RagdollBalanceValues.h"
+
+REGISTER_DATA_ASSET(RagdollBalanceValues);

@@ -1,0 +1,17 @@
+#pragma once
+#include <vector>
+
+#include "assets/DataAsset.h"
+#include "ragdoll/RagdollJointsConfig.h"
+#include "reflect/Reflect.h"
+
+/// The tight-binding amounts of a ragdoll's joints; entry i belongs to joint i of the handler.
+class RagdollBalanceValues : public engine::DataAsset {
+    DATA_ASSET(RagdollBalanceValues)
+public:
+    std::vector<RagdollJointsConfig> jointsConfig;
+
+    static void Reflect(engine::Reflector<RagdollBalanceValues>& r) {
+        r.Field("jointsConfig", &RagdollBalanceValues::jointsConfig);
+    }
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "reflect/Reflect.h"
+
+/// How much one joint is stiffened and weighed down while its ragdoll is held tightly.
+struct RagdollJointsConfig {
+    /// Label for designers; the entry's position in its list decides which joint it belongs to.
+    std::string jointName;
+    /// Added to both angular position springs while tightly bound.
+    float angularDriveValue = 100;
+    /// Added to the limb's mass while tightly bound.
+    float massValue = 0;
+
+    static void Reflect(engine::Reflector<RagdollJointsConfig>& r) {
+        r.Field("jointName", &RagdollJointsConfig::jointName);
+        r.Field("angularDriveValue", &RagdollJointsConfig::angularDriveValue);
+        r.Field("massValue", &RagdollJointsConfig::massValue);
+    }
+};
