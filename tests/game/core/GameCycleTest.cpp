@@ -1,0 +1,73 @@
+// The real game scene end to end on the virtual clock: its ragdolls die, the level completes
+// once, continue stores the next level and the scene reloads with the next template.
+#include <string>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "core/GlobalPrefs.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "ragdoll/PlayerRagdoll.h"
+#include "startup/GameBoot.h"
+#include "store/Prefs.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using Kestrelan::Tools::GlobalPrefs;
+
+class GameCycleTest : public testing_support::EngineFixture {
+protected:
+    GameCycleTest() {
+        engine::Prefs::DeleteAll();
+        GameBoot::RegisterScenes(GetEngine());
+        EventManager::OnLevelLoaded.Subscribe(this, [this](const std::string& l) { labels.push_back(l); });
+        EventManager::OnLevelComplete.Subscribe(this, [this](bool) { ++completions; });
+    }
+    ~GameCycleTest() override {
+        ShutDown();
+        EventManager::OnLevelLoaded.Unsubscribe(this);
+        EventManager::OnLevelComplete.Unsubscribe(this);
+    }
+    Level* CurrentLevel() {
+        auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
+        return lm ? lm->CurrentLevelInstance() : nullptr;
+    }
+    std::vector<std::string> labels;
+    int completions = 0;
+};
+
+TEST_F(GameCycleTest, DeathsCompleteTheLevelAndContinueLoadsTheNext) {
+    GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
+    Frames(30);
+    ASSERT_EQ(labels, std::vector<std::string>{"Lv 1"});
+    Level* level = CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Owner()->Name(), "Level: 1");
+    ASSERT_EQ(level->targetAmount, 1);
+    for (auto& r : level->playerRagdolls) r->JointBroken();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), 0) << "nothing is stored at completion";
+    EventManager::DoFireCompleteContinue();
+    Frames(2);
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), 1);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Lv 1", "Lv 2"}));
+    Level* next = CurrentLevel();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Owner()->Name(), "Level: 2");
+    EXPECT_EQ(next->targetAmount, 2) << "the second template has two ragdolls";
+    EXPECT_EQ(next->jointBreakForce, 600);
+}
+
+TEST_F(GameCycleTest, EveryTemplateStandsStillForTenSeconds) {
+    // No level may kill its ragdolls by itself: they stand until the player acts.
+    for (int stored = 0; stored < 4; ++stored) {
+        GlobalPrefs::CurrentLevel(stored);
+        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
+        Frames(600);
+        EXPECT_EQ(completions, 0) << "level " << stored + 1;
+        EXPECT_EQ(CurrentLevel()->currentAmount, 0) << "level " << stored + 1;
+    }
+}
+
+}  // namespace
