@@ -23,5 +23,10 @@ struct PileResult {
 
 /// Scene objects, components and the frame loop, one physics step per frame.
 PileResult RunEngine(int ragdolls, const PileSettings& settings);
+/// The game's ragdoll prefab with all its components, in the game's world settings.
+PileResult RunGame(int ragdolls, const PileSettings& settings);
+/// Median milliseconds of reloading the game scene (with a three-ragdoll level) and running
+/// its first frame.
+double MedianReloadMs(int reloads);
 
 }  // namespace bench

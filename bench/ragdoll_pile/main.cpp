@@ -1,12 +1,14 @@
 // Ragdoll pile: N humanoid ragdolls dropped in a heap on a ground box, stepped 500 times at 50 Hz.
 // Prints one line per N with the milliseconds per step of each variant and engine/bullet:
-//   ragdolls=N engine_ms=X bullet_ms=Y world_ms=Z ratio=X/Y
+//   ragdolls=N engine_ms=X tuned_ms=T game_ms=G bullet_ms=Y world_ms=Z ratio=X/Y
+// then the median time of 50 reloads of the game scene with a three-ragdoll level:
+//   reload_ms=R
 // Variants run one after another on the same description (RagdollDesc.h); a new variant adds
 // one entry to kVariants and one column to the line.
 //
 // Options: --counts 1,10,50   --steps 500   --iterations 10   --broadphase dbvt|sweep
 //          --nosleep          --sleepspeed 0.8,1.0 (linear m/s, angular rad/s)
-//          --only engine|bullet|world  --verbose (adds the mean hip height, to see the pile really fell)
+//          --only engine|tuned|game|bullet|world|reload  --verbose (adds the mean hip height, to see the pile really fell)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -244,9 +246,17 @@ Result RunEngineTuned(int ragdolls, const Options& o) {
     return {r.msPerStep, r.meanHipHeight};
 }
 
+Result RunGameVariant(int ragdolls, const Options& o) {
+    bench::PileSettings s;
+    s.steps = o.steps;
+    const bench::PileResult r = bench::RunGame(ragdolls, s);
+    return {r.msPerStep, r.meanHipHeight};
+}
+
 const std::vector<Variant> kVariants{
     {"engine", RunEngineVariant},
     {"tuned", RunEngineTuned},
+    {"game", RunGameVariant},
     {"bullet", RunPlainBullet},
     {"world", RunWorld},
 };
@@ -317,5 +327,6 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
+    if (o.only.empty() || o.only == "reload") std::printf("reload_ms=%.3f\n", bench::MedianReloadMs(50));
     return 0;
 }
