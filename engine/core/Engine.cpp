@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 
 #include "assets/AssetDatabase.h"
@@ -65,6 +66,8 @@ AssetDatabase& Engine::Assets() {
 }
 
 void Engine::Tick(double realSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto frameStart = Clock::now();
     if (realSeconds < 0) realSeconds = 0;
     float scaled = static_cast<float>(realSeconds) * Time::timeScale_;
     Time::unscaledDeltaTime_ = static_cast<float>(realSeconds);
@@ -74,6 +77,7 @@ void Engine::Tick(double realSeconds) {
     input_->BeginFrame();
 
     // 2. Physics steps from scaled time.
+    const auto physicsStart = Clock::now();
     accumulator_ += scaled;
     const double h = Time::fixedDeltaTime_;
     int steps = 0;
@@ -88,6 +92,7 @@ void Engine::Tick(double realSeconds) {
         Time::inFixedStep_ = false;
     }
     if (steps == config_.maxStepsPerFrame && accumulator_ >= h) accumulator_ = 0;
+    const auto physicsEnd = Clock::now();
 
     // Time moves on before the frame's callbacks read it.
     Time::time_ += scaled;
@@ -115,6 +120,10 @@ void Engine::Tick(double realSeconds) {
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
     scenes_->ApplyPendingLoad();
     ++Time::frameCount_;
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    timings_.physicsMs = ms(physicsEnd - physicsStart);
+    timings_.updateMs = ms(Clock::now() - frameStart) - timings_.physicsMs;
+    timings_.physicsSteps = steps;
 }
 
 void Engine::Advance(double seconds, double frameSeconds) {

@@ -50,6 +50,14 @@ public:
     /// Runs `frames` frames of `frameSeconds` each.
     void StepFrames(int frames, double frameSeconds = 1.0 / 60.0);
 
+    /// Wall-clock cost of the last frame's parts, for frame statistics.
+    struct FrameTimings {
+        double physicsMs = 0;  // physics steps with their FixedUpdate and callbacks
+        double updateMs = 0;   // everything else of the frame
+        int physicsSteps = 0;
+    };
+    const FrameTimings& LastFrameTimings() const { return timings_; }
+
     /// Destroys `object` once `delay` seconds of scaled time have passed.
     void DestroyLater(SceneObject* object, float delay);
 
@@ -61,6 +69,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<AssetDatabase> assets_;
     double accumulator_ = 0;
+    FrameTimings timings_;
     struct Timed {
         Ref<SceneObject> object;
         double at;

@@ -1,0 +1,137 @@
+#include "common/AutoPlayer.h"
+
+#include <cstdio>
+
+#include "core/Engine.h"
+#include "core/EventManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "input/Input.h"
+#include "physics/components/RigidBody.h"
+#include "platform/Screen.h"
+#include "ragdoll/PlayerRagdoll.h"
+#include "render/Camera.h"
+
+namespace {
+engine::Object* FromKey(uint64_t key) {
+    return engine::ObjectRegistry::Find({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)});
+}
+Level* CurrentLevel() {
+    auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
+    return lm ? lm->CurrentLevelInstance() : nullptr;
+}
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::Engine& engine, uint32_t seed, int levels) : engine_(engine), rng_(seed), levels_(levels) {
+    EventManager::OnLevelLoaded.Subscribe(this, &AutoPlayer::OnLevelLoaded);
+    EventManager::OnLevelComplete.Subscribe(this, &AutoPlayer::OnLevelComplete);
+    EventManager::OnRagdollJointBreak.Subscribe(this, &AutoPlayer::OnJointBreak);
+}
+
+AutoPlayer::~AutoPlayer() {
+    EventManager::OnLevelLoaded.Unsubscribe(this, &AutoPlayer::OnLevelLoaded);
+    EventManager::OnLevelComplete.Unsubscribe(this, &AutoPlayer::OnLevelComplete);
+    EventManager::OnRagdollJointBreak.Unsubscribe(this, &AutoPlayer::OnJointBreak);
+}
+
+void AutoPlayer::OnLevelLoaded(const std::string& label) {
+    current_ = {};
+    current_.label = label;
+    levelStart_ = engine::Time::Now();
+    phase_ = Phase::Waiting;
+    phaseUntil_ = engine::Time::RealNow() + 0.8;  // let the level settle
+}
+
+void AutoPlayer::OnLevelComplete(bool) {
+    if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
+    current_.seconds = engine::Time::Now() - levelStart_;
+    completed_.push_back(current_);
+    if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
+    phase_ = Phase::LevelDone;
+    // The level complete screen will own this; until it exists the bot continues by itself.
+    phaseUntil_ = engine::Time::RealNow() + 2.0;
+}
+
+void AutoPlayer::OnJointBreak() { ++current_.jointsBroken; }
+
+bool AutoPlayer::PickTarget() {
+    Level* level = CurrentLevel();
+    engine::Camera* cam = engine::Camera::Main();
+    if (!level || !cam) return false;
+    std::vector<engine::RigidBody*> limbs;
+    for (auto& r : level->playerRagdolls) {
+        PlayerRagdoll* p = r.Get();
+        if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
+        for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
+            engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
+            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height())
+                limbs.push_back(rb);
+        }
+    }
+    if (limbs.empty()) return false;
+    engine::RigidBody* pick = limbs[std::uniform_int_distribution<size_t>(0, limbs.size() - 1)(rng_)];
+    targetId_ = (uint64_t(pick->Id().index) << 32) | pick->Id().generation;
+    return true;
+}
+
+engine::Vec2 AutoPlayer::TargetScreenPoint() const {
+    auto* rb = dynamic_cast<engine::RigidBody*>(FromKey(targetId_));
+    engine::Camera* cam = engine::Camera::Main();
+    if (!rb || !cam) return pointer_;
+    engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
+    return {s.x, s.y};
+}
+
+void AutoPlayer::BeforeFrame() {
+    if (Done()) return;
+    engine::Input& input = engine_.GetInput();
+    const double now = engine::Time::RealNow();
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    switch (phase_) {
+        case Phase::Waiting:
+            if (now < phaseUntil_ || !PickTarget()) return;
+            pointer_ = TargetScreenPoint();
+            input.InjectPointerDown(pointer_);
+            phase_ = Phase::Lifting;
+            phaseUntil_ = now + 0.5 + std::uniform_real_distribution<double>(0, 0.4)(rng_);
+            return;
+        case Phase::Lifting: {
+            // Lift the limb towards the top of the screen, a little each frame.
+            engine::Vec2 goal{pointer_.x + std::uniform_real_distribution<float>(-0.01f, 0.01f)(rng_) * w, h * 0.85f};
+            pointer_ = pointer_ + (goal - pointer_) * 0.12f;
+            input.InjectPointerMove(pointer_);
+            if (now < phaseUntil_) return;
+            // Fling it down hard, or sideways into the floor.
+            bool sideways = std::uniform_int_distribution<int>(0, 2)(rng_) == 0;
+            float side = std::uniform_int_distribution<int>(0, 1)(rng_) ? 1.f : -1.f;
+            flingTo_ = sideways ? engine::Vec2{w * 0.5f + side * w * 0.45f, h * 0.1f} : engine::Vec2{pointer_.x, h * 0.02f};
+            flingFrames_ = 3;
+            phase_ = Phase::Flinging;
+            return;
+        }
+        case Phase::Flinging:
+            pointer_ = pointer_ + (flingTo_ - pointer_) * 0.6f;
+            input.InjectPointerMove(pointer_);
+            if (--flingFrames_ > 0) return;
+            input.InjectPointerUp(pointer_);
+            phase_ = Phase::Cooling;
+            phaseUntil_ = now + 1.2;
+            return;
+        case Phase::Cooling:
+            if (now >= phaseUntil_) phase_ = Phase::Waiting;
+            return;
+        case Phase::LevelDone:
+            if (now < phaseUntil_) return;
+            phase_ = Phase::Waiting;
+            phaseUntil_ = now + 1e9;  // until the next level loads
+            EventManager::DoFireCompleteContinue();
+            return;
+    }
+}
+
+void AutoPlayer::PrintSummary() const {
+    for (const auto& l : completed_)
+        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d\n", l.label.c_str(), l.ragdolls, l.seconds,
+                    l.jointsBroken);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The autoplay bot: plays the game through the real input path, like a player with a mouse. It
+// picks a living ragdoll, presses on one of its limbs, lifts it and flings it down or sideways,
+// and repeats until the level is complete; then it continues to the next level. The same seed
+// gives the same game.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "math/Vec3.h"
+
+namespace engine {
+class Engine;
+}
+
+class AutoPlayer {
+public:
+    struct LevelSummary {
+        std::string label;
+        int ragdolls = 0;
+        double seconds = 0;
+        int jointsBroken = 0;
+    };
+
+    /// Stops after `levels` completed levels (0: never).
+    AutoPlayer(engine::Engine& engine, uint32_t seed, int levels);
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+    /// Injects this frame's input; call once before every engine tick.
+    void BeforeFrame();
+    /// True once the requested number of levels is complete.
+    bool Done() const { return levels_ > 0 && static_cast<int>(completed_.size()) >= levels_; }
+    const std::vector<LevelSummary>& Completed() const { return completed_; }
+    /// One line per completed level: label, ragdolls, seconds, joints broken.
+    void PrintSummary() const;
+
+private:
+    enum class Phase { Waiting, Lifting, Flinging, Cooling, LevelDone };
+    void OnLevelLoaded(const std::string& label);
+    void OnLevelComplete(bool normal);
+    void OnJointBreak();
+    bool PickTarget();
+    engine::Vec2 TargetScreenPoint() const;
+
+    engine::Engine& engine_;
+    std::mt19937 rng_;
+    int levels_;
+    Phase phase_ = Phase::Waiting;
+    double phaseUntil_ = 0;  // real time
+    engine::Vec2 pointer_;
+    engine::Vec2 flingTo_;
+    int flingFrames_ = 0;
+    uint64_t targetId_ = 0;  // the limb being dragged (object id key)
+    LevelSummary current_;
+    double levelStart_ = 0;
+    std::vector<LevelSummary> completed_;
+};
