@@ -285,6 +285,17 @@ AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templat
     for (auto& e : indexErrors_) Log::Error(e);
 }
 
+void AssetDatabase::LinkAssets(LoadContext& ctx) {
+    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
+        auto r = Prefab(n);
+        return r ? r.value() : nullptr;
+    };
+    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
+        auto r = Data(n);
+        return r ? r.value() : nullptr;
+    };
+}
+
 AssetDatabase::~AssetDatabase() {
     templates_.Clear();
     data_.clear();
@@ -346,14 +357,7 @@ Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, cons
         Transform* t = root->GetTransform().Find(path);
         return t ? t->Owner() : nullptr;
     };
-    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
-        auto r = Prefab(n);
-        return r ? r.value() : nullptr;
-    };
-    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
-        auto r = Data(n);
-        return r ? r.value() : nullptr;
-    };
+    LinkAssets(ctx);
     root = BuildNode(b, doc, nullptr, "");
     if (root) ReadPending(b);
     loading_.pop_back();
@@ -384,14 +388,7 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     std::unique_ptr<Object> made = info->create();
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(made.release()));
     asset->SetName(std::string(name));
-    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
-        auto r = Prefab(n);
-        return r ? r.value() : nullptr;
-    };
-    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
-        auto r = Data(n);
-        return r ? r.value() : nullptr;
-    };
+    LinkAssets(ctx);
     if (j.contains("fields")) info->read(*asset, j["fields"], ctx, "/fields");
     if (!ctx.errors.empty()) return Result<DataAsset*>::Fail(JoinErrors(ctx.errors));
     DataAsset* raw = asset.get();
@@ -421,14 +418,7 @@ Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
         }
         return nullptr;
     };
-    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
-        auto r = Prefab(n);
-        return r ? r.value() : nullptr;
-    };
-    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
-        auto r = Data(n);
-        return r ? r.value() : nullptr;
-    };
+    LinkAssets(ctx);
     const Json& objs = j["objects"];
     for (size_t i = 0; i < objs.size(); ++i) BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
     ReadPending(b);

@@ -50,6 +50,8 @@ public:
 
 private:
     Result<Json> ReadJson(const std::string& path) const;
+    // Lets references in a document name prefabs and data assets of this database.
+    void LinkAssets(LoadContext& ctx);
     Result<SceneObject*> LoadPrefabFile(const std::string& name, const Json& doc, const std::string& file);
 
     std::string root_;

@@ -365,65 +365,57 @@ void PhysicsSystem::DispatchEvents() {
     }
 
     enum class Kind { Enter, Stay, Exit };
-    auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
+    // The objects that hear about a collider: its own, and its rigid body's when that differs.
+    auto listeners = [](Collider* self, auto&& call) {
+        SceneObject* targets[2] = {self->Owner(), nullptr};
+        if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
+            targets[1] = body->Owner();
+        for (SceneObject* target : targets) ForLiveComponents(target, call);
+    };
+    // Both sides of every pair whose colliders still exist, A first.
+    auto forPairs = [&](const std::vector<physics::ContactPair>& pairs, auto&& side) {
         for (const auto& pair : pairs) {
             auto* a = FromKey<Collider>(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
             auto* b = FromKey<Collider>(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
             if (!a || !b) continue;
             Ref<Collider> ra(a), rb(b);
-            auto side = [&](Collider* self, Collider* other, float sign) {
-                Collision& col = scratch_;
-                col.contacts.clear();
-                col.collider = other;
-                col.rigidbody = other->AttachedRigidbody();
-                col.gameObject = other->Owner();
-                col.transform = &other->GetTransform();
-                col.thisCollider = self;
-                col.relativeVelocity = pair.relativeVelocity * (-sign);
-                for (uint32_t i = 0; i < pair.pointCount && pair.firstPoint + i < points.size(); ++i) {
-                    const auto& p = points[pair.firstPoint + i];
-                    col.contacts.push_back({p.point, p.normal * sign, p.separation});
-                }
-                SceneObject* targets[2] = {self->Owner(), nullptr};
-                if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
-                    targets[1] = body->Owner();
-                for (SceneObject* target : targets) {
-                    ForLiveComponents(target, [&](Component* c) {
-                        switch (kind) {
-                            case Kind::Enter: c->OnCollisionEnter(col); break;
-                            case Kind::Stay: c->OnCollisionStay(col); break;
-                            case Kind::Exit: c->OnCollisionExit(col); break;
-                        }
-                    });
-                }
-            };
-            side(a, b, 1.f);
-            if (ra && rb) side(b, a, -1.f);
+            side(pair, a, b, 1.f);
+            if (ra && rb) side(pair, b, a, -1.f);
         }
     };
-    auto dispatchTriggers = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
-        for (const auto& pair : pairs) {
-            auto* a = FromKey<Collider>(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
-            auto* b = FromKey<Collider>(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
-            if (!a || !b) continue;
-            Ref<Collider> ra(a), rb(b);
-            auto side = [&](Collider* self, Collider* other) {
-                SceneObject* targets[2] = {self->Owner(), nullptr};
-                if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
-                    targets[1] = body->Owner();
-                for (SceneObject* target : targets) {
-                    ForLiveComponents(target, [&](Component* c) {
-                        switch (kind) {
-                            case Kind::Enter: c->OnTriggerEnter(other); break;
-                            case Kind::Stay: c->OnTriggerStay(other); break;
-                            case Kind::Exit: c->OnTriggerExit(other); break;
-                        }
-                    });
+    auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
+        forPairs(pairs, [&](const physics::ContactPair& pair, Collider* self, Collider* other, float sign) {
+            Collision& col = scratch_;
+            col.contacts.clear();
+            col.collider = other;
+            col.rigidbody = other->AttachedRigidbody();
+            col.gameObject = other->Owner();
+            col.transform = &other->GetTransform();
+            col.thisCollider = self;
+            col.relativeVelocity = pair.relativeVelocity * (-sign);
+            for (uint32_t i = 0; i < pair.pointCount && pair.firstPoint + i < points.size(); ++i) {
+                const auto& p = points[pair.firstPoint + i];
+                col.contacts.push_back({p.point, p.normal * sign, p.separation});
+            }
+            listeners(self, [&](Component* c) {
+                switch (kind) {
+                    case Kind::Enter: c->OnCollisionEnter(col); break;
+                    case Kind::Stay: c->OnCollisionStay(col); break;
+                    case Kind::Exit: c->OnCollisionExit(col); break;
                 }
-            };
-            side(a, b);
-            if (ra && rb) side(b, a);
-        }
+            });
+        });
+    };
+    auto dispatchTriggers = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
+        forPairs(pairs, [&](const physics::ContactPair&, Collider* self, Collider* other, float) {
+            listeners(self, [&](Component* c) {
+                switch (kind) {
+                    case Kind::Enter: c->OnTriggerEnter(other); break;
+                    case Kind::Stay: c->OnTriggerStay(other); break;
+                    case Kind::Exit: c->OnTriggerExit(other); break;
+                }
+            });
+        });
     };
     dispatchContacts(ev.contactEnter, Kind::Enter);
     dispatchContacts(ev.contactStay, Kind::Stay);
