@@ -22,6 +22,7 @@ void Time::Reset() {
     fixedDeltaTime_ = 0.02f;
     inFixedStep_ = false;
     frameCount_ = 0;
+    inFrame_ = false;
     targetFrameRate_ = 60;
 }
 
@@ -68,6 +69,7 @@ AssetDatabase& Engine::Assets() {
 void Engine::Tick(double realSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto frameStart = Clock::now();
+    Time::inFrame_ = true;
     if (realSeconds < 0) realSeconds = 0;
     float scaled = static_cast<float>(realSeconds) * Time::timeScale_;
     Time::unscaledDeltaTime_ = static_cast<float>(realSeconds);
@@ -120,6 +122,7 @@ void Engine::Tick(double realSeconds) {
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
     scenes_->ApplyPendingLoad();
     ++Time::frameCount_;
+    Time::inFrame_ = false;
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     timings_.physicsMs = ms(physicsEnd - physicsStart);
     timings_.updateMs = ms(Clock::now() - frameStart) - timings_.physicsMs;

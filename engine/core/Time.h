@@ -19,6 +19,8 @@ public:
     static float FixedDeltaTime() { return fixedDeltaTime_; }
     static bool InFixedStep() { return inFixedStep_; }
     static long FrameCount() { return frameCount_; }
+    /// Whether a frame is running (false between frames: start-up, tests).
+    static bool InFrame() { return inFrame_; }
     static int TargetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
@@ -34,6 +36,7 @@ private:
     static inline float fixedDeltaTime_ = 0.02f;
     static inline bool inFixedStep_ = false;
     static inline long frameCount_ = 0;
+    static inline bool inFrame_ = false;
     static inline int targetFrameRate_ = 60;
 };
 

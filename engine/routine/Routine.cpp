@@ -22,6 +22,8 @@ void Routine::promise_type::unhandled_exception() {
 
 std::suspend_always Routine::promise_type::await_transform(WaitFrame) {
     wait = WaitKind::Frame;
+    // Waiting inside a frame resumes in the next one; between frames, in the coming one.
+    resumeFrame = Time::FrameCount() + (Time::InFrame() ? 1 : 0);
     return {};
 }
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
@@ -57,8 +59,8 @@ void RoutineScheduler::Destroy(Routine::Handle h) {
 
 bool RoutineScheduler::Ready(Routine::promise_type& p) {
     switch (p.wait) {
-        case Routine::WaitKind::None:
-        case Routine::WaitKind::Frame: return true;
+        case Routine::WaitKind::None: return true;
+        case Routine::WaitKind::Frame: return Time::FrameCount() >= p.resumeFrame;
         case Routine::WaitKind::Scaled: return Time::Now() >= p.resumeAt - 1e-9;
         case Routine::WaitKind::Real: return Time::RealNow() >= p.resumeAt - 1e-9;
         case Routine::WaitKind::Until: return !p.until || p.until();

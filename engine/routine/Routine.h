@@ -45,6 +45,7 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double resumeAt = 0;
+        long resumeFrame = 0;  // WaitFrame: the first frame allowed to resume
         std::function<bool()> until;
         Handle child;  // a nested routine being awaited
 

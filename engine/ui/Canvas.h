@@ -1,21 +1,74 @@
 #pragma once
-// Root of a user interface. Its size is that of the RectTransform on the same object.
+// Root of a user interface.
+//
+// A screen-space canvas covers the whole screen. It is laid out in canvas units and scaled to
+// the window the way a phone interface is: with the screen W x H pixels and the reference
+// resolution Rw x Rh,
+//     ScaleFactor = (W / Rw)^(1 - m) * (H / Rh)^m,   m = matchWidthOrHeight in [0, 1],
+// so m = 0 keeps the reference width across the screen (the height follows the aspect),
+// m = 1 keeps the reference height, and values between blend the two on a logarithmic scale
+// (0.5 with a screen twice as wide and equally high as the reference scales by sqrt 2). The
+// canvas then spans Screen / ScaleFactor canvas units. Each frame's layout (in the input step,
+// or Canvas::ForceUpdateCanvases) writes that span into the canvas's RectTransform and puts the
+// canvas's transform at its pivot in pixels with the scale factor as its scale, so the world
+// position of any widget under it is its pivot in screen pixels.
+//
+// A world-space canvas is a flat panel in the scene: its size is its RectTransform's, one canvas
+// unit is one unit of its transform, and it takes no pointer rays.
+//
+// Canvases draw in ascending sortOrder (equal orders in scene order); a canvas below another
+// canvas draws with it, in hierarchy order. Disabling a Canvas hides everything below it.
+#include <vector>
+
 #include "math/Vec3.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
+#include "ui/CanvasRenderMode.h"
 
 namespace engine {
+
+class Graphic;
 
 class Canvas : public Component {
     COMPONENT(Canvas)
 public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     /// The layout size the interface is designed for, in canvas units.
     Vec2 referenceResolution{1080, 1920};
+    /// 0 matches the reference width, 1 the reference height (see the rule above).
+    float matchWidthOrHeight = 0.5f;
+    /// Higher orders draw on top and take the pointer first.
+    int sortOrder = 0;
 
     static void Reflect(Reflector<Canvas>& r);
 
-    /// Width and height of the canvas's RectTransform; `referenceResolution` without one.
+    /// Width and height of the canvas's RectTransform (the screen's span after a layout);
+    /// `referenceResolution` without one.
     Vec2 Size() const;
+    /// Pixels per canvas unit now; 1 for a world-space canvas.
+    float ScaleFactor() const;
+    /// The rule above for any screen and reference (1 for a reference without area).
+    static float ScaleFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
+    /// The canvas's span in canvas units now: the screen over the scale factor, or the
+    /// RectTransform's size for a world-space canvas.
+    Vec2 LiveSize() const;
+    /// No Canvas (enabled or not) on any object above this one.
+    bool IsRootCanvas() const;
+    bool IsScreenSpace() const { return renderMode == CanvasRenderMode::ScreenSpace; }
+
+    /// Writes this canvas's layout into its RectTransforms and transforms (see above).
+    void UpdateLayout();
+    /// The graphics this canvas draws, bottom first: depth-first, parents before children,
+    /// earlier siblings before later ones; inactive objects, disabled graphics and disabled
+    /// canvases below are left out.
+    std::vector<Graphic*> GraphicsInDrawOrder() const;
+
+    /// Live screen-space root canvases of every loaded scene, bottom first.
+    static std::vector<Canvas*> ScreenCanvasesInDrawOrder();
+    /// Every screen-space graphic, bottom first (what the front end draws over the scene).
+    static std::vector<Graphic*> DrawList();
+    /// Lays out every root canvas now, inactive ones included (the frame does it each input step).
+    static void ForceUpdateCanvases();
 };
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "ragdoll/RagdollJoint.h"
 
 #include "physics/components/PhysicsTypes.h"
+#include "ragdoll/Damager.h"
+#include "ragdoll/HealthController.h"
 #include "ragdoll/PlayerRagdoll.h"
+#include "scene/Scene.h"
 
 REGISTER_COMPONENT(RagdollJoint);
 
@@ -23,6 +26,7 @@ void RagdollJoint::Start() {
     joint = GetComponent<engine::ConfigurableJoint>();
     playerRagdoll = GetComponentInParent<PlayerRagdoll>();
     rb = GetComponent<engine::RigidBody>();
+    healthController = GetComponentInParent<HealthController>();
 }
 
 void RagdollJoint::OnJointBreak(float) {
@@ -30,9 +34,21 @@ void RagdollJoint::OnJointBreak(float) {
 }
 
 void RagdollJoint::OnCollisionEnter(const engine::Collision& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag(kGroundTag)) isGrounded = true;
-    // Hard contacts only count against a Damager of the damage system, which is looked up on
-    // the other object here once it exists; until then no contact breaks a joint.
+    if (!collision.gameObject) return;
+    if (collision.gameObject->CompareTag(kGroundTag)) isGrounded = true;
+    const Damager* damager = collision.gameObject->GetComponent<Damager>();
+    if (!checkCollision || !damager) return;
+    // Either party moving fast enough tears the limb off; both tests are made, so a contact
+    // in which both move that fast reports two breaks.
+    if (engine::RigidBody* own = rb.Get(); own && own->Velocity().Length() >= collisionForce) BreakOnContact();
+    if (collision.rigidbody && collision.rigidbody->Velocity().Length() >= collisionForce) BreakOnContact();
+    if (HealthController* health = healthController.Get()) health->TakeDamage(damager->Damage());
+}
+
+void RagdollJoint::BreakOnContact() {
+    // The joint dies at the end of the frame; the ragdoll learns of it now.
+    if (engine::ConfigurableJoint* j = joint.Get()) engine::Destroy(j);
+    OnJointBreak(0);
 }
 
 void RagdollJoint::OnCollisionExit(const engine::Collision& collision) {

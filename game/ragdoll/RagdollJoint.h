@@ -4,9 +4,10 @@
 #include "reflect/Reflect.h"
 
 class PlayerRagdoll;
+class HealthController;
 
-/// One limb of a ragdoll: it tells its ragdoll when its joint breaks and tracks whether the
-/// limb touches the ground.
+/// One limb of a ragdoll: it tells its ragdoll when its joint breaks, tracks whether the limb
+/// touches the ground, and breaks and takes damage on hard contacts with damaging objects.
 class RagdollJoint : public engine::Component {
     COMPONENT(RagdollJoint)
 public:
@@ -22,8 +23,9 @@ public:
     float collisionForce = 10;
     /// The limb's own body, found when the limb starts.
     engine::Ref<engine::RigidBody> rb;
-    // The damage system's HealthController joins these cached references (looked up in the
-    // parents when the limb starts); until it exists no contact deals damage.
+    /// The ragdoll's health, found in the parents when the limb starts; without one no
+    /// contact deals damage.
+    engine::Ref<HealthController> healthController;
 
     static void Reflect(engine::Reflector<RagdollJoint>& r);
 
@@ -35,4 +37,8 @@ public:
     void OnJointBreak(float breakForce) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnCollisionExit(const engine::Collision& collision) override;
+
+private:
+    // Destroys the joint and runs the joint-break step, as a physics break would.
+    void BreakOnContact();
 };

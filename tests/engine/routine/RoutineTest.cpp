@@ -124,3 +124,31 @@ TEST_F(RoutineTest, RoutineDisablingItsOwnerEndsAfterTheCurrentStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a routine from Update that counts the frames it sees.
+class FrameCounter : public engine::Component {
+public:
+    std::vector<long> seen;
+    bool started = false;
+    void Update() override {
+        if (started) return;
+        started = true;
+        StartRoutine(Run());
+    }
+    engine::Routine Run() {
+        for (int i = 0; i < 3; ++i) {
+            seen.push_back(engine::Time::FrameCount());
+            co_await engine::WaitFrame{};
+        }
+    }
+};
+
+TEST_F(RoutineTest, WaitFrameFromUpdateResumesInTheNextFrame) {
+    auto* c = Create()->AddComponent<FrameCounter>();
+    Frames(4);
+    EXPECT_EQ(c->seen, (std::vector<long>{0, 1, 2}));
+}
+
+}  // namespace

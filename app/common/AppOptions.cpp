@@ -1,0 +1,83 @@
+#include "common/AppOptions.h"
+
+#include <cstdio>
+
+#include "platform/DataDir.h"
+
+void PrintAppUsage(const AppCommandLine& app) {
+    std::string line = "usage: " + app.program + " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]";
+    for (const AppFlag& f : app.flags) line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
+    std::puts(line.c_str());
+    std::printf("  --seconds S    %s\n", app.secondsHelp.c_str());
+    std::puts(
+        "  --level N      start at level N (1-based), stored as the current level\n"
+        "  --data-dir DIR keep settings and progress in DIR instead of the user data folder\n"
+        "  --seed N       seed for everything random in the run");
+    for (const AppFlag& f : app.flags) {
+        std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
+        // Aligned with the shared flags' help column where the name fits.
+        std::printf("  %-14s %s\n", head.c_str(), f.help.c_str());
+    }
+}
+
+ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, AppOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", flag);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") continue;
+        if (a == "--help" || a == "-h") {
+            PrintAppUsage(app);
+            return ParseOutcome::Help;
+        }
+        const char* v = nullptr;
+        if (a == "--seconds") {
+            if (!(v = value("--seconds")) || !ParseNumber(v, o.seconds) || o.seconds < 0) {
+                std::fprintf(stderr, "--seconds takes a number of seconds >= 0\n");
+                return ParseOutcome::Error;
+            }
+        } else if (a == "--level") {
+            if (!(v = value("--level")) || !ParseNumber(v, o.level) || o.level < 1) {
+                std::fprintf(stderr, "--level takes a level number >= 1\n");
+                return ParseOutcome::Error;
+            }
+        } else if (a == "--data-dir") {
+            if (!(v = value("--data-dir"))) return ParseOutcome::Error;
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!(v = value("--seed")) || !ParseNumber(v, o.seed)) {
+                std::fprintf(stderr, "--seed takes a whole number\n");
+                return ParseOutcome::Error;
+            }
+        } else {
+            const AppFlag* flag = nullptr;
+            for (const AppFlag& f : app.flags)
+                if (a == f.name) flag = &f;
+            if (!flag) {
+                std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
+                PrintAppUsage(app);
+                return ParseOutcome::Error;
+            }
+            std::string_view text;
+            if (!flag->value.empty()) {
+                if (!(v = value(flag->name.c_str()))) return ParseOutcome::Error;
+                text = v;
+            }
+            if (std::string error = flag->apply(text); !error.empty()) {
+                std::fprintf(stderr, "%s %s\n", flag->name.c_str(), error.c_str());
+                return ParseOutcome::Error;
+            }
+        }
+    }
+    return ParseOutcome::Run;
+}
+
+void ApplyAppOptions(const AppOptions& o) {
+    if (!o.dataDir.empty()) engine::DataDir::SetOverride(o.dataDir);
+    std::srand(o.seed);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Command-line flags shared by the apps (headless runner and desktop game), plus a table of each
+// app's own flags so both print one usage text and reject unknown options the same way.
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+/// The options every app understands.
+struct AppOptions {
+    /// Seconds of game time to run before exiting 0; negative runs until the app is closed.
+    double seconds = 30;
+    /// 1-based level to start at; 0 keeps the stored progress.
+    int level = 0;
+    /// Keeps settings and progress here instead of the user data folder; empty: XDG location.
+    std::string dataDir;
+    /// Seed for everything random in the run.
+    unsigned seed = 1;
+};
+
+/// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line
+/// of help, and what to do with it (returns an error text, empty when the value is fine).
+struct AppFlag {
+    std::string name;
+    std::string value;
+    std::string help;
+    std::function<std::string(std::string_view value)> apply;
+};
+
+/// What the parser was told about the app it parses for.
+struct AppCommandLine {
+    std::string program;
+    /// The help line of --seconds (its default differs between the apps).
+    std::string secondsHelp = "run S seconds of game time, then exit 0 (default 30)";
+    std::vector<AppFlag> flags;
+};
+
+/// What the app should do after parsing.
+enum class ParseOutcome { Run, Help, Error };
+
+/// Reads `argv` into `options` and the app's own flags; prints usage for --help and a message
+/// naming the problem for a bad or unknown option.
+ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, AppOptions& options);
+
+/// Prints the usage text of `app`.
+void PrintAppUsage(const AppCommandLine& app);
+
+/// Applies the options that act on the engine's globals before it starts: data directory, seed.
+void ApplyAppOptions(const AppOptions& options);
+
+/// Parses all of `text` as a number of type T.
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        std::string s(text);
+        out = static_cast<T>(std::strtod(s.c_str(), &end));
+        return end && *end == '\0' && !s.empty();
+    } else {
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && p == text.data() + text.size();
+    }
+}

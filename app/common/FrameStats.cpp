@@ -1,0 +1,32 @@
+#include "common/FrameStats.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/Engine.h"
+
+void FrameStats::Record(const engine::Engine& engine, double renderMs) {
+    const auto& t = engine.LastFrameTimings();
+    update_.push_back(t.updateMs);
+    physics_.push_back(t.physicsMs);
+    render_.push_back(renderMs);
+}
+
+namespace {
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+}  // namespace
+
+void FrameStats::Print() const {
+    std::printf("frames=%zu\n", update_.size());
+    const struct {
+        const char* name;
+        const std::vector<double>& v;
+    } parts[] = {{"update", update_}, {"physics", physics_}, {"render", render_}};
+    for (const auto& p : parts)
+        std::printf("%s_ms median=%.3f p99=%.3f\n", p.name, Percentile(p.v, 0.5), Percentile(p.v, 0.99));
+}

@@ -1,0 +1,41 @@
+#include "common/LevelFollower.h"
+
+#include <cstdio>
+
+#include "core/EventManager.h"
+#include "core/GlobalPrefs.h"
+#include "core/Time.h"
+
+using Kestrelan::Tools::GlobalPrefs;
+
+LevelFollower::LevelFollower(bool autoContinue) : autoContinue_(autoContinue) {
+    EventManager::OnLevelLoaded.Subscribe(this, &LevelFollower::Loaded);
+    EventManager::OnRagdollDie.Subscribe(this, &LevelFollower::Died);
+    EventManager::OnLevelComplete.Subscribe(this, &LevelFollower::Complete);
+}
+
+LevelFollower::~LevelFollower() {
+    EventManager::OnLevelLoaded.Unsubscribe(this, &LevelFollower::Loaded);
+    EventManager::OnRagdollDie.Unsubscribe(this, &LevelFollower::Died);
+    EventManager::OnLevelComplete.Unsubscribe(this, &LevelFollower::Complete);
+}
+
+void LevelFollower::AfterFrame() {
+    if (continueAt_ >= 0 && engine::Time::RealNow() >= continueAt_) {
+        continueAt_ = -1;
+        EventManager::DoFireCompleteContinue();
+    }
+}
+
+void LevelFollower::Loaded(const std::string& label) {
+    deaths_ = 0;
+    std::printf("[%7.2f] level loaded: %s (stored level %d)\n", engine::Time::Now(), label.c_str(),
+                GlobalPrefs::CurrentLevel() + 1);
+}
+
+void LevelFollower::Died() { std::printf("[%7.2f] ragdoll died (%d this level)\n", engine::Time::Now(), ++deaths_); }
+
+void LevelFollower::Complete(bool normal) {
+    std::printf("[%7.2f] level complete (%s)\n", engine::Time::Now(), normal ? "normal" : "boss");
+    if (autoContinue_) continueAt_ = engine::Time::RealNow() + 2.0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Triangle meshes of the engine's primitive shapes, built once at start-up. Every mesh is unit
+// sized around the origin (box edges 1, round shapes diameter 1 and height 1 along +Y, the plane
+// 1 x 1 facing +Y) and the renderer scales it by the renderer's size. Triangles wind so that
+// cross(b - a, c - a) points out of the surface.
+#include <cstdint>
+#include <vector>
+
+#include "math/Vec3.h"
+
+namespace desktop {
+
+struct MeshVertex {
+    engine::Vec3 position;
+    engine::Vec3 normal;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+/// A cube with edges 1 and flat faces.
+MeshData MakeBox();
+/// A sphere of diameter 1 with `segments` around and `rings` from pole to pole.
+MeshData MakeSphere(int segments = 32, int rings = 16);
+/// An upright cylinder of diameter 1 and height 1 with flat caps.
+MeshData MakeCylinder(int segments = 32);
+/// An upright capsule of diameter 1 and total height `height` (at least 1: shorter is a sphere).
+MeshData MakeCapsule(float height, int segments = 32, int rings = 16);
+/// A 1 x 1 square in the XZ plane facing +Y.
+MeshData MakePlane();
+
+}  // namespace desktop

@@ -1,0 +1,95 @@
+#include "desktop/SceneDraws.h"
+
+#include <cmath>
+
+#if __has_include("render/LineRenderer.h")
+#include "render/LineRenderer.h"
+#define DESKTOP_HAS_LINES 1
+#endif
+#include "scene/SceneManager.h"
+#include "scene/SceneObject.h"
+#include "scene/Transform.h"
+
+namespace desktop {
+
+using engine::Color;
+using engine::PrimitiveMesh;
+using engine::Quat;
+using engine::Vec3;
+
+PrimitivePlacement PlacePrimitive(Vec3 position, Quat rotation, Vec3 scale, PrimitiveMesh mesh, Vec3 size, Vec3 offset,
+                                  Quat localRotation) {
+    PrimitivePlacement p;
+    Vec3 meshScale = size;
+    if (mesh == PrimitiveMesh::Capsule) {
+        float d = std::fabs(size.x);
+        p.capsuleHeight = d > 1e-6f ? std::fabs(size.y) / d : 1.f;
+        meshScale = {size.x, size.x, size.z};
+    } else if (mesh == PrimitiveMesh::Plane) {
+        meshScale = {size.x, 1, size.z};
+    }
+    p.model = Mat4::Trs(position, rotation, scale) * Mat4::Trs(offset, localRotation, meshScale);
+    return p;
+}
+
+namespace {
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void CollectScene(engine::Scene& scene, FrameDraws& frame) {
+    std::vector<DrawItem>& out = frame.items;
+    for (engine::MeshRenderer* r : scene.FindObjectsOfType<engine::MeshRenderer>()) {
+        const engine::Transform& t = r->GetTransform();
+        PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r->mesh, r->size, r->offset,
+                                              r->rotation);
+        DrawItem item;
+        item.mesh = r->mesh;
+        item.capsuleHeight = p.capsuleHeight;
+        item.model = p.model;
+        item.castShadows = r->castShadows;
+        item.ground = r->CompareTag("Ground");
+        if (engine::Material* m = r->SharedMaterial()) {
+            item.color = Multiply(m->color, r->tint);
+            item.smoothness = m->smoothness;
+        } else {
+            item.color = r->tint;
+        }
+        out.push_back(item);
+    }
+    for (engine::SkinnedMeshRenderer* r : scene.FindObjectsOfType<engine::SkinnedMeshRenderer>()) {
+        for (const auto& part : r->parts) {
+            engine::Transform* bone = part.bone.Get();
+            if (!bone || !bone->Owner()->ActiveInHierarchy()) continue;
+            PrimitivePlacement p = PlacePrimitive(bone->Position(), bone->Rotation(), bone->LossyScale(), part.mesh,
+                                                  part.size, part.offset, part.rotation);
+            DrawItem item;
+            item.mesh = part.mesh;
+            item.capsuleHeight = p.capsuleHeight;
+            item.model = p.model;
+            engine::Material* m = part.material >= 0 && part.material < static_cast<int>(r->materials.size())
+                                      ? r->materials[part.material].Get()
+                                      : nullptr;
+            if (m) {
+                item.color = m->color;
+                item.smoothness = m->smoothness;
+            }
+            out.push_back(item);
+        }
+    }
+#ifdef DESKTOP_HAS_LINES
+    for (engine::LineRenderer* l : scene.FindObjectsOfType<engine::LineRenderer>()) {
+        if (l->PositionCount() < 2) continue;
+        frame.lines.push_back({l->WorldPositions(), l->startWidth, l->endWidth, l->color});
+    }
+#endif
+}
+
+}  // namespace
+
+FrameDraws CollectDraws(engine::SceneManager& scenes) {
+    FrameDraws out;
+    scenes.ForEach([&](engine::Scene& s) { CollectScene(s, out); });
+    return out;
+}
+
+}  // namespace desktop

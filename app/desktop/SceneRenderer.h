@@ -1,0 +1,78 @@
+#pragma once
+// The 3D pass: a sky, then every draw item lit by the scene's sun and ambient with soft wrap
+// lighting, a hemisphere fill, a rim and a shadow map, fading into the horizon with distance.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "desktop/Gl.h"
+#include "desktop/Mat4.h"
+#include "desktop/MeshGen.h"
+#include "desktop/SceneDraws.h"
+
+namespace desktop {
+
+/// Where the scene is seen from.
+struct ViewSetup {
+    engine::Vec3 position{0, 2, -8};
+    engine::Quat rotation;
+    float fieldOfView = 60;
+    float nearPlane = 0.3f;
+    float farPlane = 1000;
+    bool orthographic = false;
+    float orthographicSize = 5;
+};
+
+/// The scene's light.
+struct LightSetup {
+    /// Direction the sunlight travels.
+    engine::Vec3 direction = engine::Vec3{0.3f, -1, 0.5f}.Normalized();
+    engine::Color color = engine::Color::White();
+    float intensity = 1;
+    engine::Color ambient{0.35f, 0.37f, 0.42f, 1};
+};
+
+/// The view of the main camera (a default framing without one).
+ViewSetup MainView();
+/// World to clip space for `view` on a screen of `aspect` (width over height).
+Mat4 ViewProjection(const ViewSetup& view, float aspect);
+/// The first live light of the scenes (a default sun without one).
+LightSetup MainLight();
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Builds shaders, meshes and the shadow map; false with the reason in `error`.
+    bool Init(std::string& error);
+    /// Draws the frame's items and lines into the current framebuffer of `width` x `height`
+    /// pixels.
+    void Render(int width, int height, const ViewSetup& view, const LightSetup& light, const FrameDraws& draws);
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
+    Mesh Upload(const MeshData& data);
+    const Mesh& MeshFor(const DrawItem& item);
+    // Fits the shadow map's box to the view; also sets shadowTexelWorld_.
+    Mat4 LightViewProjection(const ViewSetup& view, const LightSetup& light, float aspect);
+    void DrawSky(const ViewSetup& view, float aspect);
+    void DrawLines(const Mat4& viewProj, const ViewSetup& view, const std::vector<LineDraw>& lines);
+
+    GLuint lit_ = 0, depth_ = 0, sky_ = 0, line_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint lineVao_ = 0, lineVbo_ = 0;
+    size_t lineCapacity_ = 0;  // vertices the line buffer holds
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 1024;
+    float shadowTexelWorld_ = 0.03f;  // metres one shadow texel covers
+    Mesh box_, sphere_, cylinder_, plane_;
+    std::map<int, Mesh> capsules_;  // by height in twentieths of a diameter
+};
+
+}  // namespace desktop

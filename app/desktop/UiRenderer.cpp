@@ -1,0 +1,298 @@
+#include "desktop/UiRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+
+#if __has_include("ui/Graphic.h")
+#define DESKTOP_HAS_UI 1
+#include "core/Engine.h"
+#include "desktop/TextLayout.h"
+#include "ui/Canvas.h"
+#include "ui/Picture.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#endif
+
+namespace desktop {
+
+using engine::Color;
+using engine::Vec2;
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+out vec4 fragColor;
+uniform int uMode;
+uniform vec4 uColor;
+uniform vec2 uHalf;
+uniform float uRadius;
+uniform sampler2D uTexture;
+float RoundBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    float a = 1.0;
+    vec3 rgb = uColor.rgb;
+    if (uMode == 1) {
+        a = texture(uTexture, vUv).a;
+    } else if (uMode == 4) {
+        vec4 t = texture(uTexture, vUv);
+        rgb *= t.rgb;
+        a = t.a;
+    } else if (uMode == 2) {
+        a = clamp(0.5 - RoundBox(vLocal, uHalf, uRadius), 0.0, 1.0);
+    } else if (uMode == 3) {
+        float d = (length(vLocal / max(uHalf, vec2(1e-3))) - 1.0) * min(uHalf.x, uHalf.y);
+        a = clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = vec4(rgb, uColor.a * a);
+}
+)";
+
+bool Contains(std::string_view haystack, std::string_view needle) {
+    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return it != haystack.end();
+}
+
+GLuint Build(std::string& error) {
+    auto compile = [&](GLenum type, const char* src) -> GLuint {
+        GLuint s = gl::CreateShader(type);
+        gl::ShaderSource(s, 1, &src, nullptr);
+        gl::CompileShader(s);
+        GLint ok = 0;
+        gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (ok) return s;
+        char log[1024] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("interface shader does not compile: ") + log;
+        gl::DeleteShader(s);
+        return 0;
+    };
+    GLuint v = compile(GL_VERTEX_SHADER, kVertex);
+    GLuint f = v ? compile(GL_FRAGMENT_SHADER, kFragment) : 0;
+    if (!v || !f) {
+        if (v) gl::DeleteShader(v);
+        return 0;
+    }
+    GLuint p = gl::CreateProgram();
+    gl::AttachShader(p, v);
+    gl::AttachShader(p, f);
+    gl::LinkProgram(p);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    GLint ok = 0;
+    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "interface shader does not link";
+        gl::DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+SpriteShape ShapeForSprite(std::string_view name) {
+    if (name.empty()) return SpriteShape::Rectangle;
+    if (Contains(name, "hand") || Contains(name, "cursor") || Contains(name, "finger")) return SpriteShape::Hand;
+    if (Contains(name, "circle") || Contains(name, "disc") || Contains(name, "dot") || Contains(name, "round") ||
+        Contains(name, "knob"))
+        return SpriteShape::Disc;
+    return SpriteShape::RoundedRectangle;
+}
+
+UiRenderer::~UiRenderer() {
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    if (program_) gl::DeleteProgram(program_);
+}
+
+bool UiRenderer::Init(std::string& error) {
+    program_ = Build(error);
+    if (!program_) return false;
+    uTransform_ = gl::GetUniformLocation(program_, "uTransform");
+    uMode_ = gl::GetUniformLocation(program_, "uMode");
+    uColor_ = gl::GetUniformLocation(program_, "uColor");
+    uHalf_ = gl::GetUniformLocation(program_, "uHalf");
+    uRadius_ = gl::GetUniformLocation(program_, "uRadius");
+    uTexture_ = gl::GetUniformLocation(program_, "uTexture");
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, local)));
+    for (GLuint i = 0; i < 3; ++i) gl::EnableVertexAttribArray(i);
+    gl::BindVertexArray(0);
+    return text_.Open(error);
+}
+
+void UiRenderer::Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, Color color, Vec2 half,
+                      float radius) {
+    if (vertices.empty() || color.a <= 0) return;
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                   GL_STREAM_DRAW);
+    gl::Uniform1i(uMode_, mode);
+    gl::Uniform4f(uColor_, color.r, color.g, color.b, std::clamp(color.a, 0.f, 1.f));
+    gl::Uniform2f(uHalf_, half.x, half.y);
+    gl::Uniform1f(uRadius_, radius);
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void UiRenderer::DrawRect(float x, float y, float w, float h, Vec2 centre, Mode mode, Color color, Vec2 half,
+                          float radius) {
+    auto v = [&](float px, float py, float u, float t) { return Vertex{{px, py}, {u, t}, Vec2{px, py} - centre}; };
+    // Texture rows run top down: v = 0 at the top edge.
+    Draw({v(x, y, 0, 1), v(x + w, y, 1, 1), v(x + w, y + h, 1, 0), v(x, y, 0, 1), v(x + w, y + h, 1, 0),
+          v(x, y + h, 0, 0)},
+         GL_TRIANGLES, mode, color, half, radius);
+}
+
+void UiRenderer::DrawTexture(const TextCache::Texture& t, float x, float top, float scale, Color color, Mode mode) {
+    gl::ActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    gl::Uniform1i(uTexture_, 0);
+    float w = static_cast<float>(t.width) * scale, h = static_cast<float>(t.height) * scale;
+    // On the screen, whole pixels keep the glyphs crisp.
+    if (snap_) {
+        x = std::round(x);
+        top = std::round(top);
+    }
+    DrawRect(x, top - h, w, h, {}, mode, color);
+}
+
+#ifdef DESKTOP_HAS_UI
+void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, float unitPixels) {
+    for (engine::Graphic* g : graphics) {
+        engine::Rect r = g->ScreenRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        Color color = g->EffectiveColor();
+        if (color.a <= 0) continue;
+        const Vec2 centre = r.Center(), half{r.width * 0.5f, r.height * 0.5f};
+        if (auto* pic = dynamic_cast<engine::Picture*>(g)) {
+            SpriteShape shape = ShapeForSprite(pic->sprite);
+            if (shape == SpriteShape::Hand && text_.Ready()) {
+                // The glyph is rasterised at the size it covers on the screen.
+                int px = std::clamp(static_cast<int>(std::lround(r.height * unitPixels)), 4, 512);
+                if (const auto* t = text_.HasGlyph(U'\u261D', px) ? text_.GetFilledSymbol("\u261D", px) : nullptr) {
+                    float k = 1.f / unitPixels;
+                    DrawTexture(*t, centre.x - t->width * k * 0.5f, centre.y + t->height * k * 0.5f, k, color, Sticker);
+                    continue;
+                }
+            }
+            Mode mode = shape == SpriteShape::Rectangle ? Solid : shape == SpriteShape::RoundedRectangle ? Rounded : Ellipse;
+            float radius = std::min(half.x, half.y) * 0.35f;
+            if (pic->fillMethod == engine::FillMethod::Radial) {
+                std::vector<Vertex> v;
+                for (Vec2 p : pic->RadialFan()) v.push_back({p, {}, p - centre});
+                Draw(v, GL_TRIANGLE_FAN, mode, color, half, radius);
+            } else {
+                engine::Rect f = pic->FilledRect();
+                if (f.width > 0 && f.height > 0) DrawRect(f.x, f.y, f.width, f.height, centre, mode, color, half, radius);
+            }
+        } else if (auto* label = dynamic_cast<engine::Text*>(g); label && text_.Ready()) {
+            engine::RectTransform* rt = label->GetRectTransform();
+            // Glyphs are rasterised at their size in pixels and drawn back at canvas scale.
+            float unitsToRect = rt ? rt->Place().scale.y : 1.f;
+            int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(label->fontSize) * unitsToRect * unitPixels)), 4, 512);
+            const float k = 1.f / unitPixels;
+            std::vector<ColoredText> runs;
+            for (const engine::TextRun& run : label->Runs()) runs.push_back({run.text, run.color});
+            std::vector<TextLine> lines =
+                LayoutText(runs, r.width * unitPixels, [&](std::string_view s) { return text_.Measure(s, px); });
+            const float skip = static_cast<float>(text_.LineSkip(px)) * k;
+            const float block = skip * static_cast<float>(lines.size());
+            const int a = static_cast<int>(label->alignment);
+            const int row = a / 3, column = a % 3;  // upper, middle, lower; left, centre, right
+            float top = row == 0 ? r.y + r.height : row == 1 ? centre.y + block * 0.5f : r.y + block;
+            const float alpha = label->EffectiveAlpha();
+            for (const TextLine& line : lines) {
+                float w = line.width * k;
+                float x = column == 0 ? r.x : column == 1 ? centre.x - w * 0.5f : r.x + r.width - w;
+                for (const LinePiece& piece : line.pieces) {
+                    const auto* t = text_.Get(piece.text, px);
+                    if (!t) continue;
+                    Color c = piece.color;
+                    c.a *= alpha;
+                    DrawTexture(*t, x + piece.x * k, top, k, c, Textured);
+                }
+                top -= skip;
+            }
+        }
+    }
+}
+#endif
+
+void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
+#ifdef DESKTOP_HAS_UI
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    gl::UseProgram(program_);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+
+    // Panels in the scene: hidden by what stands in front of them, drawing over nothing behind.
+    std::vector<engine::Canvas*> panels;
+    if (engine::Engine::Exists())
+        engine::Engine::Current().Scenes().ForEach([&](engine::Scene& s) {
+            for (engine::Canvas* c : s.FindObjectsOfType<engine::Canvas>())
+                if (!c->IsScreenSpace() && c->IsRootCanvas()) panels.push_back(c);
+        });
+    if (!panels.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        snap_ = false;
+        for (engine::Canvas* c : panels) {
+            const engine::Transform& t = c->GetTransform();
+            Mat4 mvp = viewProjection * Mat4::Trs(t.Position(), t.Rotation(), t.LossyScale());
+            gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, mvp.Data());
+            // Text on a panel is rasterised as if one canvas unit were about a pixel.
+            DrawGraphics(c->GraphicsInDrawOrder(), 1.f);
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    std::vector<engine::Graphic*> graphics = engine::Canvas::DrawList();
+    if (!graphics.empty()) {
+        // Screen pixels, origin bottom-left, to clip space.
+        Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
+                      Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)), 2.f / static_cast<float>(std::max(height, 1)), 1});
+        gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
+        snap_ = true;
+        DrawGraphics(graphics, 1.f);
+    }
+    glDisable(GL_BLEND);
+    gl::BindVertexArray(0);
+#else
+    (void)width;
+    (void)height;
+    (void)viewProjection;
+#endif
+    text_.EndFrame();
+}
+
+}  // namespace desktop

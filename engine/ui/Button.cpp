@@ -1,0 +1,17 @@
+#include "ui/Button.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(Button);
+
+void Button::Reflect(Reflector<Button>& r) {
+    ReflectSelectable(r);
+    r.Field("onClick", &Button::onClick);
+    r.Method("Press", &Button::Press);
+}
+
+void Button::Press() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// A button: a press and a release on it (the pointer still over it) clicks it.
+#include "events/EditorEvent.h"
+#include "ui/Selectable.h"
+
+namespace engine {
+
+class Button : public Selectable {
+    COMPONENT(Button)
+public:
+    /// Called on every click: the authored entries, then code listeners (AddListener).
+    EditorEvent onClick;
+
+    static void Reflect(Reflector<Button>& r);
+
+    /// Clicks as the pointer would: onClick, when interactable.
+    void Press();
+    void OnPointerClick(const PointerEventData&) override { Press(); }
+};
+
+}  // namespace engine

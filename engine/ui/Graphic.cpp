@@ -1,0 +1,33 @@
+#include "ui/Graphic.h"
+
+#include <algorithm>
+
+#include "ui/CanvasGroup.h"
+#include "ui/RectTransform.h"
+
+namespace engine {
+
+void Graphic::SetAlpha(float alpha) {
+    color.a = std::clamp(alpha, 0.f, 1.f);
+}
+
+float Graphic::EffectiveAlpha() const {
+    return std::clamp(color.a, 0.f, 1.f) * CanvasGroup::AlphaAt(Owner());
+}
+
+Color Graphic::EffectiveColor() const {
+    Color c = color;
+    c.a = EffectiveAlpha();
+    return c;
+}
+
+RectTransform* Graphic::GetRectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+engine::Rect Graphic::ScreenRect() const {
+    const RectTransform* rt = GetRectTransform();
+    return rt ? rt->ScreenRect() : engine::Rect{};
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "math/Vec3.h"
+
+namespace engine {
+
+/// A stretch of a text drawn in one colour, after its markup has been read.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool operator==(const TextRun&) const = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "ui/UIInputModule.h"
+
+#include <memory>
+#include <vector>
+
+#include "input/Input.h"
+#include "scene/SceneObject.h"
+#include "ui/Canvas.h"
+#include "ui/EventSystem.h"
+#include "ui/PointerHandler.h"
+#include "ui/Selectable.h"
+
+namespace engine {
+namespace {
+
+const bool registered [[maybe_unused]] = Input::RegisterModule(
+    []() -> std::unique_ptr<InputModule> { return std::make_unique<UIInputModule>(); });
+
+bool IsLiveHandler(const Component* c) {
+    return c->IsActiveAndEnabled() && !c->IsDestroying() && dynamic_cast<const PointerHandler*>(c);
+}
+
+// Calls `f` on every live handler of `object`, as the list stood before the first call.
+template <class F>
+void Dispatch(SceneObject* object, F&& f) {
+    if (!object) return;
+    std::vector<Ref<Component>> handlers;
+    for (const auto& c : object->Components())
+        if (IsLiveHandler(c.get())) handlers.emplace_back(c.get());
+    for (const Ref<Component>& ref : handlers)
+        if (Component* c = ref.Get(); c && IsLiveHandler(c)) f(*dynamic_cast<PointerHandler*>(c));
+}
+
+Selectable* SelectableAt(SceneObject* object) {
+    for (Transform* t = object ? &object->GetTransform() : nullptr; t; t = t->Parent())
+        for (Selectable* s : t->Owner()->GetComponents<Selectable>())
+            if (s->IsActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+SceneObject* UIInputModule::HandlerObject(SceneObject* hit) {
+    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+        for (const auto& c : t->Owner()->Components())
+            if (IsLiveHandler(c.get())) return t->Owner();
+    return nullptr;
+}
+
+Selectable* UIInputModule::Selected() const {
+    return selected_.Get();
+}
+
+void UIInputModule::Select(Selectable* s) {
+    if (s && !s->IsInteractable()) s = nullptr;
+    if (s == selected_.Get()) return;
+    Ref<Selectable> previous = selected_;
+    selected_ = s;
+    if (Selectable* p = previous.Get()) p->OnDeselect();
+    if (Selectable* now = selected_.Get(); now && now == s) now->OnSelect();
+}
+
+void UIInputModule::Drop(const Selectable* s) {
+    if (selected_.Get() == s) selected_ = nullptr;
+}
+
+void UIInputModule::Process() {
+    Canvas::ForceUpdateCanvases();
+    const Vec2 pos = Input::MousePosition();
+    PointerEventData data{pos, pressPosition_, pos - lastPosition_};
+
+    // A release first: another finger may become the pointer and press in the same frame.
+    if (Input::GetMouseButtonUp(0)) {
+        Ref<SceneObject> pressed = pressed_;
+        pressed_ = nullptr;
+        Dispatch(pressed.Get(), [&](PointerHandler& h) { h.OnPointerUp(data); });
+        // Still there after its release handlers, and still the one under the pointer.
+        if (SceneObject* o = pressed.Get()) {
+            const auto hits = EventSystem::RaycastAll(pos);
+            if (!hits.empty() && HandlerObject(hits[0].gameObject) == o)
+                Dispatch(o, [&](PointerHandler& h) { h.OnPointerClick(data); });
+        }
+    }
+    if (Input::GetMouseButtonDown(0)) {
+        pressPosition_ = pos;
+        data = {pos, pos, {}};
+        const auto hits = EventSystem::RaycastAll(pos);
+        SceneObject* top = hits.empty() ? nullptr : hits[0].gameObject;
+        Ref<SceneObject> target = HandlerObject(top);
+        Select(SelectableAt(top));
+        pressed_ = target;
+        Dispatch(target.Get(), [&](PointerHandler& h) { h.OnPointerDown(data); });
+    } else if (Input::GetMouseButton(0) && !(pos == lastPosition_)) {
+        Dispatch(pressed_.Get(), [&](PointerHandler& h) { h.OnPointerDrag(data); });
+    }
+    lastPosition_ = pos;
+
+    const std::string& typed = Input::InputString();
+    if (Selectable* s = selected_.Get(); s && !typed.empty() && s->IsActiveAndEnabled())
+        s->OnTextInput(typed);
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "ragdoll/CheckHit.h"
+
+#include "ragdoll/Pushable.h"
+#include "scene/SceneObject.h"
+
+REGISTER_COMPONENT(CheckHit);
+
+void CheckHit::Reflect(engine::Reflector<CheckHit>& r) {
+    r.Field("rightSeat", &CheckHit::rightSeat);
+    r.Field("force", &CheckHit::force);
+    r.Field("forceMode", &CheckHit::forceMode);
+}
+
+void CheckHit::OnTriggerEnter(engine::Collider* other) {
+    engine::RigidBody* body = other ? other->AttachedRigidbody() : nullptr;
+    if (!body || !body->GetComponent<Pushable>()) return;
+    engine::RigidBody* seat = rightSeat.Get();
+    if (!seat) return;
+    seat->SetIsKinematic(false);
+    seat->AddForce(engine::Vec3::Down() * force, forceMode);
+}

@@ -1,0 +1,66 @@
+#include "ragdoll/CheckRagdollSit.h"
+
+#include "core/Log.h"
+#include "physics/components/Joints.h"
+#include "ragdoll/Damager.h"
+#include "ragdoll/Pushable.h"
+#include "scene/SceneObject.h"
+#include "tween/Tweens.h"
+
+REGISTER_COMPONENT(CheckRagdollSit);
+
+namespace {
+// Rider speed (m/s) that counts as thrown off; exactly this much is not enough.
+constexpr float kThrowSpeed = 6.f;
+// Real seconds between the kick and the seesaw turning harmful.
+constexpr float kArmDelay = 0.5f;
+// Position spring of a freed rider's joints: nearly limp.
+constexpr float kLimpSpring = 5.f;
+}  // namespace
+
+void CheckRagdollSit::Reflect(engine::Reflector<CheckRagdollSit>& r) {
+    r.Field("seesaw", &CheckRagdollSit::seesaw);
+    r.Field("hipRigidbody", &CheckRagdollSit::hipRigidbody);
+    r.Field("armature", &CheckRagdollSit::armature);
+    r.Field("force", &CheckRagdollSit::force);
+    r.Field("forceMode", &CheckRagdollSit::forceMode);
+}
+
+void CheckRagdollSit::OnTriggerExit(engine::Collider* other) {
+    engine::RigidBody* body = other ? other->AttachedRigidbody() : nullptr;
+    if (!body || !body->GetComponent<Pushable>()) return;
+    engine::RigidBody* hips = hipRigidbody.Get();
+    if (!hips) return;
+    const float speed = hips->Velocity().Length();
+    if (speed > kThrowSpeed) {
+        engine::Log::Infof("Velocity = {}", speed);
+        ApplyForceToRagdoll();
+    }
+}
+
+void CheckRagdollSit::ApplyForceToRagdoll() {
+    if (isExit) return;
+    isExit = true;
+    if (engine::RigidBody* hips = hipRigidbody.Get())
+        hips->AddForce(GetTransform().Up() * force, forceMode);
+    FreeRagdoll();
+}
+
+void CheckRagdollSit::FreeRagdoll() {
+    if (engine::SceneObject* target = seesaw.Get()) {
+        engine::Ref<engine::SceneObject> ref(target);
+        engine::Tweens::DelayedCall(kArmDelay, [ref] {
+            if (engine::SceneObject* o = ref.Get()) o->AddComponent<Damager>();
+        }).SetTarget(target);
+    }
+    engine::Transform* root = armature.Get();
+    if (!root) return;
+    for (auto* joint : root->Owner()->GetComponentsInChildren<engine::ConfigurableJoint>()) {
+        engine::JointDrive x = joint->AngularXDrive();
+        x.positionSpring = kLimpSpring;
+        joint->SetAngularXDrive(x);
+        engine::JointDrive yz = joint->AngularYZDrive();
+        yz.positionSpring = kLimpSpring;
+        joint->SetAngularYZDrive(yz);
+    }
+}

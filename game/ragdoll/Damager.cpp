@@ -1,0 +1,58 @@
+#include "ragdoll/Damager.h"
+
+#include "audio_fx/HapticImpact.h"
+#include "audio_fx/ParticleSpawner.h"
+#include "audio_fx/SoundsController.h"
+#include "core/EventManager.h"
+#include "core/Level.h"
+#include "core/Time.h"
+#include "physics/components/Joints.h"
+#include "scene/SceneObject.h"
+
+REGISTER_COMPONENT(Damager);
+
+void Damager::Reflect(engine::Reflector<Damager>& r) {
+    r.Field("damage", &Damager::damage);
+    r.Field("applyForce", &Damager::applyForce);
+    r.Field("forceAmount", &Damager::forceAmount);
+    r.Field("forceMode", &Damager::forceMode);
+    r.Field("soundType", &Damager::soundType);
+    r.Field("soundDelay", &Damager::soundDelay);
+}
+
+void Damager::OnEnable() {
+    EventManager::OnRagdollDie.Subscribe(this, &Damager::OnRagdollDie);
+}
+
+void Damager::OnDisable() {
+    EventManager::OnRagdollDie.Unsubscribe(this, &Damager::OnRagdollDie);
+}
+
+void Damager::Start() {
+    level = GetComponentInParent<Level>();
+    if (Level* l = level.Get()) isBossLevel = l->IsBossLevel();
+}
+
+void Damager::Update() {
+    time += engine::Time::DeltaTime();
+    canPlaySound = soundDelay <= time && !isPlayerDead;
+}
+
+void Damager::OnCollisionEnter(const engine::Collision& collision) {
+    const bool hasPoint = !collision.contacts.empty();
+    const engine::Vec3 point = hasPoint ? collision.contacts.front().point : engine::Vec3{};
+    // The push grows with the contact's distance from this object's origin.
+    if (applyForce && hasPoint && collision.rigidbody)
+        collision.rigidbody->AddForce((point - GetTransform().Position()) * forceAmount, forceMode);
+
+    if (isBossLevel && canPlaySound && collision.gameObject &&
+        collision.gameObject->GetComponent<engine::ConfigurableJoint>()) {
+        SoundsController::PlaySound(soundType);
+        HapticImpact::MediumHapticImpact();
+        time = 0;
+    }
+
+    if (hasPoint)
+        if (auto* spawner = GetComponent<ParticleSpawner>())
+            spawner->SpawnParticle(point, engine::Quat::Identity());
+}

@@ -1,0 +1,3 @@
+#include "ragdoll/Intrectable.h"
+
+REGISTER_COMPONENT(Intrectable);

@@ -1,0 +1,22 @@
+#pragma once
+#include "events/EditorEvent.h"
+#include "physics/components/PhysicsTypes.h"
+#include "physics/components/RigidBody.h"
+#include "reflect/Reflect.h"
+
+/// Kills a ragdoll outright on contact and tears off the limb that touched it.
+class Killer : public engine::Component {
+    COMPONENT(Killer)
+public:
+    /// Push the body that is hit.
+    bool applyForce = false;
+    /// Push strength per metre of the contact's distance from this object's origin.
+    float forceAmount = 50;
+    engine::ForceMode forceMode = engine::ForceMode::Force;
+    /// Called after every kill (content reactions).
+    engine::EditorEvent onKill;
+
+    static void Reflect(engine::Reflector<Killer>& r);
+
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};

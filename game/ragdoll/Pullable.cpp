@@ -1,0 +1,3 @@
+#include "ragdoll/Pullable.h"
+
+REGISTER_COMPONENT(Pullable);

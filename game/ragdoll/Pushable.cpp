@@ -1,0 +1,3 @@
+#include "ragdoll/Pushable.h"
+
+REGISTER_COMPONENT(Pushable);

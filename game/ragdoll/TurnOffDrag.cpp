@@ -1,0 +1,15 @@
+#include "ragdoll/TurnOffDrag.h"
+
+#include "ragdoll/DragRigidbodyBetter.h"
+#include "scene/Scene.h"
+
+REGISTER_COMPONENT(TurnOffDrag);
+
+void TurnOffDrag::Reflect(engine::Reflector<TurnOffDrag>& r) {
+    r.Method("TurnOff", &TurnOffDrag::TurnOff);
+}
+
+void TurnOffDrag::TurnOff() {
+    if (auto* drag = Owner()->GetScene()->FindObjectOfType<DragRigidbodyBetter>())
+        drag->Owner()->SetActive(false);
+}
