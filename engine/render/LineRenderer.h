@@ -22,6 +22,7 @@ public:
 
     static void Reflect(Reflector<LineRenderer>& r);
 
+    /// Number of points.
     int PositionCount() const { return static_cast<int>(positions.size()); }
     /// Grows (with zero points) or shrinks the list; a negative count empties it.
     void SetPositionCount(int count);

@@ -10,10 +10,13 @@ namespace engine {
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
+    /// The pointer went down on this widget.
     virtual void OnPointerDown(const PointerEventData&) {}
     /// Each frame the held pointer moved.
     virtual void OnPointerDrag(const PointerEventData&) {}
+    /// The pointer that went down here was released, wherever it is now.
     virtual void OnPointerUp(const PointerEventData&) {}
+    /// Released over the object it went down on.
     virtual void OnPointerClick(const PointerEventData&) {}
 };
 
