@@ -5,14 +5,20 @@
 #include "platform/DataDir.h"
 
 void PrintAppUsage(const AppCommandLine& app) {
-    std::string line = "usage: " + app.program + " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]";
-    for (const AppFlag& f : app.flags) line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
+    std::string line = "usage: " + app.program +
+                       " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]"
+                       " [--autoplay] [--levels N] [--stats]";
+    for (const AppFlag& f : app.flags)
+        line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
     std::puts(line.c_str());
     std::printf("  --seconds S    %s\n", app.secondsHelp.c_str());
     std::puts(
         "  --level N      start at level N (1-based), stored as the current level\n"
         "  --data-dir DIR keep settings and progress in DIR instead of the user data folder\n"
-        "  --seed N       seed for everything random in the run");
+        "  --seed N       seed for everything random in the run\n"
+        "  --autoplay     the bot plays: grabs, lifts and flings ragdolls until levels complete\n"
+        "  --levels N     with --autoplay, stop after N completed levels and print a line for each\n"
+        "  --stats        print median and 99th-percentile frame times (update, physics, render)");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -41,9 +47,19 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
                 std::fprintf(stderr, "--seconds takes a number of seconds >= 0\n");
                 return ParseOutcome::Error;
             }
+            o.secondsGiven = true;
         } else if (a == "--level") {
             if (!(v = value("--level")) || !ParseNumber(v, o.level) || o.level < 1) {
                 std::fprintf(stderr, "--level takes a level number >= 1\n");
+                return ParseOutcome::Error;
+            }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--levels") {
+            if (!(v = value("--levels")) || !ParseNumber(v, o.levels) || o.levels < 1) {
+                std::fprintf(stderr, "--levels takes a number of levels >= 1\n");
                 return ParseOutcome::Error;
             }
         } else if (a == "--data-dir") {

@@ -19,6 +19,14 @@ struct AppOptions {
     std::string dataDir;
     /// Seed for everything random in the run.
     unsigned seed = 1;
+    /// Whether --seconds was given (autoplay otherwise runs until its levels are done).
+    bool secondsGiven = false;
+    /// The bot plays through the real input path.
+    bool autoplay = false;
+    /// With autoplay: stop after this many completed levels (0: never).
+    int levels = 0;
+    /// Print frame-time statistics at the end.
+    bool stats = false;
 };
 
 /// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line

@@ -1,6 +1,7 @@
 #include "common/AutoPlayer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Engine.h"
 #include "core/EventManager.h"
@@ -45,7 +46,6 @@ void AutoPlayer::OnLevelLoaded(const std::string& label) {
 void AutoPlayer::OnLevelComplete(bool) {
     if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
     current_.seconds = engine::Time::Now() - levelStart_;
-    completed_.push_back(current_);
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
     phase_ = Phase::LevelDone;
     // The level complete screen will own this; until it exists the bot continues by itself.
@@ -125,6 +125,8 @@ void AutoPlayer::BeforeFrame() {
             if (now < phaseUntil_) return;
             phase_ = Phase::Waiting;
             phaseUntil_ = now + 1e9;  // until the next level loads
+            // Counted now: the last death's own joint breaks are announced after completion.
+            completed_.push_back(current_);
             EventManager::DoFireCompleteContinue();
             return;
     }

@@ -33,7 +33,9 @@ void LevelFollower::Loaded(const std::string& label) {
                 GlobalPrefs::CurrentLevel() + 1);
 }
 
-void LevelFollower::Died() { std::printf("[%7.2f] ragdoll died (%d this level)\n", engine::Time::Now(), ++deaths_); }
+void LevelFollower::Died() {
+    std::printf("[%7.2f] ragdoll died (%d this level)\n", engine::Time::Now(), ++deaths_);
+}
 
 void LevelFollower::Complete(bool normal) {
     std::printf("[%7.2f] level complete (%s)\n", engine::Time::Now(), normal ? "normal" : "boss");

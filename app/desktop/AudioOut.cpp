@@ -41,7 +41,9 @@ std::string AudioOut::DriverName() const {
     return name ? name : "null";
 }
 
-void AudioOut::Update(float listenerVolume) { volume_.store(std::clamp(listenerVolume, 0.f, 1.f)); }
+void AudioOut::Update(float listenerVolume) {
+    volume_.store(std::clamp(listenerVolume, 0.f, 1.f));
+}
 
 void AudioOut::Mix(void* self, Uint8* stream, int bytes) {
     // Runs on SDL's audio thread: it may read only the atomic volume.

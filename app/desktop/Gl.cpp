@@ -6,8 +6,8 @@ namespace gl {
 
 bool Load(std::string& missing) {
     missing.clear();
-#define DESKTOP_GL_LOAD(type, name)                                                \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));            \
+#define DESKTOP_GL_LOAD(type, name)                                   \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
     if (!name) missing += (missing.empty() ? "gl" : ", gl") + std::string(#name);
     DESKTOP_GL_FUNCTIONS(DESKTOP_GL_LOAD)
 #undef DESKTOP_GL_LOAD

@@ -5,44 +5,44 @@
 
 #include <string>
 
-#define DESKTOP_GL_FUNCTIONS(X)                                     \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                        \
-    X(PFNGLATTACHSHADERPROC, AttachShader)                          \
-    X(PFNGLBINDBUFFERPROC, BindBuffer)                              \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                    \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                    \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                \
-    X(PFNGLBUFFERDATAPROC, BufferData)                              \
-    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                        \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)      \
-    X(PFNGLCOMPILESHADERPROC, CompileShader)                        \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                        \
-    X(PFNGLCREATESHADERPROC, CreateShader)                          \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                        \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)              \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                        \
-    X(PFNGLDELETESHADERPROC, DeleteShader)                          \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)              \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)    \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)          \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                              \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                    \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                    \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                          \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                  \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv)                            \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)              \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram)                            \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource)                          \
-    X(PFNGLUNIFORM1FPROC, Uniform1f)                                \
-    X(PFNGLUNIFORM1IPROC, Uniform1i)                                \
-    X(PFNGLUNIFORM2FPROC, Uniform2f)                                \
-    X(PFNGLUNIFORM3FPROC, Uniform3f)                                \
-    X(PFNGLUNIFORM4FPROC, Uniform4f)                                \
-    X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                  \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                  \
-    X(PFNGLUSEPROGRAMPROC, UseProgram)                              \
+#define DESKTOP_GL_FUNCTIONS(X)                                  \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
+    X(PFNGLBUFFERDATAPROC, BufferData)                           \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)           \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                             \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
+    X(PFNGLUNIFORM3FPROC, Uniform3f)                             \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                             \
+    X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)               \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)               \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)
 
 namespace gl {

@@ -3,7 +3,6 @@
 #include <SDL2/SDL_touch.h>
 
 #include <algorithm>
-#include <string_view>
 
 #include "desktop/Window.h"
 #include "input/Input.h"
@@ -12,28 +11,16 @@ namespace desktop {
 
 namespace {
 
-// Touches and typed text reach the engine through these when its input takes them.
-template <class In>
-concept TakesTouches = requires(In& in) { in.InjectTouch(1, engine::TouchPhase::Began, engine::Vec2{}); };
-template <class In>
-concept TakesText = requires(In& in) { in.InjectText(std::string_view{}); };
-
-template <class In>
-void Touch(In& in, int id, engine::TouchPhase phase, engine::Vec2 p) {
-    if constexpr (TakesTouches<In>) in.InjectTouch(id, phase, p);
-}
-
-template <class In>
-void Text(In& in, std::string_view text) {
-    if constexpr (TakesText<In>) in.InjectText(text);
-}
-
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -59,31 +46,34 @@ int InputBridge::FingerId(SDL_FingerID id, bool began) {
     if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
     if (!began) return -1;
     // Finger 0 is the mouse; fingers take the smallest free id above it.
-    int next = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == next; })) ++next;
+    int next = engine::Input::kMouseFinger + 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& f) { return f.second == next; }))
+        ++next;
     fingers_[id] = next;
     return next;
 }
 
 bool InputBridge::Feed(const SDL_Event& e, engine::Input& input) {
-    constexpr bool touches = TakesTouches<engine::Input>;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (touches && e.button.which == SDL_TOUCH_MOUSEID) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
             int b = ButtonIndex(e.button.button);
             if (b < 0) return true;
             engine::Vec2 p = FromWindow(e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN) input.InjectPointerDown(p, b);
-            else input.InjectPointerUp(p, b);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                input.InjectPointerDown(p, b);
+            else
+                input.InjectPointerUp(p, b);
             return true;
         }
         case SDL_MOUSEMOTION:
-            if (touches && e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             input.InjectPointerMove(FromWindow(e.motion.x, e.motion.y));
             return true;
         case SDL_MOUSEWHEEL: {
-            if (touches && e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             input.InjectScroll(notches);
@@ -94,19 +84,23 @@ bool InputBridge::Feed(const SDL_Event& e, engine::Input& input) {
         case SDL_FINGERUP: {
             int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) return true;
-            engine::TouchPhase phase = e.type == SDL_FINGERDOWN   ? engine::TouchPhase::Began
+            engine::TouchPhase phase = e.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
                                        : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended
                                                                 : engine::TouchPhase::Moved;
-            Touch(input, id, phase, FromTouch(e.tfinger.x, e.tfinger.y));
+            input.InjectTouch(id, phase, FromTouch(e.tfinger.x, e.tfinger.y));
             if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
             return true;
         }
-        case SDL_TEXTINPUT: Text(input, e.text.text); return true;
+        case SDL_TEXTINPUT:
+            input.InjectText(e.text.text);
+            return true;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE) Text(input, "\b");
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Text(input, "\n");
+            if (e.key.keysym.sym == SDLK_BACKSPACE) input.InjectText("\b");
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                input.InjectText("\n");
             return false;  // the app also looks at keys (Esc, F12)
-        default: return false;
+        default:
+            return false;
     }
 }
 

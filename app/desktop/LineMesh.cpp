@@ -6,7 +6,8 @@ namespace desktop {
 
 using engine::Vec3;
 
-std::vector<Vec3> BuildRibbon(std::span<const Vec3> points, float startWidth, float endWidth, Vec3 eye) {
+std::vector<Vec3> BuildRibbon(std::span<const Vec3> points, float startWidth, float endWidth,
+                              Vec3 eye) {
     // Repeated points would have no direction; drop them first.
     std::vector<Vec3> p;
     for (const Vec3& v : points)

@@ -11,7 +11,7 @@ namespace desktop {
 /// Triangles (three vertices each) of a ribbon through `points`, its width running from
 /// `startWidth` to `endWidth` along the line's length, facing `eye`. Fewer than two distinct
 /// points give nothing.
-std::vector<engine::Vec3> BuildRibbon(std::span<const engine::Vec3> points, float startWidth, float endWidth,
-                                      engine::Vec3 eye);
+std::vector<engine::Vec3> BuildRibbon(std::span<const engine::Vec3> points, float startWidth,
+                                      float endWidth, engine::Vec3 eye);
 
 }  // namespace desktop

@@ -94,18 +94,21 @@ Mat4 Mat4::operator*(const Mat4& o) const {
 
 Vec3 Mat4::TransformPoint(Vec3 p) const {
     float v[4];
-    for (int row = 0; row < 4; ++row) v[row] = At(row, 0) * p.x + At(row, 1) * p.y + At(row, 2) * p.z + At(row, 3);
+    for (int row = 0; row < 4; ++row)
+        v[row] = At(row, 0) * p.x + At(row, 1) * p.y + At(row, 2) * p.z + At(row, 3);
     float w = std::fabs(v[3]) > 1e-12f ? v[3] : 1e-12f;
     return {v[0] / w, v[1] / w, v[2] / w};
 }
 
 Vec3 Mat4::TransformDirection(Vec3 d) const {
-    return {At(0, 0) * d.x + At(0, 1) * d.y + At(0, 2) * d.z, At(1, 0) * d.x + At(1, 1) * d.y + At(1, 2) * d.z,
+    return {At(0, 0) * d.x + At(0, 1) * d.y + At(0, 2) * d.z,
+            At(1, 0) * d.x + At(1, 1) * d.y + At(1, 2) * d.z,
             At(2, 0) * d.x + At(2, 1) * d.y + At(2, 2) * d.z};
 }
 
 Vec3 Mat3::operator*(Vec3 v) const {
-    return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z, At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
+    return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z,
+            At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
             At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
 }
 

@@ -63,8 +63,9 @@ MeshData MakeBox() {
     MeshData m;
     // Each face: its normal and two edge directions u, v with cross(u, v) = normal.
     const Vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     for (const auto& f : faces) {
         Vec3 n = f[0], u = f[1] * 0.5f, v = f[2] * 0.5f, c = n * 0.5f;
@@ -78,7 +79,9 @@ MeshData MakeBox() {
     return m;
 }
 
-MeshData MakeSphere(int segments, int rings) { return RoundShape(0, segments, rings); }
+MeshData MakeSphere(int segments, int rings) {
+    return RoundShape(0, segments, rings);
+}
 
 MeshData MakeCapsule(float height, int segments, int rings) {
     return RoundShape(std::max(0.f, (height - 1.f) * 0.5f), segments, rings);
@@ -98,7 +101,8 @@ MeshData MakeCylinder(int segments) {
     // Side: two rings with outward normals.
     ring(0.5f, true, {});
     ring(-0.5f, true, {});
-    for (uint32_t c = 0; c < static_cast<uint32_t>(segments); ++c) Quad(m, c, columns + c, columns + c + 1, c + 1);
+    for (uint32_t c = 0; c < static_cast<uint32_t>(segments); ++c)
+        Quad(m, c, columns + c, columns + c + 1, c + 1);
     // Caps: a centre vertex and a ring each, with flat normals.
     for (int s = 0; s < 2; ++s) {
         float y = s == 0 ? 0.5f : -0.5f;
@@ -108,8 +112,10 @@ MeshData MakeCylinder(int segments) {
         ring(y, false, n);
         for (uint32_t c = 0; c < static_cast<uint32_t>(segments); ++c) {
             uint32_t a = centre + 1 + c, b = centre + 2 + c;
-            if (s == 0) m.indices.insert(m.indices.end(), {centre, a, b});
-            else m.indices.insert(m.indices.end(), {centre, b, a});
+            if (s == 0)
+                m.indices.insert(m.indices.end(), {centre, a, b});
+            else
+                m.indices.insert(m.indices.end(), {centre, b, a});
         }
     }
     return m;
@@ -118,7 +124,8 @@ MeshData MakeCylinder(int segments) {
 MeshData MakePlane() {
     MeshData m;
     const Vec3 n{0, 1, 0};
-    m.vertices = {{{-0.5f, 0, -0.5f}, n}, {{-0.5f, 0, 0.5f}, n}, {{0.5f, 0, 0.5f}, n}, {{0.5f, 0, -0.5f}, n}};
+    m.vertices = {
+        {{-0.5f, 0, -0.5f}, n}, {{-0.5f, 0, 0.5f}, n}, {{0.5f, 0, 0.5f}, n}, {{0.5f, 0, -0.5f}, n}};
     Quad(m, 0, 1, 2, 3);
     return m;
 }

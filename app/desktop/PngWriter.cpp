@@ -22,8 +22,8 @@ const std::array<uint32_t, 256>& CrcTable() {
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    out.insert(out.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                           static_cast<uint8_t>(v)});
+    out.insert(out.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                           static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
 }
 
 void Chunk(std::vector<uint8_t>& out, const char type[4], std::span<const uint8_t> data) {
@@ -53,7 +53,8 @@ uint32_t Adler32(std::span<const uint8_t> bytes) {
     return (b << 16) | a;
 }
 
-std::vector<uint8_t> EncodePng(int width, int height, int channels, std::span<const uint8_t> pixels) {
+std::vector<uint8_t> EncodePng(int width, int height, int channels,
+                               std::span<const uint8_t> pixels) {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return {};
     const size_t stride = static_cast<size_t>(width) * channels;
     if (pixels.size() != stride * static_cast<size_t>(height)) return {};
@@ -75,9 +76,10 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, std::span<co
         size_t n = std::min<size_t>(65535, raw.size() - at);
         bool last = at + n == raw.size();
         z.push_back(last ? 1 : 0);
-        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
-                           static_cast<uint8_t>(~n >> 8)});
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                           static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     } while (at < raw.size());
     PutU32(z, Adler32(raw));
@@ -96,7 +98,9 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, std::span<co
 WriteResult WritePng(const std::filesystem::path& path, int width, int height, int channels,
                      std::span<const uint8_t> pixels) {
     std::vector<uint8_t> png = EncodePng(width, height, channels, pixels);
-    if (png.empty()) return {"cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " image"};
+    if (png.empty())
+        return {"cannot encode a " + std::to_string(width) + "x" + std::to_string(height) +
+                " image"};
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return {"cannot create folder '" + path.parent_path().string() + "': " + ec.message()};
@@ -105,8 +109,11 @@ WriteResult WritePng(const std::filesystem::path& path, int width, int height, i
     temp += ".part";
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) return {"cannot open '" + temp.string() + "' for writing; check the folder is writable"};
-        f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        if (!f)
+            return {"cannot open '" + temp.string() +
+                    "' for writing; check the folder is writable"};
+        f.write(reinterpret_cast<const char*>(png.data()),
+                static_cast<std::streamsize>(png.size()));
         if (!f) return {"cannot write '" + temp.string() + "' (disk full?)"};
     }
     std::filesystem::rename(temp, path, ec);

@@ -17,7 +17,8 @@ uint32_t Adler32(std::span<const uint8_t> bytes);
 
 /// The PNG file of an image whose rows run top to bottom, `channels` 3 (RGB) or 4 (RGBA) bytes a
 /// pixel; empty when the sizes do not match the pixel count.
-std::vector<uint8_t> EncodePng(int width, int height, int channels, std::span<const uint8_t> pixels);
+std::vector<uint8_t> EncodePng(int width, int height, int channels,
+                               std::span<const uint8_t> pixels);
 
 /// Success, or what kept the file from being written.
 struct [[nodiscard]] WriteResult {

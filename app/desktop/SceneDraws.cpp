@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#if __has_include("render/LineRenderer.h")
 #include "render/LineRenderer.h"
-#define DESKTOP_HAS_LINES 1
-#endif
 #include "scene/SceneManager.h"
 #include "scene/SceneObject.h"
 #include "scene/Transform.h"
@@ -17,8 +14,8 @@ using engine::PrimitiveMesh;
 using engine::Quat;
 using engine::Vec3;
 
-PrimitivePlacement PlacePrimitive(Vec3 position, Quat rotation, Vec3 scale, PrimitiveMesh mesh, Vec3 size, Vec3 offset,
-                                  Quat localRotation) {
+PrimitivePlacement PlacePrimitive(Vec3 position, Quat rotation, Vec3 scale, PrimitiveMesh mesh,
+                                  Vec3 size, Vec3 offset, Quat localRotation) {
     PrimitivePlacement p;
     Vec3 meshScale = size;
     if (mesh == PrimitiveMesh::Capsule) {
@@ -34,14 +31,16 @@ PrimitivePlacement PlacePrimitive(Vec3 position, Quat rotation, Vec3 scale, Prim
 
 namespace {
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 void CollectScene(engine::Scene& scene, FrameDraws& frame) {
     std::vector<DrawItem>& out = frame.items;
     for (engine::MeshRenderer* r : scene.FindObjectsOfType<engine::MeshRenderer>()) {
         const engine::Transform& t = r->GetTransform();
-        PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r->mesh, r->size, r->offset,
-                                              r->rotation);
+        PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r->mesh,
+                                              r->size, r->offset, r->rotation);
         DrawItem item;
         item.mesh = r->mesh;
         item.capsuleHeight = p.capsuleHeight;
@@ -60,15 +59,17 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
         for (const auto& part : r->parts) {
             engine::Transform* bone = part.bone.Get();
             if (!bone || !bone->Owner()->ActiveInHierarchy()) continue;
-            PrimitivePlacement p = PlacePrimitive(bone->Position(), bone->Rotation(), bone->LossyScale(), part.mesh,
-                                                  part.size, part.offset, part.rotation);
+            PrimitivePlacement p =
+                PlacePrimitive(bone->Position(), bone->Rotation(), bone->LossyScale(), part.mesh,
+                               part.size, part.offset, part.rotation);
             DrawItem item;
             item.mesh = part.mesh;
             item.capsuleHeight = p.capsuleHeight;
             item.model = p.model;
-            engine::Material* m = part.material >= 0 && part.material < static_cast<int>(r->materials.size())
-                                      ? r->materials[part.material].Get()
-                                      : nullptr;
+            engine::Material* m =
+                part.material >= 0 && part.material < static_cast<int>(r->materials.size())
+                    ? r->materials[part.material].Get()
+                    : nullptr;
             if (m) {
                 item.color = m->color;
                 item.smoothness = m->smoothness;
@@ -76,12 +77,10 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
             out.push_back(item);
         }
     }
-#ifdef DESKTOP_HAS_LINES
     for (engine::LineRenderer* l : scene.FindObjectsOfType<engine::LineRenderer>()) {
         if (l->PositionCount() < 2) continue;
         frame.lines.push_back({l->WorldPositions(), l->startWidth, l->endWidth, l->color});
     }
-#endif
 }
 
 }  // namespace

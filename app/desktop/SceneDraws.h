@@ -50,8 +50,8 @@ struct PrimitivePlacement {
 /// diameter" for round shapes). Capsules keep round ends: their mesh is scaled evenly by the
 /// first diameter and stretched to the height by proportion instead of by scale.
 PrimitivePlacement PlacePrimitive(engine::Vec3 position, engine::Quat rotation, engine::Vec3 scale,
-                                  engine::PrimitiveMesh mesh, engine::Vec3 size, engine::Vec3 offset,
-                                  engine::Quat localRotation);
+                                  engine::PrimitiveMesh mesh, engine::Vec3 size,
+                                  engine::Vec3 offset, engine::Quat localRotation);
 
 /// Every live mesh renderer, skinned part and line renderer of the persistent and the active
 /// scene.

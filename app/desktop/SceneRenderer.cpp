@@ -213,9 +213,13 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     return p;
 }
 
-GLint U(GLuint program, const char* name) { return gl::GetUniformLocation(program, name); }
+GLint U(GLuint program, const char* name) {
+    return gl::GetUniformLocation(program, name);
+}
 
-Vec3 Linear(engine::Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+Vec3 Linear(engine::Color c, float k = 1) {
+    return {c.r * k, c.g * k, c.b * k};
+}
 
 Mat3 RotationMatrix(Quat q) {
     Mat3 r;
@@ -230,7 +234,8 @@ Mat3 RotationMatrix(Quat q) {
 
 Mat4 Projection(const ViewSetup& v, float aspect) {
     float n = std::max(v.nearPlane, 0.01f), f = std::max(v.farPlane, n + 0.1f);
-    if (v.orthographic) return Mat4::Orthographic(v.orthographicSize * aspect, v.orthographicSize, n, f);
+    if (v.orthographic)
+        return Mat4::Orthographic(v.orthographicSize * aspect, v.orthographicSize, n, f);
     return Mat4::Perspective(v.fieldOfView, aspect, n, f);
 }
 
@@ -316,8 +321,8 @@ bool SceneRenderer::Init(std::string& error) {
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -346,11 +351,13 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
     gl::BindVertexArray(m.vao);
     gl::GenBuffers(1, &m.vbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    gl::BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                    data.vertices.data(), GL_STATIC_DRAW);
     gl::GenBuffers(1, &m.ebo);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                    data.indices.data(), GL_STATIC_DRAW);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                             reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
@@ -365,34 +372,44 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
 
 const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item) {
     switch (item.mesh) {
-        case engine::PrimitiveMesh::Box: return box_;
-        case engine::PrimitiveMesh::Sphere: return sphere_;
-        case engine::PrimitiveMesh::Cylinder: return cylinder_;
-        case engine::PrimitiveMesh::Plane: return plane_;
-        case engine::PrimitiveMesh::Capsule: break;
+        case engine::PrimitiveMesh::Box:
+            return box_;
+        case engine::PrimitiveMesh::Sphere:
+            return sphere_;
+        case engine::PrimitiveMesh::Cylinder:
+            return cylinder_;
+        case engine::PrimitiveMesh::Plane:
+            return plane_;
+        case engine::PrimitiveMesh::Capsule:
+            break;
     }
     if (item.capsuleHeight <= 1.f) return sphere_;
     int key = static_cast<int>(std::lround(std::min(item.capsuleHeight, 50.f) * 20.f));
     auto it = capsules_.find(key);
-    if (it == capsules_.end()) it = capsules_.emplace(key, Upload(MakeCapsule(static_cast<float>(key) / 20.f))).first;
+    if (it == capsules_.end())
+        it = capsules_.emplace(key, Upload(MakeCapsule(static_cast<float>(key) / 20.f))).first;
     return it->second;
 }
 
-Mat4 SceneRenderer::LightViewProjection(const ViewSetup& view, const LightSetup& light, float aspect) {
+Mat4 SceneRenderer::LightViewProjection(const ViewSetup& view, const LightSetup& light,
+                                        float aspect) {
     // Fit the light's box around the part of the view that receives shadows.
-    float n = std::max(view.nearPlane, 0.01f), f = std::min(std::max(view.farPlane, n + 0.1f), kShadowDistance);
-    float tanY = std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f), tanX = tanY * aspect;
+    float n = std::max(view.nearPlane, 0.01f),
+          f = std::min(std::max(view.farPlane, n + 0.1f), kShadowDistance);
+    float tanY = std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f),
+          tanX = tanY * aspect;
     Vec3 dir = light.direction.Normalized();
     if (dir.SqrLength() < 0.5f) dir = Vec3::Down();
-    Quat lightRot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    Quat lightRot =
+        Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     Quat toLight = lightRot.Inverse();
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (float d : {n, f})
         for (float sx : {-1.f, 1.f})
             for (float sy : {-1.f, 1.f}) {
-                Vec3 local = view.orthographic
-                                 ? Vec3{sx * view.orthographicSize * aspect, sy * view.orthographicSize, d}
-                                 : Vec3{sx * tanX * d, sy * tanY * d, d};
+                Vec3 local = view.orthographic ? Vec3{sx * view.orthographicSize * aspect,
+                                                      sy * view.orthographicSize, d}
+                                               : Vec3{sx * tanX * d, sy * tanY * d, d};
                 Vec3 ls = toLight * (view.position + view.rotation * local);
                 lo = {std::min(lo.x, ls.x), std::min(lo.y, ls.y), std::min(lo.z, ls.z)};
                 hi = {std::max(hi.x, ls.x), std::max(hi.y, ls.y), std::max(hi.z, ls.z)};
@@ -414,7 +431,8 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     gl::UseProgram(sky_);
-    float tanY = view.orthographic ? 0.3f : std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
+    float tanY =
+        view.orthographic ? 0.3f : std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
     Mat3 r = RotationMatrix(view.rotation);
     gl::UniformMatrix3fv(U(sky_, "uCameraRotation"), 1, GL_FALSE, r.Data());
     gl::Uniform2f(U(sky_, "uTanHalf"), tanY * aspect, tanY);
@@ -426,13 +444,15 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view, const std::vector<LineDraw>& lines) {
+void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
+                              const std::vector<LineDraw>& lines) {
     if (lines.empty()) return;
     std::vector<Vec3> vertices;
     std::vector<std::pair<GLint, GLsizei>> ranges;
     for (const LineDraw& l : lines) {
         std::vector<Vec3> ribbon = BuildRibbon(l.points, l.startWidth, l.endWidth, view.position);
-        ranges.push_back({static_cast<GLint>(vertices.size()), static_cast<GLsizei>(ribbon.size())});
+        ranges.push_back(
+            {static_cast<GLint>(vertices.size()), static_cast<GLsizei>(ribbon.size())});
         vertices.insert(vertices.end(), ribbon.begin(), ribbon.end());
     }
     if (vertices.empty()) return;
@@ -440,9 +460,11 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view, const
     gl::BindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     if (vertices.size() > lineCapacity_) {
         lineCapacity_ = vertices.size() * 2;
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(Vec3)), nullptr, GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(Vec3)),
+                       nullptr, GL_STREAM_DRAW);
     }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vec3)), vertices.data());
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vec3)),
+                      vertices.data());
     gl::UseProgram(line_);
     gl::UniformMatrix4fv(U(line_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
     gl::Uniform3f(U(line_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
@@ -465,7 +487,8 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view, const
 void SceneRenderer::Render(int width, int height, const ViewSetup& view, const LightSetup& light,
                            const FrameDraws& draws) {
     const std::vector<DrawItem>& items = draws.items;
-    const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+    const float aspect =
+        static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
     const Mat4 lightVp = LightViewProjection(view, light, aspect);
 
     // Shadow map.
@@ -507,7 +530,9 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     Vec3 amb = Linear(light.ambient);
     gl::Uniform3f(U(lit_, "uAmbient"), amb.x, amb.y, amb.z);
     gl::Uniform3f(U(lit_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    auto lin = [](Vec3 c) { return Vec3{std::pow(c.x, 2.2f), std::pow(c.y, 2.2f), std::pow(c.z, 2.2f)}; };
+    auto lin = [](Vec3 c) {
+        return Vec3{std::pow(c.x, 2.2f), std::pow(c.y, 2.2f), std::pow(c.z, 2.2f)};
+    };
     Vec3 fog = lin(kHorizon), sky = lin(kZenith);
     gl::Uniform3f(U(lit_, "uFogColor"), fog.x, fog.y, fog.z);
     gl::Uniform3f(U(lit_, "uSkyColor"), sky.x, sky.y, sky.z);
@@ -517,8 +542,9 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     gl::ActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::Uniform1i(U(lit_, "uShadowMap"), 0);
-    const GLint uModel = U(lit_, "uModel"), uNormal = U(lit_, "uNormalMatrix"), uColor = U(lit_, "uColor"),
-                uSmooth = U(lit_, "uSmoothness"), uGround = U(lit_, "uGround");
+    const GLint uModel = U(lit_, "uModel"), uNormal = U(lit_, "uNormalMatrix"),
+                uColor = U(lit_, "uColor"), uSmooth = U(lit_, "uSmoothness"),
+                uGround = U(lit_, "uGround");
 
     auto draw = [&](const DrawItem& item) {
         const Mesh& mesh = MeshFor(item);
@@ -539,15 +565,18 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     glFrontFace(GL_CW);
     std::vector<const DrawItem*> clear;
     for (const DrawItem& item : items) {
-        if (item.color.a < 0.999f) clear.push_back(&item);
-        else draw(item);
+        if (item.color.a < 0.999f)
+            clear.push_back(&item);
+        else
+            draw(item);
     }
     if (!clear.empty()) {
         auto depth = [&](const DrawItem* i) {
             Vec3 c{i->model.At(0, 3), i->model.At(1, 3), i->model.At(2, 3)};
             return (c - view.position).SqrLength();
         };
-        std::sort(clear.begin(), clear.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
+        std::sort(clear.begin(), clear.end(),
+                  [&](auto* a, auto* b) { return depth(a) > depth(b); });
         glEnable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -50,7 +50,8 @@ public:
     bool Init(std::string& error);
     /// Draws the frame's items and lines into the current framebuffer of `width` x `height`
     /// pixels.
-    void Render(int width, int height, const ViewSetup& view, const LightSetup& light, const FrameDraws& draws);
+    void Render(int width, int height, const ViewSetup& view, const LightSetup& light,
+                const FrameDraws& draws);
 
 private:
     struct Mesh {

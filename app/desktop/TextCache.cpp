@@ -60,7 +60,9 @@ TTF_Font* TextCache::Font(int pixelSize) {
     return f;
 }
 
-const TextCache::Texture* TextCache::Get(std::string_view text, int pixelSize) { return Make(text, pixelSize, false); }
+const TextCache::Texture* TextCache::Get(std::string_view text, int pixelSize) {
+    return Make(text, pixelSize, false);
+}
 
 const TextCache::Texture* TextCache::GetFilledSymbol(std::string_view symbol, int pixelSize) {
     return Make(symbol, pixelSize, true);
@@ -68,8 +70,9 @@ const TextCache::Texture* TextCache::GetFilledSymbol(std::string_view symbol, in
 
 namespace {
 
-// Fills the inside of an outlined glyph: whatever the transparent border cannot reach.
-void FillInside(SDL_Surface* rgba) {
+// Fills the inside of an outlined glyph: whatever the transparent border cannot reach. Notes
+// the topmost inked texel and the ink's height in `t`.
+void FillInside(SDL_Surface* rgba, TextCache::Texture& t) {
     const int w = rgba->w, h = rgba->h, pitch = rgba->pitch;
     auto* px = static_cast<uint8_t*>(rgba->pixels);
     auto alpha = [&](int x, int y) { return px[y * pitch + x * 4 + 3]; };
@@ -89,6 +92,23 @@ void FillInside(SDL_Surface* rgba) {
         stack.pop_back();
         visit(x + 1, y), visit(x - 1, y), visit(x, y + 1), visit(x, y - 1);
     }
+    int inkTop = -1, inkBottom = -1;
+    for (int y = 0; y < h; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y) >= 128) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        if (inkTop < 0) {
+            inkTop = y;
+            t.hotspotX = (first + last) / 2;
+        }
+        inkBottom = y;
+    }
+    t.hotspotY = std::max(inkTop, 0);
+    t.inkHeight = inkTop >= 0 ? inkBottom - inkTop + 1 : h;
     const uint8_t dark = 40;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -111,7 +131,8 @@ const TextCache::Texture* TextCache::Make(std::string_view text, int pixelSize, 
     TTF_Font* font = Font(pixelSize);
     if (!font) return nullptr;
     // Filled symbols share the table under a prefix no label starts with.
-    auto key = std::make_pair(std::clamp(pixelSize, 4, 512), (filled ? std::string("\x01") : std::string()) + std::string(text));
+    auto key = std::make_pair(std::clamp(pixelSize, 4, 512),
+                              (filled ? std::string("\x01") : std::string()) + std::string(text));
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -119,11 +140,12 @@ const TextCache::Texture* TextCache::Make(std::string_view text, int pixelSize, 
     std::string str(text);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, str.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+    SDL_Surface* rgba =
+        SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
     SDL_FreeSurface(s);
     if (!rgba) return nullptr;
-    if (filled) FillInside(rgba);
     Texture t;
+    if (filled) FillInside(rgba, t);
     t.width = rgba->w;
     t.height = rgba->h;
     t.lastUsed = frame_;
@@ -131,7 +153,8 @@ const TextCache::Texture* TextCache::Make(std::string_view text, int pixelSize, 
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

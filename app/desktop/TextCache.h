@@ -28,6 +28,11 @@ public:
         int width = 0;
         int height = 0;
         long lastUsed = 0;
+        /// Filled symbols: the topmost inked texel (a pointing finger's tip), from the top left.
+        int hotspotX = 0;
+        int hotspotY = 0;
+        /// Filled symbols: rows from the topmost to the lowest inked texel.
+        int inkHeight = 0;
     };
     /// The texture of `text` at `pixelSize`; null for empty text or without a font.
     const Texture* Get(std::string_view text, int pixelSize);

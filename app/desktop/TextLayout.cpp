@@ -22,7 +22,8 @@ std::vector<Token> Tokenize(const std::vector<ColoredText>& runs) {
             if (extend) {
                 out.back().text += ch;
             } else {
-                out.push_back({kind == Token::Break ? std::string() : std::string(1, ch), run.color, kind});
+                out.push_back(
+                    {kind == Token::Break ? std::string() : std::string(1, ch), run.color, kind});
             }
         }
     }
@@ -31,7 +32,8 @@ std::vector<Token> Tokenize(const std::vector<ColoredText>& runs) {
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(const std::vector<ColoredText>& runs, float maxWidth, const MeasureText& measure) {
+std::vector<TextLine> LayoutText(const std::vector<ColoredText>& runs, float maxWidth,
+                                 const MeasureText& measure) {
     std::vector<Token> tokens = Tokenize(runs);
     std::vector<TextLine> lines(1);
     bool wrapped = false;  // the current line began by wrapping, not at the start or a newline

@@ -34,6 +34,7 @@ struct TextLine {
 using MeasureText = std::function<float(std::string_view)>;
 
 /// Lines of `runs` no wider than `maxWidth` where the words allow (`maxWidth` <= 0: no wrap).
-std::vector<TextLine> LayoutText(const std::vector<ColoredText>& runs, float maxWidth, const MeasureText& measure);
+std::vector<TextLine> LayoutText(const std::vector<ColoredText>& runs, float maxWidth,
+                                 const MeasureText& measure);
 
 }  // namespace desktop

@@ -5,15 +5,12 @@
 #include <cmath>
 #include <cstddef>
 
-#if __has_include("ui/Graphic.h")
-#define DESKTOP_HAS_UI 1
 #include "core/Engine.h"
 #include "desktop/TextLayout.h"
 #include "ui/Canvas.h"
 #include "ui/Picture.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
-#endif
 
 namespace desktop {
 
@@ -69,8 +66,9 @@ void main() {
 )";
 
 bool Contains(std::string_view haystack, std::string_view needle) {
-    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    auto it = std::search(
+        haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     return it != haystack.end();
 }
 
@@ -114,9 +112,10 @@ GLuint Build(std::string& error) {
 
 SpriteShape ShapeForSprite(std::string_view name) {
     if (name.empty()) return SpriteShape::Rectangle;
-    if (Contains(name, "hand") || Contains(name, "cursor") || Contains(name, "finger")) return SpriteShape::Hand;
-    if (Contains(name, "circle") || Contains(name, "disc") || Contains(name, "dot") || Contains(name, "round") ||
-        Contains(name, "knob"))
+    if (Contains(name, "hand") || Contains(name, "cursor") || Contains(name, "finger"))
+        return SpriteShape::Hand;
+    if (Contains(name, "circle") || Contains(name, "disc") || Contains(name, "dot") ||
+        Contains(name, "round") || Contains(name, "knob"))
         return SpriteShape::Disc;
     return SpriteShape::RoundedRectangle;
 }
@@ -140,19 +139,22 @@ bool UiRenderer::Init(std::string& error) {
     gl::BindVertexArray(vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, local)));
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, local)));
     for (GLuint i = 0; i < 3; ++i) gl::EnableVertexAttribArray(i);
     gl::BindVertexArray(0);
     return text_.Open(error);
 }
 
-void UiRenderer::Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, Color color, Vec2 half,
-                      float radius) {
+void UiRenderer::Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, Color color,
+                      Vec2 half, float radius) {
     if (vertices.empty() || color.a <= 0) return;
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                   GL_STREAM_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                   vertices.data(), GL_STREAM_DRAW);
     gl::Uniform1i(uMode_, mode);
     gl::Uniform4f(uColor_, color.r, color.g, color.b, std::clamp(color.a, 0.f, 1.f));
     gl::Uniform2f(uHalf_, half.x, half.y);
@@ -160,16 +162,19 @@ void UiRenderer::Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mod
     glDrawArrays(primitive, 0, static_cast<GLsizei>(vertices.size()));
 }
 
-void UiRenderer::DrawRect(float x, float y, float w, float h, Vec2 centre, Mode mode, Color color, Vec2 half,
-                          float radius) {
-    auto v = [&](float px, float py, float u, float t) { return Vertex{{px, py}, {u, t}, Vec2{px, py} - centre}; };
+void UiRenderer::DrawRect(float x, float y, float w, float h, Vec2 centre, Mode mode, Color color,
+                          Vec2 half, float radius) {
+    auto v = [&](float px, float py, float u, float t) {
+        return Vertex{{px, py}, {u, t}, Vec2{px, py} - centre};
+    };
     // Texture rows run top down: v = 0 at the top edge.
-    Draw({v(x, y, 0, 1), v(x + w, y, 1, 1), v(x + w, y + h, 1, 0), v(x, y, 0, 1), v(x + w, y + h, 1, 0),
-          v(x, y + h, 0, 0)},
+    Draw({v(x, y, 0, 1), v(x + w, y, 1, 1), v(x + w, y + h, 1, 0), v(x, y, 0, 1),
+          v(x + w, y + h, 1, 0), v(x, y + h, 0, 0)},
          GL_TRIANGLES, mode, color, half, radius);
 }
 
-void UiRenderer::DrawTexture(const TextCache::Texture& t, float x, float top, float scale, Color color, Mode mode) {
+void UiRenderer::DrawTexture(const TextCache::Texture& t, float x, float top, float scale,
+                             Color color, Mode mode) {
     gl::ActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.id);
     gl::Uniform1i(uTexture_, 0);
@@ -182,7 +187,6 @@ void UiRenderer::DrawTexture(const TextCache::Texture& t, float x, float top, fl
     DrawRect(x, top - h, w, h, {}, mode, color);
 }
 
-#ifdef DESKTOP_HAS_UI
 void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, float unitPixels) {
     for (engine::Graphic* g : graphics) {
         engine::Rect r = g->ScreenRect();
@@ -195,13 +199,30 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
             if (shape == SpriteShape::Hand && text_.Ready()) {
                 // The glyph is rasterised at the size it covers on the screen.
                 int px = std::clamp(static_cast<int>(std::lround(r.height * unitPixels)), 4, 512);
-                if (const auto* t = text_.HasGlyph(U'\u261D', px) ? text_.GetFilledSymbol("\u261D", px) : nullptr) {
+                const TextCache::Texture* t =
+                    text_.HasGlyph(U'\u261D', px) ? text_.GetFilledSymbol("\u261D", px) : nullptr;
+                // The glyph's ink is smaller than its size: raster again so the hand fills the
+                // height.
+                if (t && t->inkHeight > 0 && t->inkHeight < px) {
+                    px = std::clamp(
+                        static_cast<int>(std::lround(static_cast<float>(px) * px / t->inkHeight)),
+                        4, 512);
+                    t = text_.GetFilledSymbol("\u261D", px);
+                }
+                if (t) {
+                    // The fingertip goes to the picture's pivot, where the game puts the pointer.
                     float k = 1.f / unitPixels;
-                    DrawTexture(*t, centre.x - t->width * k * 0.5f, centre.y + t->height * k * 0.5f, k, color, Sticker);
+                    engine::RectTransform* rt = pic->GetRectTransform();
+                    Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+                    Vec2 at{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
+                    DrawTexture(*t, at.x - static_cast<float>(t->hotspotX) * k,
+                                at.y + static_cast<float>(t->hotspotY) * k, k, color, Sticker);
                     continue;
                 }
             }
-            Mode mode = shape == SpriteShape::Rectangle ? Solid : shape == SpriteShape::RoundedRectangle ? Rounded : Ellipse;
+            Mode mode = shape == SpriteShape::Rectangle          ? Solid
+                        : shape == SpriteShape::RoundedRectangle ? Rounded
+                                                                 : Ellipse;
             float radius = std::min(half.x, half.y) * 0.35f;
             if (pic->fillMethod == engine::FillMethod::Radial) {
                 std::vector<Vertex> v;
@@ -209,23 +230,29 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
                 Draw(v, GL_TRIANGLE_FAN, mode, color, half, radius);
             } else {
                 engine::Rect f = pic->FilledRect();
-                if (f.width > 0 && f.height > 0) DrawRect(f.x, f.y, f.width, f.height, centre, mode, color, half, radius);
+                if (f.width > 0 && f.height > 0)
+                    DrawRect(f.x, f.y, f.width, f.height, centre, mode, color, half, radius);
             }
         } else if (auto* label = dynamic_cast<engine::Text*>(g); label && text_.Ready()) {
             engine::RectTransform* rt = label->GetRectTransform();
             // Glyphs are rasterised at their size in pixels and drawn back at canvas scale.
             float unitsToRect = rt ? rt->Place().scale.y : 1.f;
-            int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(label->fontSize) * unitsToRect * unitPixels)), 4, 512);
+            int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(label->fontSize) *
+                                                             unitsToRect * unitPixels)),
+                                4, 512);
             const float k = 1.f / unitPixels;
             std::vector<ColoredText> runs;
             for (const engine::TextRun& run : label->Runs()) runs.push_back({run.text, run.color});
             std::vector<TextLine> lines =
-                LayoutText(runs, r.width * unitPixels, [&](std::string_view s) { return text_.Measure(s, px); });
+                LayoutText(runs, r.width * unitPixels,
+                           [&](std::string_view s) { return text_.Measure(s, px); });
             const float skip = static_cast<float>(text_.LineSkip(px)) * k;
             const float block = skip * static_cast<float>(lines.size());
             const int a = static_cast<int>(label->alignment);
             const int row = a / 3, column = a % 3;  // upper, middle, lower; left, centre, right
-            float top = row == 0 ? r.y + r.height : row == 1 ? centre.y + block * 0.5f : r.y + block;
+            float top = row == 0   ? r.y + r.height
+                        : row == 1 ? centre.y + block * 0.5f
+                                   : r.y + block;
             const float alpha = label->EffectiveAlpha();
             for (const TextLine& line : lines) {
                 float w = line.width * k;
@@ -242,10 +269,8 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
         }
     }
 }
-#endif
 
 void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
-#ifdef DESKTOP_HAS_UI
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -280,18 +305,14 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
     if (!graphics.empty()) {
         // Screen pixels, origin bottom-left, to clip space.
         Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
-                      Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)), 2.f / static_cast<float>(std::max(height, 1)), 1});
+                      Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
+                                     2.f / static_cast<float>(std::max(height, 1)), 1});
         gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
         snap_ = true;
         DrawGraphics(graphics, 1.f);
     }
     glDisable(GL_BLEND);
     gl::BindVertexArray(0);
-#else
-    (void)width;
-    (void)height;
-    (void)viewProjection;
-#endif
     text_.EndFrame();
 }
 

@@ -49,10 +49,11 @@ private:
     void DrawGraphics(const std::vector<engine::Graphic*>& graphics, float unitPixels);
     void Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, engine::Color color,
               engine::Vec2 half = {}, float radius = 0);
-    void DrawRect(float x, float y, float w, float h, engine::Vec2 centre, Mode mode, engine::Color color,
-                  engine::Vec2 half = {}, float radius = 0);
+    void DrawRect(float x, float y, float w, float h, engine::Vec2 centre, Mode mode,
+                  engine::Color color, engine::Vec2 half = {}, float radius = 0);
     // A texture `scale` units per texel with its top-left corner at (x, top).
-    void DrawTexture(const TextCache::Texture& t, float x, float top, float scale, engine::Color color, Mode mode);
+    void DrawTexture(const TextCache::Texture& t, float x, float top, float scale,
+                     engine::Color color, Mode mode);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
     bool snap_ = true;  // round texture corners to whole pixels (screen space only)

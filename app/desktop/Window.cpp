@@ -24,8 +24,8 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Ragdoll Sandbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                                   flags);
+        window_ = SDL_CreateWindow("Ragdoll Sandbox", SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             continue;
@@ -51,11 +51,17 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
     return true;
 }
 
-void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void Window::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
-void Window::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void Window::WindowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 std::string Window::RendererName() const {
     const GLubyte* name = glGetString(GL_RENDERER);

@@ -8,9 +8,12 @@ int main(int argc, char** argv) {
     AppCommandLine app;
     app.program = "ragdoll_headless";
     switch (ParseAppOptions(argc, argv, app, opt)) {
-        case ParseOutcome::Help: return 0;
-        case ParseOutcome::Error: return 2;
-        case ParseOutcome::Run: break;
+        case ParseOutcome::Help:
+            return 0;
+        case ParseOutcome::Error:
+            return 2;
+        case ParseOutcome::Run:
+            break;
     }
     ApplyAppOptions(opt);
     return RunHeadless(opt);
