@@ -8,6 +8,7 @@
 
 namespace desktop {
 
+/// One audio device (or none) for the whole game.
 class AudioOut {
 public:
     AudioOut() = default;

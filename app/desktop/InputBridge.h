@@ -1,8 +1,8 @@
 #pragma once
 // SDL's mouse, wheel, finger and text events into the engine's input, in the engine's screen
 // pixels (origin bottom-left). The mouse's left button is the primary pointer; fingers arrive
-// as touches of their own (the mouse events SDL makes up from them are dropped when the engine
-// takes touches, so a tap is never counted twice).
+// as touches of their own (the mouse events SDL makes up from them are dropped, so a tap is never
+// counted twice).
 #include <SDL2/SDL_events.h>
 
 #include <map>
@@ -17,6 +17,7 @@ namespace desktop {
 
 class Window;
 
+/// Turns SDL events into the engine's input for one window.
 class InputBridge {
 public:
     explicit InputBridge(const Window& window) : window_(window) {}

@@ -12,13 +12,18 @@ struct Mat4 {
     /// Element (row r, column c) is m[c * 4 + r].
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+    /// Element access by row and column.
     float& At(int row, int col) { return m[col * 4 + row]; }
     float At(int row, int col) const { return m[col * 4 + row]; }
+    /// The sixteen floats in the order glUniformMatrix4fv takes them.
     const float* Data() const { return m.data(); }
 
     static Mat4 Identity() { return {}; }
+    /// Moves by `t`.
     static Mat4 Translation(engine::Vec3 t);
+    /// Turns by `q`, the quaternion's own conventions kept.
     static Mat4 Rotation(engine::Quat q);
+    /// Scales each axis.
     static Mat4 Scaling(engine::Vec3 s);
     /// Translation * rotation * scale: scale first, then turn, then place.
     static Mat4 Trs(engine::Vec3 position, engine::Quat rotation, engine::Vec3 scale);
@@ -29,6 +34,7 @@ struct Mat4 {
     /// Parallel projection of the box |x| <= halfWidth, |y| <= halfHeight, near <= z <= far.
     static Mat4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane);
 
+    /// `o` first, then this.
     Mat4 operator*(const Mat4& o) const;
     /// The point after this transform, divided by w.
     engine::Vec3 TransformPoint(engine::Vec3 p) const;
@@ -40,7 +46,9 @@ struct Mat4 {
 struct Mat3 {
     std::array<float, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};
     float At(int row, int col) const { return m[col * 3 + row]; }
+    /// The nine floats in the order glUniformMatrix3fv takes them.
     const float* Data() const { return m.data(); }
+    /// The vector after this matrix.
     engine::Vec3 operator*(engine::Vec3 v) const;
 };
 

@@ -10,11 +10,13 @@
 
 namespace desktop {
 
+/// A corner of a triangle: where it is and which way the surface faces there.
 struct MeshVertex {
     engine::Vec3 position;
     engine::Vec3 normal;
 };
 
+/// Vertices and the triangles (three indices each) made of them.
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;

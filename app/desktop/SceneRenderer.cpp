@@ -105,7 +105,9 @@ void main() {
     color = mix(color, uFogColor, fog);
     // A gentle shoulder so bright sunlit colours do not clip flat.
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
-    fragColor = vec4(ToDisplay(color), uColor.a);
+    // Half a step of noise hides the 8-bit bands of smooth gradients.
+    float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    fragColor = vec4(ToDisplay(color) + dither, uColor.a);
 }
 )";
 
@@ -142,7 +144,8 @@ void main() {
     float up = max(dir.y, 0.0);
     vec3 c = mix(uHorizon, uZenith, pow(up, 0.55));
     c = mix(c, uHorizon * 0.92, smoothstep(0.0, -0.2, dir.y));
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    fragColor = vec4(pow(c, vec3(1.0 / 2.2)) + dither, 1.0);
 }
 )";
 

@@ -39,6 +39,7 @@ Mat4 ViewProjection(const ViewSetup& view, float aspect);
 /// The first live light of the scenes (a default sun without one).
 LightSetup MainLight();
 
+/// The OpenGL objects of the 3D pass and the pass itself.
 class SceneRenderer {
 public:
     SceneRenderer() = default;

@@ -12,6 +12,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace desktop {
 
+/// The font and the textures of the strings drawn lately.
 class TextCache {
 public:
     TextCache() = default;
@@ -21,8 +22,10 @@ public:
 
     /// Finds the font; false with what to install in `error`.
     bool Open(std::string& error);
+    /// The font was found and opened.
     bool Ready() const { return !fontPath_.empty(); }
 
+    /// A string's pixels on the graphics card.
     struct Texture {
         GLuint id = 0;
         int width = 0;

@@ -25,6 +25,7 @@ struct LinePiece {
     float width = 0;
 };
 
+/// One line of a label: its pieces left to right and its width.
 struct TextLine {
     std::vector<LinePiece> pieces;
     float width = 0;

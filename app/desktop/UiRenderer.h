@@ -23,6 +23,7 @@ enum class SpriteShape { Rectangle, RoundedRectangle, Disc, Hand };
 /// Which shape draws the sprite `name` (empty: a plain rectangle).
 SpriteShape ShapeForSprite(std::string_view name);
 
+/// The OpenGL objects of the interface pass, its font, and the pass itself.
 class UiRenderer {
 public:
     UiRenderer() = default;

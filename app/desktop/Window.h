@@ -15,6 +15,7 @@ struct WindowSettings {
     bool vsync = true;
 };
 
+/// The SDL window and the OpenGL context drawn into it.
 class Window {
 public:
     Window() = default;
@@ -32,6 +33,7 @@ public:
     void WindowSize(int& width, int& height) const;
     /// Whether swaps wait for the display (else the app caps its own frame rate).
     bool VsyncOn() const { return vsync_; }
+    /// Shows the frame just drawn.
     void Swap();
     /// The driver's own description ("llvmpipe ...", a GPU's name).
     std::string RendererName() const;

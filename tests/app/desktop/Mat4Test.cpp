@@ -50,7 +50,8 @@ TEST(Mat4Test, ProjectionsMapTheirVolumeToTheUnitCube) {
     ExpectNear(p.TransformPoint({0, 0, 0.5f}), {0, 0, -1}, "near centre");
     ExpectNear(p.TransformPoint({0, 0, 100}), {0, 0, 1}, "far centre", 1e-3f);
     // At fov 90 the view is as high as it is deep, and twice as wide at aspect 2.
-    ExpectNear(p.TransformPoint({20, 10, 10}), {1, 1, p.TransformPoint({0, 0, 10}).z}, "top right corner");
+    ExpectNear(p.TransformPoint({20, 10, 10}), {1, 1, p.TransformPoint({0, 0, 10}).z},
+               "top right corner");
     Mat4 o = Mat4::Orthographic(4, 2, 1, 11);
     ExpectNear(o.TransformPoint({-4, 2, 1}), {-1, 1, -1}, "near top left");
     ExpectNear(o.TransformPoint({4, -2, 11}), {1, -1, 1}, "far bottom right");
@@ -82,8 +83,9 @@ TEST_F(Mat4CameraTest, DrawnWhereTheEngineCameraSeesIt) {
     auto* cam = o->AddComponent<engine::Camera>();
     cam->fieldOfView = 60;
     const engine::Transform& t = cam->GetTransform();
-    Mat4 vp = Mat4::Perspective(cam->fieldOfView, cam->Aspect(), cam->nearClipPlane, cam->farClipPlane) *
-              Mat4::View(t.Position(), t.Rotation());
+    Mat4 vp =
+        Mat4::Perspective(cam->fieldOfView, cam->Aspect(), cam->nearClipPlane, cam->farClipPlane) *
+        Mat4::View(t.Position(), t.Rotation());
     for (Vec3 world : {Vec3{0, 1, 0}, Vec3{-1.5f, 0.2f, 2}, Vec3{3, 4, 10}}) {
         Vec3 ndc = vp.TransformPoint(world);
         Vec3 viewport = cam->WorldToViewportPoint(world);
@@ -91,8 +93,8 @@ TEST_F(Mat4CameraTest, DrawnWhereTheEngineCameraSeesIt) {
         EXPECT_NEAR(ndc.y * 0.5f + 0.5f, viewport.y, 1e-4f);
     }
     cam->orthographic = true;
-    Mat4 ortho = Mat4::Orthographic(cam->orthographicSize * cam->Aspect(), cam->orthographicSize, cam->nearClipPlane,
-                                    cam->farClipPlane) *
+    Mat4 ortho = Mat4::Orthographic(cam->orthographicSize * cam->Aspect(), cam->orthographicSize,
+                                    cam->nearClipPlane, cam->farClipPlane) *
                  Mat4::View(t.Position(), t.Rotation());
     Vec3 world{1, 2, 3};
     Vec3 ndc = ortho.TransformPoint(world);

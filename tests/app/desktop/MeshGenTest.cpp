@@ -17,8 +17,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 struct Shape {
     const char* name;
     MeshData mesh;
-    float volume;      // of the ideal shape; the mesh's facets make it a little smaller
-    float tolerance;   // relative
+    float volume;     // of the ideal shape; the mesh's facets make it a little smaller
+    float tolerance;  // relative
     bool closed;
     Vec3 halfExtent;
 };
@@ -28,8 +28,18 @@ std::vector<Shape> Shapes() {
         {"box", desktop::MakeBox(), 1.f, 1e-5f, true, {0.5f, 0.5f, 0.5f}},
         {"sphere", desktop::MakeSphere(), kPi / 6, 0.02f, true, {0.5f, 0.5f, 0.5f}},
         {"cylinder", desktop::MakeCylinder(), kPi / 4, 0.01f, true, {0.5f, 0.5f, 0.5f}},
-        {"capsule 2.5", desktop::MakeCapsule(2.5f), kPi / 6 + kPi / 4 * 1.5f, 0.015f, true, {0.5f, 1.25f, 0.5f}},
-        {"capsule shorter than wide", desktop::MakeCapsule(0.4f), kPi / 6, 0.02f, true, {0.5f, 0.5f, 0.5f}},
+        {"capsule 2.5",
+         desktop::MakeCapsule(2.5f),
+         kPi / 6 + kPi / 4 * 1.5f,
+         0.015f,
+         true,
+         {0.5f, 1.25f, 0.5f}},
+        {"capsule shorter than wide",
+         desktop::MakeCapsule(0.4f),
+         kPi / 6,
+         0.02f,
+         true,
+         {0.5f, 0.5f, 0.5f}},
         // Three segments make a triangular prism of rings: its widest x is sin(120 deg) / 2.
         {"coarse sphere", desktop::MakeSphere(3, 3), 0, 0, true, {0.4330127f, 0.5f, 0.5f}},
         {"plane", desktop::MakePlane(), 0, 0, false, {0.5f, 0, 0.5f}},
@@ -53,7 +63,8 @@ TEST(MeshGenTest, TrianglesFaceOutAlongTheirNormals) {
             }
             Vec3 n = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
                      m.vertices[m.indices[t + 2]].normal;
-            EXPECT_GT(engine::Dot(face, n), 0) << s.name << " triangle " << t / 3 << " winds inwards";
+            EXPECT_GT(engine::Dot(face, n), 0)
+                << s.name << " triangle " << t / 3 << " winds inwards";
         }
         EXPECT_EQ(degenerate, 0) << s.name;
         for (const auto& v : m.vertices) EXPECT_NEAR(v.normal.Length(), 1.f, 1e-4f) << s.name;
@@ -84,8 +95,10 @@ TEST(MeshGenTest, ClosedShapesEncloseTheirVolumeAndFitTheUnitSize) {
         }
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (const auto& v : m.vertices) {
-            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+                  std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+                  std::max(hi.z, v.position.z)};
         }
         EXPECT_NEAR(hi.y, s.halfExtent.y, 1e-5f) << s.name;
         EXPECT_NEAR(lo.y, -s.halfExtent.y, 1e-5f) << s.name;

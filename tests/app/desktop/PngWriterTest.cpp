@@ -15,10 +15,13 @@ namespace {
 using desktop::Adler32;
 using desktop::Crc32;
 
-std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> Bytes(std::string_view s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
 }
 
 struct Decoded {
@@ -75,7 +78,8 @@ Decoded Decode(const std::vector<uint8_t>& png) {
     EXPECT_EQ(raw.size(), (stride + 1) * d.height);
     for (int y = 0; y < d.height; ++y) {
         EXPECT_EQ(raw[y * (stride + 1)], 0) << "filter byte of row " << y;
-        d.pixels.insert(d.pixels.end(), raw.begin() + y * (stride + 1) + 1, raw.begin() + (y + 1) * (stride + 1));
+        d.pixels.insert(d.pixels.end(), raw.begin() + y * (stride + 1) + 1,
+                        raw.begin() + (y + 1) * (stride + 1));
     }
     return d;
 }
@@ -133,7 +137,8 @@ TEST(PngWriterTest, WritesTheFileAndItsFolder) {
     std::vector<uint8_t> pixels{255, 0, 0, 0, 255, 0};
     ASSERT_TRUE(desktop::WritePng(path, 2, 1, 3, pixels));
     std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                               std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, desktop::EncodePng(2, 1, 3, pixels));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
 

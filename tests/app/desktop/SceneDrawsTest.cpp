@@ -20,7 +20,8 @@ void ExpectNear(Vec3 a, Vec3 b, const char* what, float tol = 1e-4f) {
 TEST(SceneDrawsTest, OffsetAndSizeSitInsideTheObjectsTransform) {
     Vec3 pos{1, 2, 3}, scale{2, 2, 2};
     Quat rot = Quat::Euler(0, 90, 0);
-    auto p = desktop::PlacePrimitive(pos, rot, scale, PrimitiveMesh::Box, {1, 2, 3}, {0, 0, 1}, Quat::Identity());
+    auto p = desktop::PlacePrimitive(pos, rot, scale, PrimitiveMesh::Box, {1, 2, 3}, {0, 0, 1},
+                                     Quat::Identity());
     // The local offset is turned and scaled with the object; the box corner also by its size.
     ExpectNear(p.model.TransformPoint({}), pos + rot * Vec3{0, 0, 2}, "centre");
     ExpectNear(p.model.TransformPoint({0.5f, 0.5f, 0.5f}), pos + rot * Vec3{1, 2, 5}, "corner");
@@ -38,7 +39,8 @@ TEST(SceneDrawsTest, CapsulesStretchByProportionNotByScale) {
         {"shorter than wide", {0.4f, 0.2f, 0.4f}, 0.5f, 0.2f},
     };
     for (const Case& c : cases) {
-        auto p = desktop::PlacePrimitive({}, Quat::Identity(), Vec3::One(), PrimitiveMesh::Capsule, c.size, {}, {});
+        auto p = desktop::PlacePrimitive({}, Quat::Identity(), Vec3::One(), PrimitiveMesh::Capsule,
+                                         c.size, {}, {});
         EXPECT_NEAR(p.capsuleHeight, c.height, 1e-5f) << c.what;
         // The mesh is scaled evenly by the diameter: its top (half its height in diameters, at
         // least a sphere's) lands at half the authored height.
@@ -47,8 +49,9 @@ TEST(SceneDrawsTest, CapsulesStretchByProportionNotByScale) {
         EXPECT_NEAR(p.model.TransformPoint({0.5f, 0, 0}).x, c.size.x * 0.5f, 1e-5f) << c.what;
     }
     // A feet part lying along +Z: the local rotation turns the capsule before its placement.
-    auto foot = desktop::PlacePrimitive({0, 1, 0}, Quat::Identity(), Vec3::One(), PrimitiveMesh::Capsule,
-                                        {0.06f, 0.26f, 0.06f}, {0, -0.19f, 0.04f}, Quat::Euler(90, 0, 0));
+    auto foot =
+        desktop::PlacePrimitive({0, 1, 0}, Quat::Identity(), Vec3::One(), PrimitiveMesh::Capsule,
+                                {0.06f, 0.26f, 0.06f}, {0, -0.19f, 0.04f}, Quat::Euler(90, 0, 0));
     float top = foot.capsuleHeight * 0.5f;
     ExpectNear(foot.model.TransformPoint({0, top, 0}), {0, 1 - 0.19f, 0.04f + 0.13f}, "toe end");
 }
@@ -80,7 +83,9 @@ TEST(SceneDrawsTest, RibbonsSkipLinesWithoutLength) {
     EXPECT_TRUE(desktop::BuildRibbon(std::vector<Vec3>{{1, 1, 1}}, 1, 1, eye).empty());
     EXPECT_TRUE(desktop::BuildRibbon(std::vector<Vec3>{{1, 1, 1}, {1, 1, 1}}, 1, 1, eye).empty());
     // Repeated points inside a line are dropped, not drawn as a twisted strip.
-    EXPECT_EQ(desktop::BuildRibbon(std::vector<Vec3>{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, 1, 1, eye).size(), 6u);
+    EXPECT_EQ(
+        desktop::BuildRibbon(std::vector<Vec3>{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, 1, 1, eye).size(),
+        6u);
     // A line pointing straight at the eye still has a width.
     auto at = desktop::BuildRibbon(std::vector<Vec3>{{0, 0, 0}, {0, 0, -5}}, 1, 1, eye);
     ASSERT_EQ(at.size(), 6u);
