@@ -14,4 +14,46 @@ bool Load(std::string& missing) {
     return missing.empty();
 }
 
+static GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = CreateShader(type);
+    ShaderSource(s, 1, &source, nullptr);
+    CompileShader(s);
+    GLint ok = 0;
+    GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!f) {
+        DeleteShader(v);
+        return 0;
+    }
+    GLuint p = CreateProgram();
+    AttachShader(p, v);
+    AttachShader(p, f);
+    LinkProgram(p);
+    DeleteShader(v);
+    DeleteShader(f);
+    GLint ok = 0;
+    GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
 }  // namespace gl

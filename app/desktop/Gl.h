@@ -54,4 +54,7 @@ DESKTOP_GL_FUNCTIONS(DESKTOP_GL_DECLARE)
 /// Fetches every entry point from the current context; false with the missing names otherwise.
 bool Load(std::string& missing);
 
+/// Compiles and links a vertex and fragment shader; 0 (and `error` says why) on failure.
+GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error);
+
 }  // namespace gl

@@ -174,48 +174,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    GLuint s = gl::CreateShader(type);
-    gl::ShaderSource(s, 1, &source, nullptr);
-    gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        gl::DeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!f) {
-        gl::DeleteShader(v);
-        return 0;
-    }
-    GLuint p = gl::CreateProgram();
-    gl::AttachShader(p, v);
-    gl::AttachShader(p, f);
-    gl::LinkProgram(p);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    GLint ok = 0;
-    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader program does not link: ") + log;
-        gl::DeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 GLint U(GLuint program, const char* name) {
     return gl::GetUniformLocation(program, name);
 }
@@ -305,10 +263,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!(lit_ = Link(kLitVertex, kLitFragment, error))) return false;
-    if (!(depth_ = Link(kDepthVertex, kDepthFragment, error))) return false;
-    if (!(sky_ = Link(kSkyVertex, kSkyFragment, error))) return false;
-    if (!(line_ = Link(kLineVertex, kLineFragment, error))) return false;
+    if (!(lit_ = gl::BuildProgram(kLitVertex, kLitFragment, error))) return false;
+    if (!(depth_ = gl::BuildProgram(kDepthVertex, kDepthFragment, error))) return false;
+    if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
+    if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
     gl::GenBuffers(1, &lineVbo_);

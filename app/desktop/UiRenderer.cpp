@@ -72,42 +72,6 @@ bool Contains(std::string_view haystack, std::string_view needle) {
     return it != haystack.end();
 }
 
-GLuint Build(std::string& error) {
-    auto compile = [&](GLenum type, const char* src) -> GLuint {
-        GLuint s = gl::CreateShader(type);
-        gl::ShaderSource(s, 1, &src, nullptr);
-        gl::CompileShader(s);
-        GLint ok = 0;
-        gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (ok) return s;
-        char log[1024] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("interface shader does not compile: ") + log;
-        gl::DeleteShader(s);
-        return 0;
-    };
-    GLuint v = compile(GL_VERTEX_SHADER, kVertex);
-    GLuint f = v ? compile(GL_FRAGMENT_SHADER, kFragment) : 0;
-    if (!v || !f) {
-        if (v) gl::DeleteShader(v);
-        return 0;
-    }
-    GLuint p = gl::CreateProgram();
-    gl::AttachShader(p, v);
-    gl::AttachShader(p, f);
-    gl::LinkProgram(p);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    GLint ok = 0;
-    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "interface shader does not link";
-        gl::DeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 }  // namespace
 
 SpriteShape ShapeForSprite(std::string_view name) {
@@ -127,7 +91,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    program_ = Build(error);
+    program_ = gl::BuildProgram(kVertex, kFragment, error);
     if (!program_) return false;
     uTransform_ = gl::GetUniformLocation(program_, "uTransform");
     uMode_ = gl::GetUniformLocation(program_, "uMode");
