@@ -8,7 +8,6 @@
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
 #include "common/LevelFollower.h"
-#include "common/MainCameraRig.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "startup/GameBoot.h"
@@ -38,8 +37,6 @@ int RunHeadless(const AppOptions& opt) {
     for (double t = 0; t < limit; t += frame) {
         if (bot) bot->BeforeFrame();
         engine.Tick(frame);
-        // The same camera placement as the desktop app, so the bot sees what a player sees.
-        PlaceMainCamera(engine);
         if (opt.stats) stats.Record(engine, 0);
         follower.AfterFrame();
         // Stop once the last level's continue has been stored (its scene reload done).

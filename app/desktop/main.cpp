@@ -14,7 +14,6 @@
 #include "common/FrameStats.h"
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
-#include "common/MainCameraRig.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -140,7 +139,6 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
     engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
-    PlaceMainCamera(engine);
 
     desktop::InputBridge bridge(window);
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -183,8 +181,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (bot) bot->BeforeFrame();
         engine.Tick(dt);
         follower.AfterFrame();
-        PlaceMainCamera(engine);
-        audio.Update(engine::AudioListener::Volume());
+            audio.Update(engine::AudioListener::Volume());
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
         window.DrawableSize(dw, dh);

@@ -1,5 +1,8 @@
 #include "render/Camera.h"
 
+#include "core/Engine.h"
+#include "render/VirtualCamera.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -72,6 +75,30 @@ Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
 Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
     return {viewport.x * static_cast<float>(Screen::Width()), viewport.y * static_cast<float>(Screen::Height()),
             viewport.z};
+}
+
+void Camera::LateUpdate() {
+    if (Main() == this) FollowVirtualCameras();
+}
+
+void Camera::FollowVirtualCameras() {
+    VirtualCamera* best = nullptr;
+    Engine::Current().Scenes().ForEach([&](Scene& s) {
+        for (VirtualCamera* v : s.FindObjectsOfType<VirtualCamera>())
+            if (!best || v->priority > best->priority) best = v;
+    });
+    if (!best) return;
+    const Transform& from = best->GetTransform();
+    Vec3 position = from.Position();
+    Quat rotation = from.Rotation();
+    if (Transform* target = best->lookAt.Get()) {
+        Vec3 to = target->Position() - position;
+        if (to.SqrLength() > 1e-8f) rotation = Quat::LookRotation(to);
+    }
+    if (CameraNoise* noise = best->Noise(); noise && noise->IsActiveAndEnabled())
+        position += rotation * noise->Offset();
+    GetTransform().SetPositionAndRotation(position, rotation);
+    fieldOfView = best->fieldOfView;
 }
 
 }  // namespace engine

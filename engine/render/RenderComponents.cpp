@@ -37,14 +37,14 @@ void SkinnedMeshRenderer::Reflect(Reflector<SkinnedMeshRenderer>& r) {
     r.Field("materials", &SkinnedMeshRenderer::materials);
 }
 
-void CameraNoise::LateUpdate() {
+Vec3 CameraNoise::Offset() const {
     // Sums of sines at unrelated rates read as smooth, non-repeating shake.
-    phase_ += Time::UnscaledDeltaTime() * frequencyGain;
-    auto wave = [this](double a, double b) {
-        return static_cast<float>(std::sin(phase_ * a) * 0.6 + std::sin(phase_ * b + 1.3) * 0.4);
+    double phase = Time::RealNow() * frequencyGain;
+    auto wave = [phase](double a, double b) {
+        return static_cast<float>(std::sin(phase * a) * 0.6 + std::sin(phase * b + 1.3) * 0.4);
     };
     float k = amplitudeGain * 0.02f;
-    offset_ = {wave(17.3, 29.1) * k, wave(19.7, 31.3) * k, 0};
+    return {wave(17.3, 29.1) * k, wave(19.7, 31.3) * k, 0};
 }
 
 }  // namespace engine

@@ -9,21 +9,19 @@ class CameraNoise : public Component {
 public:
     float amplitudeGain = 0;
     float frequencyGain = 1;
-    /// Offset the noise adds to the camera this frame (read by the virtual camera).
-    Vec3 Offset() const { return offset_; }
-    void LateUpdate() override;
+    /// Offset the noise adds to the camera now: a function of real time, so it reads the same
+    /// whoever asks first in a frame.
+    Vec3 Offset() const;
     static void Reflect(Reflector<CameraNoise>& r) {
         r.Field("amplitudeGain", &CameraNoise::amplitudeGain);
         r.Field("frequencyGain", &CameraNoise::frequencyGain);
     }
 
-private:
-    Vec3 offset_;
-    double phase_ = 0;
 };
 
 /// A framing for the main camera: the live virtual camera of highest priority places the main
 /// camera at its own transform (plus its noise) every frame, optionally looking at a target.
+/// The main camera does this itself in its LateUpdate, in every app and in tests alike.
 class VirtualCamera : public Component {
     COMPONENT(VirtualCamera)
 public:

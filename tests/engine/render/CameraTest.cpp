@@ -1,6 +1,7 @@
 // Camera projections on a 400 x 200 screen: world to viewport and back, screen rays, the
 // orthographic view, and which camera is the main one.
 #include "render/Camera.h"
+#include "render/VirtualCamera.h"
 
 #include "platform/Screen.h"
 #include "support/EngineFixture.h"
@@ -94,6 +95,39 @@ TEST_F(CameraTest, MainIsTheFirstLiveCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::Main(), main);
     DestroyImmediate(main->Owner());
     EXPECT_NE(Camera::Main(), nullptr) << "the next tagged camera takes over";
+}
+
+}  // namespace
+
+namespace {
+
+class CameraFollowTest : public testing_support::EngineFixture {};
+
+TEST_F(CameraFollowTest, MainCameraTakesTheHighestPriorityVirtualCamera) {
+    auto* main = Create("Main");
+    main->SetTag("MainCamera");
+    auto* cam = main->AddComponent<engine::Camera>();
+    auto* low = Create("Low");
+    low->GetTransform().SetPosition({1, 0, 0});
+    low->AddComponent<engine::VirtualCamera>()->priority = 5;
+    auto* high = Create("High");
+    high->GetTransform().SetPosition({0, 3, -8});
+    auto* vc = high->AddComponent<engine::VirtualCamera>();
+    vc->priority = 20;
+    vc->fieldOfView = 45;
+    Frames(1);
+    EXPECT_EQ(main->GetTransform().Position(), (engine::Vec3{0, 3, -8}));
+    EXPECT_EQ(cam->fieldOfView, 45);
+    // A shaking noise moves the camera off its framing; a silent one does not.
+    auto* noise = high->AddComponent<engine::CameraNoise>();
+    Frames(1);
+    EXPECT_EQ(main->GetTransform().Position(), (engine::Vec3{0, 3, -8}));
+    noise->amplitudeGain = 6;
+    Frames(3);
+    EXPECT_GT(engine::Distance(main->GetTransform().Position(), {0, 3, -8}), 1e-3f);
+    high->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(main->GetTransform().Position(), (engine::Vec3{1, 0, 0}));
 }
 
 }  // namespace
