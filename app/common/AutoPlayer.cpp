@@ -14,9 +14,6 @@
 #include "render/Camera.h"
 
 namespace {
-engine::Object* FromKey(uint64_t key) {
-    return engine::ObjectRegistry::Find({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)});
-}
 Level* CurrentLevel() {
     auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
     return lm ? lm->CurrentLevelInstance() : nullptr;
@@ -70,12 +67,12 @@ bool AutoPlayer::PickTarget() {
     }
     if (limbs.empty()) return false;
     engine::RigidBody* pick = limbs[std::uniform_int_distribution<size_t>(0, limbs.size() - 1)(rng_)];
-    targetId_ = (uint64_t(pick->Id().index) << 32) | pick->Id().generation;
+    target_ = pick;
     return true;
 }
 
 engine::Vec2 AutoPlayer::TargetScreenPoint() const {
-    auto* rb = dynamic_cast<engine::RigidBody*>(FromKey(targetId_));
+    engine::RigidBody* rb = target_.Get();
     engine::Camera* cam = engine::Camera::Main();
     if (!rb || !cam) return pointer_;
     engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());

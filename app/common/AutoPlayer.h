@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Object.h"
 #include "math/Vec3.h"
 
 namespace engine {
 class Engine;
+class RigidBody;
 }
 
 class AutoPlayer {
@@ -53,7 +55,7 @@ private:
     engine::Vec2 pointer_;
     engine::Vec2 flingTo_;
     int flingFrames_ = 0;
-    uint64_t targetId_ = 0;  // the limb being dragged (object id key)
+    engine::Ref<engine::RigidBody> target_;  // the limb being dragged
     LevelSummary current_;
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;

@@ -117,14 +117,10 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
 
 void PhysicsSystem::RemoveBody(RigidBody* rb) {
     if (!rb->body_) return;
-    // Joints on or to this body die with it in the world; their components learn it here.
-    for (auto& jr : joints_) {
-        ConfigurableJoint* j = jr.Get();
-        if (j && j->joint_ && !world_->IsAlive(j->joint_)) j->joint_ = {};
-    }
     world_->DestroyBody(rb->body_);
     rb->body_ = {};
     std::erase(bodies_, rb);
+    // Joints on or to this body died with it in the world; their components learn it here.
     for (auto& jr : joints_) {
         ConfigurableJoint* j = jr.Get();
         if (j && j->joint_ && !world_->IsAlive(j->joint_)) j->joint_ = {};
