@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only when some are missing.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libbullet-dev libsqlite3-dev nlohmann-json3-dev
+packages=(build-essential cmake pkg-config ccache libbullet-dev libsqlite3-dev nlohmann-json3-dev
           libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri
           xvfb xauth)
 
