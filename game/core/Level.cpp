@@ -5,6 +5,8 @@
 #include "core/EventManager.h"
 #include "physics/components/PhysicsSystem.h"
 #include "ragdoll/PlayerRagdoll.h"
+#include "ragdoll/RagdollSpawner.h"
+#include "ragdoll/RagdollSpawnerUI.h"
 #include "render/VirtualCamera.h"
 #include "tween/Tweens.h"
 
@@ -38,7 +40,8 @@ void Level::OnDisable() {
 void Level::Start() {
     InitValues();
     CharactersSetup();
-    // The tap-to-spawn button state is published here once the spawning screen exists.
+    if (RagdollSpawnerUI* ui = RagdollSpawnerUI::Instance())
+        ui->RagdollSpawnBtnState(GetComponent<RagdollSpawner>() != nullptr);
 }
 
 namespace {
