@@ -1,0 +1,12 @@
+#include "weapons_props/Katana.h"
+
+#include "physics/components/RigidBody.h"
+
+REGISTER_COMPONENT(Katana);
+
+void Katana::OnCollisionImpact(engine::RigidBody* rb) {
+    if (!rb) return;
+    Kick(rb);
+    SpawnParticle(&rb->GetTransform());
+    HitFeedback(rb->GetTransform());
+}

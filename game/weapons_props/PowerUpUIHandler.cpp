@@ -1,0 +1,76 @@
+#include "weapons_props/PowerUpUIHandler.h"
+
+#include "core/EventManager.h"
+#include "core/GlobalPrefs.h"
+#include "ragdoll/RewardedAd.h"
+#include "tween/Tweens.h"
+#include "ui/CanvasGroup.h"
+#include "ui/RectTransform.h"
+
+REGISTER_COMPONENT(PowerUpUIHandler);
+
+using Kestrelan::Tools::GlobalPrefs;
+
+void PowerUpUIHandler::Reflect(engine::Reflector<PowerUpUIHandler>& r) {
+    r.Field("canvasGroup", &PowerUpUIHandler::canvasGroup);
+    r.Field("fadeInDur", &PowerUpUIHandler::fadeInDur);
+    r.Field("fadeOutDur", &PowerUpUIHandler::fadeOutDur);
+    r.Field("rectTransform", &PowerUpUIHandler::rectTransform);
+    r.Method("OnTapped", &PowerUpUIHandler::OnTapped);
+}
+
+void PowerUpUIHandler::OnEnable() { EventManager::OnCloseWeaponScroll.Subscribe(this, &PowerUpUIHandler::TurnOff); }
+
+void PowerUpUIHandler::OnDisable() {
+    EventManager::OnCloseWeaponScroll.Unsubscribe(this, &PowerUpUIHandler::TurnOff);
+}
+
+void PowerUpUIHandler::OnTapped() {
+    if (isOpen) {
+        isOpen = false;
+        TurnOff();
+        return;
+    }
+    isOpen = true;
+    TurnOn();
+}
+
+void PowerUpUIHandler::TurnOn() {
+    if (GlobalPrefs::GetWeaponCount() <= 0) {
+        RewardedAd::Show("weapons", [](bool rewarded) {
+            if (!rewarded) return;
+            engine::Tweens::DelayedCall(0.5f, [] { GlobalPrefs::SetWeaponCount(kRefillCount); });
+        });
+        return;
+    }
+    engine::CanvasGroup* group = canvasGroup.Get();
+    engine::RectTransform* panel = rectTransform.Get();
+    if (!panel) return;
+    engine::Tweens::Kill(panel->Owner());
+    if (group) {
+        engine::Tweens::Kill(group);
+        group->alpha = 0;
+    }
+    panel->Owner()->SetActive(true);
+    if (group) engine::Tweens::Fade(*group, 1.f, fadeInDur);
+    engine::Tweens::Scale(panel->GetTransform(), engine::Vec3{1, 1, 1}, fadeInDur).SetTarget(panel->Owner());
+}
+
+void PowerUpUIHandler::TurnOff() {
+    isOpen = false;
+    engine::CanvasGroup* group = canvasGroup.Get();
+    engine::RectTransform* panel = rectTransform.Get();
+    if (!panel) return;
+    engine::Tweens::Kill(panel->Owner());
+    engine::Tweens::Scale(panel->GetTransform(), engine::Vec3{0.1f, 1, 1}, fadeOutDur).SetTarget(panel->Owner());
+    engine::Ref<engine::SceneObject> panelObject(panel->Owner());
+    auto hide = [panelObject] {
+        if (panelObject) panelObject->SetActive(false);
+    };
+    if (!group) {
+        hide();
+        return;
+    }
+    engine::Tweens::Kill(group);
+    engine::Tweens::Fade(*group, 0.f, fadeOutDur).OnComplete(hide);
+}

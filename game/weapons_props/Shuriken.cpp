@@ -1,0 +1,12 @@
+#include "weapons_props/Shuriken.h"
+
+#include "physics/components/RigidBody.h"
+
+REGISTER_COMPONENT(Shuriken);
+
+void Shuriken::OnCollisionImpact(engine::RigidBody* rb) {
+    if (!rb) return;
+    Kick(rb);
+    SpawnParticle(&rb->GetTransform());
+    HitFeedback(rb->GetTransform());
+}

@@ -1,0 +1,18 @@
+#include "weapons_props/TNT.h"
+
+#include "physics/components/Collider.h"
+#include "physics/components/RigidBody.h"
+#include "render/MeshRenderer.h"
+
+REGISTER_COMPONENT(TNT);
+
+void TNT::OnCollisionImpact(engine::RigidBody* rb) {
+    if (!rb) return;
+    // No second blast: the collider's object leaves the world before anything else happens.
+    if (engine::Collider* c = _collider.Get()) c->Owner()->SetActive(false);
+    Kick(rb);
+    if (engine::MeshRenderer* mesh = _meshRenderer.Get()) mesh->SetEnabled(false);
+    SpawnParticle(&rb->GetTransform());
+    HitFeedback(rb->GetTransform());
+    DestroyObject(Owner(), destroyDelay);
+}

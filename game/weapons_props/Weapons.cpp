@@ -1,0 +1,43 @@
+#include "weapons_props/Weapons.h"
+
+#include "assets/AssetDatabase.h"
+#include "audio_fx/EffectsController.h"
+#include "audio_fx/HapticImpact.h"
+#include "audio_fx/SoundsController.h"
+#include "physics/components/Collider.h"
+#include "physics/components/RigidBody.h"
+#include "ragdoll/RagdollJoint.h"
+#include "render/MeshRenderer.h"
+#include "scene/Scene.h"
+
+void Weapons::OnCollisionImpact(engine::RigidBody*) {}
+
+void Weapons::SpawnParticle(engine::Transform* pos) {
+    engine::SceneObject* templ = explosionParticle.Get();
+    if (!templ || !pos) return;
+    engine::SceneObject* clone = engine::Instantiate(templ, pos->Position(), pos->Rotation());
+    clone->SetActive(true);
+    DestroyObject(clone, 2.f);
+}
+
+void Weapons::DestroyObject(engine::SceneObject* objectToDestroy, float time) {
+    if (objectToDestroy) engine::Destroy(objectToDestroy, time);
+}
+
+void Weapons::OnCollisionEnter(const engine::Collision& collision) {
+    engine::SceneObject* other = collision.collider ? collision.collider->Owner() : nullptr;
+    if (!other || !other->GetComponent<RagdollJoint>()) return;
+    if (auto* rb = other->GetComponent<engine::RigidBody>()) OnCollisionImpact(rb);
+}
+
+void Weapons::Kick(engine::RigidBody* rb) {
+    rb->AddExplosionForce(static_cast<float>(explosionForce), GetTransform().Position(),
+                          static_cast<float>(explosionRadius), static_cast<float>(upwardForce), forceMode);
+}
+
+void Weapons::HitFeedback(engine::Transform& at) {
+    SoundsController::PlaySound(hitSound);
+    HapticImpact::MediumHapticImpact();
+    if (hitEffect == EffectType::Nill) return;
+    if (EffectsController* effects = EffectsController::Ins()) effects->SpawnVfx(hitEffect, at.Position(), at.Rotation());
+}
