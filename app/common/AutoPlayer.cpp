@@ -20,7 +20,8 @@ Level* CurrentLevel() {
 }
 }  // namespace
 
-AutoPlayer::AutoPlayer(engine::Engine& engine, uint32_t seed, int levels) : engine_(engine), rng_(seed), levels_(levels) {
+AutoPlayer::AutoPlayer(engine::Engine& engine, uint32_t seed, int levels)
+    : engine_(engine), rng_(seed), levels_(levels), verbs_(engine) {
     EventManager::OnLevelLoaded.Subscribe(this, &AutoPlayer::OnLevelLoaded);
     EventManager::OnLevelComplete.Subscribe(this, &AutoPlayer::OnLevelComplete);
     EventManager::OnRagdollJointBreak.Subscribe(this, &AutoPlayer::OnJointBreak);
@@ -44,6 +45,7 @@ void AutoPlayer::OnLevelComplete(bool) {
     if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
     current_.seconds = engine::Time::Now() - levelStart_;
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
+    if (phase_ == Phase::Verb) verbs_.Abort();
     phase_ = Phase::LevelDone;
     // The level complete screen will own this; until it exists the bot continues by itself.
     phaseUntil_ = engine::Time::RealNow() + 2.0;
@@ -87,7 +89,12 @@ void AutoPlayer::BeforeFrame() {
     const float h = static_cast<float>(engine::Screen::Height());
     switch (phase_) {
         case Phase::Waiting:
-            if (now < phaseUntil_ || !PickTarget()) return;
+            if (now < phaseUntil_) return;
+            if (verbs_.TryStart(rng_)) {
+                phase_ = Phase::Verb;
+                return;
+            }
+            if (!PickTarget()) return;
             pointer_ = TargetScreenPoint();
             input.InjectPointerDown(pointer_);
             phase_ = Phase::Lifting;
@@ -117,6 +124,11 @@ void AutoPlayer::BeforeFrame() {
             return;
         case Phase::Cooling:
             if (now >= phaseUntil_) phase_ = Phase::Waiting;
+            return;
+        case Phase::Verb:
+            if (verbs_.Step()) return;
+            phase_ = Phase::Cooling;
+            phaseUntil_ = now + 0.5;
             return;
         case Phase::LevelDone:
             if (now < phaseUntil_) return;

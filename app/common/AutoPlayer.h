@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bot/BotVerbs.h"
 #include "core/Object.h"
 #include "math/Vec3.h"
 
@@ -40,7 +41,7 @@ public:
     void PrintSummary() const;
 
 private:
-    enum class Phase { Waiting, Lifting, Flinging, Cooling, LevelDone };
+    enum class Phase { Waiting, Lifting, Flinging, Cooling, LevelDone, Verb };
     void OnLevelLoaded(const std::string& label);
     void OnLevelComplete(bool normal);
     void OnJointBreak();
@@ -59,4 +60,5 @@ private:
     LevelSummary current_;
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;
+    BotVerbs verbs_;  // weapons and spawning, through the HUD
 };

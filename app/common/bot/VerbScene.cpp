@@ -1,0 +1,33 @@
+#include "common/bot/VerbScene.h"
+
+#include "core/Engine.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "platform/Screen.h"
+#include "ragdoll/PlayerRagdoll.h"
+#include "render/Camera.h"
+
+namespace bot {
+
+Level* CurrentLevel() {
+    auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
+    return lm ? lm->CurrentLevelInstance() : nullptr;
+}
+
+std::vector<PlayerRagdoll*> LivingRagdolls() {
+    std::vector<PlayerRagdoll*> out;
+    if (Level* level = CurrentLevel())
+        for (auto& r : level->playerRagdolls)
+            if (PlayerRagdoll* p = r.Get(); p && !p->isDead && p->Owner()->ActiveInHierarchy()) out.push_back(p);
+    return out;
+}
+
+bool OnScreen(engine::Vec3 world, engine::Vec2& screen) {
+    engine::Camera* cam = engine::Camera::Main();
+    if (!cam) return false;
+    const engine::Vec3 s = cam->WorldToScreenPoint(world);
+    screen = {s.x, s.y};
+    return s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height();
+}
+
+}  // namespace bot

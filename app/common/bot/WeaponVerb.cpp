@@ -1,0 +1,90 @@
+#include "common/bot/WeaponVerb.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "common/bot/VerbScene.h"
+#include "core/Engine.h"
+#include "core/EventManager.h"
+#include "core/GlobalPrefs.h"
+#include "core/Time.h"
+#include "ragdoll/PlayerRagdoll.h"
+#include "reflect/FieldCodec.h"
+#include "weapons_props/PowerUpUIHandler.h"
+#include "weapons_props/WeaponUI.h"
+#include "weapons_props/WeaponUIController.h"
+
+using Kestrelan::Tools::GlobalPrefs;
+
+WeaponVerb::WeaponVerb(engine::Engine& engine) : HudVerb(engine) {
+    EventManager::OnLevelLoaded.Subscribe(this, &WeaponVerb::OnLevelLoaded);
+}
+
+WeaponVerb::~WeaponVerb() { EventManager::OnLevelLoaded.Unsubscribe(this, &WeaponVerb::OnLevelLoaded); }
+
+void WeaponVerb::OnLevelLoaded(const std::string&) {
+    askedRefill_ = false;
+    dropped_ = 0;
+}
+
+bool WeaponVerb::TryStart(std::mt19937& rng) {
+    engine::Scene& scene = engine_.Scenes().Active();
+    auto* display = scene.FindObjectOfType<WeaponUIController>();
+    engine::SceneObject* button = display ? display->btnWeapons.Get() : nullptr;
+    if (!button || !button->ActiveInHierarchy()) return false;
+    auto* bar = button->GetComponent<PowerUpUIHandler>();
+    const bool open = bar && bar->isOpen;
+
+    if (GlobalPrefs::GetWeaponCount() <= 0) {
+        if (askedRefill_) return false;
+        askedRefill_ = true;
+        Begin();
+        if (open) PressWidget(button);  // the first press would only close the bar
+        PressWidget(button);
+        Wait(0.8);
+        Do([] {
+            std::printf("[%7.2f] bot: asked for the weapon refill advert (weapons now %d)\n", engine::Time::Now(),
+                        GlobalPrefs::GetWeaponCount());
+        });
+        return true;
+    }
+
+    const std::vector<PlayerRagdoll*> ragdolls = bot::LivingRagdolls();
+    const std::vector<WeaponUI*> choices = scene.FindObjectsOfType<WeaponUI>(true);
+    if (ragdolls.empty() || choices.empty()) return false;
+    engine::Ref<PlayerRagdoll> target(ragdolls[std::uniform_int_distribution<size_t>(0, ragdolls.size() - 1)(rng)]);
+    WeaponUI* choice = choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(rng)];
+    const float side = std::uniform_int_distribution<int>(0, 1)(rng) ? 1.f : -1.f;
+    const WeaponType type = choice->WeaponType;
+
+    Begin();
+    if (!open) {
+        PressWidget(button);
+        Wait(0.35);  // the bar fades in
+    }
+    PressWidget(choice->Owner());
+    Wait(0.15);
+    auto before = std::make_shared<int>(0);
+    Do([before] { *before = GlobalPrefs::GetWeaponCount(); });
+    // Beside the ragdoll at hip height: the tap ray passes the body and meets the ground behind
+    // it, so the weapon appears next to the ragdoll and falls against it.
+    TapAt([target, side] {
+        engine::Vec2 screen{1, 1};
+        if (PlayerRagdoll* p = target.Get()) {
+            engine::Transform* hips = p->GetTransform().Find("Armature/Hips");
+            engine::Vec3 at = (hips ? hips : &p->GetTransform())->Position() + engine::Vec3{side * 0.95f, 0, 0};
+            at.y = std::min(at.y, 1.1f);
+            bot::OnScreen(at, screen);
+        }
+        return screen;
+    });
+    Wait(0.2);
+    Do([this, before, type] {
+        const int now = GlobalPrefs::GetWeaponCount();
+        if (now >= *before) return;
+        ++dropped_;
+        std::printf("[%7.2f] bot: dropped a %s beside a ragdoll (weapons left %d)\n", engine::Time::Now(),
+                    engine::FieldCodec<WeaponType>::Write(type).get<std::string>().c_str(), now);
+    });
+    return true;
+}
