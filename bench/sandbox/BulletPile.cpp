@@ -1,0 +1,188 @@
+// The plain-Bullet reference: the game's ragdoll (capsule limbs, six-degree joints with angular
+// limits and springs, the prefab's masses) on the same grid, with boxes the size of the weapons
+// dropped on the same ragdolls at the same rate. No scene, no components: Bullet's own cost.
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "Measure.h"
+
+namespace sandbox {
+namespace {
+
+struct Limb {
+    float radius, height, mass;
+    float x, y;  // centre in the standing pose, feet on y = 0
+};
+// The ragdoll prefab's limbs: hips, spine, head, arms (upper, lower), legs (upper, lower).
+constexpr std::array<Limb, 11> kLimbs{{{0.12f, 0.30f, 12.0f, 0, 1.00f},
+                                       {0.14f, 0.40f, 17.0f, 0, 1.33f},
+                                       {0.11f, 0.24f, 5.5f, 0, 1.68f},
+                                       {0.05f, 0.30f, 2.2f, -0.24f, 1.33f},
+                                       {0.045f, 0.30f, 1.8f, -0.24f, 1.02f},
+                                       {0.05f, 0.30f, 2.2f, 0.24f, 1.33f},
+                                       {0.045f, 0.30f, 1.8f, 0.24f, 1.02f},
+                                       {0.07f, 0.42f, 8.5f, -0.10f, 0.64f},
+                                       {0.06f, 0.42f, 5.3f, -0.10f, 0.22f},
+                                       {0.07f, 0.42f, 8.5f, 0.10f, 0.64f},
+                                       {0.06f, 0.42f, 5.3f, 0.10f, 0.22f}}};
+struct Joint {
+    int limb, parent;
+    float x, y;               // anchor in the standing pose
+    float xLow, xHigh, y_, z;  // angular limits, radians
+    float spring, maxForce;
+};
+constexpr std::array<Joint, 10> kJoints{{{1, 0, 0, 1.15f, -0.5f, 0.8f, 0.5f, 0.4f, 2000, 4000},
+                                         {2, 1, 0, 1.55f, -0.6f, 0.6f, 0.8f, 0.5f, 1000, 2000},
+                                         {3, 1, -0.24f, 1.48f, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 2000},
+                                         {4, 3, -0.24f, 1.175f, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 2000},
+                                         {5, 1, 0.24f, 1.48f, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 2000},
+                                         {6, 5, 0.24f, 1.175f, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 2000},
+                                         {7, 0, -0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
+                                         {8, 7, -0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000},
+                                         {9, 0, 0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
+                                         {10, 9, 0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000}}};
+
+struct World {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    struct Drive {
+        btGeneric6DofSpring2Constraint* joint;
+        float spring, damper, maxForce;
+    };
+    std::vector<Drive> drives;
+
+    ~World() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies)
+            if (b->isInWorld()) world.removeRigidBody(b.get());
+    }
+    btRigidBody* Add(std::unique_ptr<btCollisionShape> shape, float mass, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(at);
+        states.push_back(std::make_unique<btDefaultMotionState>(t));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape.get(), inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* b = bodies.back().get();
+        b->setActivationState(DISABLE_DEACTIVATION);  // awake, as in the game variant
+        world.addRigidBody(b);
+        shapes.push_back(std::move(shape));
+        return b;
+    }
+};
+
+// The standing pose held the way the game's joints hold it: each angular row a motor whose
+// target speed and softness make an implicit spring-damper towards the rest angle (zero).
+void ApplyDrives(std::vector<World::Drive>& drives) {
+    const btScalar h = kStep;
+    for (World::Drive& d : drives) {
+        btGeneric6DofSpring2Constraint& c = *d.joint;
+        c.calculateTransforms();
+        const btScalar denom = d.damper + h * d.spring;
+        for (int axis = 0; axis < 3; ++axis) {
+            const btVector3 a = c.getAxis(axis);
+            const btScalar invMass = a.dot(c.getRigidBodyA().getInvInertiaTensorWorld() * a) +
+                                     a.dot(c.getRigidBodyB().getInvInertiaTensorWorld() * a);
+            if (invMass <= SIMD_EPSILON) continue;
+            const int row = 3 + axis;
+            c.enableMotor(row, true);
+            c.setMaxMotorForce(row, d.maxForce * h);
+            c.setTargetVelocity(row, -d.spring * c.getAngle(axis) / denom);
+            c.setParam(BT_CONSTRAINT_CFM, (1 / invMass) / (h * denom), row);
+        }
+    }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+Result RunBulletPile(int ragdolls) {
+    World w;
+    w.world.setGravity(btVector3(0, -9.81f, 0));
+    w.world.getSolverInfo().m_numIterations = 10;
+    w.Add(std::make_unique<btBoxShape>(btVector3(15, 0.5f, 15)), 0, btVector3(0, -0.5f, 0));
+
+    std::vector<btRigidBody*> hips;
+    for (int r = 0; r < ragdolls; ++r) {
+        const Slot s = SlotOf(static_cast<std::size_t>(r), static_cast<std::size_t>(ragdolls));
+        std::array<btRigidBody*, kLimbs.size()> limbs{};
+        for (std::size_t i = 0; i < kLimbs.size(); ++i) {
+            const Limb& l = kLimbs[i];
+            limbs[i] = w.Add(std::make_unique<btCapsuleShape>(l.radius, l.height - 2 * l.radius), l.mass,
+                             btVector3(s.x + l.x, l.y, s.z));
+        }
+        hips.push_back(limbs[0]);
+        for (const Joint& j : kJoints) {
+            const Limb& child = kLimbs[static_cast<std::size_t>(j.limb)];
+            const Limb& parent = kLimbs[static_cast<std::size_t>(j.parent)];
+            btTransform inChild, inParent;
+            inChild.setIdentity();
+            inParent.setIdentity();
+            inChild.setOrigin(btVector3(j.x - child.x, j.y - child.y, 0));
+            inParent.setOrigin(btVector3(j.x - parent.x, j.y - parent.y, 0));
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*limbs[static_cast<std::size_t>(j.limb)],
+                                                                      *limbs[static_cast<std::size_t>(j.parent)],
+                                                                      inChild, inParent);
+            c->setLinearLowerLimit(btVector3(0, 0, 0));
+            c->setLinearUpperLimit(btVector3(0, 0, 0));
+            c->setAngularLowerLimit(btVector3(j.xLow, -j.y_, -j.z));
+            c->setAngularUpperLimit(btVector3(j.xHigh, j.y_, j.z));
+            w.world.addConstraint(c.get(), true);
+            w.drives.push_back({c.get(), j.spring, 10, j.maxForce});
+            w.joints.push_back(std::move(c));
+        }
+    }
+
+    // Weapon-sized boxes: blade, star, bundle; a bundle leaves 3 s after it came, as TNT does.
+    const btVector3 halves[] = {{0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
+    const float masses[] = {1.5f, 0.4f, 2.0f};
+    std::vector<std::pair<int, btRigidBody*>> bundles;  // removal step, body
+    std::vector<double> times;
+    int drops = 0;
+    for (int step = 0; step < kWarmUpSteps + kSteps; ++step) {
+        if (step % kDropEvery == 0) {
+            const int d = drops++;
+            const btVector3 at =
+                hips[DropTarget(d, hips.size())]->getWorldTransform().getOrigin() + btVector3(0, kDropHeight, 0);
+            btRigidBody* b = w.Add(std::make_unique<btBoxShape>(halves[d % 3]), masses[d % 3], at);
+            if (d % 3 == 2) bundles.emplace_back(step + 150, b);
+        }
+        for (auto& [when, body] : bundles)
+            if (when == step && body->isInWorld()) w.world.removeRigidBody(body);
+        const auto start = std::chrono::steady_clock::now();
+        ApplyDrives(w.drives);
+        w.world.stepSimulation(kStep, 0, kStep);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (step >= kWarmUpSteps) times.push_back(ms);
+    }
+    Result r;
+    r.physicsMsPerStep = Median(times);
+    double sum = 0;
+    for (double t : times) sum += t;
+    r.meanMsPerFrame = sum / static_cast<double>(times.size());
+    for (auto& b : w.bodies)
+        if (b->isInWorld() && b->getInvMass() > 0) ++r.bodies;
+    return r;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,107 @@
+// The sandbox as the game runs it: the game scene on its first level, filled with clones of the
+// ragdoll prefab that the level configures, and weapons dropped through the same hub event a tap
+// raises, so every weapon, ragdoll and level component does its work.
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "Measure.h"
+#include "assets/AssetDatabase.h"
+#include "core/Engine.h"
+#include "core/EventManager.h"
+#include "core/GlobalPrefs.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/Log.h"
+#include "physics/components/PhysicsSystem.h"
+#include "physics/components/RigidBody.h"
+#include "platform/DataDir.h"
+#include "ragdoll/PlayerRagdoll.h"
+#include "startup/GameBoot.h"
+#include "startup/RemoteConfig.h"
+#include "store/Prefs.h"
+
+namespace sandbox {
+
+using namespace engine;
+using Kestrelan::Tools::GlobalPrefs;
+
+namespace {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+}  // namespace
+
+Result RunSandbox(int ragdolls) {
+    Log::SetConsole(false);
+    const auto dir = std::filesystem::temp_directory_path() / "ragdoll-sandbox-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    DataDir::SetOverride(dir);
+    Prefs::Close();
+    // Awake bodies only: the figures must not depend on how soon things fall asleep.
+    const physics::WorldSettings saved = Physics::Settings();
+    Physics::Settings().allowSleeping = false;
+    RemoteConfig::BossLevel_StartLevel = 100000;
+    Result result;
+    {
+        Engine engine;
+        GameBoot::RegisterScenes(engine);
+        GlobalPrefs::CurrentLevel(0);
+        engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
+        engine.StepFrames(2, kStep);
+        auto* lm = engine.Scenes().Active().FindObjectOfType<LevelManager>();
+        Level* level = lm ? lm->CurrentLevelInstance() : nullptr;
+        SceneObject* prefab = Resources::LoadPrefab("Ragdoll");
+        if (!level || !prefab) return result;
+
+        // The level's own ragdolls make way for the grid; joints that never break keep every
+        // ragdoll in the world for the whole measurement.
+        for (auto& r : level->playerRagdolls)
+            if (PlayerRagdoll* p = r.Get()) DestroyImmediate(p->Owner());
+        level->playerRagdolls.clear();
+        level->targetAmount = 0;
+        level->jointBreakForce = 1e12f;
+        std::vector<Ref<Transform>> hips;
+        for (int i = 0; i < ragdolls; ++i) {
+            const Slot s = SlotOf(static_cast<std::size_t>(i), static_cast<std::size_t>(ragdolls));
+            SceneObject* clone = Instantiate(prefab, {s.x, 0, s.z}, Quat::Identity(), &level->GetTransform());
+            auto* p = clone->GetComponent<PlayerRagdoll>();
+            level->AddRagdoll(p);
+            hips.emplace_back(clone->GetTransform().Find("Armature/Hips"));
+        }
+
+        const WeaponType kinds[] = {WeaponType::Katana, WeaponType::Shuriken, WeaponType::TNT};
+        std::vector<double> physics, update, total;
+        int drops = 0;
+        for (int step = 0; step < kWarmUpSteps + kSteps; ++step) {
+            if (step % kDropEvery == 0) {
+                GlobalPrefs::SetWeaponCount(5);
+                const int d = drops++;
+                if (Transform* t = hips[DropTarget(d, hips.size())].Get())
+                    EventManager::DoFireOnSpawnWeapon(kinds[d % 3], t->Position() + Vec3{0, kDropHeight, 0});
+            }
+            engine.StepFrames(1, kStep);
+            if (step < kWarmUpSteps) continue;
+            const auto& timing = engine.LastFrameTimings();
+            physics.push_back(timing.physicsMs);
+            update.push_back(timing.updateMs);
+            total.push_back(timing.physicsMs + timing.updateMs);
+        }
+        result.physicsMsPerStep = Median(physics);
+        result.updateMsPerFrame = Median(update);
+        double sum = 0;
+        for (double t : total) sum += t;
+        result.meanMsPerFrame = sum / static_cast<double>(total.size());
+        for (RigidBody* rb : engine.Scenes().Active().FindObjectsOfType<RigidBody>())
+            if (!rb->IsKinematic()) ++result.bodies;
+    }
+    Prefs::Close();
+    DataDir::ClearOverride();
+    std::filesystem::remove_all(dir);
+    Physics::Settings() = saved;
+    return result;
+}
+
+}  // namespace sandbox

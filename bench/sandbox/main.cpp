@@ -1,0 +1,27 @@
+// Sandbox benchmark: 50 and 150 prefab ragdolls in the game scene with weapons raining on them,
+// against a plain-Bullet pile of the same ragdolls and weapon-sized boxes, in the same run.
+// Prints milliseconds per physics step and per frame update, and the game's cost over Bullet.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Measure.h"
+
+int main(int argc, char** argv) {
+    int counts[] = {50, 150};
+    if (argc > 1) counts[0] = counts[1] = std::atoi(argv[1]);  // one count, for quick looks
+    std::printf("sandbox: %d timed steps of %.2f s after %d settling steps, a weapon every %d steps, all bodies awake\n",
+                sandbox::kSteps, static_cast<double>(sandbox::kStep), sandbox::kWarmUpSteps, sandbox::kDropEvery);
+    for (int n : counts) {
+        const sandbox::Result bullet = sandbox::RunBulletPile(n);
+        const sandbox::Result game = sandbox::RunSandbox(n);
+        const double gameFrame = game.physicsMsPerStep + game.updateMsPerFrame;
+        std::printf("ragdolls=%d bullet: %.3f ms/step (%d bodies) | game: %.3f ms/step physics, %.3f ms/frame update, "
+                    "%.3f ms/frame median, %.3f mean (%d bodies) | game/bullet=%.2f (mean %.2f) | %.0f frames/s on one core\n",
+                    n, bullet.physicsMsPerStep, bullet.bodies, game.physicsMsPerStep, game.updateMsPerFrame, gameFrame,
+                    game.meanMsPerFrame, game.bodies, gameFrame / bullet.physicsMsPerStep,
+                    game.meanMsPerFrame / bullet.meanMsPerFrame, 1000.0 / game.meanMsPerFrame);
+        if (argc > 1) break;
+    }
+    return 0;
+}
