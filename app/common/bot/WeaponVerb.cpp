@@ -8,7 +8,12 @@
 #include "core/EventManager.h"
 #include "core/GlobalPrefs.h"
 #include "core/Time.h"
+#include "physics/components/Collider.h"
+#include "physics/components/PhysicsSystem.h"
+#include "ragdoll/Intrectable.h"
 #include "ragdoll/PlayerRagdoll.h"
+#include "ragdoll/RagdollJoint.h"
+#include "render/Camera.h"
 #include "reflect/FieldCodec.h"
 #include "weapons_props/PowerUpUIHandler.h"
 #include "weapons_props/WeaponUI.h"
@@ -66,15 +71,23 @@ bool WeaponVerb::TryStart(std::mt19937& rng) {
     Wait(0.15);
     auto before = std::make_shared<int>(0);
     Do([before] { *before = GlobalPrefs::GetWeaponCount(); });
-    // Beside the ragdoll at hip height: the tap ray passes the body and meets the ground behind
-    // it, so the weapon appears next to the ragdoll and falls against it.
+    // Beside the ragdoll, as high as a tap there still meets the scene behind the body (the
+    // first such height from the hips down), so that the weapon appears next to it and falls.
     TapAt([target, side] {
         engine::Vec2 screen{1, 1};
-        if (PlayerRagdoll* p = target.Get()) {
-            engine::Transform* hips = p->GetTransform().Find("Armature/Hips");
-            engine::Vec3 at = (hips ? hips : &p->GetTransform())->Position() + engine::Vec3{side * 0.95f, 0, 0};
-            at.y = std::min(at.y, 1.1f);
-            bot::OnScreen(at, screen);
+        PlayerRagdoll* p = target.Get();
+        engine::Camera* cam = engine::Camera::Main();
+        if (!p || !cam) return screen;
+        engine::Transform* hips = p->GetTransform().Find("Armature/Hips");
+        const engine::Vec3 base = (hips ? hips : &p->GetTransform())->Position() + engine::Vec3{side * 0.95f, 0, 0};
+        for (float drop = 0; drop < 6.f; drop += 0.4f) {
+            const engine::Vec3 at = base - engine::Vec3{0, drop, 0};
+            if (!bot::OnScreen(at, screen)) continue;
+            const engine::Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+            engine::RaycastHit hit;
+            if (!engine::Physics::SphereCast(ray.origin, 0.75f, ray.direction, hit) || !hit.collider) continue;
+            engine::SceneObject* o = hit.collider->Owner();
+            if (!o->GetComponent<RagdollJoint>() && !o->GetComponent<Intrectable>()) return screen;
         }
         return screen;
     });
