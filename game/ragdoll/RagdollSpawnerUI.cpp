@@ -173,10 +173,13 @@ void RagdollSpawnerUI::OnBtnTappedSpawnRagdoll() {
     }
     engine::Ref<RagdollSpawnerUI> self(this);
     RewardedAd::Show("tap_to_spawn_ragdolls", [self](bool rewarded) {
-        if (!rewarded || !self) return;
+        if (!rewarded) return;
+        // Not tied to this HUD: an earned refill reaches the HUD of whatever level is showing
+        // when it comes due, so a scene reload meanwhile does not lose it.
         engine::Tweens::DelayedCall(0.5f, [self] {
-            if (self) self->RefillTapToSpawn();
-        }).SetTarget(self.Get());
+            RagdollSpawnerUI* hud = self ? self.Get() : Instance();
+            if (hud) hud->RefillTapToSpawn();
+        });
     });
 }
 

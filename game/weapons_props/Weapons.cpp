@@ -2,7 +2,6 @@
 
 #include "assets/AssetDatabase.h"
 #include "audio_fx/EffectsController.h"
-#include "audio_fx/HapticImpact.h"
 #include "audio_fx/SoundsController.h"
 #include "physics/components/Collider.h"
 #include "physics/components/RigidBody.h"
@@ -37,7 +36,6 @@ void Weapons::Kick(engine::RigidBody* rb) {
 
 void Weapons::HitFeedback(engine::Transform& at) {
     SoundsController::PlaySound(hitSound);
-    HapticImpact::MediumHapticImpact();
     if (hitEffect == EffectType::Nill) return;
     if (EffectsController* effects = EffectsController::Ins()) effects->SpawnVfx(hitEffect, at.Position(), at.Rotation());
 }

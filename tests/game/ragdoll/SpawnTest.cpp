@@ -104,6 +104,17 @@ TEST_F(SpawnTest, ATapOnALimbDisarmsTapModeWithoutSpendingARagdoll) {
     EXPECT_EQ(LivingRagdolls(), 1);
 }
 
+TEST_F(SpawnTest, ARefillEarnedJustBeforeTheSceneReloadsReachesTheNextHud) {
+    LoadLevel(0, /*tapStart=*/1);
+    ScriptAds(true);
+    Press(kTap);
+    Reload();  // the level ends within the half second
+    Seconds(0.6);
+    EXPECT_EQ(GlobalPrefs::RagdollCount(), 5);
+    EXPECT_EQ(TextAt(std::string(kTap) + "/Currency/Count"), "5");
+    EXPECT_TRUE(Taps()->isRagdollActivate);
+}
+
 TEST_F(SpawnTest, ARainDropsFiveHalfASecondApartThenTen) {
     LoadLevel(0, /*tapStart=*/1200, /*rainStart=*/1);
     EXPECT_TRUE(Shown(kRain));
