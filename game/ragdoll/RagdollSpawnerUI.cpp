@@ -34,6 +34,7 @@ void RagdollSpawnerUI::Reflect(engine::Reflector<RagdollSpawnerUI>& r) {
     r.Field("rainOfRagdollSpawnAmount", &RagdollSpawnerUI::rainOfRagdollSpawnAmount);
     r.Field("spawnIncrease", &RagdollSpawnerUI::spawnIncrease);
     r.Field("spPurple", &RagdollSpawnerUI::spPurple);
+    r.Field("clrPurple", &RagdollSpawnerUI::clrPurple);
     r.Field("viewProgressBar", &RagdollSpawnerUI::viewProgressBar);
     r.Field("sliderProgress", &RagdollSpawnerUI::sliderProgress);
     r.Field("txtProgress", &RagdollSpawnerUI::txtProgress);
@@ -53,7 +54,11 @@ void SetShown(engine::SceneObject* object, bool shown) {
 engine::SceneObject* ObjectOf(engine::Component* c) { return c ? c->Owner() : nullptr; }
 }  // namespace
 
-void RagdollSpawnerUI::Awake() { m_Instance = this; }
+void RagdollSpawnerUI::Awake() {
+    m_Instance = this;
+    if (engine::Button* b = btnOnTapToSpawnRagdoll.Get())
+        if (auto* picture = b->Owner()->GetComponent<engine::Picture>()) tapFace_ = picture->color;
+}
 
 void RagdollSpawnerUI::OnDestroy() {
     if (m_Instance.Get() == this) m_Instance = nullptr;
@@ -124,7 +129,12 @@ void RagdollSpawnerUI::SpawnRagdolls(int amount) { EventManager::DoFireSpawnMore
 
 void RagdollSpawnerUI::SetFace(engine::Button* button, const std::string& sprite) {
     if (!button) return;
-    if (auto* picture = button->Owner()->GetComponent<engine::Picture>()) picture->sprite = sprite;
+    auto* picture = button->Owner()->GetComponent<engine::Picture>();
+    if (!picture) return;
+    picture->sprite = sprite;
+    if (sprite != spPurple) return;
+    picture->color = clrPurple;
+    if (button == btnOnTapToSpawnRagdoll.Get()) tapFace_ = clrPurple;
 }
 
 void RagdollSpawnerUI::SetTapToSpawnRagdollButtonStats() {
@@ -222,7 +232,7 @@ void RagdollSpawnerUI::VfxTapToSpawnRagdoll(bool state) {
     SetShown(shineTapToSpawn.Get(), !state);
     if (engine::Button* b = btnOnTapToSpawnRagdoll.Get())
         if (auto* picture = b->Owner()->GetComponent<engine::Picture>())
-            picture->color = state ? ClrBtnTapTpSpawn : engine::Color::White();
+            picture->color = state ? ClrBtnTapTpSpawn : tapFace_;
 }
 
 void RagdollSpawnerUI::TutorialTapTOSpawnRagdoll(bool state) { SetShown(vfxTapTpSpawnRagdoll.Get(), state); }

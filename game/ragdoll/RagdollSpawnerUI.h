@@ -38,6 +38,8 @@ public:
     int spawnIncrease = 5;
     /// Sprite name of the legendary (purple) button face.
     std::string spPurple = "button_purple";
+    /// Colour of the legendary face: sprites are drawn as plain shapes, so a face is a colour.
+    engine::Color clrPurple{0.58f, 0.3f, 0.9f, 1.f};
     engine::Ref<engine::SceneObject> viewProgressBar;
     engine::Ref<engine::Slider> sliderProgress;
     engine::Ref<engine::Text> txtProgress;
@@ -88,6 +90,8 @@ private:
     void RefillTapToSpawn();
     void SetFace(engine::Button* button, const std::string& sprite);
 
+    /// The tap button's own face colour, shown whenever it is not tinted as armed.
+    engine::Color tapFace_ = engine::Color::White();
     engine::ListenerId tapListener_ = 0;
     engine::ListenerId rainListener_ = 0;
     static inline engine::Ref<RagdollSpawnerUI> m_Instance;

@@ -2,6 +2,7 @@
 // the world, with rewarded adverts answered by script.
 #include "SpawnSceneFixture.h"
 #include "ragdoll/RagdollSpawner.h"
+#include "ragdoll/RagdollSpawnerUI.h"
 #include "ragdoll/TapControl.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -23,9 +24,12 @@ protected:
         return o && o->ActiveInHierarchy();
     }
     std::string Face(std::string_view path) {
-        engine::SceneObject* o = Find(path);
-        auto* p = o ? o->GetComponent<engine::Picture>() : nullptr;
+        engine::Picture* p = PictureAt(path);
         return p ? p->sprite : "<missing>";
+    }
+    engine::Picture* PictureAt(std::string_view path) {
+        engine::SceneObject* o = Find(path);
+        return o ? o->GetComponent<engine::Picture>() : nullptr;
     }
     TapControl* Taps() { return ActiveScene().FindObjectOfType<TapControl>(); }
     int LivingRagdolls() { return static_cast<int>(ActiveScene().FindObjectsOfType<PlayerRagdoll>(true).size()); }
@@ -64,6 +68,9 @@ TEST_F(SpawnTest, TapToSpawnRefillsFiveFirstThenTenAndEachRagdollJoinsTheObjecti
     EXPECT_EQ(GlobalPrefs::RagdollCount(), 5);
     EXPECT_EQ(GlobalPrefs::TapToSpawnRagdol10Plus(), 1);
     EXPECT_TRUE(Shown("PlayCanvas/SpawnButtons/TapHint"));
+    auto* hud = RagdollSpawnerUI::Instance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(PictureAt(kTap)->color, hud->ClrBtnTapTpSpawn) << "armed tint";
 
     const int target = level->targetAmount;
     const float spots[] = {-4.2f, -2.6f, 2.6f, 4.2f, -5.8f};
@@ -77,6 +84,7 @@ TEST_F(SpawnTest, TapToSpawnRefillsFiveFirstThenTenAndEachRagdollJoinsTheObjecti
     EXPECT_FALSE(Taps()->isRagdollActivate) << "the last ragdoll switches tap mode off";
     EXPECT_EQ(TextAt(std::string(kTap) + "/Caption"), "Get +10");
     EXPECT_EQ(Face(kTap), "button_purple");
+    EXPECT_EQ(PictureAt(kTap)->color, hud->clrPurple) << "disarmed: the purple face, untinted";
     TapGround(5.8f);
     EXPECT_EQ(LivingRagdolls(), 6) << "an empty count drops nothing";
 

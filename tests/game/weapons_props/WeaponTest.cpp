@@ -119,6 +119,14 @@ TEST_F(WeaponTest, ChoosingAnotherWeaponResetsThePreviousButton) {
     EXPECT_EQ(Taps()->_weaponType, WeaponType::TNT);
 }
 
+TEST_F(WeaponTest, ALevelWithoutWeaponsHidesTheButton) {
+    LoadLevel(0);
+    ASSERT_TRUE(Shown(kButton));
+    level->isWeaponSpawning = false;
+    level->InitValues();  // what the level publishes when it starts
+    EXPECT_FALSE(Shown(kButton));
+}
+
 TEST_F(WeaponTest, TwoRowsOfOneKindDropTwoAndSpendTwo) {
     LoadLevel(0);
     Weapons()->_Weapons.push_back(Weapons()->_Weapons.at(0));
