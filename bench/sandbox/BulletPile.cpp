@@ -1,5 +1,5 @@
-// The plain-Bullet reference: the game's ragdoll (capsule limbs, six-degree joints with angular
-// limits and springs, the prefab's masses) on the same grid, with boxes the size of the weapons
+// The plain-Bullet reference: the game's ragdoll (capsule limbs with feet, six-degree joints with
+// angular limits and drives, the prefab's masses and posing forces) on the same grid, with boxes the size of the weapons
 // dropped on the same ragdolls at the same rate. No scene, no components: Bullet's own cost.
 #include <btBulletDynamicsCommon.h>
 
@@ -18,20 +18,22 @@ namespace {
 
 struct Limb {
     float radius, height, mass;
-    float x, y;  // centre in the standing pose, feet on y = 0
+    float x, y;   // centre in the standing pose, feet on y = 0
+    float lift;   // the posing force that holds the pose while standing, newtons up
+    bool foot;    // a lower leg with a foot capsule along z
 };
 // The ragdoll prefab's limbs: hips, spine, head, arms (upper, lower), legs (upper, lower).
-constexpr std::array<Limb, 11> kLimbs{{{0.12f, 0.30f, 12.0f, 0, 1.00f},
-                                       {0.14f, 0.40f, 17.0f, 0, 1.33f},
-                                       {0.11f, 0.24f, 5.5f, 0, 1.68f},
-                                       {0.05f, 0.30f, 2.2f, -0.24f, 1.33f},
-                                       {0.045f, 0.30f, 1.8f, -0.24f, 1.02f},
-                                       {0.05f, 0.30f, 2.2f, 0.24f, 1.33f},
-                                       {0.045f, 0.30f, 1.8f, 0.24f, 1.02f},
-                                       {0.07f, 0.42f, 8.5f, -0.10f, 0.64f},
-                                       {0.06f, 0.42f, 5.3f, -0.10f, 0.22f},
-                                       {0.07f, 0.42f, 8.5f, 0.10f, 0.64f},
-                                       {0.06f, 0.42f, 5.3f, 0.10f, 0.22f}}};
+constexpr std::array<Limb, 11> kLimbs{{{0.12f, 0.30f, 12.0f, 0, 1.00f, 0, false},
+                                       {0.14f, 0.40f, 17.0f, 0, 1.33f, 150, false},
+                                       {0.11f, 0.24f, 5.5f, 0, 1.68f, 400, false},
+                                       {0.05f, 0.30f, 2.2f, -0.24f, 1.33f, 0, false},
+                                       {0.045f, 0.30f, 1.8f, -0.24f, 1.02f, 0, false},
+                                       {0.05f, 0.30f, 2.2f, 0.24f, 1.33f, 0, false},
+                                       {0.045f, 0.30f, 1.8f, 0.24f, 1.02f, 0, false},
+                                       {0.07f, 0.42f, 8.5f, -0.10f, 0.64f, 0, false},
+                                       {0.06f, 0.42f, 5.3f, -0.10f, 0.22f, -275, true},
+                                       {0.07f, 0.42f, 8.5f, 0.10f, 0.64f, 0, false},
+                                       {0.06f, 0.42f, 5.3f, 0.10f, 0.22f, -275, true}}};
 struct Joint {
     int limb, parent;
     float x, y;               // anchor in the standing pose
@@ -64,6 +66,7 @@ struct World {
         float spring, damper, maxForce;
     };
     std::vector<Drive> drives;
+    std::vector<std::pair<btRigidBody*, float>> lifts;
 
     ~World() {
         for (auto& j : joints) world.removeConstraint(j.get());
@@ -128,8 +131,22 @@ Result RunBulletPile(int ragdolls) {
         std::array<btRigidBody*, kLimbs.size()> limbs{};
         for (std::size_t i = 0; i < kLimbs.size(); ++i) {
             const Limb& l = kLimbs[i];
-            limbs[i] = w.Add(std::make_unique<btCapsuleShape>(l.radius, l.height - 2 * l.radius), l.mass,
-                             btVector3(s.x + l.x, l.y, s.z));
+            std::unique_ptr<btCollisionShape> shape = std::make_unique<btCapsuleShape>(l.radius, l.height - 2 * l.radius);
+            if (l.foot) {
+                auto compound = std::make_unique<btCompoundShape>();
+                btTransform t;
+                t.setIdentity();
+                compound->addChildShape(t, shape.get());
+                t.setOrigin(btVector3(0, -0.19f, 0.04f));
+                auto foot = std::make_unique<btCapsuleShapeZ>(0.03f, 0.26f - 0.06f);
+                compound->addChildShape(t, foot.get());
+                w.shapes.push_back(std::move(shape));
+                w.shapes.push_back(std::move(foot));
+                shape = std::move(compound);
+            }
+            limbs[i] = w.Add(std::move(shape), l.mass, btVector3(s.x + l.x, l.y, s.z));
+            limbs[i]->setDamping(0, 0.05f);
+            if (l.lift != 0) w.lifts.emplace_back(limbs[i], l.lift);
         }
         hips.push_back(limbs[0]);
         for (const Joint& j : kJoints) {
@@ -171,6 +188,7 @@ Result RunBulletPile(int ragdolls) {
             if (when == step && body->isInWorld()) w.world.removeRigidBody(body);
         const auto start = std::chrono::steady_clock::now();
         ApplyDrives(w.drives);
+        for (auto& [body, lift] : w.lifts) body->applyCentralForce(btVector3(0, lift, 0));
         w.world.stepSimulation(kStep, 0, kStep);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (step >= kWarmUpSteps) times.push_back(ms);
@@ -182,6 +200,9 @@ Result RunBulletPile(int ragdolls) {
     r.meanMsPerFrame = sum / static_cast<double>(times.size());
     for (auto& b : w.bodies)
         if (b->isInWorld() && b->getInvMass() > 0) ++r.bodies;
+    double hipSum = 0;
+    for (btRigidBody* h : hips) hipSum += h->getWorldTransform().getOrigin().y();
+    r.meanHipHeight = hipSum / static_cast<double>(hips.size());
     return r;
 }
 

@@ -30,6 +30,7 @@ struct Result {
     double updateMsPerFrame = 0;  // median; everything else of a frame
     double meanMsPerFrame = 0;    // mean of physics + update
     int bodies = 0;               // dynamic bodies at the end
+    double meanHipHeight = 0;     // metres at the end: standing about 1, fallen about 0.15
 };
 
 /// The game scene with `ragdolls` prefab ragdolls and weapons dropped through the hub.

@@ -94,6 +94,10 @@ Result RunSandbox(int ragdolls) {
         double sum = 0;
         for (double t : total) sum += t;
         result.meanMsPerFrame = sum / static_cast<double>(total.size());
+        double hipSum = 0;
+        for (auto& h : hips)
+            if (Transform* t = h.Get()) hipSum += t->Position().y;
+        result.meanHipHeight = hipSum / static_cast<double>(hips.size());
         for (RigidBody* rb : engine.Scenes().Active().FindObjectsOfType<RigidBody>())
             if (!rb->IsKinematic()) ++result.bodies;
     }

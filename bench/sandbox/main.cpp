@@ -16,11 +16,13 @@ int main(int argc, char** argv) {
         const sandbox::Result bullet = sandbox::RunBulletPile(n);
         const sandbox::Result game = sandbox::RunSandbox(n);
         const double gameFrame = game.physicsMsPerStep + game.updateMsPerFrame;
-        std::printf("ragdolls=%d bullet: %.3f ms/step (%d bodies) | game: %.3f ms/step physics, %.3f ms/frame update, "
-                    "%.3f ms/frame median, %.3f mean (%d bodies) | game/bullet=%.2f (mean %.2f) | %.0f frames/s on one core\n",
-                    n, bullet.physicsMsPerStep, bullet.bodies, game.physicsMsPerStep, game.updateMsPerFrame, gameFrame,
-                    game.meanMsPerFrame, game.bodies, gameFrame / bullet.physicsMsPerStep,
-                    game.meanMsPerFrame / bullet.meanMsPerFrame, 1000.0 / game.meanMsPerFrame);
+        std::printf("ragdolls=%d bullet: %.3f ms/step (%d bodies, hips at %.2f m) | game: %.3f ms/step physics, "
+                    "%.3f ms/frame update, %.3f ms/frame median, %.3f mean (%d bodies, hips at %.2f m) | "
+                    "game/bullet=%.2f (mean %.2f) | update share %.0f%% | %.0f frames/s on one core\n",
+                    n, bullet.physicsMsPerStep, bullet.bodies, bullet.meanHipHeight, game.physicsMsPerStep,
+                    game.updateMsPerFrame, gameFrame, game.meanMsPerFrame, game.bodies, game.meanHipHeight,
+                    gameFrame / bullet.physicsMsPerStep, game.meanMsPerFrame / bullet.meanMsPerFrame,
+                    100.0 * game.updateMsPerFrame / gameFrame, 1000.0 / game.meanMsPerFrame);
         if (argc > 1) break;
     }
     return 0;
