@@ -80,6 +80,11 @@ TEST_F(SpawnTest, TapToSpawnRefillsFiveFirstThenTenAndEachRagdollJoinsTheObjecti
         EXPECT_EQ(level->targetAmount, target + i + 1) << "tap " << i;
         EXPECT_EQ(LivingRagdolls(), 2 + i);
     }
+    // Dropped where the tap points, at the depth of the level's ragdolls.
+    PlayerRagdoll* last = level->playerRagdolls.back().Get();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NEAR(last->GetTransform().Position().z, Taps()->charZPos, 1e-4);
+    EXPECT_NEAR(last->GetTransform().Position().x, spots[4], 0.6f);
     EXPECT_FALSE(Shown("PlayCanvas/SpawnButtons/TapHint"));
     EXPECT_FALSE(Taps()->isRagdollActivate) << "the last ragdoll switches tap mode off";
     EXPECT_EQ(TextAt(std::string(kTap) + "/Caption"), "Get +10");
