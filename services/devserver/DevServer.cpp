@@ -76,6 +76,12 @@ engine::Result<bool> DevServer::Start() {
         }
     }
     server_ = std::make_unique<httplib::Server>();
+    // Without the library's SO_REUSEPORT a second server on the same port fails to start
+    // instead of silently sharing the requests.
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     Routes();
     {
         std::lock_guard lock(mutex_);
@@ -92,6 +98,9 @@ engine::Result<bool> DevServer::Start() {
                                           " (in use? try another --port)");
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the listening loop has begun would be lost and leave the thread running.
+    for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     running_ = true;
     return engine::Result<bool>::Ok(true);
 }
