@@ -245,7 +245,9 @@ engine::Routine Utility::checkInternetConnection(std::function<void(bool)> actio
     // Shared with the reply, which may arrive after this routine has died with its component.
     auto result = std::make_shared<std::optional<bool>>();
     services::ServiceHub::WebProbe([result](bool ok) { *result = ok; });
-    co_await engine::WaitUntil{[result] { return result->has_value(); }};
+    // A named awaitable: GCC 12 destroys a temporary with captures in a co_await twice.
+    engine::WaitUntil answered{[result] { return result->has_value(); }};
+    co_await answered;
     if (action) action(**result);
 }
 
