@@ -9,7 +9,7 @@ BUILD_DIR ?= build
 endif
 ARGS ?=
 
-.PHONY: setup build play test bench clean format
+.PHONY: setup build play test bench clean format services
 
 setup:
 	@./scripts/setup.sh
@@ -23,6 +23,14 @@ play: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The development server of the online services on 127.0.0.1 (PORT, GROUP and FAULT pick its
+# port, A/B group and fault); the game reaches it with ARGS="--services-url http://127.0.0.1:8787".
+PORT ?= 8787
+GROUP ?= default
+FAULT ?= none
+services: build
+	@$(BUILD_DIR)/ragdoll_services --port $(PORT) --config assets/services --group $(GROUP) --fault $(FAULT)
 
 bench: build
 	@./scripts/bench.sh $(BUILD_DIR)

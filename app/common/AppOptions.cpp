@@ -7,7 +7,8 @@
 void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +
                        " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]"
-                       " [--autoplay] [--levels N] [--stats]";
+                       " [--autoplay] [--levels N] [--stats]"
+                       " [--services-url URL] [--skip-startup] [--quiet]";
     for (const AppFlag& f : app.flags)
         line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
     std::puts(line.c_str());
@@ -18,7 +19,12 @@ void PrintAppUsage(const AppCommandLine& app) {
         "  --seed N       seed for everything random in the run\n"
         "  --autoplay     the bot plays: grabs, lifts and flings ragdolls until levels complete\n"
         "  --levels N     with --autoplay, stop after N completed levels and print a line for each\n"
-        "  --stats        print median and 99th-percentile frame times (update, physics, render)");
+        "  --stats        print median and 99th-percentile frame times (update, physics, render)\n"
+        "  --services-url URL  services server (remote configuration, probe), e.g.\n"
+        "                 http://127.0.0.1:8787; default: the stored ServicesUrl setting, else offline\n"
+        "  --skip-startup start in the game scene, without the splash and loading scenes (as\n"
+        "                 --autoplay does, on the built-in configuration)\n"
+        "  --quiet        keep the engine log off the console");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -57,6 +63,18 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             o.autoplay = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--skip-startup") {
+            o.skipStartup = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--services-url") {
+            if (!(v = value("--services-url"))) return ParseOutcome::Error;
+            const std::string_view url = v;
+            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+                std::fprintf(stderr, "--services-url takes an http:// or https:// address\n");
+                return ParseOutcome::Error;
+            }
+            o.servicesUrl = v;
         } else if (a == "--levels") {
             if (!(v = value("--levels")) || !ParseNumber(v, o.levels) || o.levels < 1) {
                 std::fprintf(stderr, "--levels takes a number of levels >= 1\n");

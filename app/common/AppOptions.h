@@ -27,6 +27,12 @@ struct AppOptions {
     int levels = 0;
     /// Print frame-time statistics at the end.
     bool stats = false;
+    /// Address of the services server; empty: the stored "ServicesUrl" setting, else offline.
+    std::string servicesUrl;
+    /// Start in the game scene, without splash and loading.
+    bool skipStartup = false;
+    /// Keep the engine log off the console.
+    bool quiet = false;
 };
 
 /// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
 #include "common/LevelFollower.h"
+#include "common/ServicesSetup.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "startup/GameBoot.h"
@@ -16,6 +18,7 @@
 int RunHeadless(const AppOptions& opt) {
     engine::Engine engine;
     GameBoot::RegisterScenes(engine);
+    auto services = StartServices(engine, opt);
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 
@@ -28,15 +31,21 @@ int RunHeadless(const AppOptions& opt) {
     // the bot cannot finish does not run for ever.
     const bool untilDone = bot && opt.levels > 0 && !opt.secondsGiven;
     const double limit = untilDone ? 180.0 * opt.levels : opt.seconds;
-    std::printf("headless: game scene, %s, data in %s\n",
+    std::printf("headless: %s, %s, data in %s\n",
                 untilDone ? ("autoplay for " + std::to_string(opt.levels) + " levels").c_str()
                           : (std::to_string(static_cast<int>(opt.seconds)) + " s of game time").c_str(),
+                opt.skipStartup || opt.autoplay ? "game scene" : "splash, loading, game scene",
                 engine::Prefs::DefaultPath().string().c_str());
-    engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
+    LoadStartScene(engine, opt);
+    const bool online = services->RemoteConfig().Configured();
     const double frame = 1.0 / 60.0;
     for (double t = 0; t < limit; t += frame) {
         if (bot) bot->BeforeFrame();
         engine.Tick(frame);
+        // Online start-up waits for real replies: its frames keep to real time, so the loading
+        // time-out means what it says.
+        if (online && InStartup(engine))
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(frame * 1e6)));
         if (opt.stats) stats.Record(engine, 0);
         follower.AfterFrame();
         // Stop once the last level's continue has been stored (its scene reload done).

@@ -14,6 +14,7 @@
 #include "common/FrameStats.h"
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
+#include "common/ServicesSetup.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -125,6 +126,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
 
     engine::Engine engine;
     GameBoot::RegisterScenes(engine);
+    auto services = StartServices(engine, opt);
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
     // With the bot the follower does not continue by itself: the bot does, as a player would.
     LevelFollower follower(!opt.autoplay);
@@ -138,7 +140,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", dw, dh,
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
-    engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
+    LoadStartScene(engine, opt);
 
     desktop::InputBridge bridge(window);
     const Uint64 frequency = SDL_GetPerformanceFrequency();

@@ -105,7 +105,8 @@ void Engine::Tick(double realSeconds) {
         s.StartPending();
         s.Update();
     });
-    // 4. Routines.
+    // 4. Continuations from other threads, then routines.
+    mainQueue_->Drain();
     routines_->Tick();
     // 5. Tweens.
     tweens_->Advance(scaled, static_cast<float>(realSeconds));

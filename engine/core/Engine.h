@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MainThreadQueue.h"
 #include "core/Time.h"
 #include "routine/Routine.h"
 #include "scene/SceneManager.h"
@@ -40,6 +41,9 @@ public:
     RoutineScheduler& Routines() { return *routines_; }
     TweenManager& Tweens() { return *tweens_; }
     Input& GetInput() { return *input_; }
+    /// Continuations from other threads, run on the main thread each frame (shared so that a
+    /// worker may outlive the engine without posting into freed memory).
+    const std::shared_ptr<MainThreadQueue>& MainQueue() { return mainQueue_; }
     /// The asset database, indexed on first use.
     AssetDatabase& Assets();
 
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AssetDatabase> assets_;
+    std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
     double accumulator_ = 0;
     FrameTimings timings_;
     struct Timed {

@@ -55,6 +55,16 @@ public:
     static bool isTapToSpawnRagdollsEnable();
     /// The rain of ragdolls is offered on the current level.
     static bool isRainOfRagdollsEnable();
+
+    /// The configuration block the loading logs: a header line, then each value after its
+    /// label padded to 36 characters; `complete` false leaves out the alternate-levels and
+    /// collapsible-banner lines (the loading time-out's form).
+    static std::string ConfigBlock(bool complete = true);
+    /// Raises the stored `RateLevel` to `rateUsStartLevel` - 1 when the prompt would otherwise
+    /// come earlier; never lowers it.
+    static void ApplyRateLevelRaise();
+    /// Puts every field back to its built-in value (a new run; tests).
+    static void RestoreBuiltInValues();
 };
 
 /// Key names of the remote values and of their stored copies.

@@ -8,7 +8,9 @@
 #include <system_error>
 #include <type_traits>
 
+#include "hub/ServiceHub.h"
 #include "platform/Screen.h"
+#include "startup/RamInfo.h"
 #include "scene/Component.h"
 
 namespace {
@@ -229,4 +231,30 @@ engine::RoutineHandle Utility::RunAfterDelayAndReturnRoutine(
 engine::Routine Utility::RunAfterDelay(float afterSeconds, std::function<void()> callback) {
     co_await engine::WaitSeconds{afterSeconds};
     if (callback) callback();
+}
+
+bool Utility::IsInternetAvailable() {
+    return services::ServiceHub::NetworkReachable();
+}
+
+bool Utility::IsInternetReachable() {
+    return IsInternetAvailable();
+}
+
+engine::Routine Utility::checkInternetConnection(std::function<void(bool)> action) {
+    // Shared with the reply, which may arrive after this routine has died with its component.
+    auto result = std::make_shared<std::optional<bool>>();
+    services::ServiceHub::WebProbe([result](bool ok) { *result = ok; });
+    // A named awaitable: GCC 12 destroys a temporary with captures in a co_await twice.
+    engine::WaitUntil answered{[result] { return result->has_value(); }};
+    co_await answered;
+    if (action) action(**result);
+}
+
+bool Utility::EligibleDevie() {
+    return RamInfo::RamInMB() > 2048;
+}
+
+bool Utility::CanShowAd() {
+    return IsInternetAvailable() && EligibleDevie();
 }

@@ -102,6 +102,24 @@ public:
     /// Forgets the kept aspect ratio, so the next AspectRatio reads the screen again.
     static void ClearCachedAspectRatio() { _aspectRatio = 0; }
 
+    // Connectivity and device. Reachability is what the platform reports, without traffic; the
+    // web probe really fetches the probe address of the services settings.
+
+    /// The network is reachable (mobile data or local network).
+    static bool IsInternetAvailable();
+    /// The same test as IsInternetAvailable.
+    static bool IsInternetReachable();
+    /// A routine (run it on one of the caller's components) that performs one web probe, then
+    /// calls `action` with true when the request finished without error.
+    static engine::Routine checkInternetConnection(std::function<void(bool)> action);
+    /// Result of the last web probe of InternetConnectivityChecker; false until one succeeds.
+    static bool IsInternetConnected() { return isInternetConnected; }
+    static void IsInternetConnected(bool connected) { isInternetConnected = connected; }
+    /// Installed memory is above 2048 megabytes.
+    static bool EligibleDevie();
+    /// The network is reachable and installed memory is above 2048 megabytes.
+    static bool CanShowAd();
+
     // Delays. A delay routine dies, without calling back, with the component that runs it.
 
     /// Runs the delay routine on `go` when it is active and enabled; otherwise does nothing.
@@ -118,6 +136,7 @@ private:
     static inline bool isIphoneX = false;
     static inline bool isOldIphone = false;
     static inline float _aspectRatio = 0;  // 0 until first computed
+    static inline bool isInternetConnected = false;
 };
 
 template <typename Dictionary>

@@ -1,0 +1,30 @@
+#include "common/ServicesSetup.h"
+
+#include <cstdio>
+
+#include "common/AppOptions.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "startup/GameBoot.h"
+#include "store/Prefs.h"
+
+std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, const AppOptions& opt) {
+    if (opt.quiet) engine::Log::SetConsole(false);
+    services::ServicesSettings settings;
+    settings.url = opt.servicesUrl.empty() ? engine::Prefs::GetString("ServicesUrl") : opt.servicesUrl;
+    settings.probeUrl = engine::Prefs::GetString("ProbeUrl");
+    std::printf("services: %s\n", settings.url.empty() ? "none configured, offline configuration"
+                                                       : settings.url.c_str());
+    return std::make_unique<services::ServiceHub>(engine.MainQueue(), settings);
+}
+
+void LoadStartScene(engine::Engine& engine, const AppOptions& opt) {
+    // The bot plays the game on the built-in configuration, the same on every machine, so its
+    // runs compare; it starts in the game scene.
+    const bool game = opt.skipStartup || opt.autoplay;
+    engine.Scenes().LoadSceneNow(game ? GameBoot::kGameScene : GameBoot::kSplashScene);
+}
+
+bool InStartup(engine::Engine& engine) {
+    return engine.Scenes().Active().BuildIndex() < GameBoot::kGameScene;
+}

@@ -1,0 +1,91 @@
+// ragdoll_services: the development server of the game's online services on 127.0.0.1.
+// Serves remote configuration per A/B group from a folder of <group>.json files and answers the
+// connectivity probe; POST /control switches group and faults while it runs (docs/services.md).
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "common/AppOptions.h"
+#include "devserver/DevServer.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+void Usage() {
+    std::puts(
+        "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value N]\n"
+        "  --port N      port on 127.0.0.1 (default 8787; 0 picks a free one)\n"
+        "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
+        "  --group NAME  A/B group whose values are served (default \"default\")\n"
+        "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
+        "  --value N     milliseconds for delay, Retry-After seconds for throttle");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    services::DevServerSettings settings;
+    settings.port = 8787;
+    services::ConfigFault fault = services::ConfigFault::None;
+    int value = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else if (a == "--port") {
+            if (!(v = next()) || !ParseNumber(v, settings.port) || settings.port < 0 ||
+                settings.port > 65535) {
+                std::fprintf(stderr, "--port takes a port number from 0 to 65535\n");
+                return 2;
+            }
+        } else if (a == "--config") {
+            if (!(v = next())) return std::fprintf(stderr, "--config needs a folder\n"), 2;
+            settings.configDir = v;
+        } else if (a == "--group") {
+            if (!(v = next()) || !*v) return std::fprintf(stderr, "--group needs a name\n"), 2;
+            settings.group = v;
+        } else if (a == "--fault") {
+            auto f = (v = next()) ? services::ConfigFaultFromName(v) : std::nullopt;
+            if (!f) {
+                std::fprintf(stderr,
+                             "--fault takes none, delay, fail, throttle, malformed, truncated, "
+                             "close or hang\n");
+                return 2;
+            }
+            fault = *f;
+        } else if (a == "--value") {
+            if (!(v = next()) || !ParseNumber(v, value) || value < 0) {
+                std::fprintf(stderr, "--value takes a whole number >= 0\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
+            Usage();
+            return 2;
+        }
+    }
+    services::DevServer server(settings);
+    server.SetFault(fault, value);
+    auto started = server.Start();
+    if (!started) {
+        std::fprintf(stderr, "ragdoll_services: %s\n", started.error().c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
+                "  run the game with --services-url %s\n",
+                server.Url().c_str(), settings.group.c_str(),
+                std::string(services::ToString(fault)).c_str(), server.Url().c_str());
+    std::fflush(stdout);
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
+    std::printf("ragdoll_services: stopped after %d configuration requests\n",
+                server.ConfigRequests());
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reflect/Reflect.h"
+#include "routine/Routine.h"
+#include "scene/Component.h"
+#include "ui/Slider.h"
+
+/// The splash scene: starts the ad manager, fills the bar over 5 seconds, waits half a second and
+/// one frame, then loads the loading scene.
+class SplashController : public engine::Component {
+    COMPONENT(SplashController)
+public:
+    /// The bar filled over the splash.
+    engine::Ref<engine::Slider> LoadingBarFill;
+
+    static void Reflect(engine::Reflector<SplashController>& r);
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine WaitForByteBrewInitialization();
+};
