@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioListener.h"
+#include "audio/AudioMixer.h"
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
@@ -124,6 +124,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     engine::Screen::SetSize(dw, dh);
 
     engine::Engine engine;
+    if (audio.Live()) engine.Audio().SetDevice(&audio);
     GameBoot::RegisterScenes(engine);
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
     // With the bot the follower does not continue by itself: the bot does, as a player would.
@@ -181,7 +182,6 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (bot) bot->BeforeFrame();
         engine.Tick(dt);
         follower.AfterFrame();
-            audio.Update(engine::AudioListener::Volume());
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
         window.DrawableSize(dw, dh);
