@@ -7,7 +7,7 @@
 void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +
                        " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]"
-                       " [--autoplay] [--levels N] [--stats]";
+                       " [--autoplay] [--levels N] [--stats] [--dump-sounds DIR]";
     for (const AppFlag& f : app.flags)
         line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
     std::puts(line.c_str());
@@ -18,7 +18,8 @@ void PrintAppUsage(const AppCommandLine& app) {
         "  --seed N       seed for everything random in the run\n"
         "  --autoplay     the bot plays: grabs, lifts and flings ragdolls until levels complete\n"
         "  --levels N     with --autoplay, stop after N completed levels and print a line for each\n"
-        "  --stats        print median and 99th-percentile frame times (update, physics, render)");
+        "  --stats        print median and 99th-percentile frame times (update, physics, render)\n"
+        "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -62,6 +63,9 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
                 std::fprintf(stderr, "--levels takes a number of levels >= 1\n");
                 return ParseOutcome::Error;
             }
+        } else if (a == "--dump-sounds") {
+            if (!(v = value("--dump-sounds"))) return ParseOutcome::Error;
+            o.dumpSounds = v;
         } else if (a == "--data-dir") {
             if (!(v = value("--data-dir"))) return ParseOutcome::Error;
             o.dataDir = v;

@@ -27,6 +27,8 @@ struct AppOptions {
     int levels = 0;
     /// Print frame-time statistics at the end.
     bool stats = false;
+    /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.
+    std::string dumpSounds;
 };
 
 /// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line

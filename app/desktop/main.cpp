@@ -12,6 +12,7 @@
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
+#include "common/SoundDump.h"
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
 #include "core/Engine.h"
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ApplyAppOptions(opt);
+    if (!opt.dumpSounds.empty()) return DumpSounds(opt.dumpSounds);
     if (d.headless) {
         if (!d.screenshot.empty()) {
             std::fprintf(stderr, "--screenshot needs the window; leave out --headless\n");
