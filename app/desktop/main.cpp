@@ -19,6 +19,7 @@
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
 #include "desktop/AudioOut.h"
+#include "desktop/ControllerRumble.h"
 #include "desktop/InputBridge.h"
 #include "desktop/SceneDraws.h"
 #include "desktop/SceneRenderer.h"
@@ -119,6 +120,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
     desktop::AudioOut audio;
     if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
+    desktop::ControllerRumble rumble;
+    services::ScopedHapticsDevice haptics(&rumble);
 
     int dw = 0, dh = 0;
     window.DrawableSize(dw, dh);
