@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "desktop/AudioOut.h"
 #include "desktop/ControllerRumble.h"
+#include "desktop/DropDemo.h"
 #include "desktop/InputBridge.h"
 #include "desktop/SceneDraws.h"
 #include "desktop/SceneRenderer.h"
@@ -39,6 +40,7 @@ struct DesktopOptions {
     std::string screenshot;
     double at = 0;
     bool atGiven = false;
+    bool dropDemo = false;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -66,6 +68,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view v) {
              d.atGiven = true;
              return ParseNumber(v, d.at) && d.at >= 0 ? "" : "takes a number of seconds >= 0";
+         }},
+        {"--drop-demo", "", "drop a ragdoll onto each level's spiked hit object a second in",
+         [&d](std::string_view) {
+             d.dropDemo = true;
+             return std::string();
          }},
     };
 }
@@ -145,6 +152,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
     engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
 
+    desktop::DropDemo dropDemo;
     desktop::InputBridge bridge(window);
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -186,6 +194,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (bot) bot->BeforeFrame();
         engine.Tick(dt);
         follower.AfterFrame();
+        if (d.dropDemo) dropDemo.AfterFrame();
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
         window.DrawableSize(dw, dh);
