@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "audio/AudioMixer.h"
+#include "audio/Ogg.h"
 #include "audio/Wav.h"
 
 namespace engine {
@@ -15,7 +16,8 @@ std::string AudioClip::Loaded(const std::string& assetsRoot) {
         return {};
     }
     if (file.empty()) return {};
-    auto pcm = ReadWav((std::filesystem::path(assetsRoot) / file).string());
+    const std::filesystem::path path = std::filesystem::path(assetsRoot) / file;
+    auto pcm = path.extension() == ".ogg" ? ReadOgg(path.string()) : ReadWav(path.string());
     if (!pcm) return pcm.error();
     SetSamples(std::move(pcm.value().samples), pcm.value().sampleRate);
     return {};

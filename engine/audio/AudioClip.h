@@ -1,6 +1,6 @@
 #pragma once
-// A sound as content knows it: samples from a WAV file under assets/, or rendered at load from a
-// synthesiser recipe (see audio/Synth.h):
+// A sound as content knows it: samples from a WAV or Ogg Vorbis file under assets/, or rendered
+// at load from a synthesiser recipe (see audio/Synth.h):
 //   {"type": "AudioClip", "fields": {"file": "sounds/punch.wav"}}
 //   {"type": "AudioClip", "fields": {"synth": {"seconds": 0.3, "layers": [...]}}}
 // A clip with neither is silent and lasts `length` seconds.
@@ -18,7 +18,7 @@ class AudioClip : public DataAsset {
 public:
     /// Duration in seconds at pitch 1 (set from the samples when there are any).
     float length = 0;
-    /// Sample file under the assets folder; empty for a synthesised or silent clip.
+    /// Sample file (.wav, .ogg) under the assets folder; empty for a synthesised or silent clip.
     std::string file;
     /// Recipe rendered into the samples at load, when it has layers.
     SynthRecipe synth;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "audio/AudioClip.h"
+#include "assets/AssetDatabase.h"
+#include "core/Engine.h"
 #include "audio/Synth.h"
 #include "audio/Wav.h"
 
@@ -84,6 +87,39 @@ TEST(SynthTest, LoopableTailsWrapIntoTheStart) {
     r.layers = {late};
     auto s = RenderSynth(r, 48000);
     EXPECT_GT(std::fabs(s[48000 / 20]), 0.01f) << "the last 0.2 s sound at the start";
+}
+
+}  // namespace
+
+namespace {
+
+// The checked-in sample files beside this test, found from the source tree's assets folder.
+std::string DataDir() {
+    engine::Engine engine;
+    return (std::filesystem::path(engine.Assets().Root()) / ".." / "tests" / "engine" / "audio" / "data").string();
+}
+
+TEST(AudioClipFileTest, LoadsOggAndWavFilesAndNamesBadOnes) {
+    engine::AudioClip ogg;
+    ogg.file = "tone.ogg";
+    ASSERT_EQ(ogg.Loaded(DataDir()), "");
+    EXPECT_EQ(ogg.SampleRate(), 22050);
+    EXPECT_NEAR(ogg.length, 0.25f, 0.01f);
+    float peak = 0;
+    for (float s : ogg.Samples()) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.08f) << "stereo mixed down to an audible mono (the file peaks at 1/8)";
+
+    const auto wavPath = std::filesystem::temp_directory_path() / "clip_file_test.wav";
+    ASSERT_TRUE(engine::WriteWav(wavPath.string(), {std::vector<float>(4800, 0.5f), 48000}));
+    engine::AudioClip wav;
+    wav.file = wavPath.filename().string();
+    EXPECT_EQ(wav.Loaded(wavPath.parent_path().string()), "");
+    EXPECT_NEAR(wav.length, 0.1f, 1e-4f);
+    std::filesystem::remove(wavPath);
+
+    engine::AudioClip missing;
+    missing.file = "nothing.ogg";
+    EXPECT_NE(missing.Loaded(DataDir()).find("cannot be read"), std::string::npos);
 }
 
 }  // namespace
