@@ -45,6 +45,8 @@ namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 // Every layer ends with this fade so no layer stops on a click.
 constexpr float kRelease = 0.004f;
+// Crossfade of a looping clip's seam.
+constexpr float kLoopOverlap = 0.05f;
 
 struct Rng {
     uint32_t s;
@@ -87,7 +89,12 @@ float Sweep(float from, float to, float u) {
 void RenderLayer(const SynthLayer& L, float start, float semitones, float level, Rng& rng,
                  std::vector<float>& mix, int rate, bool wrap) {
     const float clipSeconds = static_cast<float>(mix.size()) / static_cast<float>(rate);
-    const float len = L.duration > 0 ? L.duration : clipSeconds - start;
+    // A layer that sounds to the end of a loop runs on past it and fades out over the start
+    // while its head fades in, so the seam is a crossfade rather than a dip.
+    const bool seamless = wrap && L.duration <= 0;
+    const float release = seamless ? kLoopOverlap : kRelease;
+    const float attack = seamless ? std::max(L.attack, kLoopOverlap) : L.attack;
+    const float len = L.duration > 0 ? L.duration : clipSeconds - start + (seamless ? kLoopOverlap : 0);
     if (len <= 0) return;
     const int first = static_cast<int>(std::lround(start * static_cast<float>(rate)));
     const int count = static_cast<int>(len * static_cast<float>(rate));
@@ -125,11 +132,11 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
         if (L.filter != SynthFilter::None)
             x = svf.Run(x, L.filter, Sweep(L.cutoff, L.cutoffEnd, u), L.resonance, rate);
         float env;
-        if (t < L.attack) env = t / L.attack;
-        else if (t < L.attack + L.hold || L.decay <= 0) env = 1;
-        else env = std::exp(-(t - L.attack - L.hold) / L.decay);
+        if (t < attack) env = t / attack;
+        else if (t < attack + L.hold || L.decay <= 0) env = 1;
+        else env = std::exp(-(t - attack - L.hold) / L.decay);
         const float left = len - t;
-        if (left < kRelease) env *= left / kRelease;
+        if (left < release) env *= left / release;
         if (L.tremolo > 0) env *= 1 - L.tremolo * 0.5f * (1 + std::sin(kTwoPi * L.tremoloRate * t));
         if (L.drive > 1) x = std::tanh(x * L.drive) / driveNorm;
         mix[static_cast<size_t>(at % n)] += x * env * level;

@@ -87,6 +87,21 @@ TEST(SynthTest, LoopableTailsWrapIntoTheStart) {
     r.layers = {late};
     auto s = RenderSynth(r, 48000);
     EXPECT_GT(std::fabs(s[48000 / 20]), 0.01f) << "the last 0.2 s sound at the start";
+
+    // A layer held to the end crossfades over the seam instead of dipping there.
+    SynthLayer held;
+    held.freq = 200;
+    held.decay = 0;
+    r.layers = {held};
+    s = RenderSynth(r, 48000);
+    auto level = [&s](int from, int count) {
+        float sum = 0;
+        for (int i = from; i < from + count; ++i) sum += std::fabs(s[static_cast<size_t>(i)]);
+        return sum / static_cast<float>(count);
+    };
+    const float middle = level(24000, 4800);
+    EXPECT_NEAR(level(0, 2400), middle, 0.25f * middle) << "head";
+    EXPECT_NEAR(level(48000 - 2400, 2400), middle, 0.25f * middle) << "tail";
 }
 
 }  // namespace
