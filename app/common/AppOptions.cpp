@@ -8,7 +8,7 @@ void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +
                        " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]"
                        " [--autoplay] [--levels N] [--stats]"
-                       " [--services-url URL] [--skip-startup] [--quiet]";
+                       " [--services-url URL] [--skip-startup] [--quiet] [--dump-sounds DIR]";
     for (const AppFlag& f : app.flags)
         line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
     std::puts(line.c_str());
@@ -24,7 +24,8 @@ void PrintAppUsage(const AppCommandLine& app) {
         "                 http://127.0.0.1:8787; default: the stored ServicesUrl setting, else offline\n"
         "  --skip-startup start in the game scene, without the splash and loading scenes (as\n"
         "                 --autoplay does, on the built-in configuration)\n"
-        "  --quiet        keep the engine log off the console");
+        "  --quiet        keep the engine log off the console\n"
+        "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -80,6 +81,9 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
                 std::fprintf(stderr, "--levels takes a number of levels >= 1\n");
                 return ParseOutcome::Error;
             }
+        } else if (a == "--dump-sounds") {
+            if (!(v = value("--dump-sounds"))) return ParseOutcome::Error;
+            o.dumpSounds = v;
         } else if (a == "--data-dir") {
             if (!(v = value("--data-dir"))) return ParseOutcome::Error;
             o.dataDir = v;

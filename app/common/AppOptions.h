@@ -33,6 +33,8 @@ struct AppOptions {
     bool skipStartup = false;
     /// Keep the engine log off the console.
     bool quiet = false;
+    /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.
+    std::string dumpSounds;
 };
 
 /// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line

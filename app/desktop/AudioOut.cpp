@@ -3,9 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstring>
+
+#include "audio/AudioMixer.h"
 
 namespace desktop {
+
+namespace {
+constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(float));
+// Enough queued sound to ride out a slow frame, little enough that a hit sounds with its impact.
+constexpr int kTargetFrames = engine::AudioMixer::kSampleRate * 6 / 100;
+}  // namespace
 
 AudioOut::~AudioOut() {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -19,12 +26,12 @@ bool AudioOut::Open(std::string& error) {
     }
     subsystem_ = true;
     SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
+    want.freq = engine::AudioMixer::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
-    want.callback = &AudioOut::Mix;
-    want.userdata = this;
+    want.samples = 512;
+    want.callback = nullptr;  // queued from the main thread
+    // SDL converts to whatever the hardware takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
         error = std::string("no audio device: ") + SDL_GetError();
@@ -41,18 +48,14 @@ std::string AudioOut::DriverName() const {
     return name ? name : "null";
 }
 
-void AudioOut::Update(float listenerVolume) {
-    volume_.store(std::clamp(listenerVolume, 0.f, 1.f));
+int AudioOut::FramesWanted(int suggested) {
+    if (!device_) return suggested;
+    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / kFrameBytes;
+    return std::clamp(kTargetFrames - queued, 0, kTargetFrames);
 }
 
-void AudioOut::Mix(void* self, Uint8* stream, int bytes) {
-    // Runs on SDL's audio thread: it may read only the atomic volume.
-    auto* out = static_cast<AudioOut*>(self);
-    const float volume = out->volume_.load();
-    auto* samples = reinterpret_cast<float*>(stream);
-    const int count = bytes / static_cast<int>(sizeof(float));
-    // No engine sound is mixed yet: the sum of sources is silence, scaled like any mix would be.
-    for (int i = 0; i < count; ++i) samples[i] = 0.f * volume;
+void AudioOut::Write(const float* stereo, int frames) {
+    if (device_) SDL_QueueAudio(device_, stereo, static_cast<Uint32>(frames * kFrameBytes));
 }
 
 }  // namespace desktop

@@ -1,18 +1,20 @@
 #pragma once
-// The sound output: an SDL audio device whose mixer plays the engine's sounds at the listener's
-// volume (silence until there are sounds to mix), or nothing at all when no device opens.
-#include <atomic>
+// The sound output: an SDL audio device fed from the engine's mixer through SDL's queue (the
+// mixer renders on the main thread each frame, so nothing is shared with the audio thread), or
+// nothing at all when no device opens.
 #include <string>
 
 #include <SDL2/SDL_audio.h>
 
+#include "audio/AudioDevice.h"
+
 namespace desktop {
 
 /// One audio device (or none) for the whole game.
-class AudioOut {
+class AudioOut : public engine::AudioDevice {
 public:
     AudioOut() = default;
-    ~AudioOut();
+    ~AudioOut() override;
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
@@ -22,15 +24,14 @@ public:
     bool Live() const { return device_ != 0; }
     /// Name of the driver in use, or "null".
     std::string DriverName() const;
-    /// Hands the mixer the listener's volume; call once a frame on the main thread.
-    void Update(float listenerVolume);
+
+    /// Keeps about 60 ms queued whatever the frame rate.
+    int FramesWanted(int suggested) override;
+    void Write(const float* stereo, int frames) override;
 
 private:
-    static void Mix(void* self, Uint8* stream, int bytes);
-
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
-    std::atomic<float> volume_{1.f};
 };
 
 }  // namespace desktop

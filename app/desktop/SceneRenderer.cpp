@@ -267,6 +267,7 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(depth_ = gl::BuildProgram(kDepthVertex, kDepthFragment, error))) return false;
     if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
     if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
+    if (!particles_.Init(error)) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
     gl::GenBuffers(1, &lineVbo_);
@@ -547,6 +548,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     }
     glDisable(GL_CULL_FACE);
     DrawLines(viewProj, view, draws.lines);
+    particles_.Render(viewProj, view);
     gl::BindVertexArray(0);
 }
 

@@ -8,6 +8,7 @@
 #include "desktop/Gl.h"
 #include "desktop/Mat4.h"
 #include "desktop/MeshGen.h"
+#include "desktop/ParticleRenderer.h"
 #include "desktop/SceneDraws.h"
 
 namespace desktop {
@@ -75,6 +76,7 @@ private:
     float shadowTexelWorld_ = 0.03f;  // metres one shadow texel covers
     Mesh box_, sphere_, cylinder_, plane_;
     std::map<int, Mesh> capsules_;  // by height in twentieths of a diameter
+    ParticleRenderer particles_;
 };
 
 }  // namespace desktop

@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioListener.h"
+#include "audio/AudioMixer.h"
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
+#include "common/SoundDump.h"
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
 #include "common/ServicesSetup.h"
@@ -19,6 +20,8 @@
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
 #include "desktop/AudioOut.h"
+#include "desktop/ControllerRumble.h"
+#include "desktop/DropDemo.h"
 #include "desktop/InputBridge.h"
 #include "desktop/SceneDraws.h"
 #include "desktop/SceneRenderer.h"
@@ -38,6 +41,7 @@ struct DesktopOptions {
     std::string screenshot;
     double at = 0;
     bool atGiven = false;
+    bool dropDemo = false;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -65,6 +69,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view v) {
              d.atGiven = true;
              return ParseNumber(v, d.at) && d.at >= 0 ? "" : "takes a number of seconds >= 0";
+         }},
+        {"--drop-demo", "", "drop a ragdoll onto each level's spiked hit object a second in",
+         [&d](std::string_view) {
+             d.dropDemo = true;
+             return std::string();
          }},
     };
 }
@@ -119,12 +128,15 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
     desktop::AudioOut audio;
     if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
+    desktop::ControllerRumble rumble;
+    services::ScopedHapticsDevice haptics(&rumble);
 
     int dw = 0, dh = 0;
     window.DrawableSize(dw, dh);
     engine::Screen::SetSize(dw, dh);
 
     engine::Engine engine;
+    if (audio.Live()) engine.Audio().SetDevice(&audio);
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
@@ -142,6 +154,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
     LoadStartScene(engine, opt);
 
+    desktop::DropDemo dropDemo;
     desktop::InputBridge bridge(window);
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -183,7 +196,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (bot) bot->BeforeFrame();
         engine.Tick(dt);
         follower.AfterFrame();
-            audio.Update(engine::AudioListener::Volume());
+        if (d.dropDemo) dropDemo.AfterFrame();
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
         window.DrawableSize(dw, dh);
@@ -269,6 +282,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ApplyAppOptions(opt);
+    if (!opt.dumpSounds.empty()) return DumpSounds(opt.dumpSounds);
     if (d.headless) {
         if (!d.screenshot.empty()) {
             std::fprintf(stderr, "--screenshot needs the window; leave out --headless\n");

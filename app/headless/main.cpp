@@ -2,6 +2,7 @@
 // cycle in plain log lines so a person (or a script) can see what happens.
 #include "common/AppOptions.h"
 #include "common/HeadlessRun.h"
+#include "common/SoundDump.h"
 
 int main(int argc, char** argv) {
     AppOptions opt;
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
             break;
     }
     ApplyAppOptions(opt);
+    if (!opt.dumpSounds.empty()) return DumpSounds(opt.dumpSounds);
     return RunHeadless(opt);
 }

@@ -391,6 +391,7 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     LinkAssets(ctx);
     if (j.contains("fields")) info->read(*asset, j["fields"], ctx, "/fields");
     if (!ctx.errors.empty()) return Result<DataAsset*>::Fail(JoinErrors(ctx.errors));
+    if (std::string why = asset->Loaded(root_); !why.empty()) return Result<DataAsset*>::Fail(file + ": " + why);
     DataAsset* raw = asset.get();
     data_.emplace(std::string(name), std::move(asset));
     return Result<DataAsset*>::Ok(raw);

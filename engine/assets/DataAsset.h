@@ -15,6 +15,8 @@ public:
     /// Asset name (its file name without folder and extension).
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    /// Runs once its fields are read (decode, render, derive); a non-empty text fails the load.
+    virtual std::string Loaded(const std::string& /*assetsRoot*/) { return {}; }
 
 private:
     std::string name_;

@@ -1,17 +1,24 @@
 #include "audio/AudioListener.h"
 
+#include <algorithm>
+
+#include "audio/AudioMixer.h"
+#include "core/Engine.h"
+
 namespace engine {
 
 namespace {
-float volume = 1.0f;
+// Used only while no engine runs (settings written before start-up).
+float looseVolume = 1.0f;
 }  // namespace
 
 float AudioListener::Volume() {
-    return volume;
+    return Engine::Exists() ? Engine::Current().Audio().ListenerVolume() : looseVolume;
 }
 
 void AudioListener::SetVolume(float value) {
-    volume = value;
+    if (Engine::Exists()) Engine::Current().Audio().SetListenerVolume(value);
+    else looseVolume = std::clamp(value, 0.f, 1.f);
 }
 
 }  // namespace engine

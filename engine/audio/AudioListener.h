@@ -2,10 +2,8 @@
 
 namespace engine {
 
-/// The global listener: one master volume applied to every sound and music source.
-///
-/// There is no audio device yet, so this only holds the value; the mixer reads it when it mixes.
-/// Main thread only.
+/// The global listener: one master volume applied to every sound and music source, kept by the
+/// running engine's mixer (a fresh engine starts at 1). Main thread only.
 class AudioListener {
 public:
     /// Master volume, 1 at start; 0 is silent.

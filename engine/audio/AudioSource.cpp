@@ -1,8 +1,10 @@
 #include "audio/AudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "core/Time.h"
+#include "audio/AudioMixer.h"
+#include "core/Engine.h"
 
 namespace engine {
 
@@ -17,15 +19,28 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
+AudioSource::~AudioSource() { Unregister(); }
+
 void AudioSource::Play() {
     position_ = 0;
-    // A disabled source gets no frame updates, so it could never finish: it does not start.
-    playing_ = clip.Get() != nullptr && IsActiveAndEnabled();
+    // A disabled source could never be heard or finish: it does not start.
+    playing_ = clip.Get() != nullptr && IsActiveAndEnabled() && Engine::Exists();
+    if (playing_ && !registered_) {
+        Engine::Current().Audio().AddVoice(this);
+        registered_ = true;
+    }
+    if (!playing_) Unregister();
 }
 
 void AudioSource::Stop() {
     playing_ = false;
     position_ = 0;
+    Unregister();
+}
+
+void AudioSource::Unregister() {
+    if (registered_ && Engine::Exists()) Engine::Current().Audio().RemoveVoice(this);
+    registered_ = false;
 }
 
 void AudioSource::OnEnable() {
@@ -34,17 +49,39 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::Update() {
-    if (!playing_) return;
+bool AudioSource::MixInto(float* out, int frames, double step, float listenerVolume) {
     const AudioClip* c = clip.Get();
-    if (!c) {
-        Stop();
-        return;
+    if (!playing_ || !c) return false;
+    const double length = c->length;
+    if (length <= 0) return false;
+    const double advance = step * std::fabs(static_cast<double>(pitch));
+    const std::vector<float>& samples = c->Samples();
+    const float gain = std::max(volume, 0.f) * listenerVolume;
+    const float pan = std::clamp(panStereo, -1.f, 1.f);
+    const float gl = gain * std::min(1.f, 1.f - pan);
+    const float gr = gain * std::min(1.f, 1.f + pan);
+    const double rate = c->SampleRate();
+    const size_t n = samples.size();
+    for (int i = 0; i < frames; ++i) {
+        if (position_ >= length) {
+            if (!loop) return false;
+            position_ = std::fmod(position_, length);
+        }
+        if (n > 0 && gain > 0) {
+            const double at = position_ * rate;
+            const size_t i0 = static_cast<size_t>(at);
+            const float frac = static_cast<float>(at - static_cast<double>(i0));
+            const float a = samples[std::min(i0, n - 1)];
+            // Looping clips read across the seam into their start.
+            const size_t i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : n - 1);
+            const float s = a + (samples[i1] - a) * frac;
+            out[2 * i] += s * gl;
+            out[2 * i + 1] += s * gr;
+        }
+        position_ += advance;
     }
-    position_ += Time::DeltaTime() * std::fabs(pitch);
-    if (position_ < c->length) return;
-    if (loop && c->length > 0) position_ = std::fmod(position_, c->length);
-    else Stop();
+    if (position_ >= length && !loop) return false;
+    return true;
 }
 
 }  // namespace engine

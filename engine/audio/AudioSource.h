@@ -1,7 +1,6 @@
 #pragma once
-// Plays one clip at a time from its object's position. There is no audio device yet: playback
-// is only tracked (scaled game time moves the play position on) so that code can ask whether a
-// sound is still playing; the mixer will read the same state.
+// Plays one clip at a time; while it plays it is a voice of the engine's mixer, which moves its
+// play position on in game time (a paused game holds every sound) at its pitch.
 #include "audio/AudioClip.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
@@ -14,7 +13,7 @@ public:
     Ref<AudioClip> clip;
     /// 0 (silent) to 1; the global AudioListener volume applies on top.
     float volume = 1;
-    /// Playback speed: 2 plays a clip in half its length; 0 holds it.
+    /// Playback speed: 2 plays a clip in half its length (an octave up); 0 holds it.
     float pitch = 1;
     /// -1 full left, 0 centre, 1 full right.
     float panStereo = 0;
@@ -24,20 +23,30 @@ public:
 
     static void Reflect(Reflector<AudioSource>& r);
 
+    ~AudioSource() override;
+
     /// Plays `clip` from its start; nothing happens without a clip or while disabled.
     void Play();
     void Stop();
     bool IsPlaying() const { return playing_; }
     /// Seconds into the clip.
-    float PlaybackTime() const { return position_; }
+    float PlaybackTime() const { return static_cast<float>(position_); }
 
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
+
+    /// Adds `frames` stereo frames of this voice into `out`, moving on `step` clip seconds per
+    /// frame at pitch 1; false once a clip without looping has ended (called by the mixer).
+    bool MixInto(float* out, int frames, double step, float listenerVolume);
+    /// The mixer dropped this voice.
+    void VoiceEnded() { playing_ = false; position_ = 0; registered_ = false; }
 
 private:
+    void Unregister();
+
     bool playing_ = false;
-    float position_ = 0;
+    bool registered_ = false;
+    double position_ = 0;
 };
 
 }  // namespace engine

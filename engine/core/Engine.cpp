@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "assets/AssetDatabase.h"
+#include "audio/AudioMixer.h"
 #include "core/Log.h"
 #include "input/Input.h"
 #include "tween/TweenManager.h"
@@ -34,6 +35,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     routines_ = std::make_unique<RoutineScheduler>();
     tweens_ = std::make_unique<TweenManager>();
     input_ = std::make_unique<Input>();
+    audio_ = std::make_unique<AudioMixer>();
     scenes_ = std::make_unique<SceneManager>();
 }
 
@@ -122,6 +124,8 @@ void Engine::Tick(double realSeconds) {
     }
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
     scenes_->ApplyPendingLoad();
+    // 8. Sound: the frame's worth of output from what plays now.
+    audio_->Advance(realSeconds, Time::timeScale_);
     ++Time::frameCount_;
     Time::inFrame_ = false;
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };

@@ -3,6 +3,7 @@
 // scheduler, the tweens and the clock, and runs the frame:
 //   1. input  2. physics steps (FixedUpdate, world step, contact callbacks)
 //   3. Start, Update  4. routines  5. tweens  6. LateUpdate  7. destruction, scene load
+//   8. sound mixing
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace engine {
 class TweenManager;
 class Input;
 class AssetDatabase;
+class AudioMixer;
 
 /// Settings of the runtime, validated when it is built.
 struct EngineConfig {
@@ -44,6 +46,8 @@ public:
     /// Continuations from other threads, run on the main thread each frame (shared so that a
     /// worker may outlive the engine without posting into freed memory).
     const std::shared_ptr<MainThreadQueue>& MainQueue() { return mainQueue_; }
+    /// The sound mixer, rendered once a frame after everything else.
+    AudioMixer& Audio() { return *audio_; }
     /// The asset database, indexed on first use.
     AssetDatabase& Assets();
 
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<AssetDatabase> assets_;
     std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
+    std::unique_ptr<AudioMixer> audio_;
     double accumulator_ = 0;
     FrameTimings timings_;
     struct Timed {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_fx/EffectType.h"
+#include "audio_fx/EffectsData.h"
 #include "math/Quat.h"
 #include "math/Vec3.h"
 #include "reflect/Reflect.h"
@@ -11,15 +12,18 @@ class SceneObject;
 }
 
 /// Spawns visual effects by type: a pooled clone of the type's template, returned to the pool
-/// after the type's time-out. Reached through `EffectsController::Ins()`.
-///
-/// For now no effects catalogue is loaded and nothing spawns; the lookups answer as for an
-/// empty catalogue (no template, 3-second time-out). Still to come: the `effectsData`
-/// catalogue loaded from "Effects", and the object pool that clones and returns the effects.
+/// after the type's time-out. Reached through `EffectsController::Ins()`; the catalogue is the
+/// data asset "Effects".
 class EffectsController : public Kestrelan::Tools::Singleton<EffectsController> {
     COMPONENT(EffectsController)
 public:
+    /// The catalogue, loaded from "Effects" when the controller is created.
+    engine::Ref<EffectsData> effectsData;
+
     static void Reflect(engine::Reflector<EffectsController>& r) { ReflectSingleton(r); }
+
+    /// The live controller, without making one when there is none (unlike Ins()).
+    static EffectsController* Existing();
 
     /// The effect at the world origin, unrotated.
     void SpawnVfx(EffectType effectType);
@@ -36,4 +40,10 @@ public:
     engine::SceneObject* GetEffect(EffectType effectType);
     /// Seconds until the type's clone goes back to the pool; 3 without a row.
     float GetEffectTimeout(EffectType effectType);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<EffectsController> live_;
 };

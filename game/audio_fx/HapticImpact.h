@@ -1,9 +1,9 @@
 #pragma once
 
-/// Named haptic feedback, silent when the player has switched haptics off.
-///
-/// For now no haptics device is attached and every operation does nothing. Still to come: the
-/// Haptics setting check and the request of each feedback kind from the haptics library.
+#include "haptics/HapticFeedback.h"
+
+/// Named haptic feedback through the haptics service, silent when the player has switched
+/// haptics off (the Haptics setting at 0).
 class HapticImpact {
 public:
     HapticImpact() = delete;
@@ -22,4 +22,8 @@ public:
     static void FailureImpact();
     /// Warning notification.
     static void WarningHapticImpact();
+
+    /// Asks for `feedback` when haptics are on: no plain-vibration fallback, controller rumble
+    /// allowed, any controller.
+    static void Impact(services::HapticFeedback feedback);
 };

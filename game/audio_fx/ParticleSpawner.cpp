@@ -12,7 +12,8 @@ void ParticleSpawner::Update() {
 
 void ParticleSpawner::SpawnParticle(engine::Vec3 pos, engine::Quat rot) {
     if (effectType == EffectType::Nill || !canSpawn) return;
-    if (EffectsController* controller = EffectsController::Ins())
+    // Existing, not Ins: a hit must not conjure up a controller the scene does not have.
+    if (EffectsController* controller = EffectsController::Existing())
         controller->SpawnParticles(effectType, pos, rot);
     // The cooldown restarts even when no controller could take the effect.
     effectTimer = 0;

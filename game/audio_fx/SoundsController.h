@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "audio_fx/SoundType.h"
+#include "audio_fx/SoundsData.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
 
@@ -12,11 +15,8 @@
 /// One controller per game scene: the newest one created is the current one, and a scene load
 /// brings a new one. With no controller in the scene the static entry points do nothing.
 ///
-/// For now no sound catalogue is loaded and nothing plays: every play, stop and fade does
-/// nothing, and the lookups answer as for an empty catalogue (no clip, volume and pitch 1, no
-/// source). Still to come: loading the "Sounds" catalogue, the Sound and Music setting checks,
-/// the one-shot source pool and its return routine, delayed sounds, the music source and its
-/// fade-out, and the "AudioClip is null" error.
+/// The catalogue is the data asset "Sounds"; the Sound setting at creation switches both sound
+/// effects and music on or off for the controller's life.
 class SoundsController : public engine::Component {
     COMPONENT(SoundsController)
 public:
@@ -25,6 +25,8 @@ public:
 
     static void Reflect(engine::Reflector<SoundsController>& r) {
         r.Field("bg_audioSource", &SoundsController::bg_audioSource);
+        r.Method("PlayMusic", static_cast<void (SoundsController::*)()>(&SoundsController::PlayMusic));
+        r.Method("StopMusic", static_cast<void (SoundsController::*)()>(&SoundsController::StopMusic));
     }
 
     /// Music may play; set from the Sound setting when the controller is created.
@@ -95,10 +97,27 @@ public:
     /// The controller's own music source.
     engine::AudioSource* GetMusicAudioSource();
 
+    /// The loaded catalogue (null when "Sounds" could not be loaded).
+    SoundsData* _soundsData() const { return soundsData_.Get(); }
+    /// Uses `data` as the catalogue instead of "Sounds" (tests, tools).
+    void SetSoundsData(SoundsData* data) { soundsData_ = data; }
+    /// One-shot sources made so far, free or playing.
+    int OneShotSourceCount() const { return oneShotCount_; }
+    /// Free one-shot sources.
+    int FreeSourceCount() const { return static_cast<int>(_audioSources.size()); }
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    engine::Routine CacheAudioSource(engine::Ref<engine::AudioSource> source, float time);
+    engine::Routine DelayedSound(SoundType sound, float delay);
+
+    engine::Ref<SoundsData> soundsData_;
+    // Free one-shot sources; the top is the last one returned.
+    std::vector<engine::Ref<engine::AudioSource>> _audioSources;
+    engine::Ref<engine::AudioSource> _musicAudioSource;
+    int oneShotCount_ = 0;
     bool backgroundMusic_ = false;
     static inline bool soundEffects_ = false;
     static inline engine::Ref<SoundsController> _instance;

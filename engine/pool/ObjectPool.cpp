@@ -1,0 +1,106 @@
+#include "pool/ObjectPool.h"
+
+#include "assets/AssetDatabase.h"
+#include "core/Engine.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneObject.h"
+#include "scene/Transform.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(ObjectPool);
+
+void ObjectPool::Awake() {
+    if (!instance_) instance_ = this;
+}
+
+void ObjectPool::OnDestroy() {
+    if (instance_.Get() == this) instance_ = nullptr;
+}
+
+ObjectPool* ObjectPool::Instance() {
+    if (!Engine::Exists()) return nullptr;
+    Scene& active = Engine::Current().Scenes().Active();
+    ObjectPool* pool = instance_.Get();
+    if (pool && !pool->IsDestroying() && pool->Owner()->GetScene() == &active) return pool;
+    pool = active.FindObjectOfType<ObjectPool>();
+    if (!pool) pool = active.CreateObject("ObjectPool")->AddComponent<ObjectPool>();
+    instance_ = pool;
+    return pool;
+}
+
+SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation, Transform* parent) {
+    if (!original) return nullptr;
+    Kind& kind = kinds_[Key(original->Id())];
+    SceneObject* clone = nullptr;
+    while (!clone && !kind.free.empty()) {
+        // A clone destroyed while it waited (by hand, or with its parent) is forgotten.
+        clone = kind.free.back().Get();
+        kind.free.pop_back();
+        if (clone && clone->IsDestroying()) clone = nullptr;
+    }
+    if (clone) {
+        clone->GetTransform().SetParent(parent, false);
+        clone->GetTransform().SetPositionAndRotation(position, rotation);
+        clone->SetActive(true);
+    } else {
+        clone = Instantiate(original, position, rotation, parent);
+        if (!clone) return nullptr;
+        // A template kept inactive (so it never plays itself) still gives a live clone.
+        clone->SetActive(true);
+        ++kind.created;
+    }
+    CloneInfo& info = clones_[Key(clone->Id())];
+    info.kind = Key(original->Id());
+    info.inUse = true;
+    ++info.use;
+    ++kind.inUse;
+    return clone;
+}
+
+void ObjectPool::Return(SceneObject* clone, float delay) {
+    if (!clone) return;
+    auto it = clones_.find(Key(clone->Id()));
+    if (it == clones_.end() || !it->second.inUse) return;
+    if (delay <= 0) PutBack(clone, it->second);
+    else StartRoutine(ReturnLater(Ref<SceneObject>(clone), it->second.use, delay));
+}
+
+Routine ObjectPool::ReturnLater(Ref<SceneObject> clone, uint32_t use, float delay) {
+    const uint64_t key = Key(clone.Id());
+    co_await WaitSeconds{delay};
+    auto it = clones_.find(key);
+    if (it == clones_.end() || !it->second.inUse || it->second.use != use) co_return;
+    if (SceneObject* c = clone.Get(); c && !c->IsDestroying()) {
+        PutBack(c, it->second);
+    } else {
+        // Destroyed while out (with a parent it was spawned under): it no longer counts.
+        --kinds_[it->second.kind].inUse;
+        clones_.erase(it);
+    }
+}
+
+void ObjectPool::PutBack(SceneObject* clone, CloneInfo& info) {
+    info.inUse = false;
+    Kind& kind = kinds_[info.kind];
+    --kind.inUse;
+    clone->SetActive(false);
+    clone->GetTransform().SetParent(&GetTransform(), false);
+    kind.free.emplace_back(clone);
+}
+
+int ObjectPool::CreatedCount(const SceneObject* original) const {
+    auto it = original ? kinds_.find(Key(original->Id())) : kinds_.end();
+    return it == kinds_.end() ? 0 : it->second.created;
+}
+int ObjectPool::InUseCount(const SceneObject* original) const {
+    auto it = original ? kinds_.find(Key(original->Id())) : kinds_.end();
+    return it == kinds_.end() ? 0 : it->second.inUse;
+}
+int ObjectPool::FreeCount(const SceneObject* original) const {
+    auto it = original ? kinds_.find(Key(original->Id())) : kinds_.end();
+    return it == kinds_.end() ? 0 : static_cast<int>(it->second.free.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "audio_fx/SoundPlayer.h"
+
+#include "audio_fx/HapticImpact.h"
+#include "audio_fx/SoundsController.h"
+
+REGISTER_COMPONENT(SoundPlayer);
+
+void SoundPlayer::Start() {
+    onStart.Invoke();
+    if (ContinousSoundPlayOnStart) ContinousSound();
+}
+
+void SoundPlayer::ContinousSound() {
+    SoundsController::PlayMusicSound(soundType);
+}
+
+void SoundPlayer::PlaySound() {
+    SoundsController::PlaySound(soundType);
+    HapticImpact::MediumHapticImpact();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The sound catalogue, loaded by the sounds controller from the asset "Sounds":
+//   {"type": "SoundsData", "fields": {
+//       "m_SoundEffectArray": [{"type": "KatanaHit", "clip": {"asset": "SfxKatanaHit"},
+//                               "volume": 0.8, "pitch": 1}],
+//       "m_MultiSoundEffectArray": [{"type": "BoneCrack", "clip": [{"asset": "SfxBoneCrack"}]}]}}
+#include <vector>
+
+#include "assets/DataAsset.h"
+#include "audio/AudioClip.h"
+#include "audio_fx/SoundType.h"
+#include "reflect/Reflect.h"
+
+/// One catalogue row: a type's clip with its volume and pitch.
+struct SoundEffect {
+    SoundType type = SoundType::ObstaclesHit;
+    engine::Ref<engine::AudioClip> clip;
+    float volume = 1;
+    float pitch = 1;
+
+    static void Reflect(engine::Reflector<SoundEffect>& r) {
+        r.Field("type", &SoundEffect::type);
+        r.Field("clip", &SoundEffect::clip);
+        r.Field("volume", &SoundEffect::volume);
+        r.Field("pitch", &SoundEffect::pitch);
+    }
+};
+
+/// A type with several clips, one picked at random per play.
+struct MultiSoundEffect {
+    SoundType type = SoundType::ObstaclesHit;
+    std::vector<engine::Ref<engine::AudioClip>> clip;
+
+    static void Reflect(engine::Reflector<MultiSoundEffect>& r) {
+        r.Field("type", &MultiSoundEffect::type);
+        r.Field("clip", &MultiSoundEffect::clip);
+    }
+};
+
+/// The sound catalogue data asset.
+class SoundsData : public engine::DataAsset {
+    DATA_ASSET(SoundsData)
+public:
+    std::vector<SoundEffect> m_SoundEffectArray;
+    std::vector<MultiSoundEffect> m_MultiSoundEffectArray;
+
+    static void Reflect(engine::Reflector<SoundsData>& r) {
+        r.Field("m_SoundEffectArray", &SoundsData::m_SoundEffectArray);
+        r.Field("m_MultiSoundEffectArray", &SoundsData::m_MultiSoundEffectArray);
+    }
+};

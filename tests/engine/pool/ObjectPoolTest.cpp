@@ -1,0 +1,83 @@
+// Clones handed out, returned after a delay and reused; the pool grows only when all are out.
+#include "pool/ObjectPool.h"
+
+#include "assets/AssetDatabase.h"
+#include "scene/SceneObject.h"
+#include "scene/Transform.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+class ObjectPoolTest : public EngineFixture {
+protected:
+    SceneObject* templ = nullptr;
+    ObjectPool* pool = nullptr;
+    ObjectPoolTest() {
+        templ = Create("Spark");
+        Create("Child", &templ->GetTransform());
+        templ->SetActive(false);
+        pool = ObjectPool::Instance();
+    }
+};
+
+TEST_F(ObjectPoolTest, ReturnedClonesAreReusedAtTheirNewPlace) {
+    SceneObject* a = pool->Get(templ, {1, 2, 3}, Quat::Identity());
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, templ);
+    EXPECT_TRUE(a->ActiveInHierarchy()) << "clones come out active even from an inactive template";
+    EXPECT_EQ(a->GetTransform().Position(), (Vec3{1, 2, 3}));
+    SceneObject* b = pool->Get(templ, {}, Quat::Identity());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(pool->CreatedCount(templ), 2);
+    pool->Return(a);
+    EXPECT_FALSE(a->ActiveInHierarchy());
+    EXPECT_EQ(pool->FreeCount(templ), 1);
+    pool->Return(a);
+    EXPECT_EQ(pool->FreeCount(templ), 1) << "a second return is ignored";
+    SceneObject* c = pool->Get(templ, {5, 0, 0}, Quat::Euler(0, 90, 0));
+    EXPECT_EQ(c, a) << "reused, not grown";
+    EXPECT_EQ(pool->CreatedCount(templ), 2);
+    EXPECT_TRUE(c->ActiveInHierarchy());
+    EXPECT_EQ(c->GetTransform().Position(), (Vec3{5, 0, 0}));
+    EXPECT_EQ(c->GetTransform().Parent(), nullptr) << "no parent asked, none given";
+}
+
+TEST_F(ObjectPoolTest, DelayedReturnsWaitGameTimeAndSkipLaterUses) {
+    SceneObject* a = pool->Get(templ, {}, Quat::Identity());
+    pool->Return(a, 2);
+    GetEngine().Advance(1.9);
+    EXPECT_EQ(pool->InUseCount(templ), 1);
+    GetEngine().Advance(0.2);
+    EXPECT_EQ(pool->InUseCount(templ), 0);
+    EXPECT_EQ(pool->FreeCount(templ), 1);
+    // Taken again and returned by hand, then taken once more: the old timer must not fire on it.
+    a = pool->Get(templ, {}, Quat::Identity());
+    pool->Return(a, 1);
+    pool->Return(a);
+    a = pool->Get(templ, {}, Quat::Identity());
+    GetEngine().Advance(1.5);
+    EXPECT_TRUE(a->ActiveInHierarchy());
+    EXPECT_EQ(pool->InUseCount(templ), 1);
+}
+
+TEST_F(ObjectPoolTest, DestroyedClonesAreForgottenAndForeignObjectsIgnored) {
+    SceneObject* parent = Create("Crate");
+    SceneObject* a = pool->Get(templ, {}, Quat::Identity(), &parent->GetTransform());
+    pool->Return(a, 0.5f);
+    DestroyImmediate(parent);
+    GetEngine().Advance(1);
+    EXPECT_EQ(pool->InUseCount(templ), 0);
+    EXPECT_EQ(pool->FreeCount(templ), 0);
+    SceneObject* b = pool->Get(templ, {}, Quat::Identity());
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(pool->CreatedCount(templ), 2);
+    SceneObject* stranger = Create("Stranger");
+    pool->Return(stranger);
+    EXPECT_TRUE(stranger->ActiveInHierarchy());
+    EXPECT_EQ(pool->Get(nullptr, {}, Quat::Identity()), nullptr);
+}
+
+}  // namespace

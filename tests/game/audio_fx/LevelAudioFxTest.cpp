@@ -1,0 +1,103 @@
+// The game scene on the seesaw level: a dying ragdoll is heard, and the spike block's hit is
+// heard, seen and felt, through the real catalogues, mixer, pool and haptics service.
+#include <algorithm>
+#include <set>
+
+#include "audio_fx/EffectsController.h"
+#include "audio_fx/SoundsController.h"
+#include "core/GlobalPrefs.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "fx/ParticleSystem.h"
+#include "game/audio_fx/AudioFixture.h"
+#include "game/ragdoll/RagdollFixture.h"
+#include "haptics/Haptics.h"
+#include "pool/ObjectPool.h"
+#include "ragdoll/Damager.h"
+#include "startup/GameBoot.h"
+#include "startup/RemoteConfig.h"
+#include "store/Prefs.h"
+
+namespace {
+
+using namespace engine;
+
+class LevelAudioFxTest : public testing_support::AudioFixture {
+protected:
+    services::HapticsRecorder haptics;
+    services::ScopedHapticsDevice attach{&haptics};
+    Level* level = nullptr;
+    SoundsController* sounds = nullptr;
+
+    void SetUp() override {
+        Prefs::DeleteAll();
+        GlobalPrefs::Sound(1);
+        GlobalPrefs::Haptics(1);
+        RemoteConfig::BossLevel_StartLevel = 1000;
+        GlobalPrefs::CurrentLevel(6);  // the seventh level, with the spike block
+        GameBoot::RegisterScenes(GetEngine());
+        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
+        Frames(2);
+        auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
+        ASSERT_NE(lm, nullptr);
+        level = lm->CurrentLevelInstance();
+        ASSERT_NE(level, nullptr);
+        sounds = SoundsController::_soundController();
+        ASSERT_NE(sounds, nullptr) << "the game scene has a sounds controller";
+    }
+    ~LevelAudioFxTest() override {
+        ShutDown();
+        RemoteConfig::BossLevel_StartLevel = 5;
+        Prefs::DeleteAll();
+    }
+    // Clips of the one-shot sources playing now.
+    std::set<const AudioClip*> Playing() const {
+        std::set<const AudioClip*> out;
+        for (AudioSource* s : sounds->Owner()->GetComponentsInChildren<AudioSource>())
+            if (s->IsPlaying() && s->Owner()->Name() == "OneShotAudio") out.insert(s->clip.Get());
+        return out;
+    }
+};
+
+TEST_F(LevelAudioFxTest, ADyingRagdollIsHeard) {
+    auto ragdolls = level->Owner()->GetComponentsInChildren<PlayerRagdoll>();
+    ASSERT_FALSE(ragdolls.empty());
+    device.samples.clear();
+    ragdolls.front()->JointBroken();
+    const auto playing = Playing();
+    EXPECT_TRUE(playing.count(sounds->GetSoundClip(SoundType::CharacterDeath)));
+    EXPECT_TRUE(playing.count(sounds->GetSoundClip(SoundType::BoneCrack2)));
+    Frames(30);
+    EXPECT_GT(Peak(), 0.3f) << "and reaches the output";
+    EXPECT_LE(Peak(), AudioMixer::kCeiling);
+}
+
+TEST_F(LevelAudioFxTest, TheSpikeBlockHitIsHeardSeenAndFelt) {
+    SceneObject* block = level->GetTransform().Find("SpikeBlock")->Owner();
+    auto* damager = block->GetComponent<Damager>();
+    ASSERT_NE(damager, nullptr);
+    // Its sound and haptic are for boss levels; the block takes the boss rule here.
+    damager->isBossLevel = true;
+    GetEngine().Advance(1.1);  // past its one-second sound delay
+    SceneObject* templ = EffectsController::Ins()->GetEffect(EffectType::ObstaclesHit);
+    ASSERT_NE(templ, nullptr);
+    // A ragdoll dropped onto the block.
+    SceneObject* prefab = Resources::LoadPrefab("Ragdoll");
+    Instantiate(prefab, block->GetTransform().Position() + Vec3{0, 1.2f, 0}, Quat::Identity(), &level->GetTransform());
+    ObjectPool* pool = ObjectPool::Instance();
+    bool heard = false, seen = false;
+    for (int i = 0; i < 120 && !(heard && seen); ++i) {
+        Frames(1);
+        heard = heard || Playing().count(sounds->GetSoundClip(SoundType::ObstaclesHit));
+        seen = seen || pool->InUseCount(templ) > 0;
+    }
+    EXPECT_TRUE(heard) << "the block's ObstaclesHit sound";
+    EXPECT_TRUE(seen) << "its ObstaclesHit effect";
+    EXPECT_TRUE(std::any_of(haptics.played.begin(), haptics.played.end(), [](const services::HapticRequest& r) {
+        return r.kind == services::HapticFeedback::Selection;
+    })) << "and the selection tick";
+    GetEngine().Advance(2);
+    EXPECT_EQ(pool->InUseCount(templ), 0) << "the effect went back after its time-out";
+}
+
+}  // namespace
