@@ -8,6 +8,7 @@
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
 #include "common/LevelFollower.h"
+#include "common/StartContent.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "startup/GameBoot.h"
@@ -32,7 +33,10 @@ int RunHeadless(const AppOptions& opt) {
                 untilDone ? ("autoplay for " + std::to_string(opt.levels) + " levels").c_str()
                           : (std::to_string(static_cast<int>(opt.seconds)) + " s of game time").c_str(),
                 engine::Prefs::DefaultPath().string().c_str());
-    engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
+    if (std::string errors = LoadStartScene(engine, GameBoot::kGameScene); !errors.empty()) {
+        std::fprintf(stderr, "headless: the game cannot start: its content has the errors above\n");
+        return 3;
+    }
     const double frame = 1.0 / 60.0;
     for (double t = 0; t < limit; t += frame) {
         if (bot) bot->BeforeFrame();

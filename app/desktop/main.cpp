@@ -14,6 +14,7 @@
 #include "common/FrameStats.h"
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
+#include "common/StartContent.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -37,6 +38,8 @@ struct DesktopOptions {
     std::string screenshot;
     double at = 0;
     bool atGiven = false;
+    /// Nobody asked the run to end by itself: a person is at the window.
+    bool interactive = false;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -63,7 +66,9 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
         {"--at", "S", "when --screenshot is taken, in seconds of play (default 0)",
          [&d](std::string_view v) {
              d.atGiven = true;
-             return ParseNumber(v, d.at) && d.at >= 0 ? "" : "takes a number of seconds >= 0";
+             return ParseNumber(v, d.at) && std::isfinite(d.at) && d.at >= 0 && d.at <= kMaxRunSeconds
+                        ? ""
+                        : "takes a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds));
          }},
     };
 }
@@ -138,7 +143,14 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", dw, dh,
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
-    engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
+    if (std::string errors = LoadStartScene(engine, GameBoot::kGameScene); !errors.empty()) {
+        std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
+        // Someone at the window sees why it closes; runs that end by themselves do not wait.
+        if (d.interactive)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The game cannot start",
+                                     ("Its content has errors:\n\n" + errors).c_str(), window.Handle());
+        return 3;
+    }
 
     desktop::InputBridge bridge(window);
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -297,6 +309,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    d.interactive = !ends;
     int code = RunWindowed(opt, d);
     SDL_Quit();
     return code;

@@ -16,7 +16,7 @@ void Level::Reflect(engine::Reflector<Level>& r) {
     r.Field("weaponTnt", &Level::weaponTnt);
     r.Field("weaponKatana", &Level::weaponKatana);
     r.Field("weaponShuriken", &Level::weaponShuriken);
-    r.Field("playerRagdolls", &Level::playerRagdolls);
+    r.Field("playerRagdolls", &Level::playerRagdolls, engine::FieldCheck::NonEmpty());
     r.Field("jointBreakForce", &Level::jointBreakForce);
     r.Field("dieOnCollision", &Level::dieOnCollision);
     r.Field("collsionForce", &Level::collsionForce);
