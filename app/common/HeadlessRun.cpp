@@ -43,6 +43,7 @@ int RunHeadless(const AppOptions& opt) {
         engine.Tick(frame);
         if (opt.stats) stats.Record(engine, 0);
         follower.AfterFrame();
+        if (engine::Time::FrameCount() % 60 == 0) engine::Prefs::RetryUnsaved();
         // Stop once the last level's continue has been stored (its scene reload done).
         if (bot && bot->Done() && !engine.Scenes().LoadPending()) break;
     }
@@ -50,6 +51,12 @@ int RunHeadless(const AppOptions& opt) {
                 GlobalPrefs::CurrentLevel());
     if (bot) bot->PrintSummary();
     if (opt.stats) stats.Print();
+    engine::Prefs::RetryUnsaved();
+    if (engine::Prefs::UnsavedCount() > 0) {
+        std::printf("headless: progress NOT saved (%zu values only in memory): %s\n", engine::Prefs::UnsavedCount(),
+                    engine::Prefs::UnsavedReason().c_str());
+        return 4;
+    }
     if (bot && opt.levels > 0 && !bot->Done()) {
         std::printf("headless: the bot completed %zu of %d levels\n", bot->Completed().size(), opt.levels);
         return 1;

@@ -37,6 +37,8 @@ public:
     /// Draws the interface over a `width` x `height` pixel framebuffer: world-space canvases
     /// through `viewProjection` (the 3D view's), then the screen-space ones on top.
     void Render(int width, int height, const Mat4& viewProjection);
+    /// A one-line warning bar across the top of the window (progress not being saved).
+    void DrawNotice(int width, int height, std::string_view message);
 
 private:
     struct Vertex {

@@ -29,6 +29,7 @@
 #include "platform/DataDir.h"
 #include "platform/Screen.h"
 #include "startup/GameBoot.h"
+#include "store/Prefs.h"
 
 namespace {
 
@@ -202,6 +203,9 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         ui.Render(dw, dh,
                   desktop::ViewProjection(
                       view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
+        if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
+        if (engine::Prefs::UnsavedCount() > 0)
+            ui.DrawNotice(dw, dh, "Progress is not being saved - retrying (see desktop.log)");
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
@@ -242,8 +246,14 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
-    std::printf("desktop: done after %ld frames, stored level %d\n", engine::Time::FrameCount(),
-                Kestrelan::Tools::GlobalPrefs::CurrentLevel() + 1);
+    engine::Prefs::RetryUnsaved();
+    const bool saved = engine::Prefs::UnsavedCount() == 0;
+    std::printf("desktop: done after %ld frames, %s level %lld\n", engine::Time::FrameCount(),
+                saved ? "stored" : "NOT saved:", static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1);
+    if (!saved) {
+        std::printf("desktop: progress NOT saved: %s\n", engine::Prefs::UnsavedReason().c_str());
+        if (code == 0) code = 4;
+    }
     if (bot) bot->PrintSummary();
     if (opt.stats) stats.Print();
     if (code == 0 && bot && opt.levels > 0 && !bot->Done() && !screenshotRun) {
