@@ -45,7 +45,7 @@ int RunHeadless(const AppOptions& opt) {
         follower.AfterFrame();
         if (engine::Time::FrameCount() % 60 == 0) engine::Prefs::RetryUnsaved();
         // Stop once the last level's continue has been stored (its scene reload done).
-        if (bot && bot->Done() && !engine.Scenes().LoadPending()) break;
+        if (bot && bot->Finished() && !engine.Scenes().LoadPending()) break;
     }
     std::printf("headless: done after %ld frames, CurrentLevel=%d\n", engine::Time::FrameCount(),
                 GlobalPrefs::CurrentLevel());

@@ -160,6 +160,7 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
         const Vec2 centre = r.Center(), half{r.width * 0.5f, r.height * 0.5f};
         if (auto* pic = dynamic_cast<engine::Picture*>(g)) {
             SpriteShape shape = ShapeForSprite(pic->sprite);
+            if (shape == SpriteShape::Hand) drewHand_ = true;
             if (shape == SpriteShape::Hand && text_.Ready()) {
                 // The glyph is rasterised at the size it covers on the screen.
                 int px = std::clamp(static_cast<int>(std::lround(r.height * unitPixels)), 4, 512);
@@ -235,6 +236,7 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
 }
 
 void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
+    drewHand_ = false;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

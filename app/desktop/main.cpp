@@ -203,6 +203,9 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         ui.Render(dw, dh,
                   desktop::ViewProjection(
                       view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
+        // One pointer on screen: the system's hides while the game draws its hand.
+        if (const int want = ui.DrewHand() ? SDL_DISABLE : SDL_ENABLE; SDL_ShowCursor(SDL_QUERY) != want)
+            SDL_ShowCursor(want);
         if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
         if (engine::Prefs::UnsavedCount() > 0)
             ui.DrawNotice(dw, dh, "Progress is not being saved - retrying (see desktop.log)");
@@ -235,7 +238,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
         window.Swap();
         if (limit >= 0 && engine::Time::RealNow() >= limit) break;
-        if (bot && bot->Done()) break;
+        if (bot && bot->Finished()) break;
 
         // Capped at the game's target rate also with vsync on: some drivers return at once.
         const int target = engine::Time::TargetFrameRate();

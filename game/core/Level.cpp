@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/EventManager.h"
+#include "core/LevelCameraFraming.h"
 #include "physics/components/PhysicsSystem.h"
 #include "ragdoll/PlayerRagdoll.h"
 #include "render/VirtualCamera.h"
@@ -36,6 +37,7 @@ void Level::OnDisable() {
 }
 
 void Level::Start() {
+    if (!GetComponent<LevelCameraFraming>()) Owner()->AddComponent<LevelCameraFraming>();
     InitValues();
     CharactersSetup();
     // The tap-to-spawn button state is published here once the spawning screen exists.

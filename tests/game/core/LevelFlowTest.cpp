@@ -1,5 +1,6 @@
 // The level cycle: level choice from the stored progress (normal and boss schedule, wrapping,
 // alternate sequence, paid restart), continue → stored level → scene reload.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,25 @@ TEST_F(LevelFlowTest, BossLevelCloneIsNamedAndAdvancesTheBossCounterAtOnce) {
     EXPECT_EQ(GlobalPrefs::CurrentBossLevel(), 1) << "advanced when cloned, before completion";
     auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
     EXPECT_EQ(lm->CurrentLevelInstance()->Owner()->GetTransform().Parent(), &lm->GetTransform());
+}
+
+// Stored values at the end of the int range (a hand-edited or damaged save): the schedule's sums
+// saturate instead of overflowing (UBSan checks this in the sanitizer build).
+TEST_F(LevelFlowTest, StoredLevelsAtTheIntLimitDoNotOverflow) {
+    const int top = std::numeric_limits<int>::max();
+    GlobalPrefs::CurrentLevel(top - 1);
+    GlobalPrefs::LastBossLevelShownLevel(top);
+    GlobalPrefs::CurrentBossLevel(top);
+    StartScene();
+    EXPECT_EQ(labels.back(), "Boss Level");
+    EXPECT_EQ(GlobalPrefs::LastBossLevelShownLevel(), top);
+    EXPECT_EQ(GlobalPrefs::CurrentBossLevel(), top);
+    CompleteAndContinue();
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), top - 1) << "a boss level does not advance the stored level";
+    GlobalPrefs::CurrentLevel(top);
+    GlobalPrefs::LastBossLevelShownLevel(0);
+    CompleteAndContinue();
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), top);
 }
 
 TEST_F(LevelFlowTest, SequencesWrapByTheirLength) {
