@@ -208,7 +208,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             SDL_ShowCursor(want);
         if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
         if (engine::Prefs::UnsavedCount() > 0)
-            ui.DrawNotice(dw, dh, "Progress is not being saved - retrying (see desktop.log)");
+            ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();

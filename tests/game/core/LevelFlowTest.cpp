@@ -11,6 +11,7 @@
 #include "core/GlobalPrefs.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "core/Log.h"
 #include "startup/RemoteConfig.h"
 #include "store/Prefs.h"
 #include "support/EngineFixture.h"
@@ -121,6 +122,25 @@ TEST_F(LevelFlowTest, StoredLevelsAtTheIntLimitDoNotOverflow) {
     GlobalPrefs::LastBossLevelShownLevel(0);
     CompleteAndContinue();
     EXPECT_EQ(GlobalPrefs::CurrentLevel(), top);
+}
+
+// A level whose template is gone is skipped with its error, not played as an empty scene.
+TEST_F(LevelFlowTest, MissingTemplateIsSkippedWithItsError) {
+    GetEngine().Scenes().SetBuilder(0, [this](engine::Scene& s) {
+        s.CreateObject("GameManager")->AddComponent<GameManager>();
+        auto* lm = s.CreateObject("LevelManager")->AddComponent<LevelManager>();
+        lm->levels = {templates["N0"], engine::Ref<Level>(), templates["N2"]};
+        lm->BossLevels = {templates["B0"]};
+        return true;
+    });
+    GlobalPrefs::CurrentLevel(1);
+    engine::LogCapture log;
+    StartScene();
+    EXPECT_EQ(ClonedTemplate(), "Level: 2");
+    auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
+    ASSERT_NE(lm->CurrentLevelInstance(), nullptr);
+    EXPECT_EQ(lm->levelIndex, 2) << "the next template of the sequence is played";
+    EXPECT_TRUE(log.Contains("level template 1 of the sequence is missing; skipped"));
 }
 
 TEST_F(LevelFlowTest, SequencesWrapByTheirLength) {
