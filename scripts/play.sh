@@ -12,4 +12,9 @@ if [ ! -x "$build_dir/ragdoll_desktop" ]; then
 else
   echo "play: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the bot headless for 3 levels"
 fi
-exec "$build_dir/ragdoll_headless" --autoplay --levels 3 "$@"
+# The bot's progress must not land in the player's own save: it plays in a folder of its own,
+# removed afterwards (a --data-dir among the arguments still wins, as the last one given).
+data_dir=$(mktemp -d "${TMPDIR:-/tmp}/ragdoll-play.XXXXXX")
+trap 'rm -rf "$data_dir"' EXIT
+echo "play: the bot keeps its progress in $data_dir (removed afterwards), not in your save"
+"$build_dir/ragdoll_headless" --autoplay --levels 3 --data-dir "$data_dir" "$@"

@@ -1,5 +1,6 @@
 #include "common/AppOptions.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/DataDir.h"
@@ -50,14 +51,16 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
         }
         const char* v = nullptr;
         if (a == "--seconds") {
-            if (!(v = value("--seconds")) || !ParseNumber(v, o.seconds) || o.seconds < 0) {
-                std::fprintf(stderr, "--seconds takes a number of seconds >= 0\n");
+            if (!(v = value("--seconds")) || !ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || o.seconds < 0 ||
+                o.seconds > kMaxRunSeconds) {
+                std::fprintf(stderr, "--seconds takes a number of seconds from 0 to %.0f, got '%s'\n", kMaxRunSeconds,
+                             v ? v : "");
                 return ParseOutcome::Error;
             }
             o.secondsGiven = true;
         } else if (a == "--level") {
-            if (!(v = value("--level")) || !ParseNumber(v, o.level) || o.level < 1) {
-                std::fprintf(stderr, "--level takes a level number >= 1\n");
+            if (!(v = value("--level")) || !ParseNumber(v, o.level) || o.level < 1 || o.level > kMaxLevelNumber) {
+                std::fprintf(stderr, "--level takes a level number from 1 to %d, got '%s'\n", kMaxLevelNumber, v ? v : "");
                 return ParseOutcome::Error;
             }
         } else if (a == "--autoplay") {
@@ -77,8 +80,9 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             }
             o.servicesUrl = v;
         } else if (a == "--levels") {
-            if (!(v = value("--levels")) || !ParseNumber(v, o.levels) || o.levels < 1) {
-                std::fprintf(stderr, "--levels takes a number of levels >= 1\n");
+            if (!(v = value("--levels")) || !ParseNumber(v, o.levels) || o.levels < 1 || o.levels > kMaxLevelNumber) {
+                std::fprintf(stderr, "--levels takes a number of levels from 1 to %d, got '%s'\n", kMaxLevelNumber,
+                             v ? v : "");
                 return ParseOutcome::Error;
             }
         } else if (a == "--dump-sounds") {
@@ -86,6 +90,11 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             o.dumpSounds = v;
         } else if (a == "--data-dir") {
             if (!(v = value("--data-dir"))) return ParseOutcome::Error;
+            if (!*v) {
+                // An empty value would silently mean the player's own folder.
+                std::fprintf(stderr, "--data-dir takes a folder name, got an empty text\n");
+                return ParseOutcome::Error;
+            }
             o.dataDir = v;
         } else if (a == "--seed") {
             if (!(v = value("--seed")) || !ParseNumber(v, o.seed)) {

@@ -9,6 +9,11 @@
 #include <type_traits>
 #include <vector>
 
+/// Longest run --seconds and --at accept (about 11 days of game time).
+inline constexpr double kMaxRunSeconds = 1e6;
+/// Highest level --level and --levels accept; stored level arithmetic stays far from overflow.
+inline constexpr int kMaxLevelNumber = 1000000;
+
 /// The options every app understands.
 struct AppOptions {
     /// Seconds of game time to run before exiting 0; negative runs until the app is closed.

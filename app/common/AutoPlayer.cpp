@@ -1,5 +1,7 @@
 #include "common/AutoPlayer.h"
 
+#include "common/BotAim.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,15 +60,21 @@ bool AutoPlayer::PickTarget() {
     engine::Camera* cam = engine::Camera::Main();
     if (!level || !cam) return false;
     std::vector<engine::RigidBody*> limbs;
+    // Limbs a press on their screen point really grabs (nothing in front): preferred.
+    std::vector<engine::RigidBody*> reachable;
     for (auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
         for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
             engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height())
+            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height()) {
                 limbs.push_back(rb);
+                engine::RigidBody* got = BodyUnderPress(*cam, {s.x, s.y});
+                if (got && got->GetComponentInParent<PlayerRagdoll>() == p) reachable.push_back(rb);
+            }
         }
     }
+    if (!reachable.empty()) limbs.swap(reachable);
     if (limbs.empty()) return false;
     engine::RigidBody* pick = limbs[std::uniform_int_distribution<size_t>(0, limbs.size() - 1)(rng_)];
     target_ = pick;
@@ -81,8 +89,31 @@ engine::Vec2 AutoPlayer::TargetScreenPoint() const {
     return {s.x, s.y};
 }
 
+void AutoPlayer::CheckCap() {
+    if (phase_ == Phase::LevelDone || engine::Time::Now() - levelStart_ < kLevelCapSeconds) return;
+    stuck_ = true;
+    std::printf("autoplay: level \"%s\" is stuck: not complete after %.0f s; living ragdolls (hips):", current_.label.c_str(),
+                kLevelCapSeconds);
+    int living = 0;
+    if (Level* level = CurrentLevel()) {
+        for (auto& r : level->playerRagdolls) {
+            PlayerRagdoll* p = r.Get();
+            if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
+            ++living;
+            engine::Vec3 at = p->GetTransform().Position();
+            if (auto* rb = p->GetComponentInChildren<engine::RigidBody>()) at = rb->Position();
+            std::printf(" %s at (%.2f, %.2f, %.2f)", p->Owner()->Name().c_str(), at.x, at.y, at.z);
+        }
+    }
+    if (living == 0) std::printf(" none");
+    std::printf("\n");
+    if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
+}
+
 void AutoPlayer::BeforeFrame() {
-    if (Done()) return;
+    if (Finished()) return;
+    CheckCap();
+    if (stuck_) return;
     engine::Input& input = engine_.GetInput();
     const double now = engine::Time::RealNow();
     const float w = static_cast<float>(engine::Screen::Width());
@@ -97,6 +128,14 @@ void AutoPlayer::BeforeFrame() {
             if (!PickTarget()) return;
             pointer_ = TargetScreenPoint();
             input.InjectPointerDown(pointer_);
+            // A ragdoll that has resisted for a while may be wedged in scenery: as a player
+            // would, pull it towards the camera with the wheel before the fling, half the time.
+            {
+                engine::RigidBody* held = target_.Get();
+                const bool raised = held && held->Position().y > 2.f;
+                pulledClose_ = raised && engine::Time::Now() - levelStart_ > 15 && std::uniform_int_distribution<int>(0, 1)(rng_);
+                pullFrames_ = pulledClose_ ? 10 : 0;
+            }
             phase_ = Phase::Lifting;
             phaseUntil_ = now + 0.5 + std::uniform_real_distribution<double>(0, 0.4)(rng_);
             return;
@@ -105,9 +144,14 @@ void AutoPlayer::BeforeFrame() {
             engine::Vec2 goal{pointer_.x + std::uniform_real_distribution<float>(-0.01f, 0.01f)(rng_) * w, h * 0.85f};
             pointer_ = pointer_ + (goal - pointer_) * 0.12f;
             input.InjectPointerMove(pointer_);
+            if (pullFrames_ > 0) {
+                --pullFrames_;
+                input.InjectScroll(-0.05f);
+            }
             if (now < phaseUntil_) return;
-            // Fling it down hard, or sideways into the floor.
-            bool sideways = std::uniform_int_distribution<int>(0, 2)(rng_) == 0;
+            // Fling it down hard, or sideways into the floor; a limb pulled close goes sideways, as
+            // down from there would drive it through the floor.
+            bool sideways = pulledClose_ || std::uniform_int_distribution<int>(0, 2)(rng_) == 0;
             float side = std::uniform_int_distribution<int>(0, 1)(rng_) ? 1.f : -1.f;
             flingTo_ = sideways ? engine::Vec2{w * 0.5f + side * w * 0.45f, h * 0.1f} : engine::Vec2{pointer_.x, h * 0.02f};
             flingFrames_ = 3;

@@ -36,6 +36,12 @@ public:
     void BeforeFrame();
     /// True once the requested number of levels is complete.
     bool Done() const { return levels_ > 0 && static_cast<int>(completed_.size()) >= levels_; }
+    /// Seconds of play after which a level counts as stuck.
+    static constexpr double kLevelCapSeconds = 120;
+    /// True once a level ran past the cap without completing (reported when it happened).
+    bool Stuck() const { return stuck_; }
+    /// Done, or stuck: the run should end.
+    bool Finished() const { return Done() || stuck_; }
     const std::vector<LevelSummary>& Completed() const { return completed_; }
     /// One line per completed level: label, ragdolls, seconds, joints broken.
     void PrintSummary() const;
@@ -46,6 +52,8 @@ private:
     void OnLevelComplete(bool normal);
     void OnJointBreak();
     bool PickTarget();
+    // Gives up on a level past the cap, printing where its living ragdolls are.
+    void CheckCap();
     engine::Vec2 TargetScreenPoint() const;
 
     engine::Engine& engine_;
@@ -61,4 +69,7 @@ private:
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;
     BotVerbs verbs_;  // weapons and spawning, through the HUD
+    bool stuck_ = false;
+    int pullFrames_ = 0;  // frames left of scrolling the held limb towards the camera
+    bool pulledClose_ = false;
 };

@@ -10,6 +10,7 @@
 #include "common/FrameStats.h"
 #include "common/LevelFollower.h"
 #include "common/ServicesSetup.h"
+#include "common/StartContent.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "startup/GameBoot.h"
@@ -36,7 +37,10 @@ int RunHeadless(const AppOptions& opt) {
                           : (std::to_string(static_cast<int>(opt.seconds)) + " s of game time").c_str(),
                 opt.skipStartup || opt.autoplay ? "game scene" : "splash, loading, game scene",
                 engine::Prefs::DefaultPath().string().c_str());
-    LoadStartScene(engine, opt);
+    if (std::string errors = LoadStartScene(engine, StartSceneIndex(opt)); !errors.empty()) {
+        std::fprintf(stderr, "headless: the game cannot start: its content has the errors above\n");
+        return 3;
+    }
     const bool online = services->RemoteConfig().Configured();
     const double frame = 1.0 / 60.0;
     for (double t = 0; t < limit; t += frame) {
@@ -48,13 +52,20 @@ int RunHeadless(const AppOptions& opt) {
             std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(frame * 1e6)));
         if (opt.stats) stats.Record(engine, 0);
         follower.AfterFrame();
+        if (engine::Time::FrameCount() % 60 == 0) engine::Prefs::RetryUnsaved();
         // Stop once the last level's continue has been stored (its scene reload done).
-        if (bot && bot->Done() && !engine.Scenes().LoadPending()) break;
+        if (bot && bot->Finished() && !engine.Scenes().LoadPending()) break;
     }
     std::printf("headless: done after %ld frames, CurrentLevel=%d\n", engine::Time::FrameCount(),
                 GlobalPrefs::CurrentLevel());
     if (bot) bot->PrintSummary();
     if (opt.stats) stats.Print();
+    engine::Prefs::RetryUnsaved();
+    if (engine::Prefs::UnsavedCount() > 0) {
+        std::printf("headless: progress NOT saved (%zu values only in memory): %s\n", engine::Prefs::UnsavedCount(),
+                    engine::Prefs::UnsavedReason().c_str());
+        return 4;
+    }
     if (bot && opt.levels > 0 && !bot->Done()) {
         std::printf("headless: the bot completed %zu of %d levels\n", bot->Completed().size(), opt.levels);
         return 1;

@@ -1,5 +1,7 @@
 #include "common/LevelFollower.h"
 
+#include "store/Prefs.h"
+
 #include <cstdio>
 
 #include "core/EventManager.h"
@@ -29,8 +31,10 @@ void LevelFollower::AfterFrame() {
 
 void LevelFollower::Loaded(const std::string& label) {
     deaths_ = 0;
-    std::printf("[%7.2f] level loaded: %s (stored level %d)\n", engine::Time::Now(), label.c_str(),
-                GlobalPrefs::CurrentLevel() + 1);
+    // "stored" only when the store has everything on disk.
+    std::printf("[%7.2f] level loaded: %s (%s level %lld)\n", engine::Time::Now(), label.c_str(),
+                engine::Prefs::UnsavedCount() == 0 ? "stored" : "NOT saved:",
+                static_cast<long long>(GlobalPrefs::CurrentLevel()) + 1);
 }
 
 void LevelFollower::Died() {

@@ -18,11 +18,11 @@ std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, cons
     return std::make_unique<services::ServiceHub>(engine.MainQueue(), settings);
 }
 
-void LoadStartScene(engine::Engine& engine, const AppOptions& opt) {
+int StartSceneIndex(const AppOptions& opt) {
     // The bot plays the game on the built-in configuration, the same on every machine, so its
     // runs compare; it starts in the game scene.
     const bool game = opt.skipStartup || opt.autoplay;
-    engine.Scenes().LoadSceneNow(game ? GameBoot::kGameScene : GameBoot::kSplashScene);
+    return game ? GameBoot::kGameScene : GameBoot::kSplashScene;
 }
 
 bool InStartup(engine::Engine& engine) {

@@ -14,8 +14,8 @@ class Engine;
 /// (the offline game). Prints where the services are. Also applies --quiet.
 std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, const AppOptions& opt);
 
-/// Loads the first scene of the run: splash, or the game scene with --skip-startup or --autoplay.
-void LoadStartScene(engine::Engine& engine, const AppOptions& opt);
+/// The first scene of the run: splash, or the game scene with --skip-startup or --autoplay.
+int StartSceneIndex(const AppOptions& opt);
 
 /// Whether the start-up scenes (splash, loading) are on screen.
 bool InStartup(engine::Engine& engine);

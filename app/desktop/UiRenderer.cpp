@@ -160,6 +160,7 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
         const Vec2 centre = r.Center(), half{r.width * 0.5f, r.height * 0.5f};
         if (auto* pic = dynamic_cast<engine::Picture*>(g)) {
             SpriteShape shape = ShapeForSprite(pic->sprite);
+            if (shape == SpriteShape::Hand) drewHand_ = true;
             if (shape == SpriteShape::Hand && text_.Ready()) {
                 // The glyph is rasterised at the size it covers on the screen.
                 int px = std::clamp(static_cast<int>(std::lround(r.height * unitPixels)), 4, 512);
@@ -235,6 +236,7 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
 }
 
 void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
+    drewHand_ = false;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -278,6 +280,33 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
     glDisable(GL_BLEND);
     gl::BindVertexArray(0);
     text_.EndFrame();
+}
+
+void UiRenderer::DrawNotice(int width, int height, std::string_view message) {
+    if (message.empty() || !program_) return;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    gl::UseProgram(program_);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
+                  Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
+                                 2.f / static_cast<float>(std::max(height, 1)), 1});
+    gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
+    snap_ = true;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const int px = std::max(12, height / 50);
+    const float bar = static_cast<float>(px) * 2.f;
+    DrawRect(0, h - bar, w, bar, {w * 0.5f, h - bar * 0.5f}, Solid, {0.55f, 0.05f, 0.05f, 0.9f});
+    if (text_.Ready())
+        if (const auto* t = text_.Get(message, px))
+            DrawTexture(*t, std::max(4.f, (w - static_cast<float>(t->width)) * 0.5f),
+                        h - (bar - static_cast<float>(t->height)) * 0.5f, 1.f, {1, 1, 1, 1}, Textured);
+    glDisable(GL_BLEND);
+    gl::BindVertexArray(0);
 }
 
 }  // namespace desktop

@@ -37,6 +37,10 @@ public:
     /// Draws the interface over a `width` x `height` pixel framebuffer: world-space canvases
     /// through `viewProjection` (the 3D view's), then the screen-space ones on top.
     void Render(int width, int height, const Mat4& viewProjection);
+    /// Whether the last Render drew a hand (the drawn pointer), so the system one can hide.
+    bool DrewHand() const { return drewHand_; }
+    /// A one-line warning bar across the top of the window (progress not being saved).
+    void DrawNotice(int width, int height, std::string_view message);
 
 private:
     struct Vertex {
@@ -57,7 +61,8 @@ private:
                      engine::Color color, Mode mode);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    bool snap_ = true;  // round texture corners to whole pixels (screen space only)
+    bool snap_ = true;
+    bool drewHand_ = false;  // round texture corners to whole pixels (screen space only)
     GLint uTransform_ = -1, uMode_ = -1, uColor_ = -1, uHalf_ = -1, uRadius_ = -1, uTexture_ = -1;
     TextCache text_;
 };

@@ -13,7 +13,19 @@ Window::~Window() {
 
 bool Window::Open(const WindowSettings& s, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = s.width, height = s.height;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (s.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the screen's size from the start: without a window manager nobody resizes
+        // it, while SDL would report the screen's size as its drawable size.
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            width = mode.w;
+            height = mode.h;
+            x = y = 0;
+        }
+    }
     // Multisampled first; some drivers and virtual displays refuse it, so try again without.
     for (int samples : {4, 0}) {
         SDL_GL_ResetAttributes();
@@ -24,8 +36,7 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Ragdoll Sandbox", SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+        window_ = SDL_CreateWindow("Ragdoll Sandbox", x, y, width, height, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             continue;

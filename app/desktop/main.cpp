@@ -16,6 +16,7 @@
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
 #include "common/ServicesSetup.h"
+#include "common/StartContent.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -32,6 +33,7 @@
 #include "platform/DataDir.h"
 #include "platform/Screen.h"
 #include "startup/GameBoot.h"
+#include "store/Prefs.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ struct DesktopOptions {
     double at = 0;
     bool atGiven = false;
     bool dropDemo = false;
+    /// Nobody asked the run to end by itself: a person is at the window.
+    bool interactive = false;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -68,7 +72,9 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
         {"--at", "S", "when --screenshot is taken, in seconds of play (default 0)",
          [&d](std::string_view v) {
              d.atGiven = true;
-             return ParseNumber(v, d.at) && d.at >= 0 ? "" : "takes a number of seconds >= 0";
+             return ParseNumber(v, d.at) && std::isfinite(d.at) && d.at >= 0 && d.at <= kMaxRunSeconds
+                        ? ""
+                        : "takes a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds));
          }},
         {"--drop-demo", "", "drop a ragdoll onto each level's spiked hit object a second in",
          [&d](std::string_view) {
@@ -152,7 +158,14 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", dw, dh,
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
-    LoadStartScene(engine, opt);
+    if (std::string errors = LoadStartScene(engine, StartSceneIndex(opt)); !errors.empty()) {
+        std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
+        // Someone at the window sees why it closes; runs that end by themselves do not wait.
+        if (d.interactive)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The game cannot start",
+                                     ("Its content has errors:\n\n" + errors).c_str(), window.Handle());
+        return 3;
+    }
 
     desktop::DropDemo dropDemo;
     desktop::InputBridge bridge(window);
@@ -205,6 +218,12 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         ui.Render(dw, dh,
                   desktop::ViewProjection(
                       view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
+        // One pointer on screen: the system's hides while the game draws its hand.
+        if (const int want = ui.DrewHand() ? SDL_DISABLE : SDL_ENABLE; SDL_ShowCursor(SDL_QUERY) != want)
+            SDL_ShowCursor(want);
+        if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
+        if (engine::Prefs::UnsavedCount() > 0)
+            ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
@@ -234,7 +253,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
         window.Swap();
         if (limit >= 0 && engine::Time::RealNow() >= limit) break;
-        if (bot && bot->Done()) break;
+        if (bot && bot->Finished()) break;
 
         // Capped at the game's target rate also with vsync on: some drivers return at once.
         const int target = engine::Time::TargetFrameRate();
@@ -245,8 +264,14 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
-    std::printf("desktop: done after %ld frames, stored level %d\n", engine::Time::FrameCount(),
-                Kestrelan::Tools::GlobalPrefs::CurrentLevel() + 1);
+    engine::Prefs::RetryUnsaved();
+    const bool saved = engine::Prefs::UnsavedCount() == 0;
+    std::printf("desktop: done after %ld frames, %s level %lld\n", engine::Time::FrameCount(),
+                saved ? "stored" : "NOT saved:", static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1);
+    if (!saved) {
+        std::printf("desktop: progress NOT saved: %s\n", engine::Prefs::UnsavedReason().c_str());
+        if (code == 0) code = 4;
+    }
     if (bot) bot->PrintSummary();
     if (opt.stats) stats.Print();
     if (code == 0 && bot && opt.levels > 0 && !bot->Done() && !screenshotRun) {
@@ -313,6 +338,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    d.interactive = !ends;
     int code = RunWindowed(opt, d);
     SDL_Quit();
     return code;

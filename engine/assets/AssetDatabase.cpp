@@ -105,11 +105,14 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
     }
     if (node.contains("layer")) {
         const Json& l = node["layer"];
-        int layer = -1;
-        if (l.is_number_integer()) layer = l.get<int>();
-        else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
-        if (layer < 0 || layer >= Layers::kCount) ctx.Error(path + "/layer", "expected a layer number 0-31 or a layer name");
-        else o->SetLayer(layer);
+        long long layer = -1;
+        if (l.is_number()) {
+            if (!WholeNumberIn(l, 0, Layers::kCount - 1, layer)) layer = -1;
+        } else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+        if (layer < 0 || layer >= Layers::kCount)
+            ctx.Error(path + "/layer", "expected a layer number 0-31 or a layer name, got " +
+                                           (l.is_number() ? NumberText(l) : l.is_string() ? "'" + l.get<std::string>() + "'" : JsonKind(l)));
+        else o->SetLayer(static_cast<int>(layer));
     }
     if (node.contains("active")) {
         if (node["active"].is_boolean()) SceneAccess::SetActiveFlag(o, node["active"].get<bool>());
@@ -127,14 +130,20 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
         t.SetLocalRotation(q);
     }
     if (node.contains("scale")) {
+        const size_t beforeScale = ctx.errors.size();
+        Vec3 s{1, 1, 1};
         if (node["scale"].is_number()) {
-            float s = node["scale"].get<float>();
-            t.SetLocalScale({s, s, s});
+            float f = 1;
+            FieldCodec<float>::Read(node["scale"], f, ctx, path + "/scale");
+            s = {f, f, f};
         } else {
-            Vec3 s;
             FieldCodec<Vec3>::Read(node["scale"], s, ctx, path + "/scale");
-            t.SetLocalScale(s);
         }
+        // A zero or non-finite scale makes every body and shape under the node degenerate.
+        for (float c : {s.x, s.y, s.z})
+            if (ctx.errors.size() == beforeScale && !(std::isfinite(c) && c != 0))
+                ctx.Error(path + "/scale", "expected a finite scale other than 0");
+        if (ctx.errors.size() == beforeScale) t.SetLocalScale(s);
     }
     ok = ctx.errors.size() == before;
     return ok;
@@ -221,6 +230,10 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
                     b.ctx.Error(p, "expected {\"path\": p, \"type\": T, \"fields\": {...}}");
                     continue;
                 }
+                if ((e.contains("path") && !e["path"].is_string()) || (e.contains("type") && !e["type"].is_string())) {
+                    b.ctx.Error(p, "expected \"path\" and \"type\" to be texts");
+                    continue;
+                }
                 std::string target = e.value("path", "");
                 Transform* t = target.empty() ? &o->GetTransform() : o->GetTransform().Find(target);
                 if (!t) {
@@ -233,6 +246,10 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
                     if (c->TypeName() == type) found = c.get();
                 if (!found) {
                     b.ctx.Error(p + "/type", "object '" + target + "' has no component '" + type + "'");
+                    continue;
+                }
+                if (!e["fields"].is_object()) {
+                    b.ctx.Error(p + "/fields", "expected an object of fields, got " + JsonKind(e["fields"]));
                     continue;
                 }
                 b.pending.push_back({Ref<Component>(found), TypeRegistry::Find(type), &e["fields"], p + "/fields", false});
@@ -248,9 +265,9 @@ void ReadPending(Builder& b) {
         Component* c = p.component.Get();
         if (!c || !p.info) continue;
         if (p.inlineFields) {
-            Json fields = *p.fields;
-            fields.erase("type");
-            fields.erase("enabled");
+            Json fields = Json::object();
+            for (auto f = p.fields->begin(); f != p.fields->end(); ++f)
+                if (f.key() != "type" && f.key() != "enabled") fields[f.key()] = f.value();
             p.info->read(*c, fields, b.ctx, p.path);
         } else {
             p.info->read(*c, *p.fields, b.ctx, p.path);
@@ -273,8 +290,16 @@ AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templat
         return;
     }
     std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(root_, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    // Error codes throughout: a broken link or a link loop is reported, never thrown.
+    fs::recursive_directory_iterator walk(root_, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && walk != end; walk.increment(ec)) {
+        const fs::directory_entry& e = *walk;
+        if (e.path().extension() != ".json") continue;
+        // A link loop or a dangling link is indexed too: loading it then names the file and why.
+        std::error_code fileEc;
+        if (e.is_regular_file(fileEc) || fileEc || e.is_symlink(fileEc)) files.push_back(e.path());
+    }
+    if (ec) indexErrors_.push_back(root_ + ": cannot list the assets folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
         std::string name = f.stem().string();
@@ -286,12 +311,14 @@ AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templat
 }
 
 void AssetDatabase::LinkAssets(LoadContext& ctx) {
-    ctx.findPrefab = [this](std::string_view n) -> SceneObject* {
+    ctx.findPrefab = [this, &ctx](std::string_view n) -> SceneObject* {
         auto r = Prefab(n);
+        if (!r) ctx.linkError = r.error();
         return r ? r.value() : nullptr;
     };
-    ctx.findAsset = [this](std::string_view n) -> DataAsset* {
+    ctx.findAsset = [this, &ctx](std::string_view n) -> DataAsset* {
         auto r = Data(n);
+        if (!r) ctx.linkError = r.error();
         return r ? r.value() : nullptr;
     };
 }
@@ -314,16 +341,45 @@ std::vector<std::string> AssetDatabase::NamesUnder(std::string_view folder) cons
     return out;
 }
 
+Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
+    // Nesting is bounded before parsing: copies and destruction of the tree recurse.
+    size_t depth = 0, maxDepth = 0, line = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return Result<Json>::Fail(file + ": line " + std::to_string(line) + ": nested deeper than " +
+                                          std::to_string(kMaxJsonDepth) + " lists or objects");
+            maxDepth = std::max(maxDepth, depth);
+        } else if ((c == ']' || c == '}') && depth > 0) --depth;
+    }
+    try {
+        return Result<Json>::Ok(Json::parse(text));
+    } catch (const Json::out_of_range& e) {
+        return Result<Json>::Fail(file + ": a number is out of range: " + e.what());
+    } catch (const Json::exception& e) {
+        return Result<Json>::Fail(file + ": not valid JSON: " + e.what());
+    }
+}
+
 Result<Json> AssetDatabase::ReadJson(const std::string& path) const {
-    std::ifstream in(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return Result<Json>::Fail(path + ": cannot be read" + (ec ? " (" + ec.message() + ")" : std::string(" (not a file)")));
+    std::ifstream in(path, std::ios::binary);
     if (!in) return Result<Json>::Fail(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return Result<Json>::Ok(Json::parse(ss.str()));
-    } catch (const Json::parse_error& e) {
-        return Result<Json>::Fail(path + ": not valid JSON: " + e.what());
-    }
+    if (!in.good() && !in.eof()) return Result<Json>::Fail(path + ": cannot be read");
+    return ParseJsonText(ss.str(), path);
 }
 
 Result<SceneObject*> AssetDatabase::Prefab(std::string_view name) {
@@ -338,11 +394,9 @@ Result<SceneObject*> AssetDatabase::Prefab(std::string_view name) {
 }
 
 Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text, const std::string& file) {
-    try {
-        return LoadPrefabFile(file, Json::parse(text), file);
-    } catch (const Json::parse_error& e) {
-        return Result<SceneObject*>::Fail(file + ": not valid JSON: " + e.what());
-    }
+    auto doc = ParseJsonText(text, file);
+    if (!doc) return Result<SceneObject*>::Fail(doc.error());
+    return LoadPrefabFile(file, doc.value(), file);
 }
 
 Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc, const std::string& file) {
@@ -358,8 +412,13 @@ Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, cons
         return t ? t->Owner() : nullptr;
     };
     LinkAssets(ctx);
-    root = BuildNode(b, doc, nullptr, "");
-    if (root) ReadPending(b);
+    try {
+        root = BuildNode(b, doc, nullptr, "");
+        if (root) ReadPending(b);
+    } catch (const std::exception& e) {
+        // A reader that throws is a fault in the reader; the load still fails cleanly.
+        ctx.Error("", std::string("could not be read: ") + e.what());
+    }
     loading_.pop_back();
     if (!ctx.errors.empty() || !root) {
         if (root) templates_.DestroyNow(root);
@@ -374,6 +433,8 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     if (auto it = data_.find(name); it != data_.end()) return Result<DataAsset*>::Ok(it->second.get());
     std::string file = PathOf(name);
     if (file.empty()) return Result<DataAsset*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    if (std::find(loadingData_.begin(), loadingData_.end(), name) != loadingData_.end())
+        return Result<DataAsset*>::Fail(file + ": data asset '" + std::string(name) + "' refers to itself");
     auto doc = ReadJson(file);
     if (!doc) return Result<DataAsset*>::Fail(doc.error());
     const Json& j = doc.value();
@@ -389,7 +450,13 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(made.release()));
     asset->SetName(std::string(name));
     LinkAssets(ctx);
-    if (j.contains("fields")) info->read(*asset, j["fields"], ctx, "/fields");
+    loadingData_.emplace_back(name);
+    try {
+        if (j.contains("fields")) info->read(*asset, j["fields"], ctx, "/fields");
+    } catch (const std::exception& e) {
+        ctx.Error("", std::string("could not be read: ") + e.what());
+    }
+    loadingData_.pop_back();
     if (!ctx.errors.empty()) return Result<DataAsset*>::Fail(JoinErrors(ctx.errors));
     if (std::string why = asset->Loaded(root_); !why.empty()) return Result<DataAsset*>::Fail(file + ": " + why);
     DataAsset* raw = asset.get();
@@ -421,8 +488,12 @@ Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
     };
     LinkAssets(ctx);
     const Json& objs = j["objects"];
-    for (size_t i = 0; i < objs.size(); ++i) BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
-    ReadPending(b);
+    try {
+        for (size_t i = 0; i < objs.size(); ++i) BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
+        ReadPending(b);
+    } catch (const std::exception& e) {
+        ctx.Error("", std::string("could not be read: ") + e.what());
+    }
     if (!ctx.errors.empty()) {
         for (auto& r : b.roots)
             if (SceneObject* o = r.Get()) scene.DestroyNow(o);

@@ -26,6 +26,12 @@
 
 namespace engine {
 
+/// Lists and objects nested deeper than this are rejected before parsing.
+inline constexpr size_t kMaxJsonDepth = 200;
+
+/// Parses JSON text; never throws. Errors name `file`, and a line for too deep nesting.
+Result<Json> ParseJsonText(const std::string& text, const std::string& file);
+
 class AssetDatabase {
 public:
     /// `root` is the assets folder; the tree is indexed at once.
@@ -61,6 +67,7 @@ private:
     std::map<std::string, Ref<SceneObject>, std::less<>> prefabs_;
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> data_;
     std::vector<std::string> loading_;  // prefab names being loaded, to catch cycles
+    std::vector<std::string> loadingData_;  // data assets being loaded, likewise
 };
 
 /// Clones `original` (a live object or a prefab template) with its subtree into the active

@@ -15,3 +15,14 @@ enum class ForceMode {
 };
 
 }  // namespace engine::physics
+
+namespace engine {
+template <class E>
+struct EnumNames;
+}
+
+// Authored fields may name a force mode instead of giving its number.
+template <>
+struct engine::EnumNames<engine::physics::ForceMode> {
+    static constexpr const char* names[] = {"Force", "Impulse", "VelocityChange", "Acceleration"};
+};

@@ -3,6 +3,7 @@
 // Included by Reflect.h; add a specialisation here for a new field kind.
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,33 @@ Transform* TransformOf(SceneObject* o);
 DataAsset* ResolveAssetRef(const Json& j, LoadContext& ctx, const std::string& path);
 std::string DescribeRef(const Object* o);
 
+/// A JSON number as a double, with the text of the number for messages.
+std::string NumberText(const Json& j);
+/// Whether `j` is a whole number that fits in [lo, hi].
+bool WholeNumberIn(const Json& j, long double lo, long double hi, long long& out);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx, const std::string& path) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean()) v = j.get<bool>();
-            else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) v = j.get<int>() == 1;
+            else if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) v = j.get<long long>() == 1;
             else ctx.Error(path, "expected true or false, got " + JsonKind(j));
         } else if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer()) v = j.get<T>();
-            else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) v = static_cast<T>(j.get<double>());
+            long long n = 0;
+            if (WholeNumberIn(j, static_cast<long double>(std::numeric_limits<T>::min()),
+                              static_cast<long double>(std::numeric_limits<T>::max()), n))
+                v = static_cast<T>(n);
+            else if (j.is_number())
+                ctx.Error(path, "expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                    std::to_string(std::numeric_limits<T>::max()) + ", got " + NumberText(j));
             else ctx.Error(path, "expected a whole number, got " + JsonKind(j));
         } else {
-            if (j.is_number()) v = j.get<T>();
-            else if (j.is_string() && (j.get<std::string>() == "inf" || j.get<std::string>() == "Infinity"))
+            if (j.is_number()) {
+                const double d = j.get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())) v = static_cast<T>(d);
+                else ctx.Error(path, "expected a finite number, got " + NumberText(j) + " (too large)");
+            } else if (j.is_string() && (j.get<std::string>() == "inf" || j.get<std::string>() == "Infinity"))
                 v = INFINITY;
             else ctx.Error(path, "expected a number, got " + JsonKind(j));
         }
@@ -105,8 +119,20 @@ struct FieldCodec<Color> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, LoadContext& ctx, const std::string& path) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+        if (j.is_number()) {
+            long long n = 0;
+            if constexpr (requires { EnumNames<E>::names; }) {
+                const long long count = static_cast<long long>(std::size(EnumNames<E>::names));
+                if (WholeNumberIn(j, 0, static_cast<long double>(count - 1), n)) v = static_cast<E>(n);
+                else ctx.Error(path, "expected a value from 0 to " + std::to_string(count - 1) + " or one of " + Known() +
+                                         ", got " + NumberText(j));
+            } else {
+                using U = std::underlying_type_t<E>;
+                if (WholeNumberIn(j, static_cast<long double>(std::numeric_limits<U>::min()),
+                                  static_cast<long double>(std::numeric_limits<U>::max()), n))
+                    v = static_cast<E>(n);
+                else ctx.Error(path, "expected an enumeration value, got " + NumberText(j));
+            }
             return;
         }
         if constexpr (requires { EnumNames<E>::names; }) {
@@ -118,9 +144,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                         return;
                     }
                 }
-                std::string known;
-                for (auto n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-                ctx.Error(path, "unknown value '" + j.get<std::string>() + "' (expected one of " + known + ")");
+                ctx.Error(path, "unknown value '" + j.get<std::string>() + "' (expected one of " + Known() + ")");
                 return;
             }
         }
@@ -133,6 +157,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             if (i < std::size(EnumNames<E>::names)) return EnumNames<E>::names[i];
         }
         return static_cast<int>(v);
+    }
+
+private:
+    static std::string Known() {
+        std::string known;
+        if constexpr (requires { EnumNames<E>::names; })
+            for (auto n : EnumNames<E>::names) known += (known.empty() ? "" : ", ") + std::string(n);
+        return known;
     }
 };
 
@@ -211,5 +243,33 @@ private:
         return o ? o->GetComponent<C>() : nullptr;
     }
 };
+
+namespace detail {
+template <class F>
+void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std::string& path) {
+    auto one = [&](double x, const std::string& at) {
+        if (std::string why = CheckNumber(x, check); !why.empty()) ctx.Error(at, why);
+    };
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+        one(static_cast<double>(v), path);
+    } else if constexpr (std::is_same_v<F, Vec2>) {
+        one(v.x, path + "/0");
+        one(v.y, path + "/1");
+    } else if constexpr (std::is_same_v<F, Vec3>) {
+        one(v.x, path + "/0");
+        one(v.y, path + "/1");
+        one(v.z, path + "/2");
+    } else if constexpr (requires { v.size(); v.begin(); }) {
+        if (check.kind != FieldCheck::Kind::NonEmpty) return;
+        if (v.empty()) ctx.Error(path, "expected at least one entry, got an empty list");
+        size_t i = 0;
+        for (const auto& e : v) {
+            if constexpr (requires { e.Get(); })
+                if (!e.Get()) ctx.Error(path + "/" + std::to_string(i), "expected a reference, got null");
+            ++i;
+        }
+    }
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "reflect/Reflect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+
+#include <fmt/format.h>
 
 #include "core/Log.h"
 
@@ -50,6 +53,47 @@ std::string JsonKind(const Json& j) {
     }
 }
 
+std::string NumberText(const Json& j) {
+    if (j.is_number_unsigned()) return std::to_string(j.get<unsigned long long>());
+    if (j.is_number_integer()) return std::to_string(j.get<long long>());
+    if (j.is_number_float()) return fmt::format("{}", j.get<double>());
+    return JsonKind(j);
+}
+
+bool WholeNumberIn(const Json& j, long double lo, long double hi, long long& out) {
+    long double v = 0;
+    if (j.is_number_unsigned()) v = static_cast<long double>(j.get<unsigned long long>());
+    else if (j.is_number_integer()) v = static_cast<long double>(j.get<long long>());
+    else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::floor(d) != d) return false;
+        v = d;
+    } else return false;
+    if (v < lo || v > hi) return false;
+    out = static_cast<long long>(v);
+    return true;
+}
+
+namespace detail {
+std::string CheckNumber(double v, const FieldCheck& check) {
+    switch (check.kind) {
+        case FieldCheck::Kind::Positive:
+            if (!(v > 0 && v <= check.max)) return fmt::format("expected a number above 0 and at most {}, got {}", check.max, v);
+            break;
+        case FieldCheck::Kind::NonNegative:
+            if (!(v >= 0) || std::isinf(v)) return fmt::format("expected a finite number of 0 or more, got {}", v);
+            break;
+        case FieldCheck::Kind::Between:
+            if (!(v >= check.min && v <= check.max))
+                return fmt::format("expected a number from {} to {}, got {}", check.min, check.max, v);
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+}  // namespace detail
+
 bool ReadFloats(const Json& j, float* out, size_t min, size_t n, LoadContext& ctx, const std::string& path,
                 const char* what) {
     if (!j.is_array() || j.size() < min || j.size() > n) {
@@ -61,7 +105,12 @@ bool ReadFloats(const Json& j, float* out, size_t min, size_t n, LoadContext& ct
             ctx.Error(path + "/" + std::to_string(i), "expected a number, got " + JsonKind(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e30) {
+            ctx.Error(path + "/" + std::to_string(i), "expected a finite number, got " + NumberText(j[i]) + " (too large)");
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -95,6 +144,24 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx, const st
     if (ReadFloats(j, f, 3, 4, ctx, path, "a colour [r, g, b] or [r, g, b, a]")) v = {f[0], f[1], f[2], f[3]};
 }
 
+namespace {
+SceneObject* FindPrefab(LoadContext& ctx, const std::string& name) {
+    ctx.linkError.clear();
+    return ctx.findPrefab ? ctx.findPrefab(name) : nullptr;
+}
+
+// Keeps the referenced file's own errors: they name the file and the path that is wrong.
+std::string LinkFailure(LoadContext& ctx, const char* what, const std::string& name) {
+    std::string msg = std::string(what) + " '" + name + "' ";
+    if (ctx.linkError.empty()) return msg + "could not be found";
+    // A missing file has no file of its own to name: its error belongs on this line.
+    if (ctx.linkError.rfind("no asset named", 0) == 0) msg += "could not be found: " + ctx.linkError;
+    else msg += "could not be loaded:\n" + ctx.linkError;
+    ctx.linkError.clear();
+    return msg;
+}
+}  // namespace
+
 SceneObject* ResolveObjectRef(const Json& j, LoadContext& ctx, const std::string& path) {
     if (j.is_string()) {
         SceneObject* o = ctx.findObject ? ctx.findObject(j.get<std::string>()) : nullptr;
@@ -103,8 +170,8 @@ SceneObject* ResolveObjectRef(const Json& j, LoadContext& ctx, const std::string
     }
     if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
         std::string name = j["prefab"].get<std::string>();
-        SceneObject* o = ctx.findPrefab ? ctx.findPrefab(name) : nullptr;
-        if (!o) ctx.Error(path, "no prefab named '" + name + "'");
+        SceneObject* o = FindPrefab(ctx, name);
+        if (!o) ctx.Error(path, LinkFailure(ctx, "prefab", name));
         return o;
     }
     if (j.is_object() && j.contains("path") && j["path"].is_string()) return ResolveObjectRef(j["path"], ctx, path);
@@ -119,9 +186,9 @@ Component* ResolveComponentRef(const Json& j, LoadContext& ctx, const std::strin
     if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
         // A component on the root of another prefab (a template to clone).
         std::string name = j["prefab"].get<std::string>();
-        SceneObject* o = ctx.findPrefab ? ctx.findPrefab(name) : nullptr;
+        SceneObject* o = FindPrefab(ctx, name);
         if (!o) {
-            ctx.Error(path, "no prefab named '" + name + "'");
+            ctx.Error(path, LinkFailure(ctx, "prefab", name));
             return nullptr;
         }
         Component* c = pick(o);
@@ -170,8 +237,9 @@ DataAsset* ResolveAssetRef(const Json& j, LoadContext& ctx, const std::string& p
         ctx.Error(path, "expected a data asset name or {\"asset\": name}, got " + JsonKind(j));
         return nullptr;
     }
+    ctx.linkError.clear();
     DataAsset* a = ctx.findAsset ? ctx.findAsset(name) : nullptr;
-    if (!a) ctx.Error(path, "no data asset named '" + name + "'");
+    if (!a) ctx.Error(path, LinkFailure(ctx, "data asset", name));
     return a;
 }
 

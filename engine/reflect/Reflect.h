@@ -55,10 +55,40 @@ struct LoadContext {
     /// Data asset by asset name.
     std::function<DataAsset*(std::string_view name)> findAsset;
 
+    /// Why the last findPrefab / findAsset gave null (the referenced file's own errors).
+    std::string linkError;
+
     void Error(const std::string& jsonPath, const std::string& what) {
         errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
     }
 };
+
+/// A limit an authored number (or each number of a vector, or a list's entries) must meet.
+struct FieldCheck {
+    enum class Kind { None, Positive, NonNegative, Between, NonEmpty };
+    Kind kind = Kind::None;
+    double min = 0;
+    double max = 0;
+
+    /// Greater than zero and at most `most` (masses, scales, sizes).
+    static FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
+    /// Zero or more (radii, distances).
+    static FieldCheck NonNegative() { return {Kind::NonNegative}; }
+    /// From `lo` to `hi`, both included.
+    static FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
+    /// A list with at least one entry and no null reference in it.
+    static FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
+};
+
+namespace detail {
+// The message for a number that fails `check`, or empty when it passes.
+std::string CheckNumber(double v, const FieldCheck& check);
+template <class F>
+concept Checkable = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vec2> ||
+                    std::is_same_v<F, Vec3> || requires(const F& v) { v.size(); v.begin(); };
+template <class F>
+void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std::string& path);
+}  // namespace detail
 
 /// Old object → its clone, for remapping references inside a clone.
 using RemapTable = std::unordered_map<uint64_t, Object*>;
@@ -105,10 +135,19 @@ public:
     /// Declares an authored field.
     template <class F>
     void Field(const char* name, F O::*member) {
+        Field(name, member, FieldCheck{});
+    }
+    /// Declares an authored field whose value must meet `check` (reported like a type error).
+    template <class F>
+    void Field(const char* name, F O::*member, FieldCheck check) {
         FieldOps f;
         f.name = name;
-        f.read = [member](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
+        f.read = [member, check](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
+            const size_t before = ctx.errors.size();
             FieldCodec<F>::Read(j, o.*member, ctx, path);
+            if constexpr (detail::Checkable<F>)
+                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before)
+                    detail::ApplyCheck(o.*member, check, ctx, path);
         };
         f.copy = [member](const O& src, O& dst) { dst.*member = src.*member; };
         f.remap = [member](O& o, const RemapTable& t) { FieldCodec<F>::Remap(o.*member, t); };

@@ -58,7 +58,8 @@ void SceneManager::ApplyPendingLoad() {
     // The old scene goes first so its components unsubscribe before the new ones subscribe.
     active_.reset();
     active_ = std::make_unique<Scene>(build_[index].name, index);
-    if (build_[index].builder && !build_[index].builder(*active_))
+    lastLoadFailed_ = build_[index].builder && !build_[index].builder(*active_);
+    if (lastLoadFailed_)
         Log::Error(fmt::format("scene '{}' could not be built; it stays empty", build_[index].name));
 }
 

@@ -37,6 +37,8 @@ public:
     /// Loads at once; for start-up and tests, outside a frame.
     void LoadSceneNow(int buildIndex);
     bool LoadPending() const { return pending_ >= 0; }
+    /// Whether the last load's builder failed (the scene it made is empty).
+    bool LastLoadFailed() const { return lastLoadFailed_; }
     /// Performs a requested load (the engine calls this at the end of the frame).
     void ApplyPendingLoad();
 
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     int pending_ = -1;
+    bool lastLoadFailed_ = false;
 };
 
 }  // namespace engine

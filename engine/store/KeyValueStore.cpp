@@ -222,8 +222,18 @@ StoreResult KeyValueStore::Write(std::string_view key, Value value) {
         it->second = std::move(value);
     }
     if (!db) return {};
+    StoreResult result = Persist(key, it->second);
+    if (!result && (sqlite3_extended_errcode(db) & 0xff) != SQLITE_BUSY) {
+        // One more try at once: a transient failure should not leave the value unsaved. A busy
+        // store has already been waited for.
+        result = Persist(key, it->second);
+    }
+    if (result) unsaved.erase(std::string(key));
+    else unsaved.emplace(key);
+    return result;
+}
 
-    const Value& held = it->second;
+StoreResult KeyValueStore::Persist(std::string_view key, const Value& held) {
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert, 2, static_cast<int>(held.index()));
     if (const auto* i = std::get_if<std::int32_t>(&held)) {
@@ -242,12 +252,7 @@ StoreResult KeyValueStore::Write(std::string_view key, Value value) {
     return result;
 }
 
-StoreResult KeyValueStore::Delete(std::string_view key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return {};
-    values.erase(it);
-    if (!db) return {};
-
+StoreResult KeyValueStore::PersistDelete(std::string_view key) {
     sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int step = sqlite3_step(erase);
     StoreResult result =
@@ -257,12 +262,70 @@ StoreResult KeyValueStore::Delete(std::string_view key) {
     return result;
 }
 
+StoreResult KeyValueStore::RetryUnsaved() {
+    if (!db) return {};
+    if (unsavedDeleteAll) {
+        if (sqlite3_exec(db, "DELETE FROM prefs;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return Fail("delete all keys");
+        unsavedDeleteAll = false;
+        // Values written since the failed clear are in memory only: write them all.
+        for (const auto& [key, value] : values) unsaved.insert(key);
+    }
+    StoreResult first;
+    for (auto it = unsaved.begin(); it != unsaved.end();) {
+        const auto held = values.find(*it);
+        StoreResult r = held == values.end() ? PersistDelete(*it) : Persist(*it, held->second);
+        if (r) {
+            it = unsaved.erase(it);
+        } else {
+            if (first) first = r;
+            ++it;
+        }
+    }
+    return first;
+}
+
+void KeyValueStore::LimitFileSize(std::uint64_t bytes) {
+    if (!db) return;
+    // Pages already in the file stay: SQLite never lowers the cap below them.
+    const std::string sql = "PRAGMA max_page_count=" + std::to_string(bytes / 4096 + 1) + ";";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+std::optional<ValueType> KeyValueStore::TypeOf(std::string_view key) const {
+    const Value* value = Find(key);
+    if (!value) return std::nullopt;
+    return static_cast<ValueType>(value->index());
+}
+
+std::string KeyValueStore::Describe(std::string_view key) const {
+    const Value* value = Find(key);
+    if (!value) return {};
+    if (const auto* i = std::get_if<std::int32_t>(value)) return std::to_string(*i);
+    if (const auto* f = std::get_if<float>(value)) return std::to_string(*f);
+    return "'" + std::get<std::string>(*value) + "'";
+}
+
+StoreResult KeyValueStore::Delete(std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return {};
+    values.erase(it);
+    if (!db) return {};
+    StoreResult result = PersistDelete(key);
+    if (result) unsaved.erase(std::string(key));
+    else unsaved.emplace(key);
+    return result;
+}
+
 StoreResult KeyValueStore::DeleteAll() {
     values.clear();
+    unsaved.clear();
     if (!db) return {};
     if (sqlite3_exec(db, "DELETE FROM prefs;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        unsavedDeleteAll = true;
         return Fail("delete all keys");
     }
+    unsavedDeleteAll = false;
     return {};
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,7 +45,8 @@ enum class ValueType : std::uint8_t { Int = 0, Float = 1, Text = 2 };
 /// Every value is cached in memory when the store opens, so reads never touch the disk. Each
 /// setter is its own committed transaction: once it returns, the value survives the process being
 /// killed. A setter updates the cache even when the disk write fails, so the running game sees what
-/// it wrote; the result reports that it was not persisted.
+/// it wrote; the result reports that it was not persisted, and the key counts as unsaved until a
+/// later write of it or RetryUnsaved reaches the disk.
 ///
 /// Types: a key remembers the type it was last written with. Reading it as another type returns
 /// the caller's default (an int key is not read as a float, nor a float as an int), and writing it
@@ -89,6 +92,19 @@ public:
     /// Whether values are written to a file (false for the in-memory fallback).
     bool IsPersistent() const { return db != nullptr; }
 
+    /// The kind of value under `key`, or none when absent.
+    std::optional<ValueType> TypeOf(std::string_view key) const;
+    /// The value under `key` as text for messages ("12", "'abc'"), empty when absent.
+    std::string Describe(std::string_view key) const;
+
+    /// Keys whose value in memory is not on disk (a write or delete that failed).
+    std::size_t UnsavedCount() const { return unsaved.size() + (unsavedDeleteAll ? 1 : 0); }
+    /// Writes again every value not yet on disk; ok once all of them are.
+    StoreResult RetryUnsaved();
+    /// Caps the file at about `bytes` (at least its present size): writes past it fail as on
+    /// a full disk. For tests and tools.
+    void LimitFileSize(std::uint64_t bytes);
+
 private:
     using Value = std::variant<std::int32_t, float, std::string>;
 
@@ -101,6 +117,8 @@ private:
 
     KeyValueStore() = default;
     StoreResult Write(std::string_view key, Value value);
+    StoreResult Persist(std::string_view key, const Value& held);
+    StoreResult PersistDelete(std::string_view key);
     StoreResult Fail(std::string_view what) const;
     const Value* Find(std::string_view key) const;
 
@@ -109,6 +127,8 @@ private:
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
+    std::set<std::string, std::less<>> unsaved;
+    bool unsavedDeleteAll = false;
 };
 
 }  // namespace engine

@@ -13,8 +13,12 @@ namespace engine {
 ///
 /// Any call opens `<data dir>/prefs.sqlite` on first use. If that fails the problem is logged once
 /// and an in-memory store takes over, so the game runs on with settings that last this run only.
-/// Setters commit at once; a failed write is logged and the value still reads back this run.
-/// Type rules are those of KeyValueStore. Main thread only.
+/// Setters commit at once; a failed write is retried (by every later setter and RetryUnsaved),
+/// logged once per failing stretch, and the value still reads back this run.
+///
+/// Types: reading a key stored as another type logs the key and its value once and gives the
+/// default; writing such a key with another type keeps the old value under "<key>#<type>" (for
+/// example "CurrentLevel#text") and logs it, instead of losing it. Main thread only.
 class Prefs {
 public:
     /// Opens the store at `path` (its directory must exist), replacing any open one; on failure
@@ -47,6 +51,13 @@ public:
     static void DeleteKey(std::string_view key);
     /// Removes every key and commits.
     static void DeleteAll();
+
+    /// Values this run changed that are not on disk (writes keep failing); 0 when all are saved.
+    static std::size_t UnsavedCount();
+    /// Why the last write failed, while values are unsaved; empty otherwise.
+    static std::string UnsavedReason();
+    /// Tries again to write the unsaved values; every setter also does this first.
+    static void RetryUnsaved();
 };
 
 }  // namespace engine

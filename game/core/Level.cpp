@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/EventManager.h"
+#include "core/LevelCameraFraming.h"
 #include "physics/components/PhysicsSystem.h"
 #include "ragdoll/PlayerRagdoll.h"
 #include "ragdoll/RagdollSpawner.h"
@@ -18,7 +19,7 @@ void Level::Reflect(engine::Reflector<Level>& r) {
     r.Field("weaponTnt", &Level::weaponTnt);
     r.Field("weaponKatana", &Level::weaponKatana);
     r.Field("weaponShuriken", &Level::weaponShuriken);
-    r.Field("playerRagdolls", &Level::playerRagdolls);
+    r.Field("playerRagdolls", &Level::playerRagdolls, engine::FieldCheck::NonEmpty());
     r.Field("jointBreakForce", &Level::jointBreakForce);
     r.Field("dieOnCollision", &Level::dieOnCollision);
     r.Field("collsionForce", &Level::collsionForce);
@@ -38,6 +39,7 @@ void Level::OnDisable() {
 }
 
 void Level::Start() {
+    if (!GetComponent<LevelCameraFraming>()) Owner()->AddComponent<LevelCameraFraming>();
     InitValues();
     CharactersSetup();
     if (RagdollSpawnerUI* ui = RagdollSpawnerUI::Instance())

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/AdsManager.h"
 #include "analytics/AnalyticsManager.h"
 #include "assets/AssetDatabase.h"
@@ -14,6 +17,12 @@
 REGISTER_COMPONENT(LevelManager);
 
 using Kestrelan::Tools::GlobalPrefs;
+
+// Stored levels come from disk and may be anything: sums on them stay inside int.
+static int AddClamped(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 void LevelManager::Reflect(engine::Reflector<LevelManager>& r) {
     r.Field("levels", &LevelManager::levels);
@@ -40,18 +49,18 @@ void LevelManager::OnDisable() {
 
 void LevelManager::PreLoadGame() {
     levelIndex = GlobalPrefs::CurrentLevel();
-    if (IsBossLevel(GlobalPrefs::CurrentLevel() + 1)) PlayBossLevel();
+    if (IsBossLevel(AddClamped(GlobalPrefs::CurrentLevel(), 1))) PlayBossLevel();
     else PlayNormalLevel();
 }
 
 bool LevelManager::IsBossLevel(int level) {
     int threshold = std::max(RemoteConfig::BossLevel_StartLevel, GlobalPrefs::LastBossLevelShownLevel());
     if (level >= threshold) {
-        GlobalPrefs::LastBossLevelShownLevel(level + RemoteConfig::BossLevel_RepeatInterval);
+        GlobalPrefs::LastBossLevelShownLevel(AddClamped(level, RemoteConfig::BossLevel_RepeatInterval));
         return true;
     }
     if (GlobalPrefs::isBossLevelRestarted) {
-        GlobalPrefs::CurrentBossLevel(GlobalPrefs::CurrentBossLevel() - 1);
+        GlobalPrefs::CurrentBossLevel(AddClamped(GlobalPrefs::CurrentBossLevel(), -1));
         return true;
     }
     return false;
@@ -83,9 +92,9 @@ void LevelManager::PlayBossLevel() {
         return;
     }
     bossLevelIndex = Wrap(GlobalPrefs::CurrentBossLevel(), BossLevels.size());
-    Play(BossLevels[bossLevelIndex].Get(), fmt::format("BossLevel: {0}", GlobalPrefs::CurrentBossLevel() + 1));
+    Play(BossLevels[bossLevelIndex].Get(), fmt::format("BossLevel: {0}", AddClamped(GlobalPrefs::CurrentBossLevel(), 1)));
     EventManager::DoFireLevelLoaded("Boss Level");
-    GlobalPrefs::CurrentBossLevel(GlobalPrefs::CurrentBossLevel() + 1);
+    GlobalPrefs::CurrentBossLevel(AddClamped(GlobalPrefs::CurrentBossLevel(), 1));
 }
 
 void LevelManager::PlayNormalLevel() {
@@ -95,7 +104,12 @@ void LevelManager::PlayNormalLevel() {
         return;
     }
     levelIndex = Wrap(GlobalPrefs::CurrentLevel(), sequence.size());
-    int number = GlobalPrefs::CurrentLevel() + 1;
+    // A level whose template is gone is skipped (with its error) rather than leaving an empty scene.
+    for (size_t tried = 0; tried < sequence.size() && !sequence[levelIndex].Get(); ++tried) {
+        engine::Log::Error(fmt::format("LevelManager: level template {} of the sequence is missing; skipped", levelIndex));
+        levelIndex = Wrap(levelIndex + 1, sequence.size());
+    }
+    int number = AddClamped(GlobalPrefs::CurrentLevel(), 1);
     Play(sequence[levelIndex].Get(), fmt::format("Level: {0}", number));
     EventManager::DoFireLevelLoaded(fmt::format("Lv {0}", number));
     AnalyticsManager::LogLevelStartEvent(number);
@@ -106,7 +120,7 @@ void LevelManager::LevelComplete(bool ShouldIncrementLevel) { shouldIncrementLev
 void LevelManager::CompleteContinue() {
     GlobalPrefs::AdPlacement(0);
     GlobalPrefs::isBossLevelRestarted = false;
-    if (shouldIncrementLevel) GlobalPrefs::CurrentLevel(GlobalPrefs::CurrentLevel() + 1);
+    if (shouldIncrementLevel) GlobalPrefs::CurrentLevel(AddClamped(GlobalPrefs::CurrentLevel(), 1));
     EventManager::DoFireResetLevel();
 }
 

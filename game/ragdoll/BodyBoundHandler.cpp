@@ -1,6 +1,7 @@
 #include "ragdoll/BodyBoundHandler.h"
 
 #include "core/GlobalPrefs.h"
+#include "ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(BodyBoundHandler);
 
@@ -46,6 +47,8 @@ void BodyBoundHandler::LooseBound() {
 void BodyBoundHandler::ApplyBinding(float breakForce, float sign) {
     const RagdollBalanceValues* values = ragdollBalanceValues.Get();
     if (!values) return;
+    // A dead ragdoll stays limp: binding springs would stiffen it again.
+    if (const PlayerRagdoll* self = GetComponent<PlayerRagdoll>(); self && self->isDead) return;
     const auto& config = values->jointsConfig;
     for (size_t i = 0; i < config.size() && i < joints.size(); ++i) {
         engine::ConfigurableJoint* joint = joints[i].Get();

@@ -123,13 +123,30 @@ void PlayerRagdoll::RagdollDied() {
     if (engine::SkinnedMeshRenderer* mesh = skinnedMeshRenderer.Get())
         for (auto& slot : mesh->materials) slot = matGrey;
 
-    ApplyBalanceSprings(false);
+    // Limp at once: every drive off (the mid-air springs, or a tight binding's extra, would
+    // hold the pose), the posing forces stopped this frame, and no body left asleep in place.
+    auto limp = [](engine::ConfigurableJoint* joint) {
+        engine::JointDrive x = joint->AngularXDrive();
+        x.positionSpring = 0;
+        joint->SetAngularXDrive(x);
+        engine::JointDrive yz = joint->AngularYZDrive();
+        yz.positionSpring = 0;
+        joint->SetAngularYZDrive(yz);
+    };
+    for (const auto& j : confJoints)
+        if (engine::ConfigurableJoint* joint = j.Get()) limp(joint);
+    for (const JointData& b : balanceJoints)
+        if (engine::ConfigurableJoint* joint = b.configJoint.Get()) limp(joint);
 
     for (const auto& limb : ragdollJoints) {
         RagdollJoint* j = limb.Get();
         if (!j) continue;
-        if (auto* force = j->GetComponent<engine::ConstantForce>()) engine::Destroy(force);
+        if (auto* force = j->GetComponent<engine::ConstantForce>()) {
+            force->SetEnabled(false);
+            engine::Destroy(force);
+        }
     }
+    for (engine::RigidBody* body : GetComponentsInChildren<engine::RigidBody>()) body->WakeUp();
 
     engine::Ref<engine::SceneObject> self(Owner());
     engine::Tweens::DelayedCall(kHideDelay, [self] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "math/Vec3.h"
+#include "startup/OrderedDictionary.h"
 #include "routine/Routine.h"
 
 namespace engine {
@@ -32,8 +33,8 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    /// Text-to-text dictionary produced by StringToDictionary.
-    using StringDictionary = std::map<std::string, std::string>;
+    /// Text-to-text dictionary produced by StringToDictionary, in the text's order.
+    using StringDictionary = OrderedDictionary;
 
     // Text conversions. Blanks around a number or boolean are ignored.
 
@@ -56,8 +57,8 @@ public:
     /// The pairs in the dictionary's own order as "k1=v1;k2=v2".
     template <typename Dictionary>
     static std::string DictionaryToString(const Dictionary& data);
-    /// Parses "k1=v1;k2=v2", skipping parts that are not exactly one "=" pair; a repeated key
-    /// throws.
+    /// Parses "k1=v1;k2=v2" keeping the pairs in the text's order, skipping parts that are not
+    /// exactly one "=" pair; a repeated key throws.
     static StringDictionary StringToDictionary(std::string_view data);
 
     /// The bundle version without surrounding blanks and without its points ("1.2.3" gives

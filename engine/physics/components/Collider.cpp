@@ -45,7 +45,7 @@ Vec3 Collider::ClosestPoint(Vec3 point) const {
 
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
     ReflectBase(r);
-    r.Field("size", &BoxCollider::size_);
+    r.Field("size", &BoxCollider::size_, FieldCheck::Positive());
 }
 void BoxCollider::SetSize(Vec3 s) {
     size_ = s;
@@ -55,7 +55,7 @@ physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const { return physics::Col
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &SphereCollider::radius_);
+    r.Field("radius", &SphereCollider::radius_, FieldCheck::NonNegative());
 }
 void SphereCollider::SetRadius(float radius) {
     radius_ = radius;
@@ -68,9 +68,9 @@ physics::ColliderDesc SphereCollider::Shape(Vec3 scale) const {
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &CapsuleCollider::radius_);
-    r.Field("height", &CapsuleCollider::height_);
-    r.Field("direction", &CapsuleCollider::direction_);
+    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::NonNegative());
+    r.Field("height", &CapsuleCollider::height_, FieldCheck::NonNegative());
+    r.Field("direction", &CapsuleCollider::direction_, FieldCheck::Between(0, 2));
 }
 void CapsuleCollider::SetSize(float radius, float height) {
     radius_ = radius;

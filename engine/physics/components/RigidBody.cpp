@@ -7,9 +7,9 @@ namespace engine {
 REGISTER_COMPONENT(RigidBody);
 
 void RigidBody::Reflect(Reflector<RigidBody>& r) {
-    r.Field("mass", &RigidBody::mass_);
-    r.Field("drag", &RigidBody::drag_);
-    r.Field("angularDrag", &RigidBody::angularDrag_);
+    r.Field("mass", &RigidBody::mass_, FieldCheck::Positive());
+    r.Field("drag", &RigidBody::drag_, FieldCheck::NonNegative());
+    r.Field("angularDrag", &RigidBody::angularDrag_, FieldCheck::NonNegative());
     r.Field("useGravity", &RigidBody::useGravity_);
     r.Field("isKinematic", &RigidBody::isKinematic_);
     r.Field("constraints", &RigidBody::constraints_);

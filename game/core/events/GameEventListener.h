@@ -16,11 +16,12 @@ class GameEventListener : public engine::Component {
 public:
     /// The event listened to; nothing is registered while it is not set.
     engine::Ref<GameEvent> gameEvent;
-    /// What runs when the event is raised; its handlers are added by code.
+    /// What runs when the event is raised: authored entries, then handlers added by code.
     CustomGameEvent response;
 
     static void Reflect(engine::Reflector<GameEventListener>& r) {
         r.Field("gameEvent", &GameEventListener::gameEvent);
+        r.Field("response", &GameEventListener::response);
     }
 
     void OnEnable() override;

@@ -71,3 +71,44 @@ TEST_F(PrefsTest, FailedOpenReturnsTheProblem) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+class PrefsTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "prefs-type-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        DataDir::SetOverride(dir);
+        Prefs::Close();
+    }
+    void TearDown() override {
+        Prefs::Close();
+        DataDir::ClearOverride();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+// A level stored as text (an old version, a hand edit) is reported with its key and kept.
+TEST_F(PrefsTypeTest, WrongTypeIsReportedAndKept) {
+    Prefs::SetString("CurrentLevel", "abc");
+    Prefs::Close();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), 0);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), 0);
+    Prefs::SetInt("CurrentLevel", 3);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("'CurrentLevel' holds the text 'abc', not an int"), std::string::npos) << log;
+    EXPECT_EQ(log.find("holds the text"), log.rfind("holds the text")) << "reported once: " << log;
+    EXPECT_NE(log.find("kept as 'CurrentLevel#text'"), std::string::npos) << log;
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), 3);
+    EXPECT_EQ(Prefs::GetString("CurrentLevel#text"), "abc");
+    EXPECT_EQ(Prefs::UnsavedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,5 +1,6 @@
 // The level cycle: level choice from the stored progress (normal and boss schedule, wrapping,
 // alternate sequence, paid restart), continue → stored level → scene reload.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/GlobalPrefs.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "core/Log.h"
 #include "startup/RemoteConfig.h"
 #include "store/Prefs.h"
 #include "support/EngineFixture.h"
@@ -101,6 +103,44 @@ TEST_F(LevelFlowTest, BossLevelCloneIsNamedAndAdvancesTheBossCounterAtOnce) {
     EXPECT_EQ(GlobalPrefs::CurrentBossLevel(), 1) << "advanced when cloned, before completion";
     auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
     EXPECT_EQ(lm->CurrentLevelInstance()->Owner()->GetTransform().Parent(), &lm->GetTransform());
+}
+
+// Stored values at the end of the int range (a hand-edited or damaged save): the schedule's sums
+// saturate instead of overflowing (UBSan checks this in the sanitizer build).
+TEST_F(LevelFlowTest, StoredLevelsAtTheIntLimitDoNotOverflow) {
+    const int top = std::numeric_limits<int>::max();
+    GlobalPrefs::CurrentLevel(top - 1);
+    GlobalPrefs::LastBossLevelShownLevel(top);
+    GlobalPrefs::CurrentBossLevel(top);
+    StartScene();
+    EXPECT_EQ(labels.back(), "Boss Level");
+    EXPECT_EQ(GlobalPrefs::LastBossLevelShownLevel(), top);
+    EXPECT_EQ(GlobalPrefs::CurrentBossLevel(), top);
+    CompleteAndContinue();
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), top - 1) << "a boss level does not advance the stored level";
+    GlobalPrefs::CurrentLevel(top);
+    GlobalPrefs::LastBossLevelShownLevel(0);
+    CompleteAndContinue();
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), top);
+}
+
+// A level whose template is gone is skipped with its error, not played as an empty scene.
+TEST_F(LevelFlowTest, MissingTemplateIsSkippedWithItsError) {
+    GetEngine().Scenes().SetBuilder(0, [this](engine::Scene& s) {
+        s.CreateObject("GameManager")->AddComponent<GameManager>();
+        auto* lm = s.CreateObject("LevelManager")->AddComponent<LevelManager>();
+        lm->levels = {templates["N0"], engine::Ref<Level>(), templates["N2"]};
+        lm->BossLevels = {templates["B0"]};
+        return true;
+    });
+    GlobalPrefs::CurrentLevel(1);
+    engine::LogCapture log;
+    StartScene();
+    EXPECT_EQ(ClonedTemplate(), "Level: 2");
+    auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
+    ASSERT_NE(lm->CurrentLevelInstance(), nullptr);
+    EXPECT_EQ(lm->levelIndex, 2) << "the next template of the sequence is played";
+    EXPECT_TRUE(log.Contains("level template 1 of the sequence is missing; skipped"));
 }
 
 TEST_F(LevelFlowTest, SequencesWrapByTheirLength) {

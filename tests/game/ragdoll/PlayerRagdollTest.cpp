@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "RagdollFixture.h"
+#include "ragdoll/BodyBoundHandler.h"
 #include "core/Time.h"
 
 namespace {
@@ -67,16 +68,41 @@ TEST_F(PlayerRagdollTest, DropFromTenMetresKillsOnceLimpGreyAndShedsItsHat) {
     for (const auto& slot : r->skinnedMeshRenderer->materials) EXPECT_EQ(slot, r->matGrey);
     EXPECT_NE(hat->GetComponent<engine::RigidBody>(), nullptr);
     EXPECT_FALSE(headForce) << "the posing forces are removed";
-    for (const auto& b : r->balanceJoints) {
-        if (ConfigurableJoint* j = b.configJoint.Get()) {
-            EXPECT_EQ(j->AngularXDrive().positionSpring, b.midAirValX);
-            EXPECT_EQ(j->AngularYZDrive().positionSpring, b.midAirValYz);
+    // Limp at once: no drive holds any joint's pose, not even the mid-air springs.
+    for (const auto& j : r->GetJoints()) {
+        if (ConfigurableJoint* joint = j.Get()) {
+            EXPECT_EQ(joint->AngularXDrive().positionSpring, 0);
+            EXPECT_EQ(joint->AngularYZDrive().positionSpring, 0);
         }
     }
 
     Frames(60);
     EXPECT_EQ(events.deaths, 1) << "further breaks on the ground are no new death";
     EXPECT_EQ(events.jointBreaks, 10 - LiveJoints(*r));
+}
+
+// Killed while standing still (its bodies asleep, held by the binding's extra springs), the
+// ragdoll wakes and collapses instead of standing on like a statue.
+TEST_F(PlayerRagdollTest, KilledStandingAsleepItWakesAndCollapses) {
+    CreateGround();
+    PlayerRagdoll* r = SpawnRagdoll();
+    ASSERT_NE(r, nullptr);
+    r->SetupCharacter(750, false, 10);
+    Frames(180);
+    if (auto* bound = r->GetComponent<BodyBoundHandler>()) bound->TightBound();
+    for (engine::RigidBody* body : r->GetComponentsInChildren<engine::RigidBody>()) body->Sleep();
+    engine::Transform& hips = Hips(*r)->GetTransform();
+    const float standing = hips.Position().y;
+    r->JointBroken();
+    for (engine::RigidBody* body : r->GetComponentsInChildren<engine::RigidBody>())
+        EXPECT_FALSE(body->IsSleeping()) << body->Owner()->Name();
+    for (const auto& j : r->GetJoints()) {
+        if (ConfigurableJoint* joint = j.Get()) {
+            EXPECT_EQ(joint->AngularXDrive().positionSpring, 0) << "the binding's springs are gone too";
+        }
+    }
+    Frames(90);
+    EXPECT_LT(hips.Position().y, standing - 0.3f) << "a second and a half after death it lies down";
 }
 
 TEST_F(PlayerRagdollTest, HiddenFourRealSecondsAfterDeathAtAnyTimeScale) {
@@ -158,6 +184,14 @@ protected:
         }
         return true;
     }
+    // Every balance drive off, as death leaves them.
+    bool Limp() const {
+        for (const auto& b : r->balanceJoints) {
+            const ConfigurableJoint* j = b.configJoint.Get();
+            if (j->AngularXDrive().positionSpring != 0 || j->AngularYZDrive().positionSpring != 0) return false;
+        }
+        return true;
+    }
     bool ForcesOn() const {
         for (auto* f : r->Owner()->GetComponentsInChildren<engine::ConstantForce>())
             if (!f->Enabled()) return false;
@@ -215,7 +249,7 @@ TEST_F(GroundingTest, DeadRagdollStopsSwitching) {
     r->JointBroken();
     Feet(true, true);
     Frames(60);
-    EXPECT_TRUE(Springs(false));
+    EXPECT_TRUE(Limp()) << "landing does not bring the ground springs back";
     EXPECT_FALSE(r->isGrounded);
 }
 

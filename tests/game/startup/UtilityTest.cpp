@@ -90,12 +90,24 @@ TEST(UtilityTest, StringToDictionaryKeepsOnlyExactPairs) {
     EXPECT_THROW((void)Utility::StringToDictionary("a=1;a=2"), Utility::FormatError);
 }
 
+// The text's order survives parsing and writing back, also where sorting would change it.
+TEST(UtilityTest, StringToDictionaryKeepsTheTextsOrder) {
+    const StringDictionary parsed = Utility::StringToDictionary("zeta=1;alpha=2;mid=3");
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : parsed) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(Utility::DictionaryToString(parsed), "zeta=1;alpha=2;mid=3");
+    EXPECT_EQ(Utility::GetValue(parsed, "alpha"), "2");
+    EXPECT_NE(parsed, (StringDictionary{{"alpha", "2"}, {"mid", "3"}, {"zeta", "1"}}));
+}
+
 TEST(UtilityTest, DictionaryToStringFollowsTheDictionaryOrder) {
     const std::vector<std::pair<std::string, std::string>> ordered = {{"b", "2"}, {"a", "1"}};
     EXPECT_EQ(Utility::DictionaryToString(ordered), "b=2;a=1");
-    const StringDictionary sorted = {{"a", "1"}, {"b", "2"}};
+    const std::map<std::string, std::string> sorted = {{"b", "2"}, {"a", "1"}};
     EXPECT_EQ(Utility::DictionaryToString(sorted), "a=1;b=2");
-    EXPECT_EQ(Utility::StringToDictionary(Utility::DictionaryToString(sorted)), sorted);
+    const StringDictionary inOrder = {{"b", "2"}, {"a", "1"}};
+    EXPECT_EQ(Utility::StringToDictionary(Utility::DictionaryToString(inOrder)), inOrder);
     EXPECT_EQ(Utility::DictionaryToString(StringDictionary{}), "");
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+#include "math/Vec3.h"
+#include "reflect/Reflect.h"
+
+namespace engine {
+class VirtualCamera;
+}
+
+/// Keeps every living ragdoll of its level in view: when a ragdoll comes to rest with a limb
+/// outside the level's virtual camera's frame, the camera backs off along its view until all of
+/// them fit again, and returns to its authored place once they are back. A resting ragdoll that
+/// scenery hides from the camera (on a ledge above it) makes the camera rise to look over the
+/// scenery. The Level adds it.
+class LevelCameraFraming : public engine::Component {
+    COMPONENT(LevelCameraFraming)
+public:
+    /// Share of the frame limbs are kept inside (1 is the frame's very edge).
+    float margin = 0.85f;
+    /// How fast the camera moves to the distance it needs, per second.
+    float speed = 3;
+
+    static void Reflect(engine::Reflector<LevelCameraFraming>& r) {
+        r.Field("margin", &LevelCameraFraming::margin, engine::FieldCheck::Between(0.1, 1));
+        r.Field("speed", &LevelCameraFraming::speed, engine::FieldCheck::Positive());
+    }
+
+    void LateUpdate() override;
+    /// How far the camera is backed off now, in metres.
+    float Offset() const { return offset_; }
+
+    /// How far a camera at `position` looking along `rotation` with vertical field of view
+    /// `fovDegrees` and `aspect` must back off so `point` lies inside `margin` of its frame.
+    static float BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees, float aspect,
+                            float margin, engine::Vec3 point);
+
+private:
+    engine::Ref<engine::VirtualCamera> cam_;
+    engine::Vec3 base_;        // the camera's own position, without the back-off
+    engine::Vec3 applied_;     // where this component last put it
+    bool hasBase_ = false;
+    float offset_ = 0;
+    float raise_ = 0;  // metres the camera is lifted to see over scenery
+};
