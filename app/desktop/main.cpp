@@ -13,6 +13,7 @@
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
 #include "common/HeadlessRun.h"
+#include "common/LevelOverride.h"
 #include "common/LevelFollower.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
@@ -37,6 +38,7 @@ struct DesktopOptions {
     std::string screenshot;
     double at = 0;
     bool atGiven = false;
+    std::string levelFile;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -64,6 +66,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view v) {
              d.atGiven = true;
              return ParseNumber(v, d.at) && d.at >= 0 ? "" : "takes a number of seconds >= 0";
+         }},
+        {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
+         [&d](std::string_view v) {
+             d.levelFile = v;
+             return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
     };
 }
@@ -139,6 +146,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
     engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
+    if (!d.levelFile.empty() && !UseLevelPrefab(engine, d.levelFile, error)) {
+        std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
+        return 2;
+    }
 
     desktop::InputBridge bridge(window);
     const Uint64 frequency = SDL_GetPerformanceFrequency();
