@@ -245,11 +245,8 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
 
     // Panels in the scene: hidden by what stands in front of them, drawing over nothing behind.
     std::vector<engine::Canvas*> panels;
-    if (engine::Engine::Exists())
-        engine::Engine::Current().Scenes().ForEach([&](engine::Scene& s) {
-            for (engine::Canvas* c : s.FindObjectsOfType<engine::Canvas>())
-                if (!c->IsScreenSpace() && c->IsRootCanvas()) panels.push_back(c);
-        });
+    for (engine::Canvas* c : engine::Canvas::Live())
+        if (!c->IsDestroying() && !c->IsScreenSpace() && c->IsRootCanvas()) panels.push_back(c);
     if (!panels.empty()) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);

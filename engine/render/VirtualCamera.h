@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Registry.h"
 #include "reflect/Reflect.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ public:
     }
     /// The noise component on the same object, or null.
     CameraNoise* Noise() const { return GetComponent<CameraNoise>(); }
+    void OnEnable() override { Registry<VirtualCamera>::Add(this); }
+    void OnDisable() override { Registry<VirtualCamera>::Remove(this); }
 };
 
 /// Light of the scene: a directional light (sun) with ambient fill.
