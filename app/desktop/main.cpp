@@ -15,6 +15,7 @@
 #include "common/HeadlessRun.h"
 #include "common/LevelOverride.h"
 #include "common/LevelFollower.h"
+#include "core/AllocationCounter.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -195,6 +196,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             audio.Update(engine::AudioListener::Volume());
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
+        const engine::AllocationScope renderAllocations;
         window.DrawableSize(dw, dh);
         const desktop::ViewSetup view = desktop::MainView();
         renderer.Render(dw, dh, view, desktop::MainLight(), desktop::CollectDraws(engine.Scenes()));
@@ -205,7 +207,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
             stats.Record(engine, static_cast<double>(SDL_GetPerformanceCounter() - renderStart) *
-                                     1000.0 / static_cast<double>(frequency));
+                                     1000.0 / static_cast<double>(frequency),
+                         renderAllocations.Count());
         }
 
         if (screenshotRun && engine::Time::RealNow() + 1e-9 >= d.at) {

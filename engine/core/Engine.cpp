@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "assets/AssetDatabase.h"
+#include "core/AllocationCounter.h"
 #include "core/Log.h"
 #include "input/Input.h"
 #include "tween/TweenManager.h"
@@ -69,6 +70,7 @@ AssetDatabase& Engine::Assets() {
 void Engine::Tick(double realSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto frameStart = Clock::now();
+    const AllocationScope frameAllocations;
     Time::inFrame_ = true;
     if (realSeconds < 0) realSeconds = 0;
     float scaled = static_cast<float>(realSeconds) * Time::timeScale_;
@@ -120,6 +122,7 @@ void Engine::Tick(double realSeconds) {
         std::erase_if(timedDestroys_, [](const Timed& t) { return !t.object || t.at <= Time::time_ + 1e-9; });
     }
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
+    timings_.loadedScene = scenes_->LoadPending();
     scenes_->ApplyPendingLoad();
     ++Time::frameCount_;
     Time::inFrame_ = false;
@@ -127,6 +130,7 @@ void Engine::Tick(double realSeconds) {
     timings_.physicsMs = ms(physicsEnd - physicsStart);
     timings_.updateMs = ms(Clock::now() - frameStart) - timings_.physicsMs;
     timings_.physicsSteps = steps;
+    timings_.allocations = frameAllocations.Count();
 }
 
 void Engine::Advance(double seconds, double frameSeconds) {
