@@ -454,7 +454,7 @@ void SceneRenderer::UploadInstances() {
                           instances_.data());
 }
 
-void SceneRenderer::DrawBatches(size_t from, size_t to) {
+void SceneRenderer::DrawBatches(size_t from, size_t to, bool twoSidedPlanes) {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const GLint uStretch = U(static_cast<GLuint>(program), "uStretch");
@@ -462,6 +462,8 @@ void SceneRenderer::DrawBatches(size_t from, size_t to) {
     for (size_t b = from; b < to; ++b) {
         const struct Batch& batch = batches_[b];
         const Mesh& mesh = *batch.mesh;
+        const bool uncull = twoSidedPlanes && &mesh == &plane_;
+        if (uncull) glDisable(GL_CULL_FACE);
         if (stretch != (mesh.stretch ? 1 : 0)) {
             stretch = mesh.stretch ? 1 : 0;
             gl::Uniform1i(uStretch, stretch);
@@ -481,6 +483,7 @@ void SceneRenderer::DrawBatches(size_t from, size_t to) {
         gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, surface)));
         gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
                                   static_cast<GLsizei>(batch.count));
+        if (uncull) glEnable(GL_CULL_FACE);
     }
 }
 
@@ -604,12 +607,17 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // The side of a closed mesh facing the light is always the nearer one, so the far side is
+    // culled: the same depth map for half the triangles. The plane is open and drawn both ways.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
     gl::UseProgram(depth_);
     gl::UniformMatrix4fv(U(depth_, "uViewProjection"), 1, GL_FALSE, lightVp.Data());
-    DrawBatches(0, shadowBatches);
+    DrawBatches(0, shadowBatches, true);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 

@@ -84,7 +84,8 @@ private:
     void BuildBatches(const std::vector<DrawItem>& items, const ViewSetup& view, float pixelsPerRadian,
                bool shadow, std::vector<const DrawItem*>* clear);
     void UploadInstances();
-    void DrawBatches(size_t from, size_t to);
+    // Draws batches [from, to); `twoSidedPlanes` draws planes without culling (shadow pass).
+    void DrawBatches(size_t from, size_t to, bool twoSidedPlanes = false);
     // Fits the shadow map's box to the view; also sets shadowTexelWorld_.
     Mat4 LightViewProjection(const ViewSetup& view, const LightSetup& light, float aspect);
     void DrawSky(const ViewSetup& view, float aspect);
