@@ -35,9 +35,15 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-void CollectScene(engine::Scene& scene, FrameDraws& frame) {
+void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
     std::vector<DrawItem>& out = frame.items;
-    for (engine::MeshRenderer* r : scene.FindObjectsOfType<engine::MeshRenderer>()) {
+    // The live renderers are listed as they are enabled; only those of these scenes draw.
+    auto drawn = [&](const engine::Component* c) {
+        const engine::Scene* s = c->Owner()->GetScene();
+        return !c->IsDestroying() && (s == &scenes.Active() || s == &scenes.Persistent());
+    };
+    for (engine::MeshRenderer* r : engine::Registry<engine::MeshRenderer>::All()) {
+        if (!drawn(r)) continue;
         const engine::Transform& t = r->GetTransform();
         PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r->mesh,
                                               r->size, r->offset, r->rotation);
@@ -55,7 +61,8 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
         }
         out.push_back(item);
     }
-    for (engine::SkinnedMeshRenderer* r : scene.FindObjectsOfType<engine::SkinnedMeshRenderer>()) {
+    for (engine::SkinnedMeshRenderer* r : engine::Registry<engine::SkinnedMeshRenderer>::All()) {
+        if (!drawn(r)) continue;
         for (const auto& part : r->parts) {
             engine::Transform* bone = part.bone.Get();
             if (!bone || !bone->Owner()->ActiveInHierarchy()) continue;
@@ -77,8 +84,8 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
             out.push_back(item);
         }
     }
-    for (engine::LineRenderer* l : scene.FindObjectsOfType<engine::LineRenderer>()) {
-        if (l->PositionCount() < 2) continue;
+    for (engine::LineRenderer* l : engine::Registry<engine::LineRenderer>::All()) {
+        if (!drawn(l) || l->PositionCount() < 2) continue;
         frame.lines.push_back({l->WorldPositions(), l->startWidth, l->endWidth, l->color});
     }
 }
@@ -87,7 +94,7 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
 
 FrameDraws CollectDraws(engine::SceneManager& scenes) {
     FrameDraws out;
-    scenes.ForEach([&](engine::Scene& s) { CollectScene(s, out); });
+    CollectScenes(scenes, out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/Engine.h"
+#include "core/Registry.h"
 #include "render/Camera.h"
 #include "render/VirtualCamera.h"
 #include "scene/Transform.h"
@@ -244,9 +245,11 @@ LightSetup MainLight() {
     LightSetup l;
     if (!engine::Engine::Exists()) return l;
     engine::Light* found = nullptr;
-    engine::Engine::Current().Scenes().ForEach([&](engine::Scene& s) {
-        if (!found) found = s.FindObjectOfType<engine::Light>();
-    });
+    for (engine::Light* candidate : engine::Registry<engine::Light>::All())
+        if (!candidate->IsDestroying()) {
+            found = candidate;
+            break;
+        }
     if (found) {
         l.direction = found->GetTransform().Forward();
         l.color = found->color;

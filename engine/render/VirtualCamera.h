@@ -49,6 +49,8 @@ public:
     Color color = Color::White();
     float intensity = 1;
     Color ambient{0.35f, 0.37f, 0.42f, 1};
+    void OnEnable() override { Registry<Light>::Add(this); }
+    void OnDisable() override { Registry<Light>::Remove(this); }
     static void Reflect(Reflector<Light>& r) {
         r.Field("color", &Light::color);
         r.Field("intensity", &Light::intensity);
