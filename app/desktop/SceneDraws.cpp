@@ -37,6 +37,8 @@ Color Multiply(Color a, Color b) {
 
 void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
     std::vector<DrawItem>& out = frame.items;
+    out.clear();
+    size_t lines = 0;
     // The live renderers are listed as they are enabled; only those of these scenes draw.
     auto drawn = [&](const engine::Component* c) {
         const engine::Scene* s = c->Owner()->GetScene();
@@ -86,14 +88,26 @@ void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
     }
     for (engine::LineRenderer* l : engine::Registry<engine::LineRenderer>::All()) {
         if (!drawn(l) || l->PositionCount() < 2) continue;
-        frame.lines.push_back({l->WorldPositions(), l->startWidth, l->endWidth, l->color});
+        // Earlier frames' entries are reused with their point buffers.
+        if (lines == frame.lines.size()) frame.lines.emplace_back();
+        LineDraw& d = frame.lines[lines++];
+        l->WorldPositions(d.points);
+        d.startWidth = l->startWidth;
+        d.endWidth = l->endWidth;
+        d.color = l->color;
     }
+    frame.lines.resize(lines);
 }
 
 }  // namespace
 
 FrameDraws CollectDraws(engine::SceneManager& scenes) {
     FrameDraws out;
+    CollectScenes(scenes, out);
+    return out;
+}
+
+const FrameDraws& CollectDraws(engine::SceneManager& scenes, FrameDraws& out) {
     CollectScenes(scenes, out);
     return out;
 }

@@ -153,6 +153,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     }
 
     desktop::InputBridge bridge(window);
+    desktop::FrameDraws draws;  // reused every frame
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
@@ -199,7 +200,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         const engine::AllocationScope renderAllocations;
         window.DrawableSize(dw, dh);
         const desktop::ViewSetup view = desktop::MainView();
-        renderer.Render(dw, dh, view, desktop::MainLight(), desktop::CollectDraws(engine.Scenes()));
+        renderer.Render(dw, dh, view, desktop::MainLight(), desktop::CollectDraws(engine.Scenes(), draws));
         ui.Render(dw, dh,
                   desktop::ViewProjection(
                       view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));

@@ -35,6 +35,8 @@ public:
     float WidthAt(float t) const;
     /// The points in world space, for drawing.
     std::vector<Vec3> WorldPositions() const;
+    /// The same into `out` (replaced), for callers that keep a buffer between frames.
+    void WorldPositions(std::vector<Vec3>& out) const;
     void OnEnable() override { Registry<LineRenderer>::Add(this); }
     void OnDisable() override { Registry<LineRenderer>::Remove(this); }
 };
