@@ -101,7 +101,16 @@ void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const { CollectGrap
 
 const std::vector<Canvas*>& Canvas::Live() { return Registry<Canvas>::All(); }
 
-void Canvas::OnEnable() { Registry<Canvas>::Add(this); }
+void Canvas::OnEnable() {
+    Registry<Canvas>::Add(this);
+    layoutPending_ = true;
+}
+
+void Canvas::LateUpdate() {
+    if (!layoutPending_) return;
+    layoutPending_ = false;
+    UpdateLayout();
+}
 
 void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
 
@@ -114,7 +123,12 @@ std::vector<Canvas*> Canvas::ScreenCanvasesInDrawOrder() {
 void Canvas::ScreenCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Registry<Canvas>::All())
-        if (!c->IsDestroying() && c->IsScreenSpace() && c->IsRootCanvas()) out.push_back(c);
+        if (!c->IsDestroying() && c->IsScreenSpace() && c->IsRootCanvas()) {
+            // Gone live since the frame's layout and not yet late-updated (first shown this
+            // frame): placed before anything draws or hits it.
+            if (c->layoutPending_) c->LateUpdate();
+            out.push_back(c);
+        }
     // A stable insertion sort: a handful of canvases, and std::stable_sort would allocate.
     for (size_t i = 1; i < out.size(); ++i)
         for (size_t j = i; j > 0 && out[j - 1]->sortOrder > out[j]->sortOrder; --j) std::swap(out[j - 1], out[j]);
@@ -135,7 +149,10 @@ void Canvas::DrawList(std::vector<Graphic*>& out) {
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : Registry<Canvas>::All())
-        if (!c->IsDestroying() && c->IsRootCanvas()) c->UpdateLayout();
+        if (!c->IsDestroying() && c->IsRootCanvas()) {
+            c->UpdateLayout();
+            c->layoutPending_ = false;
+        }
 }
 
 }  // namespace engine

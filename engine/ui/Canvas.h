@@ -76,12 +76,17 @@ public:
     static void DrawList(std::vector<Graphic*>& out);
     /// Live root canvases of every loaded scene, screen-space or not, in the order enabled.
     static const std::vector<Canvas*>& Live();
-    /// Lays out every live root canvas now (the frame does it each input step; an inactive
-    /// canvas waits until it is live again, while screen rectangles read the window directly).
+    /// Lays out every live root canvas now (the frame does it each input step; a canvas that
+    /// goes live during a frame is laid out in that frame's late update, or when first listed
+    /// for drawing or ray casts, whichever comes first).
     static void ForceUpdateCanvases();
 
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    bool layoutPending_ = false;  // went live since the last input step's layout
 };
 
 }  // namespace engine
