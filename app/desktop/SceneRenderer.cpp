@@ -398,19 +398,26 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
                                  float pixelsPerRadian, bool shadow,
                                  std::vector<const DrawItem*>* clear) {
     sorted_.clear();
+    auto eyeDistance = [&](const DrawItem& i) {
+        const Vec3 c{i.model.At(0, 3), i.model.At(1, 3), i.model.At(2, 3)};
+        return (c - view.position).SqrLength();
+    };
     for (const DrawItem& item : items) {
         if (shadow) {
             if (!item.castShadows || item.color.a < 0.5f) continue;
             // Shadows are soft and a few texels wide: the coarsest round mesh casts the same.
-            sorted_.push_back({&MeshFor(item, kDetails - 1), &item});
+            sorted_.push_back({&MeshFor(item, kDetails - 1), &item, 0});
         } else if (item.color.a < 0.999f) {
             if (clear) clear->push_back(&item);
         } else {
-            sorted_.push_back({&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item});
+            sorted_.push_back({&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item, eyeDistance(item)});
         }
     }
-    // Opaque order does not matter to the picture (depth-tested); grouping by mesh does.
-    std::sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Opaque order does not change the picture (depth-tested): grouped by mesh for the draws,
+    // nearest first within a mesh so hidden pixels fail the depth test before shading.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
+        return a.mesh < b.mesh || (a.mesh == b.mesh && a.depth < b.depth);
+    });
     auto add = [&](const Mesh* mesh, const DrawItem& item, bool merge) {
         Instance in;
         std::copy_n(item.model.Data(), 16, in.model);
@@ -434,7 +441,7 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
             batches_.push_back({mesh, index, 1});
     };
     const size_t firstBatch = batches_.size();
-    for (const auto& [mesh, item] : sorted_) add(mesh, *item, batches_.size() > firstBatch);
+    for (const Sorted& e : sorted_) add(e.mesh, *e.item, batches_.size() > firstBatch);
     if (shadow || !clear || clear->empty()) return;
     // The see-through ones after, farthest first, each its own batch so the order holds.
     auto depth = [&](const DrawItem* i) {
@@ -527,8 +534,12 @@ Mat4 SceneRenderer::LightViewProjection(const ViewSetup& view, const LightSetup&
 }
 
 void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque items at the far plane, so only the pixels they left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    const bool cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     gl::UseProgram(sky_);
     float tanY =
         view.orthographic ? 0.3f : std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
@@ -540,7 +551,8 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     gl::BindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    if (cull) glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
@@ -628,7 +640,6 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     glViewport(0, 0, width, height);
     glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(view, aspect);
 
     const Mat4 viewProj = ViewProjection(view, aspect);
     gl::UseProgram(lit_);
@@ -661,7 +672,9 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     glFrontFace(GL_CW);
     const size_t opaqueEnd = batches_.size() - clear_.size();
     DrawBatches(shadowBatches, opaqueEnd);
+    DrawSky(view, aspect);
     if (!clear_.empty()) {
+        gl::UseProgram(lit_);
         glEnable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -105,7 +105,12 @@ private:
     // Reused every frame: no allocation once they have grown.
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
-    std::vector<std::pair<const Mesh*, const DrawItem*>> sorted_;
+    struct Sorted {
+        const Mesh* mesh;
+        const DrawItem* item;
+        float depth;  // squared distance from the eye
+    };
+    std::vector<Sorted> sorted_;
     std::vector<const DrawItem*> clear_;  // see-through items, farthest first
 };
 
