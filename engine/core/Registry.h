@@ -9,6 +9,7 @@
 // which every destruction and scene unload runs, so no entry outlives its component.
 // Scene::FindObjectsOfType stays for rare lookups of other kinds.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,18 @@ private:
     static std::vector<T*>& Items() {
         static std::vector<T*> items;
         return items;
+    }
+};
+
+/// When an instance was made, for lookups whose ties go to the first made (scene order) rather
+/// than the first enabled: a member `CreationOrder created;` and compare `created.value`.
+struct CreationOrder {
+    std::uint64_t value = Next();
+
+private:
+    static std::uint64_t Next() {
+        static std::uint64_t counter = 0;
+        return ++counter;
     }
 };
 

@@ -86,8 +86,16 @@ void Camera::LateUpdate() {
 
 void Camera::FollowVirtualCameras() {
     VirtualCamera* best = nullptr;
+    const Scene* persistent = &Engine::Current().Scenes().Persistent();
+    // Scene order: the persistent scene's objects first, then in the order they were made.
+    auto before = [persistent](const VirtualCamera* a, const VirtualCamera* b) {
+        const bool pa = a->Owner()->GetScene() == persistent, pb = b->Owner()->GetScene() == persistent;
+        return pa != pb ? pa : a->created.value < b->created.value;
+    };
     for (VirtualCamera* v : Registry<VirtualCamera>::All())
-        if (!v->IsDestroying() && (!best || v->priority > best->priority)) best = v;
+        if (!v->IsDestroying() &&
+            (!best || v->priority > best->priority || (v->priority == best->priority && before(v, best))))
+            best = v;
     if (!best) return;
     const Transform& from = best->GetTransform();
     Vec3 position = from.Position();

@@ -30,7 +30,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     /// The main camera takes the framing of the live virtual camera of highest priority (ties:
-    /// the first enabled), turned to its look-at target and shaken by its noise.
+    /// the first in scene order), turned to its look-at target and shaken by its noise.
     void LateUpdate() override;
     void FollowVirtualCameras();
 

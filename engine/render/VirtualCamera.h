@@ -40,6 +40,8 @@ public:
     CameraNoise* Noise() const { return GetComponent<CameraNoise>(); }
     void OnEnable() override { Registry<VirtualCamera>::Add(this); }
     void OnDisable() override { Registry<VirtualCamera>::Remove(this); }
+    /// Breaks priority ties: the first made wins, as in scene order.
+    CreationOrder created;
 };
 
 /// Light of the scene: a directional light (sun) with ambient fill.

@@ -129,9 +129,16 @@ void Canvas::ScreenCanvasesInDrawOrder(std::vector<Canvas*>& out) {
             if (c->layoutPending_) c->LateUpdate();
             out.push_back(c);
         }
-    // A stable insertion sort: a handful of canvases, and std::stable_sort would allocate.
+    // Equal orders in scene order: the persistent scene first, then as the canvases were made.
+    const Scene* persistent = Engine::Exists() ? &Engine::Current().Scenes().Persistent() : nullptr;
+    auto after = [persistent](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
+        const bool pa = a->Owner()->GetScene() == persistent, pb = b->Owner()->GetScene() == persistent;
+        return pa != pb ? pb : a->created_.value > b->created_.value;
+    };
+    // An insertion sort: a handful of canvases, and std::sort here would be no cheaper.
     for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && out[j - 1]->sortOrder > out[j]->sortOrder; --j) std::swap(out[j - 1], out[j]);
+        for (size_t j = i; j > 0 && after(out[j - 1], out[j]); --j) std::swap(out[j - 1], out[j]);
 }
 
 std::vector<Graphic*> Canvas::DrawList() {

@@ -17,10 +17,11 @@
 // unit is one unit of its transform, and it takes no pointer rays.
 //
 // Live canvases are kept in a Registry (no scene scans). Canvases draw in ascending sortOrder
-// (equal orders in the order they were enabled); a canvas below another
+// (equal orders in scene order); a canvas below another
 // canvas draws with it, in hierarchy order. Disabling a Canvas hides everything below it.
 #include <vector>
 
+#include "core/Registry.h"
 #include "math/Vec3.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
@@ -86,6 +87,7 @@ public:
     void LateUpdate() override;
 
 private:
+    CreationOrder created_;       // scene order among equal sort orders
     bool layoutPending_ = false;  // went live since the last input step's layout
 };
 

@@ -115,4 +115,15 @@ TEST_F(CanvasTest, ACanvasShownDuringAFrameIsLaidOutBeforeItIsDrawn) {
     EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << "shown again on a new screen";
 }
 
+TEST_F(CanvasTest, EqualSortOrdersDrawInSceneOrderWhicheverWasShownLast) {
+    Canvas* first = MakeCanvas("First", 0);
+    Picture* a = Widget(first, "A", 0, 0, 10, 10);
+    Canvas* second = MakeCanvas("Second", 0);
+    Picture* b = Widget(second, "B", 0, 0, 10, 10);
+    first->Owner()->SetActive(false);
+    first->Owner()->SetActive(true);
+    EXPECT_EQ(Canvas::DrawList(), (std::vector<Graphic*>{a, b}));
+}
+
 }  // namespace
+
