@@ -558,13 +558,14 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
 void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
                               const std::vector<LineDraw>& lines) {
     if (lines.empty()) return;
-    std::vector<Vec3> vertices;
-    std::vector<std::pair<GLint, GLsizei>> ranges;
+    std::vector<Vec3>& vertices = lineVertices_;
+    std::vector<std::pair<GLint, GLsizei>>& ranges = lineRanges_;
+    vertices.clear();
+    ranges.clear();
     for (const LineDraw& l : lines) {
-        std::vector<Vec3> ribbon = BuildRibbon(l.points, l.startWidth, l.endWidth, view.position);
-        ranges.push_back(
-            {static_cast<GLint>(vertices.size()), static_cast<GLsizei>(ribbon.size())});
-        vertices.insert(vertices.end(), ribbon.begin(), ribbon.end());
+        const size_t first = vertices.size();
+        AppendRibbon(l.points, l.startWidth, l.endWidth, view.position, vertices);
+        ranges.push_back({static_cast<GLint>(first), static_cast<GLsizei>(vertices.size() - first)});
     }
     if (vertices.empty()) return;
     gl::BindVertexArray(lineVao_);

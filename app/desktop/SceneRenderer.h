@@ -112,6 +112,8 @@ private:
     };
     std::vector<Sorted> sorted_;
     std::vector<const DrawItem*> clear_;  // see-through items, farthest first
+    std::vector<engine::Vec3> lineVertices_;
+    std::vector<std::pair<GLint, GLsizei>> lineRanges_;  // first vertex and count of each line
 };
 
 }  // namespace desktop
