@@ -5,11 +5,19 @@
 
 #include "core/Engine.h"
 
-void FrameStats::Record(const engine::Engine& engine, double renderMs) {
+void FrameStats::Record(const engine::Engine& engine, double renderMs, std::uint64_t renderAllocations) {
     const auto& t = engine.LastFrameTimings();
     update_.push_back(t.updateMs);
     physics_.push_back(t.physicsMs);
     render_.push_back(renderMs);
+    // The first frames of a run start the scene just as a load does.
+    if (update_.size() == 1) loadFrames_ = 1;
+    if (t.loadedScene) loadFrames_ = 2;
+    if (loadFrames_ > 0) {
+        --loadFrames_;
+        return;
+    }
+    allocations_.push_back(static_cast<double>(t.allocations + renderAllocations));
 }
 
 namespace {
@@ -29,4 +37,6 @@ void FrameStats::Print() const {
     } parts[] = {{"update", update_}, {"physics", physics_}, {"render", render_}};
     for (const auto& p : parts)
         std::printf("%s_ms median=%.3f p99=%.3f\n", p.name, Percentile(p.v, 0.5), Percentile(p.v, 0.99));
+    std::printf("allocs_per_frame median=%.0f p90=%.0f max=%.0f\n", Percentile(allocations_, 0.5),
+                Percentile(allocations_, 0.9), Percentile(allocations_, 1.0));
 }

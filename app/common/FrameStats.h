@@ -1,7 +1,10 @@
 #pragma once
-// Frame-time statistics of a run (`--stats`): update, physics and render cost per frame, printed
-// as median and 99th percentile at the end.
+// Frame statistics of a run (`--stats`): update, physics and render cost per frame, printed as
+// median and 99th percentile at the end, and the heap allocations per frame as median and 90th
+// percentile. Frames of a scene load (the frame that loads and the next one, which starts the new
+// scene) are left out of the allocation figures: they build objects on purpose.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -10,12 +13,16 @@ class Engine;
 
 class FrameStats {
 public:
-    /// Records the frame the engine just ran, plus what drawing it cost (0 headless).
-    void Record(const engine::Engine& engine, double renderMs);
-    /// One line per part: median and 99th percentile in milliseconds.
+    /// Records the frame the engine just ran, plus what drawing it cost (0 headless) and the
+    /// allocations the drawing made.
+    void Record(const engine::Engine& engine, double renderMs, std::uint64_t renderAllocations = 0);
+    /// One line per part: median and 99th percentile in milliseconds; then allocations.
     void Print() const;
     size_t Frames() const { return update_.size(); }
+    /// Allocations of each steady frame recorded so far (load frames left out).
+    const std::vector<double>& AllocationsPerFrame() const { return allocations_; }
 
 private:
-    std::vector<double> update_, physics_, render_;
+    std::vector<double> update_, physics_, render_, allocations_;
+    int loadFrames_ = 0;  // frames still to leave out of the allocation figures
 };

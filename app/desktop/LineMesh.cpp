@@ -8,18 +8,28 @@ using engine::Vec3;
 
 std::vector<Vec3> BuildRibbon(std::span<const Vec3> points, float startWidth, float endWidth,
                               Vec3 eye) {
+    std::vector<Vec3> out;
+    AppendRibbon(points, startWidth, endWidth, eye, out);
+    return out;
+}
+
+void AppendRibbon(std::span<const Vec3> points, float startWidth, float endWidth, Vec3 eye,
+                  std::vector<Vec3>& out) {
+    // Scratch kept between calls: the renderer builds ribbons every frame.
+    static thread_local std::vector<Vec3> p, left, right;
+    static thread_local std::vector<float> along;
     // Repeated points would have no direction; drop them first.
-    std::vector<Vec3> p;
+    p.clear();
     for (const Vec3& v : points)
         if (p.empty() || (v - p.back()).SqrLength() > 1e-12f) p.push_back(v);
-    std::vector<Vec3> out;
-    if (p.size() < 2) return out;
+    if (p.size() < 2) return;
 
-    std::vector<float> along(p.size(), 0.f);
+    along.assign(p.size(), 0.f);
     for (size_t i = 1; i < p.size(); ++i) along[i] = along[i - 1] + (p[i] - p[i - 1]).Length();
     const float total = along.back();
 
-    std::vector<Vec3> left(p.size()), right(p.size());
+    left.resize(p.size());
+    right.resize(p.size());
     Vec3 lastSide{1, 0, 0};
     for (size_t i = 0; i < p.size(); ++i) {
         Vec3 tangent = (p[std::min(i + 1, p.size() - 1)] - p[i == 0 ? 0 : i - 1]).Normalized();
@@ -36,7 +46,6 @@ std::vector<Vec3> BuildRibbon(std::span<const Vec3> points, float startWidth, fl
         out.insert(out.end(), {left[i], right[i], right[i + 1]});
         out.insert(out.end(), {left[i], right[i + 1], left[i + 1]});
     }
-    return out;
 }
 
 }  // namespace desktop

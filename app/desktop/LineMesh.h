@@ -13,5 +13,8 @@ namespace desktop {
 /// points give nothing.
 std::vector<engine::Vec3> BuildRibbon(std::span<const engine::Vec3> points, float startWidth,
                                       float endWidth, engine::Vec3 eye);
+/// The same triangles appended to `out`; no allocation once `out` and the scratch have grown.
+void AppendRibbon(std::span<const engine::Vec3> points, float startWidth, float endWidth,
+                  engine::Vec3 eye, std::vector<engine::Vec3>& out);
 
 }  // namespace desktop

@@ -30,6 +30,21 @@ MeshData MakeSphere(int segments = 32, int rings = 16);
 MeshData MakeCylinder(int segments = 32);
 /// An upright capsule of diameter 1 and total height `height` (at least 1: shorter is a sphere).
 MeshData MakeCapsule(float height, int segments = 32, int rings = 16);
+/// Height of the one capsule mesh the renderer shares between all proportions: its halves lie at
+/// |y| >= 1 (lifted by 1 from the sphere's), and the vertex shader moves them to any lift.
+inline constexpr float kSharedCapsuleHeight = 3.f;
+
+/// Segments around and rings pole to pole of a level of detail of the round shapes.
+struct RoundDetail {
+    int segments;
+    int rings;
+};
+/// The round shapes' levels of detail, finest first, and the radius on screen in pixels from
+/// which each is used: a polygon of n sides strays from its circle by r (1 - cos(pi / n)), kept
+/// under a pixel.
+inline constexpr RoundDetail kRoundDetails[] = {{24, 12}, {12, 6}, {8, 4}};
+inline constexpr float kRoundDetailMinRadius[] = {24.f, 6.f, 0.f};
+
 /// A 1 x 1 square in the XZ plane facing +Y.
 MeshData MakePlane();
 

@@ -35,9 +35,17 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-void CollectScene(engine::Scene& scene, FrameDraws& frame) {
+void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
     std::vector<DrawItem>& out = frame.items;
-    for (engine::MeshRenderer* r : scene.FindObjectsOfType<engine::MeshRenderer>()) {
+    out.clear();
+    size_t lines = 0;
+    // The live renderers are listed as they are enabled; only those of these scenes draw.
+    auto drawn = [&](const engine::Component* c) {
+        const engine::Scene* s = c->Owner()->GetScene();
+        return !c->IsDestroying() && (s == &scenes.Active() || s == &scenes.Persistent());
+    };
+    for (engine::MeshRenderer* r : engine::Registry<engine::MeshRenderer>::All()) {
+        if (!drawn(r)) continue;
         const engine::Transform& t = r->GetTransform();
         PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r->mesh,
                                               r->size, r->offset, r->rotation);
@@ -55,7 +63,8 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
         }
         out.push_back(item);
     }
-    for (engine::SkinnedMeshRenderer* r : scene.FindObjectsOfType<engine::SkinnedMeshRenderer>()) {
+    for (engine::SkinnedMeshRenderer* r : engine::Registry<engine::SkinnedMeshRenderer>::All()) {
+        if (!drawn(r)) continue;
         for (const auto& part : r->parts) {
             engine::Transform* bone = part.bone.Get();
             if (!bone || !bone->Owner()->ActiveInHierarchy()) continue;
@@ -77,17 +86,29 @@ void CollectScene(engine::Scene& scene, FrameDraws& frame) {
             out.push_back(item);
         }
     }
-    for (engine::LineRenderer* l : scene.FindObjectsOfType<engine::LineRenderer>()) {
-        if (l->PositionCount() < 2) continue;
-        frame.lines.push_back({l->WorldPositions(), l->startWidth, l->endWidth, l->color});
+    for (engine::LineRenderer* l : engine::Registry<engine::LineRenderer>::All()) {
+        if (!drawn(l) || l->PositionCount() < 2) continue;
+        // Earlier frames' entries are reused with their point buffers.
+        if (lines == frame.lines.size()) frame.lines.emplace_back();
+        LineDraw& d = frame.lines[lines++];
+        l->WorldPositions(d.points);
+        d.startWidth = l->startWidth;
+        d.endWidth = l->endWidth;
+        d.color = l->color;
     }
+    frame.lines.resize(lines);
 }
 
 }  // namespace
 
 FrameDraws CollectDraws(engine::SceneManager& scenes) {
     FrameDraws out;
-    scenes.ForEach([&](engine::Scene& s) { CollectScene(s, out); });
+    CollectScenes(scenes, out);
+    return out;
+}
+
+const FrameDraws& CollectDraws(engine::SceneManager& scenes, FrameDraws& out) {
+    CollectScenes(scenes, out);
     return out;
 }
 

@@ -56,5 +56,7 @@ PrimitivePlacement PlacePrimitive(engine::Vec3 position, engine::Quat rotation, 
 /// Every live mesh renderer, skinned part and line renderer of the persistent and the active
 /// scene.
 FrameDraws CollectDraws(engine::SceneManager& scenes);
+/// The same into `out`, whose buffers are reused: no allocation once they have grown.
+const FrameDraws& CollectDraws(engine::SceneManager& scenes, FrameDraws& out);
 
 }  // namespace desktop

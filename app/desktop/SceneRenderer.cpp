@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/Engine.h"
+#include "core/Registry.h"
 #include "render/Camera.h"
 #include "render/VirtualCamera.h"
 #include "scene/Transform.h"
@@ -22,18 +23,33 @@ namespace {
 constexpr float kShadowDistance = 20;  // metres in front of the camera that receive shadows
 constexpr float kFogStart = 6, kFogEnd = 34;
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per-instance attributes (one set per drawn item), shared by the lit and the depth pass.
+#define INSTANCE_ATTRIBUTES                                                              \
+    "layout(location = 2) in mat4 aModel;\n"          /* locations 2-5 */               \
+    "layout(location = 6) in mat3 aNormalMatrix;\n"   /* locations 6-8 */               \
+    "layout(location = 9) in vec4 aColor;\n"                                            \
+    "layout(location = 10) in vec4 aSurface;\n"       /* smoothness, ground, lift */    \
+    "uniform int uStretch;\n"                                                           \
+    /* The shared capsule's halves sit at |y| >= 1; each instance moves them to its lift. */ \
+    "vec3 Stretched(vec3 p) {\n"                                                        \
+    "    if (uStretch == 1) p.y -= sign(p.y) * (1.0 - aSurface.z);\n"                   \
+    "    return p;\n"                                                                   \
+    "}\n"
+
+const char* kLitVertex = "#version 330 core\n"
+                         "layout(location = 0) in vec3 aPosition;\n"
+                         "layout(location = 1) in vec3 aNormal;\n" INSTANCE_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec2 vSurface;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(Stretched(aPosition), 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
+    vSurface = aSurface.xy;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -41,10 +57,9 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec2 vSurface;
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform float uSmoothness;
-uniform int uGround;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -85,9 +100,10 @@ float Shadow(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = ToLinear(uColor.rgb);
+    vec3 albedo = ToLinear(vColor.rgb);
+    float smoothness = vSurface.x;
     // Tiles on the floor's top only; its sides stay plain.
-    if (uGround == 1) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
+    if (vSurface.y > 0.5) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float nl = dot(n, uToLight);
     // Wrapped diffuse: light bends a little past the terminator, which reads as soft material.
@@ -96,8 +112,8 @@ void main() {
     float sky = n.y * 0.5 + 0.5;
     vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
     vec3 halfway = normalize(uToLight + toEye);
-    float gloss = exp2(3.0 + 7.0 * uSmoothness);
-    float specular = pow(max(dot(n, halfway), 0.0), gloss) * uSmoothness * 0.45 * step(0.0, nl);
+    float gloss = exp2(3.0 + 7.0 * smoothness);
+    float specular = pow(max(dot(n, halfway), 0.0), gloss) * smoothness * 0.45 * step(0.0, nl);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.35;
     vec3 color = albedo * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow
                + rim * uSkyColor * (0.35 + 0.65 * sky) * albedo;
@@ -107,15 +123,14 @@ void main() {
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
     // Half a step of noise hides the 8-bit bands of smooth gradients.
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
-    fragColor = vec4(ToDisplay(color) + dither, uColor.a);
+    fragColor = vec4(ToDisplay(color) + dither, vColor.a);
 }
 )";
 
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+const char* kDepthVertex = "#version 330 core\n"
+                           "layout(location = 0) in vec3 aPosition;\n" INSTANCE_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uViewProjection * aModel * vec4(Stretched(aPosition), 1.0); }
 )";
 
 const char* kDepthFragment = R"(#version 330 core
@@ -230,9 +245,11 @@ LightSetup MainLight() {
     LightSetup l;
     if (!engine::Engine::Exists()) return l;
     engine::Light* found = nullptr;
-    engine::Engine::Current().Scenes().ForEach([&](engine::Scene& s) {
-        if (!found) found = s.FindObjectOfType<engine::Light>();
-    });
+    for (engine::Light* candidate : engine::Registry<engine::Light>::All())
+        if (!candidate->IsDestroying()) {
+            found = candidate;
+            break;
+        }
     if (found) {
         l.direction = found->GetTransform().Forward();
         l.color = found->color;
@@ -243,16 +260,17 @@ LightSetup MainLight() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (Mesh* m : {&box_, &sphere_, &cylinder_, &plane_}) {
-        gl::DeleteVertexArrays(1, &m->vao);
-        gl::DeleteBuffers(1, &m->vbo);
-        gl::DeleteBuffers(1, &m->ebo);
-    }
-    for (auto& [key, m] : capsules_) {
+    auto release = [](Mesh& m) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
         gl::DeleteBuffers(1, &m.ebo);
+    };
+    for (Mesh* m : {&box_, &cylinder_, &plane_}) release(*m);
+    for (int d = 0; d < kDetails; ++d) {
+        release(spheres_[d]);
+        release(capsules_[d]);
     }
+    if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
     if (skyVao_) gl::DeleteVertexArrays(1, &skyVao_);
     if (lineVao_) gl::DeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) gl::DeleteBuffers(1, &lineVbo_);
@@ -275,9 +293,14 @@ bool SceneRenderer::Init(std::string& error) {
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     gl::EnableVertexAttribArray(0);
     gl::BindVertexArray(0);
+    gl::GenBuffers(1, &instanceVbo_);
     box_ = Upload(MakeBox());
-    sphere_ = Upload(MakeSphere());
-    cylinder_ = Upload(MakeCylinder());
+    for (int d = 0; d < kDetails; ++d) {
+        const RoundDetail detail = kRoundDetails[d];
+        spheres_[d] = Upload(MakeSphere(detail.segments, detail.rings));
+        capsules_[d] = Upload(MakeCapsule(kSharedCapsuleHeight, detail.segments, detail.rings), true);
+    }
+    cylinder_ = Upload(MakeCylinder(24));
     plane_ = Upload(MakePlane());
     gl::GenVertexArrays(1, &skyVao_);
 
@@ -307,8 +330,9 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
-SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
+SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data, bool stretch) {
     Mesh m;
+    m.stretch = stretch;
     gl::GenVertexArrays(1, &m.vao);
     gl::BindVertexArray(m.vao);
     gl::GenBuffers(1, &m.vbo);
@@ -327,17 +351,23 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
     gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                             reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     gl::EnableVertexAttribArray(1);
+    // The instance attributes advance once per instance; DrawBatches points them at a batch.
+    for (GLuint a = 2; a <= 10; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
     gl::BindVertexArray(0);
     m.count = static_cast<GLsizei>(data.indices.size());
     return m;
 }
 
-const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item) {
+const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item, int detail) {
+    detail = std::clamp(detail, 0, kDetails - 1);
     switch (item.mesh) {
         case engine::PrimitiveMesh::Box:
             return box_;
         case engine::PrimitiveMesh::Sphere:
-            return sphere_;
+            return spheres_[detail];
         case engine::PrimitiveMesh::Cylinder:
             return cylinder_;
         case engine::PrimitiveMesh::Plane:
@@ -345,12 +375,127 @@ const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item) {
         case engine::PrimitiveMesh::Capsule:
             break;
     }
-    if (item.capsuleHeight <= 1.f) return sphere_;
-    int key = static_cast<int>(std::lround(std::min(item.capsuleHeight, 50.f) * 20.f));
-    auto it = capsules_.find(key);
-    if (it == capsules_.end())
-        it = capsules_.emplace(key, Upload(MakeCapsule(static_cast<float>(key) / 20.f))).first;
-    return it->second;
+    return item.capsuleHeight <= 1.f ? spheres_[detail] : capsules_[detail];
+}
+
+int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view, float pixelsPerRadian) const {
+    if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule) return 0;
+    // The unit mesh's diameter is scaled into the model's first column.
+    const Vec3 across{item.model.At(0, 0), item.model.At(1, 0), item.model.At(2, 0)};
+    const float radius = 0.5f * across.Length();
+    float pixels = 0;
+    if (view.orthographic) {
+        pixels = radius * pixelsPerRadian / std::max(view.orthographicSize, 1e-3f);
+    } else {
+        const Vec3 centre{item.model.At(0, 3), item.model.At(1, 3), item.model.At(2, 3)};
+        pixels = radius * pixelsPerRadian / std::max((centre - view.position).Length(), 1e-3f);
+    }
+    for (int d = 0; d < kDetails; ++d)
+        if (pixels >= kRoundDetailMinRadius[d]) return d;
+    return kDetails - 1;
+}
+
+void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewSetup& view,
+                                 float pixelsPerRadian, bool shadow,
+                                 std::vector<const DrawItem*>* clear) {
+    sorted_.clear();
+    auto eyeDistance = [&](const DrawItem& i) {
+        const Vec3 c{i.model.At(0, 3), i.model.At(1, 3), i.model.At(2, 3)};
+        return (c - view.position).SqrLength();
+    };
+    for (const DrawItem& item : items) {
+        if (shadow) {
+            if (!item.castShadows || item.color.a < 0.5f) continue;
+            // Shadows are soft and a few texels wide: the coarsest round mesh casts the same.
+            sorted_.push_back({&MeshFor(item, kDetails - 1), &item, 0});
+        } else if (item.color.a < 0.999f) {
+            if (clear) clear->push_back(&item);
+        } else {
+            sorted_.push_back({&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item, eyeDistance(item)});
+        }
+    }
+    // Opaque order does not change the picture (depth-tested): grouped by mesh for the draws,
+    // nearest first within a mesh so hidden pixels fail the depth test before shading.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
+        return a.mesh < b.mesh || (a.mesh == b.mesh && a.depth < b.depth);
+    });
+    auto add = [&](const Mesh* mesh, const DrawItem& item, bool merge) {
+        Instance in;
+        std::copy_n(item.model.Data(), 16, in.model);
+        const Mat3 nm = NormalMatrix(item.model);
+        std::copy_n(nm.Data(), 9, in.normal);
+        in.color[0] = item.color.r;
+        in.color[1] = item.color.g;
+        in.color[2] = item.color.b;
+        in.color[3] = item.color.a;
+        in.surface[0] = std::clamp(item.smoothness, 0.f, 1.f);
+        in.surface[1] = item.ground ? 1.f : 0.f;
+        // Lift of each half in mesh units (diameters): (height - 1) / 2.
+        in.surface[2] = std::max(0.f, (std::min(item.capsuleHeight, 50.f) - 1.f) * 0.5f);
+        in.surface[3] = 0;
+        const auto index = static_cast<uint32_t>(instances_.size());
+        instances_.push_back(in);
+        if (merge && !batches_.empty() && batches_.back().mesh == mesh &&
+            batches_.back().first + batches_.back().count == index)
+            ++batches_.back().count;
+        else
+            batches_.push_back({mesh, index, 1});
+    };
+    const size_t firstBatch = batches_.size();
+    for (const Sorted& e : sorted_) add(e.mesh, *e.item, batches_.size() > firstBatch);
+    if (shadow || !clear || clear->empty()) return;
+    // The see-through ones after, farthest first, each its own batch so the order holds.
+    auto depth = [&](const DrawItem* i) {
+        Vec3 c{i->model.At(0, 3), i->model.At(1, 3), i->model.At(2, 3)};
+        return (c - view.position).SqrLength();
+    };
+    std::sort(clear->begin(), clear->end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    for (const DrawItem* item : *clear) add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
+}
+
+void SceneRenderer::UploadInstances() {
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instances_.size() > instanceCapacity_ || instanceCapacity_ == 0) {
+        instanceCapacity_ = std::max<size_t>(instances_.size() * 2, 256);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
+                       nullptr, GL_STREAM_DRAW);
+    }
+    if (!instances_.empty())
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                          instances_.data());
+}
+
+void SceneRenderer::DrawBatches(size_t from, size_t to, bool twoSidedPlanes) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLint uStretch = U(static_cast<GLuint>(program), "uStretch");
+    int stretch = -1;
+    for (size_t b = from; b < to; ++b) {
+        const struct Batch& batch = batches_[b];
+        const Mesh& mesh = *batch.mesh;
+        const bool uncull = twoSidedPlanes && &mesh == &plane_;
+        if (uncull) glDisable(GL_CULL_FACE);
+        if (stretch != (mesh.stretch ? 1 : 0)) {
+            stretch = mesh.stretch ? 1 : 0;
+            gl::Uniform1i(uStretch, stretch);
+        }
+        gl::BindVertexArray(mesh.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t base = batch.first * sizeof(Instance);
+        auto at = [&](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        constexpr GLsizei stride = sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            gl::VertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                    at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            gl::VertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                    at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, surface)));
+        gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
+                                  static_cast<GLsizei>(batch.count));
+        if (uncull) glEnable(GL_CULL_FACE);
+    }
 }
 
 Mat4 SceneRenderer::LightViewProjection(const ViewSetup& view, const LightSetup& light,
@@ -390,8 +535,12 @@ Mat4 SceneRenderer::LightViewProjection(const ViewSetup& view, const LightSetup&
 }
 
 void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque items at the far plane, so only the pixels they left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    const bool cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     gl::UseProgram(sky_);
     float tanY =
         view.orthographic ? 0.3f : std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
@@ -403,19 +552,21 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     gl::BindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    if (cull) glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
                               const std::vector<LineDraw>& lines) {
     if (lines.empty()) return;
-    std::vector<Vec3> vertices;
-    std::vector<std::pair<GLint, GLsizei>> ranges;
+    std::vector<Vec3>& vertices = lineVertices_;
+    std::vector<std::pair<GLint, GLsizei>>& ranges = lineRanges_;
+    vertices.clear();
+    ranges.clear();
     for (const LineDraw& l : lines) {
-        std::vector<Vec3> ribbon = BuildRibbon(l.points, l.startWidth, l.endWidth, view.position);
-        ranges.push_back(
-            {static_cast<GLint>(vertices.size()), static_cast<GLsizei>(ribbon.size())});
-        vertices.insert(vertices.end(), ribbon.begin(), ribbon.end());
+        const size_t first = vertices.size();
+        AppendRibbon(l.points, l.startWidth, l.endWidth, view.position, vertices);
+        ranges.push_back({static_cast<GLint>(first), static_cast<GLsizei>(vertices.size() - first)});
     }
     if (vertices.empty()) return;
     gl::BindVertexArray(lineVao_);
@@ -452,6 +603,20 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     const float aspect =
         static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
     const Mat4 lightVp = LightViewProjection(view, light, aspect);
+    // Pixels on the screen per radian of view (per metre of orthographic view).
+    const float pixelsPerRadian =
+        view.orthographic ? 0.5f * static_cast<float>(height)
+                          : 0.5f * static_cast<float>(height) /
+                                std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
+
+    // One buffer of instances: the shadow casters' batches, then the view's.
+    instances_.clear();
+    batches_.clear();
+    BuildBatches(items, view, pixelsPerRadian, true, nullptr);
+    const size_t shadowBatches = batches_.size();
+    clear_.clear();
+    BuildBatches(items, view, pixelsPerRadian, false, &clear_);
+    UploadInstances();
 
     // Shadow map.
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -459,19 +624,17 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // The side of a closed mesh facing the light is always the nearer one, so the far side is
+    // culled: the same depth map for half the triangles. The plane is open and drawn both ways.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
     gl::UseProgram(depth_);
     gl::UniformMatrix4fv(U(depth_, "uViewProjection"), 1, GL_FALSE, lightVp.Data());
-    const GLint depthModel = U(depth_, "uModel");
-    for (const DrawItem& item : items) {
-        if (!item.castShadows || item.color.a < 0.5f) continue;
-        const Mesh& mesh = MeshFor(item);
-        gl::UniformMatrix4fv(depthModel, 1, GL_FALSE, item.model.Data());
-        gl::BindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-    }
+    DrawBatches(0, shadowBatches, true);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -479,7 +642,6 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     glViewport(0, 0, width, height);
     glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(view, aspect);
 
     const Mat4 viewProj = ViewProjection(view, aspect);
     gl::UseProgram(lit_);
@@ -504,45 +666,21 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     gl::ActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::Uniform1i(U(lit_, "uShadowMap"), 0);
-    const GLint uModel = U(lit_, "uModel"), uNormal = U(lit_, "uNormalMatrix"),
-                uColor = U(lit_, "uColor"), uSmooth = U(lit_, "uSmoothness"),
-                uGround = U(lit_, "uGround");
-
-    auto draw = [&](const DrawItem& item) {
-        const Mesh& mesh = MeshFor(item);
-        Mat3 nm = NormalMatrix(item.model);
-        gl::UniformMatrix4fv(uModel, 1, GL_FALSE, item.model.Data());
-        gl::UniformMatrix3fv(uNormal, 1, GL_FALSE, nm.Data());
-        gl::Uniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
-        gl::Uniform1f(uSmooth, std::clamp(item.smoothness, 0.f, 1.f));
-        gl::Uniform1i(uGround, item.ground ? 1 : 0);
-        gl::BindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-    };
 
     // Opaque first; the see-through ones after, farthest first, without writing depth.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The engine's world is left-handed; with outward-wound meshes front faces turn clockwise.
     glFrontFace(GL_CW);
-    std::vector<const DrawItem*> clear;
-    for (const DrawItem& item : items) {
-        if (item.color.a < 0.999f)
-            clear.push_back(&item);
-        else
-            draw(item);
-    }
-    if (!clear.empty()) {
-        auto depth = [&](const DrawItem* i) {
-            Vec3 c{i->model.At(0, 3), i->model.At(1, 3), i->model.At(2, 3)};
-            return (c - view.position).SqrLength();
-        };
-        std::sort(clear.begin(), clear.end(),
-                  [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    const size_t opaqueEnd = batches_.size() - clear_.size();
+    DrawBatches(shadowBatches, opaqueEnd);
+    DrawSky(view, aspect);
+    if (!clear_.empty()) {
+        gl::UseProgram(lit_);
         glEnable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem* item : clear) draw(*item);
+        DrawBatches(opaqueEnd, batches_.size());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The 3D pass: a sky, then every draw item lit by the scene's sun and ambient with soft wrap
 // lighting, a hemisphere fill, a rim and a shadow map, fading into the horizon with distance.
-#include <map>
+// One mesh per shape and level of detail (capsules of every proportion share one), drawn with
+// instancing: one draw per mesh in each pass, the items' placements and looks in a buffer.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,9 +61,32 @@ private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
+        bool stretch = false;  // the shared capsule: its halves move to each instance's lift
     };
-    Mesh Upload(const MeshData& data);
-    const Mesh& MeshFor(const DrawItem& item);
+    // What one drawn item gives the shaders (the instance attributes).
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float surface[4];  // smoothness, ground (0 or 1), capsule lift, unused
+    };
+    // Consecutive instances in the buffer drawn with one mesh.
+    struct Batch {
+        const Mesh* mesh;
+        uint32_t first, count;
+    };
+    static constexpr int kDetails = 3;
+    Mesh Upload(const MeshData& data, bool stretch = false);
+    // The mesh of `item` at level of detail `detail` (0 finest; boxes and planes have one).
+    const Mesh& MeshFor(const DrawItem& item, int detail);
+    // The level of detail `item` needs for its size on the screen.
+    int DetailFor(const DrawItem& item, const ViewSetup& view, float pixelsPerRadian) const;
+    // Groups items by mesh into instances_ and batches_ (see Render); `shadow` takes the casters.
+    void BuildBatches(const std::vector<DrawItem>& items, const ViewSetup& view, float pixelsPerRadian,
+               bool shadow, std::vector<const DrawItem*>* clear);
+    void UploadInstances();
+    // Draws batches [from, to); `twoSidedPlanes` draws planes without culling (shadow pass).
+    void DrawBatches(size_t from, size_t to, bool twoSidedPlanes = false);
     // Fits the shadow map's box to the view; also sets shadowTexelWorld_.
     Mat4 LightViewProjection(const ViewSetup& view, const LightSetup& light, float aspect);
     void DrawSky(const ViewSetup& view, float aspect);
@@ -71,11 +96,25 @@ private:
     GLuint skyVao_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     size_t lineCapacity_ = 0;  // vertices the line buffer holds
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;  // instances the instance buffer holds
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     float shadowTexelWorld_ = 0.03f;  // metres one shadow texel covers
-    Mesh box_, sphere_, cylinder_, plane_;
-    std::map<int, Mesh> capsules_;  // by height in twentieths of a diameter
+    Mesh box_, cylinder_, plane_;
+    Mesh spheres_[kDetails], capsules_[kDetails];
+    // Reused every frame: no allocation once they have grown.
+    std::vector<Instance> instances_;
+    std::vector<Batch> batches_;
+    struct Sorted {
+        const Mesh* mesh;
+        const DrawItem* item;
+        float depth;  // squared distance from the eye
+    };
+    std::vector<Sorted> sorted_;
+    std::vector<const DrawItem*> clear_;  // see-through items, farthest first
+    std::vector<engine::Vec3> lineVertices_;
+    std::vector<std::pair<GLint, GLsizei>> lineRanges_;  // first vertex and count of each line
     ParticleRenderer particles_;
 };
 

@@ -246,12 +246,12 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
 
     // Panels in the scene: hidden by what stands in front of them, drawing over nothing behind.
-    std::vector<engine::Canvas*> panels;
-    if (engine::Engine::Exists())
-        engine::Engine::Current().Scenes().ForEach([&](engine::Scene& s) {
-            for (engine::Canvas* c : s.FindObjectsOfType<engine::Canvas>())
-                if (!c->IsScreenSpace() && c->IsRootCanvas()) panels.push_back(c);
-        });
+    // Lists kept between frames: drawing the interface allocates nothing once they have grown.
+    static std::vector<engine::Canvas*> panels;
+    static std::vector<engine::Graphic*> graphics;
+    panels.clear();
+    for (engine::Canvas* c : engine::Canvas::Live())
+        if (!c->IsDestroying() && !c->IsScreenSpace() && c->IsRootCanvas()) panels.push_back(c);
     if (!panels.empty()) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
@@ -261,13 +261,15 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
             Mat4 mvp = viewProjection * Mat4::Trs(t.Position(), t.Rotation(), t.LossyScale());
             gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, mvp.Data());
             // Text on a panel is rasterised as if one canvas unit were about a pixel.
-            DrawGraphics(c->GraphicsInDrawOrder(), 1.f);
+            graphics.clear();
+            c->GraphicsInDrawOrder(graphics);
+            DrawGraphics(graphics, 1.f);
         }
         glDepthMask(GL_TRUE);
     }
 
     glDisable(GL_DEPTH_TEST);
-    std::vector<engine::Graphic*> graphics = engine::Canvas::DrawList();
+    engine::Canvas::DrawList(graphics);
     if (!graphics.empty()) {
         // Screen pixels, origin bottom-left, to clip space.
         Mat4 pixels = Mat4::Translation({-1, -1, 0}) *

@@ -14,9 +14,11 @@
 #include "common/FrameStats.h"
 #include "common/SoundDump.h"
 #include "common/HeadlessRun.h"
+#include "common/LevelOverride.h"
 #include "common/LevelFollower.h"
 #include "common/ServicesSetup.h"
 #include "common/StartContent.h"
+#include "core/AllocationCounter.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -46,6 +48,7 @@ struct DesktopOptions {
     bool dropDemo = false;
     /// Nobody asked the run to end by itself: a person is at the window.
     bool interactive = false;
+    std::string levelFile;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -80,6 +83,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view) {
              d.dropDemo = true;
              return std::string();
+         }},
+        {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
+         [&d](std::string_view v) {
+             d.levelFile = v;
+             return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
     };
 }
@@ -158,7 +166,9 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", dw, dh,
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
-    if (std::string errors = LoadStartScene(engine, StartSceneIndex(opt)); !errors.empty()) {
+    // A level played on its own goes straight to the game scene.
+    const int startScene = d.levelFile.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
+    if (std::string errors = LoadStartScene(engine, startScene); !errors.empty()) {
         std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
         // Someone at the window sees why it closes; runs that end by themselves do not wait.
         if (d.interactive)
@@ -166,9 +176,14 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
                                      ("Its content has errors:\n\n" + errors).c_str(), window.Handle());
         return 3;
     }
+    if (!d.levelFile.empty() && !UseLevelPrefab(engine, d.levelFile, error)) {
+        std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
+        return 2;
+    }
 
     desktop::DropDemo dropDemo;
     desktop::InputBridge bridge(window);
+    desktop::FrameDraws draws;  // reused every frame
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
@@ -212,9 +227,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (d.dropDemo) dropDemo.AfterFrame();
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
+        const engine::AllocationScope renderAllocations;
         window.DrawableSize(dw, dh);
         const desktop::ViewSetup view = desktop::MainView();
-        renderer.Render(dw, dh, view, desktop::MainLight(), desktop::CollectDraws(engine.Scenes()));
+        renderer.Render(dw, dh, view, desktop::MainLight(), desktop::CollectDraws(engine.Scenes(), draws));
         ui.Render(dw, dh,
                   desktop::ViewProjection(
                       view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
@@ -228,7 +244,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
             stats.Record(engine, static_cast<double>(SDL_GetPerformanceCounter() - renderStart) *
-                                     1000.0 / static_cast<double>(frequency));
+                                     1000.0 / static_cast<double>(frequency),
+                         renderAllocations.Count());
         }
 
         if (screenshotRun && engine::Time::RealNow() + 1e-9 >= d.at) {

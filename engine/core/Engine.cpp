@@ -7,6 +7,7 @@
 
 #include "assets/AssetDatabase.h"
 #include "audio/AudioMixer.h"
+#include "core/AllocationCounter.h"
 #include "core/Log.h"
 #include "input/Input.h"
 #include "tween/TweenManager.h"
@@ -71,6 +72,7 @@ AssetDatabase& Engine::Assets() {
 void Engine::Tick(double realSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto frameStart = Clock::now();
+    const AllocationScope frameAllocations;
     Time::inFrame_ = true;
     if (realSeconds < 0) realSeconds = 0;
     float scaled = static_cast<float>(realSeconds) * Time::timeScale_;
@@ -123,6 +125,7 @@ void Engine::Tick(double realSeconds) {
         std::erase_if(timedDestroys_, [](const Timed& t) { return !t.object || t.at <= Time::time_ + 1e-9; });
     }
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
+    timings_.loadedScene = scenes_->LoadPending();
     scenes_->ApplyPendingLoad();
     // 8. Sound: the frame's worth of output from what plays now.
     audio_->Advance(realSeconds, Time::timeScale_);
@@ -132,6 +135,7 @@ void Engine::Tick(double realSeconds) {
     timings_.physicsMs = ms(physicsEnd - physicsStart);
     timings_.updateMs = ms(Clock::now() - frameStart) - timings_.physicsMs;
     timings_.physicsSteps = steps;
+    timings_.allocations = frameAllocations.Count();
 }
 
 void Engine::Advance(double seconds, double frameSeconds) {

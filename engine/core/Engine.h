@@ -4,6 +4,7 @@
 //   1. input  2. physics steps (FixedUpdate, world step, contact callbacks)
 //   3. Start, Update  4. routines  5. tweens  6. LateUpdate  7. destruction, scene load
 //   8. sound mixing
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ public:
         double physicsMs = 0;  // physics steps with their FixedUpdate and callbacks
         double updateMs = 0;   // everything else of the frame
         int physicsSteps = 0;
+        std::uint64_t allocations = 0;  // heap allocations made during the frame
+        bool loadedScene = false;       // the frame ended with a scene load
     };
     const FrameTimings& LastFrameTimings() const { return timings_; }
 

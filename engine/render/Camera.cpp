@@ -1,12 +1,11 @@
 #include "render/Camera.h"
 
-#include "core/Engine.h"
-#include "render/VirtualCamera.h"
-
 #include <cmath>
 #include <numbers>
 
 #include "core/Engine.h"
+#include "core/Registry.h"
+#include "render/VirtualCamera.h"
 #include "platform/Screen.h"
 #include "scene/Scene.h"
 
@@ -24,10 +23,14 @@ void Camera::Reflect(Reflector<Camera>& r) {
 
 Camera* Camera::Main() {
     if (!Engine::Exists()) return nullptr;
-    for (Camera* c : Engine::Current().Scenes().Active().FindObjectsOfType<Camera>())
-        if (c->CompareTag("MainCamera")) return c;
+    const Scene* active = &Engine::Current().Scenes().Active();
+    for (Camera* c : Registry<Camera>::All())
+        if (!c->IsDestroying() && c->Owner()->GetScene() == active && c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
+
+void Camera::OnEnable() { Registry<Camera>::Add(this); }
+void Camera::OnDisable() { Registry<Camera>::Remove(this); }
 
 float Camera::Aspect() const { return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()); }
 
@@ -83,10 +86,16 @@ void Camera::LateUpdate() {
 
 void Camera::FollowVirtualCameras() {
     VirtualCamera* best = nullptr;
-    Engine::Current().Scenes().ForEach([&](Scene& s) {
-        for (VirtualCamera* v : s.FindObjectsOfType<VirtualCamera>())
-            if (!best || v->priority > best->priority) best = v;
-    });
+    const Scene* persistent = &Engine::Current().Scenes().Persistent();
+    // Scene order: the persistent scene's objects first, then in the order they were made.
+    auto before = [persistent](const VirtualCamera* a, const VirtualCamera* b) {
+        const bool pa = a->Owner()->GetScene() == persistent, pb = b->Owner()->GetScene() == persistent;
+        return pa != pb ? pa : a->created.value < b->created.value;
+    };
+    for (VirtualCamera* v : Registry<VirtualCamera>::All())
+        if (!v->IsDestroying() &&
+            (!best || v->priority > best->priority || (v->priority == best->priority && before(v, best))))
+            best = v;
     if (!best) return;
     const Transform& from = best->GetTransform();
     Vec3 position = from.Position();

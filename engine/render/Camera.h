@@ -27,8 +27,10 @@ public:
 
     /// The first live camera tagged "MainCamera" in the active scene, or null.
     static Camera* Main();
+    void OnEnable() override;
+    void OnDisable() override;
     /// The main camera takes the framing of the live virtual camera of highest priority (ties:
-    /// the first found), turned to its look-at target and shaken by its noise.
+    /// the first in scene order), turned to its look-at target and shaken by its noise.
     void LateUpdate() override;
     void FollowVirtualCameras();
 

@@ -34,12 +34,19 @@ float LineRenderer::WidthAt(float t) const {
 }
 
 std::vector<Vec3> LineRenderer::WorldPositions() const {
-    if (useWorldSpace) return positions;
     std::vector<Vec3> out;
-    out.reserve(positions.size());
+    WorldPositions(out);
+    return out;
+}
+
+void LineRenderer::WorldPositions(std::vector<Vec3>& out) const {
+    out.clear();
+    if (useWorldSpace) {
+        out.assign(positions.begin(), positions.end());
+        return;
+    }
     const Transform& t = GetTransform();
     for (const Vec3& p : positions) out.push_back(t.TransformPoint(p));
-    return out;
 }
 
 }  // namespace engine

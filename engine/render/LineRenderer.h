@@ -2,6 +2,7 @@
 // A polyline through a list of points, drawn with a width that runs from start to end.
 #include <vector>
 
+#include "core/Registry.h"
 #include "math/Vec3.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
@@ -34,6 +35,10 @@ public:
     float WidthAt(float t) const;
     /// The points in world space, for drawing.
     std::vector<Vec3> WorldPositions() const;
+    /// The same into `out` (replaced), for callers that keep a buffer between frames.
+    void WorldPositions(std::vector<Vec3>& out) const;
+    void OnEnable() override { Registry<LineRenderer>::Add(this); }
+    void OnDisable() override { Registry<LineRenderer>::Remove(this); }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/Registry.h"
 #include "reflect/Reflect.h"
 #include "render/Material.h"
 
@@ -26,6 +27,9 @@ public:
     /// The first material, or null.
     Material* SharedMaterial() const { return materials.empty() ? nullptr : materials[0].Get(); }
     static void Reflect(Reflector<MeshRenderer>& r);
+    // Live renderers are listed for the front end's draw collection.
+    void OnEnable() override { Registry<MeshRenderer>::Add(this); }
+    void OnDisable() override { Registry<MeshRenderer>::Remove(this); }
 };
 
 /// A body mesh bound to bones: each part is a primitive drawn at one bone's transform. Swapping
@@ -47,6 +51,8 @@ public:
     std::vector<Ref<Material>> materials;
 
     static void Reflect(Reflector<SkinnedMeshRenderer>& r);
+    void OnEnable() override { Registry<SkinnedMeshRenderer>::Add(this); }
+    void OnDisable() override { Registry<SkinnedMeshRenderer>::Remove(this); }
 };
 
 }  // namespace engine

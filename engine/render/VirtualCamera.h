@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Registry.h"
 #include "reflect/Reflect.h"
 
 namespace engine {
@@ -37,6 +38,10 @@ public:
     }
     /// The noise component on the same object, or null.
     CameraNoise* Noise() const { return GetComponent<CameraNoise>(); }
+    void OnEnable() override { Registry<VirtualCamera>::Add(this); }
+    void OnDisable() override { Registry<VirtualCamera>::Remove(this); }
+    /// Breaks priority ties: the first made wins, as in scene order.
+    CreationOrder created;
 };
 
 /// Light of the scene: a directional light (sun) with ambient fill.
@@ -46,6 +51,8 @@ public:
     Color color = Color::White();
     float intensity = 1;
     Color ambient{0.35f, 0.37f, 0.42f, 1};
+    void OnEnable() override { Registry<Light>::Add(this); }
+    void OnDisable() override { Registry<Light>::Remove(this); }
     static void Reflect(Reflector<Light>& r) {
         r.Field("color", &Light::color);
         r.Field("intensity", &Light::intensity);

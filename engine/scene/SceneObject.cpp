@@ -27,19 +27,31 @@ void SceneObject::SetActive(bool active) {
     RefreshActiveTree();
 }
 
+namespace {
+// Calls `f` on each of `n` objects as they stood before the first call (one may add or destroy
+// others): copies of their handles, on the stack for the usual few, so that activity changes
+// in play do not allocate.
+template <class T, class Get, class F>
+void ForEachCopied(size_t n, Get get, F f) {
+    constexpr size_t kFixed = 16;
+    Ref<T> fixed[kFixed];
+    std::vector<Ref<T>> more;
+    for (size_t i = 0; i < n; ++i) {
+        if (i < kFixed) fixed[i] = get(i);
+        else more.emplace_back(get(i));
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (T* p = (i < kFixed ? fixed[i] : more[i - kFixed]).Get()) f(p);
+}
+}  // namespace
+
 void SceneObject::RefreshActiveTree() {
     if (assembling_ || destroying_) return;
-    // Components may add children or components while we walk: walk by index on copies.
-    std::vector<Component*> comps;
-    comps.reserve(components_.size());
-    for (auto& c : components_) comps.push_back(c.get());
-    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
-    for (auto& r : refs)
-        if (Component* c = r.Get()) c->Refresh();
-    std::vector<Ref<SceneObject>> kids;
-    for (Transform* t : transform_.Children()) kids.emplace_back(t->Owner());
-    for (auto& k : kids)
-        if (SceneObject* o = k.Get()) o->RefreshActiveTree();
+    ForEachCopied<Component>(components_.size(), [&](size_t i) { return components_[i].get(); },
+                             [](Component* c) { c->Refresh(); });
+    const auto& children = transform_.Children();
+    ForEachCopied<SceneObject>(children.size(), [&](size_t i) { return children[i]->Owner(); },
+                               [](SceneObject* o) { o->RefreshActiveTree(); });
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bool runLifecycle) {

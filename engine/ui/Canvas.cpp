@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Engine.h"
+#include "core/Registry.h"
 #include "platform/Screen.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
@@ -92,37 +93,73 @@ void Canvas::UpdateLayout() {
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     std::vector<Graphic*> out;
-    CollectGraphics(*Owner(), true, out);
+    GraphicsInDrawOrder(out);
     return out;
 }
 
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const { CollectGraphics(*Owner(), true, out); }
+
+const std::vector<Canvas*>& Canvas::Live() { return Registry<Canvas>::All(); }
+
+void Canvas::OnEnable() {
+    Registry<Canvas>::Add(this);
+    layoutPending_ = true;
+}
+
+void Canvas::LateUpdate() {
+    if (!layoutPending_) return;
+    layoutPending_ = false;
+    UpdateLayout();
+}
+
+void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
+
 std::vector<Canvas*> Canvas::ScreenCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    if (!Engine::Exists()) return out;
-    Engine::Current().Scenes().ForEach([&](Scene& s) {
-        for (Canvas* c : s.FindObjectsOfType<Canvas>())
-            if (c->IsScreenSpace() && c->IsRootCanvas()) out.push_back(c);
-    });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    ScreenCanvasesInDrawOrder(out);
     return out;
+}
+
+void Canvas::ScreenCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : Registry<Canvas>::All())
+        if (!c->IsDestroying() && c->IsScreenSpace() && c->IsRootCanvas()) {
+            // Gone live since the frame's layout and not yet late-updated (first shown this
+            // frame): placed before anything draws or hits it.
+            if (c->layoutPending_) c->LateUpdate();
+            out.push_back(c);
+        }
+    // Equal orders in scene order: the persistent scene first, then as the canvases were made.
+    const Scene* persistent = Engine::Exists() ? &Engine::Current().Scenes().Persistent() : nullptr;
+    auto after = [persistent](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
+        const bool pa = a->Owner()->GetScene() == persistent, pb = b->Owner()->GetScene() == persistent;
+        return pa != pb ? pb : a->created_.value > b->created_.value;
+    };
+    // An insertion sort: a handful of canvases, and std::sort here would be no cheaper.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && after(out[j - 1], out[j]); --j) std::swap(out[j - 1], out[j]);
 }
 
 std::vector<Graphic*> Canvas::DrawList() {
     std::vector<Graphic*> out;
-    for (const Canvas* c : ScreenCanvasesInDrawOrder()) {
-        std::vector<Graphic*> part = c->GraphicsInDrawOrder();
-        out.insert(out.end(), part.begin(), part.end());
-    }
+    DrawList(out);
     return out;
 }
 
+void Canvas::DrawList(std::vector<Graphic*>& out) {
+    out.clear();
+    static std::vector<Canvas*> canvases;  // reused: the front end asks every frame
+    ScreenCanvasesInDrawOrder(canvases);
+    for (const Canvas* c : canvases) c->GraphicsInDrawOrder(out);
+}
+
 void Canvas::ForceUpdateCanvases() {
-    if (!Engine::Exists()) return;
-    Engine::Current().Scenes().ForEach([](Scene& s) {
-        for (Canvas* c : s.FindObjectsOfType<Canvas>(true))
-            if (c->IsRootCanvas()) c->UpdateLayout();
-    });
+    for (Canvas* c : Registry<Canvas>::All())
+        if (!c->IsDestroying() && c->IsRootCanvas()) {
+            c->UpdateLayout();
+            c->layoutPending_ = false;
+        }
 }
 
 }  // namespace engine

@@ -16,10 +16,12 @@
 // A world-space canvas is a flat panel in the scene: its size is its RectTransform's, one canvas
 // unit is one unit of its transform, and it takes no pointer rays.
 //
-// Canvases draw in ascending sortOrder (equal orders in scene order); a canvas below another
+// Live canvases are kept in a Registry (no scene scans). Canvases draw in ascending sortOrder
+// (equal orders in scene order); a canvas below another
 // canvas draws with it, in hierarchy order. Disabling a Canvas hides everything below it.
 #include <vector>
 
+#include "core/Registry.h"
 #include "math/Vec3.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
@@ -62,13 +64,31 @@ public:
     /// earlier siblings before later ones; inactive objects, disabled graphics and disabled
     /// canvases below are left out.
     std::vector<Graphic*> GraphicsInDrawOrder() const;
+    /// The same, appended to `out` (no allocation once `out` has grown).
+    void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
     /// Live screen-space root canvases of every loaded scene, bottom first.
     static std::vector<Canvas*> ScreenCanvasesInDrawOrder();
+    /// The same into `out` (cleared first), for per-frame callers that keep a buffer.
+    static void ScreenCanvasesInDrawOrder(std::vector<Canvas*>& out);
     /// Every screen-space graphic, bottom first (what the front end draws over the scene).
     static std::vector<Graphic*> DrawList();
-    /// Lays out every root canvas now, inactive ones included (the frame does it each input step).
+    /// The same into `out` (cleared first).
+    static void DrawList(std::vector<Graphic*>& out);
+    /// Live root canvases of every loaded scene, screen-space or not, in the order enabled.
+    static const std::vector<Canvas*>& Live();
+    /// Lays out every live root canvas now (the frame does it each input step; a canvas that
+    /// goes live during a frame is laid out in that frame's late update, or when first listed
+    /// for drawing or ray casts, whichever comes first).
     static void ForceUpdateCanvases();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    CreationOrder created_;       // scene order among equal sort orders
+    bool layoutPending_ = false;  // went live since the last input step's layout
 };
 
 }  // namespace engine

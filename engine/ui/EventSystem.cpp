@@ -19,9 +19,21 @@ UIInputModule* Module() {
 
 std::vector<UIRaycastResult> EventSystem::RaycastAll(Vec2 p) {
     std::vector<UIRaycastResult> hits;
+    RaycastAll(p, hits);
+    return hits;
+}
+
+void EventSystem::RaycastAll(Vec2 p, std::vector<UIRaycastResult>& hits) {
+    hits.clear();
+    // Reused between calls: the pointer is cast every frame it is held.
+    static std::vector<Canvas*> canvases;
+    static std::vector<Graphic*> graphics;
+    Canvas::ScreenCanvasesInDrawOrder(canvases);
     int depth = 0;
-    for (const Canvas* canvas : Canvas::ScreenCanvasesInDrawOrder()) {
-        for (const Graphic* g : canvas->GraphicsInDrawOrder()) {
+    for (const Canvas* canvas : canvases) {
+        graphics.clear();
+        canvas->GraphicsInDrawOrder(graphics);
+        for (const Graphic* g : graphics) {
             const int d = depth++;
             if (!g->raycastTarget) continue;
             SceneObject* o = g->Owner();
@@ -30,11 +42,13 @@ std::vector<UIRaycastResult> EventSystem::RaycastAll(Vec2 p) {
         }
     }
     std::reverse(hits.begin(), hits.end());
-    return hits;
 }
 
 bool EventSystem::IsPointerOverGameObject() {
-    return Engine::Exists() && !RaycastAll(Input::MousePosition()).empty();
+    if (!Engine::Exists()) return false;
+    static std::vector<UIRaycastResult> hits;
+    RaycastAll(Input::MousePosition(), hits);
+    return !hits.empty();
 }
 
 Selectable* EventSystem::CurrentSelected() {

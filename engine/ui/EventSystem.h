@@ -17,6 +17,8 @@ public:
     /// rays through, on active objects. A higher canvas sort order is on top, and within a
     /// canvas children lie over their parents and later siblings over earlier ones.
     static std::vector<UIRaycastResult> RaycastAll(Vec2 screenPoint);
+    /// The same into `out` (cleared first), for per-frame callers that keep a buffer.
+    static void RaycastAll(Vec2 screenPoint, std::vector<UIRaycastResult>& out);
     /// The primary pointer is over any widget that takes rays.
     static bool IsPointerOverGameObject();
 

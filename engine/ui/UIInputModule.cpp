@@ -24,11 +24,21 @@ bool IsLiveHandler(const Component* c) {
 template <class F>
 void Dispatch(SceneObject* object, F&& f) {
     if (!object) return;
-    std::vector<Ref<Component>> handlers;
+    // On the stack for the usual few handlers: a drag dispatches every frame.
+    constexpr size_t kFixed = 8;
+    Ref<Component> fixed[kFixed];
+    std::vector<Ref<Component>> more;
+    size_t n = 0;
     for (const auto& c : object->Components())
-        if (IsLiveHandler(c.get())) handlers.emplace_back(c.get());
-    for (const Ref<Component>& ref : handlers)
+        if (IsLiveHandler(c.get())) {
+            if (n < kFixed) fixed[n] = c.get();
+            else more.emplace_back(c.get());
+            ++n;
+        }
+    for (size_t i = 0; i < n; ++i) {
+        const Ref<Component>& ref = i < kFixed ? fixed[i] : more[i - kFixed];
         if (Component* c = ref.Get(); c && IsLiveHandler(c)) f(*dynamic_cast<PointerHandler*>(c));
+    }
 }
 
 Selectable* SelectableAt(SceneObject* object) {
@@ -76,16 +86,16 @@ void UIInputModule::Process() {
         Dispatch(pressed.Get(), [&](PointerHandler& h) { h.OnPointerUp(data); });
         // Still there after its release handlers, and still the one under the pointer.
         if (SceneObject* o = pressed.Get()) {
-            const auto hits = EventSystem::RaycastAll(pos);
-            if (!hits.empty() && HandlerObject(hits[0].gameObject) == o)
+            EventSystem::RaycastAll(pos, hits_);
+            if (!hits_.empty() && HandlerObject(hits_[0].gameObject) == o)
                 Dispatch(o, [&](PointerHandler& h) { h.OnPointerClick(data); });
         }
     }
     if (Input::GetMouseButtonDown(0)) {
         pressPosition_ = pos;
         data = {pos, pos, {}};
-        const auto hits = EventSystem::RaycastAll(pos);
-        SceneObject* top = hits.empty() ? nullptr : hits[0].gameObject;
+        EventSystem::RaycastAll(pos, hits_);
+        SceneObject* top = hits_.empty() ? nullptr : hits_[0].gameObject;
         Ref<SceneObject> target = HandlerObject(top);
         Select(SelectableAt(top));
         pressed_ = target;

@@ -7,6 +7,9 @@
 #include "core/Object.h"
 #include "input/InputModule.h"
 #include "math/Vec3.h"
+#include "ui/UIRaycastResult.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +37,7 @@ private:
     Vec2 pressPosition_;
     Vec2 lastPosition_;
     Ref<Selectable> selected_;
+    std::vector<UIRaycastResult> hits_;  // reused by each press and release
 };
 
 }  // namespace engine

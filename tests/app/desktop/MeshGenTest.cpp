@@ -122,4 +122,26 @@ TEST(MeshGenTest, CapsuleEndsAreHalfSpheresOfTheDiameter) {
     }
 }
 
+// The renderer draws capsules of every proportion from one mesh, moving its halves in the vertex
+// shader by y -= sign(y) * (1 - lift): every vertex must lie in a half (|y| >= 1), and the moved
+// mesh must be the capsule of that height, at every level of detail.
+TEST(MeshGenTest, TheSharedCapsuleStretchesIntoEveryProportion) {
+    for (const desktop::RoundDetail d : desktop::kRoundDetails) {
+        const MeshData shared = desktop::MakeCapsule(desktop::kSharedCapsuleHeight, d.segments, d.rings);
+        for (const auto& v : shared.vertices) ASSERT_GE(std::fabs(v.position.y), 1.f - 1e-6f);
+        for (float height : {1.05f, 1.7f, 2.5f, 6.f}) {
+            const MeshData own = desktop::MakeCapsule(height, d.segments, d.rings);
+            ASSERT_EQ(own.vertices.size(), shared.vertices.size());
+            ASSERT_EQ(own.indices, shared.indices);
+            const float lift = (height - 1.f) * 0.5f;
+            for (size_t i = 0; i < own.vertices.size(); ++i) {
+                Vec3 p = shared.vertices[i].position;
+                p.y -= (p.y > 0 ? 1.f : -1.f) * (1.f - lift);
+                EXPECT_NEAR(p.y, own.vertices[i].position.y, 1e-5f) << height << " vertex " << i;
+                EXPECT_EQ(shared.vertices[i].normal, own.vertices[i].normal);
+            }
+        }
+    }
+}
+
 }  // namespace

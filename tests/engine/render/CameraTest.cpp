@@ -128,6 +128,15 @@ TEST_F(CameraFollowTest, MainCameraTakesTheHighestPriorityVirtualCamera) {
     high->SetActive(false);
     Frames(1);
     EXPECT_EQ(main->GetTransform().Position(), (engine::Vec3{1, 0, 0}));
+
+    // Equal priorities: the first in scene order, also after it was switched off and on.
+    auto* tie = Create("Tie");
+    tie->GetTransform().SetPosition({2, 0, 0});
+    tie->AddComponent<engine::VirtualCamera>()->priority = 5;
+    low->SetActive(false);
+    low->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(main->GetTransform().Position(), (engine::Vec3{1, 0, 0}));
 }
 
 }  // namespace

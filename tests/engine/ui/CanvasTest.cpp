@@ -95,4 +95,35 @@ TEST_F(CanvasTest, DrawListRunsBottomFirstAcrossCanvases) {
     EXPECT_EQ(Canvas::DrawList(), (std::vector<Graphic*>{back, front, high}));
 }
 
+// Only live canvases are laid out each frame; one shown during a frame is in place before that
+// frame draws it, also the first time it is ever shown, and one shown later is laid out again.
+TEST_F(CanvasTest, ACanvasShownDuringAFrameIsLaidOutBeforeItIsDrawn) {
+    Canvas* canvas = MakeCanvas();
+    canvas->matchWidthOrHeight = 0;
+    canvas->Owner()->SetActive(false);
+    Screen::SetSize(540, 960);
+    Frames(1);
+    canvas->Owner()->SetActive(true);  // as a handler would, mid-frame
+    Canvas::DrawList();
+    EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{0.5f, 0.5f, 0.5f})) << "first shown";
+
+    canvas->Owner()->SetActive(false);
+    Screen::SetSize(1080, 1920);
+    Frames(1);
+    canvas->Owner()->SetActive(true);
+    Canvas::DrawList();
+    EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << "shown again on a new screen";
+}
+
+TEST_F(CanvasTest, EqualSortOrdersDrawInSceneOrderWhicheverWasShownLast) {
+    Canvas* first = MakeCanvas("First", 0);
+    Picture* a = Widget(first, "A", 0, 0, 10, 10);
+    Canvas* second = MakeCanvas("Second", 0);
+    Picture* b = Widget(second, "B", 0, 0, 10, 10);
+    first->Owner()->SetActive(false);
+    first->Owner()->SetActive(true);
+    EXPECT_EQ(Canvas::DrawList(), (std::vector<Graphic*>{a, b}));
+}
+
 }  // namespace
+

@@ -1,0 +1,30 @@
+#include "common/LevelOverride.h"
+
+#include "assets/AssetDatabase.h"
+#include "core/Engine.h"
+#include "core/GlobalPrefs.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "scene/Scene.h"
+
+bool UseLevelPrefab(engine::Engine& engine, const std::string& name, std::string& error) {
+    LevelManager* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>(true);
+    if (!manager) {
+        error = "the game scene has no level manager";
+        return false;
+    }
+    engine::Result<engine::SceneObject*> prefab = engine.Assets().Prefab(name);
+    if (!prefab.ok()) {
+        error = "level '" + name + "': " + prefab.error();
+        return false;
+    }
+    Level* level = prefab.value()->GetComponent<Level>();
+    if (!level) {
+        error = "'" + name + "' is not a level (it has no Level component)";
+        return false;
+    }
+    manager->levels = {engine::Ref<Level>(level)};
+    manager->newSeqLevels = manager->levels;
+    Kestrelan::Tools::GlobalPrefs::CurrentLevel(0);
+    return true;
+}

@@ -1,0 +1,109 @@
+// A level in play allocates nothing per frame once warm: the real game scene on its first level,
+// a ragdoll held and dragged around by the pointer for a few hundred frames. Counts allocations
+// (never time), so it cannot be flaky on a busy machine.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/AllocationCounter.h"
+#include "core/GlobalPrefs.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "input/Input.h"
+#include "ragdoll/PlayerRagdoll.h"
+#include "render/Camera.h"
+#include "startup/GameBoot.h"
+#include "startup/RemoteConfig.h"
+#include "store/Prefs.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using Kestrelan::Tools::GlobalPrefs;
+
+class FrameAllocationTest : public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        engine::Prefs::DeleteAll();
+        RemoteConfig::BossLevel_StartLevel = 1000;
+        GlobalPrefs::CurrentLevel(0);
+        GameBoot::RegisterScenes(GetEngine());
+        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
+        Frames(2);
+    }
+    ~FrameAllocationTest() override {
+        ShutDown();
+        RemoteConfig::BossLevel_StartLevel = 5;
+        engine::Prefs::DeleteAll();
+    }
+    // Allocations of each of the next `n` frames, the pointer moved by `step` pixels before each.
+    std::vector<std::uint64_t> CountFrames(int n, engine::Vec2 step = {}) {
+        std::vector<std::uint64_t> counts;
+        counts.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            if (!(step == engine::Vec2{}))
+                GetEngine().GetInput().InjectPointerMove(engine::Input::MousePosition() + step);
+            const engine::AllocationScope scope;
+            Frames(1);
+            counts.push_back(scope.Count());
+        }
+        return counts;
+    }
+    static std::vector<int> FramesThatAllocated(const std::vector<std::uint64_t>& counts) {
+        std::vector<int> out;
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] != 0) out.push_back(static_cast<int>(i));
+        return out;
+    }
+};
+
+// Which frames of each part of a round of play allocated.
+struct Round {
+    std::vector<int> standing, draggingRight, draggingBack, released;
+    float pulled = 0;  // how far the drag took the hips, in metres
+};
+
+TEST_F(FrameAllocationTest, ALevelInPlayAllocatesNothingPerFrameOnceWarm) {
+    auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
+    ASSERT_NE(lm, nullptr);
+    Level* level = lm->CurrentLevelInstance();
+    ASSERT_NE(level, nullptr);
+    ASSERT_FALSE(level->playerRagdolls.empty());
+    PlayerRagdoll* ragdoll = level->playerRagdolls[0].Get();
+    ASSERT_NE(ragdoll, nullptr);
+    engine::Transform* hips = ragdoll->GetTransform().Find("Armature/Hips");
+    ASSERT_NE(hips, nullptr);
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+
+    // Stand, take the ragdoll by its hips, pull it around and let go. The press and the release
+    // build and drop the drag spring: those frames may allocate, the ones between may not.
+    auto play = [&] {
+        Round r;
+        r.standing = FramesThatAllocated(CountFrames(120));
+        const engine::Vec3 s = camera->WorldToScreenPoint(hips->Position());
+        const engine::Vec3 before = hips->Position();
+        GetEngine().GetInput().InjectPointerDown({s.x, s.y});
+        CountFrames(1);
+        CountFrames(10, {2, 1});
+        r.draggingRight = FramesThatAllocated(CountFrames(150, {1.5f, 0.5f}));
+        r.pulled = engine::Distance(hips->Position(), before);
+        r.draggingBack = FramesThatAllocated(CountFrames(150, {-1.5f, -0.5f}));
+        GetEngine().GetInput().InjectPointerUp(engine::Input::MousePosition());
+        CountFrames(10);
+        r.released = FramesThatAllocated(CountFrames(120));
+        return r;
+    };
+    // Warm: the first round grows the engine's reused buffers to what play needs.
+    Frames(120);
+    play();
+    const Round r = play();
+    const std::vector<int> none;
+    EXPECT_GT(r.pulled, 0.5f) << "the pointer holds the ragdoll";
+    EXPECT_EQ(r.standing, none) << "standing still";
+    EXPECT_EQ(r.draggingRight, none) << "dragging right";
+    EXPECT_EQ(r.draggingBack, none) << "dragging back";
+    EXPECT_EQ(r.released, none) << "after the release";
+}
+
+}  // namespace
