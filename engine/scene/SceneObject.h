@@ -82,6 +82,12 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
+    /// The same, into a buffer the caller reuses (cleared first), so per-frame lookups allocate nothing.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
 private:

@@ -65,7 +65,8 @@ void LevelCameraFraming::LateUpdate() {
     for (auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
-        const auto limbs = p->GetComponentsInChildren<engine::RigidBody>();
+        p->Owner()->GetComponentsInChildren(limbs_);
+        const auto& limbs = limbs_;
         // A ragdoll in flight (flung, dragged) is not chased: backing off while a finger lifts it
         // would lift it further. One that has come to rest out of view is brought into it.
         bool resting = true;

@@ -1,9 +1,12 @@
 #pragma once
+#include <vector>
+
 #include "math/Vec3.h"
 #include "reflect/Reflect.h"
 
 namespace engine {
 class VirtualCamera;
+class RigidBody;
 }
 
 /// Keeps every living ragdoll of its level in view: when a ragdoll comes to rest with a limb
@@ -39,5 +42,6 @@ private:
     engine::Vec3 applied_;     // where this component last put it
     bool hasBase_ = false;
     float offset_ = 0;
-    float raise_ = 0;  // metres the camera is lifted to see over scenery
+    float raise_ = 0;
+    std::vector<engine::RigidBody*> limbs_;  // reused every frame  // metres the camera is lifted to see over scenery
 };
