@@ -33,6 +33,11 @@ AutoPlayer::~AutoPlayer() {
 }
 
 void AutoPlayer::OnLevelLoaded(const std::string& label) {
+    // Counted once the screens have moved on: the last death's own joint breaks come after it.
+    if (phase_ == Phase::LevelDone) {
+        completed_.push_back(current_);
+        if (!current_.boss) ++normalCompleted_;
+    }
     current_ = {};
     current_.label = label;
     levelStart_ = engine::Time::Now();
@@ -40,13 +45,12 @@ void AutoPlayer::OnLevelLoaded(const std::string& label) {
     phaseUntil_ = engine::Time::RealNow() + 0.8;  // let the level settle
 }
 
-void AutoPlayer::OnLevelComplete(bool) {
+void AutoPlayer::OnLevelComplete(bool normal) {
+    current_.boss = !normal;
     if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
     current_.seconds = engine::Time::Now() - levelStart_;
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
     phase_ = Phase::LevelDone;
-    // The level complete screen will own this; until it exists the bot continues by itself.
-    phaseUntil_ = engine::Time::RealNow() + 2.0;
 }
 
 void AutoPlayer::OnJointBreak() { ++current_.jointsBroken; }
@@ -85,6 +89,9 @@ void AutoPlayer::BeforeFrame() {
     const double now = engine::Time::RealNow();
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
+    // Open screens come first; the bot never drags under one.
+    if ((phase_ == Phase::Waiting || phase_ == Phase::Cooling || phase_ == Phase::LevelDone) && screens_.Step(input))
+        return;
     switch (phase_) {
         case Phase::Waiting:
             if (now < phaseUntil_ || !PickTarget()) return;
@@ -119,13 +126,7 @@ void AutoPlayer::BeforeFrame() {
             if (now >= phaseUntil_) phase_ = Phase::Waiting;
             return;
         case Phase::LevelDone:
-            if (now < phaseUntil_) return;
-            phase_ = Phase::Waiting;
-            phaseUntil_ = now + 1e9;  // until the next level loads
-            // Counted now: the last death's own joint breaks are announced after completion.
-            completed_.push_back(current_);
-            EventManager::DoFireCompleteContinue();
-            return;
+            return;  // the screens continue; the next level's load counts this one
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bot/ScreenVerb.h"
 #include "core/Object.h"
 #include "math/Vec3.h"
 
@@ -23,9 +24,10 @@ public:
         int ragdolls = 0;
         double seconds = 0;
         int jointsBroken = 0;
+        bool boss = false;
     };
 
-    /// Stops after `levels` completed levels (0: never).
+    /// Stops after `levels` completed normal levels (0: never); boss levels are played between.
     AutoPlayer(engine::Engine& engine, uint32_t seed, int levels);
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
@@ -34,7 +36,7 @@ public:
     /// Injects this frame's input; call once before every engine tick.
     void BeforeFrame();
     /// True once the requested number of levels is complete.
-    bool Done() const { return levels_ > 0 && static_cast<int>(completed_.size()) >= levels_; }
+    bool Done() const { return levels_ > 0 && normalCompleted_ >= levels_; }
     const std::vector<LevelSummary>& Completed() const { return completed_; }
     /// One line per completed level: label, ragdolls, seconds, joints broken.
     void PrintSummary() const;
@@ -59,4 +61,6 @@ private:
     LevelSummary current_;
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;
+    int normalCompleted_ = 0;
+    ScreenVerb screens_;
 };

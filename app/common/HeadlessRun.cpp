@@ -19,8 +19,7 @@ int RunHeadless(const AppOptions& opt) {
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 
-    // With the bot the follower does not continue by itself: the bot does, as a player would.
-    LevelFollower follower(!opt.autoplay);
+    LevelFollower follower;
     std::unique_ptr<AutoPlayer> bot;
     if (opt.autoplay) bot = std::make_unique<AutoPlayer>(engine, opt.seed, opt.levels);
     FrameStats stats;
@@ -38,7 +37,6 @@ int RunHeadless(const AppOptions& opt) {
         if (bot) bot->BeforeFrame();
         engine.Tick(frame);
         if (opt.stats) stats.Record(engine, 0);
-        follower.AfterFrame();
         // Stop once the last level's continue has been stored (its scene reload done).
         if (bot && bot->Done() && !engine.Scenes().LoadPending()) break;
     }

@@ -126,8 +126,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     engine::Engine engine;
     GameBoot::RegisterScenes(engine);
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
-    // With the bot the follower does not continue by itself: the bot does, as a player would.
-    LevelFollower follower(!opt.autoplay);
+    LevelFollower follower;
     std::unique_ptr<AutoPlayer> bot;
     if (opt.autoplay) bot = std::make_unique<AutoPlayer>(engine, opt.seed, opt.levels);
     FrameStats stats;
@@ -180,7 +179,6 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         last = frameStart;
         if (bot) bot->BeforeFrame();
         engine.Tick(dt);
-        follower.AfterFrame();
             audio.Update(engine::AudioListener::Volume());
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();
