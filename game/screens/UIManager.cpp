@@ -94,6 +94,10 @@ void UIManager::ShowToggleLooks() {
 void UIManager::CheckRateAndCp() {
     SetActive(btnCpHud, GlobalPrefs::CurrentLevel() + 1 >= RemoteConfig::cpStartLevel);
     if (GlobalPrefs::Rated() > 1) return;
+    // The loading scene lifts the first prompt to its start level; a game scene started on its
+    // own (development runs, the bot) must not prompt on level 1 either.
+    if (GlobalPrefs::RateLevel() < RemoteConfig::rateUsStartLevel - 1)
+        GlobalPrefs::RateLevel(RemoteConfig::rateUsStartLevel - 1);
     if (GlobalPrefs::CurrentLevel() < GlobalPrefs::RateLevel()) return;
     GlobalPrefs::RateLevel(GlobalPrefs::RateLevel() + RemoteConfig::rateUsInterval);
     engine::Ref<engine::SceneObject> rate = viewRate;

@@ -34,8 +34,16 @@ SkinInformation* PlayerSkinHandler::Entry(int index) {
 }
 
 void PlayerSkinHandler::Show(int index) {
-    DeactivateAllSkins();
+    // The same end state as DeactivateAllSkins then showing one, without switching the shown
+    // skin off and on: an accessory's collider would leave and rejoin its limb's body.
     SkinInformation* e = Entry(index);
+    for (SkinInformation& other : skins) {
+        if (&other == e) continue;
+        engine::SkinnedMeshRenderer* m = other.skin.Get();
+        if (m && (!e || m != e->skin.Get())) m->Owner()->SetActive(false);
+        engine::Transform* g = other.glasses.Get();
+        if (g && (!e || g != e->glasses.Get())) g->Owner()->SetActive(false);
+    }
     engine::SkinnedMeshRenderer* mesh = e ? e->skin.Get() : nullptr;
     if (mesh) mesh->Owner()->SetActive(true);
     CheckGlasses(index);
