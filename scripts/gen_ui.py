@@ -76,11 +76,17 @@ def game_ui():
                [ui_call('ReloadLevel')], [icon('Icon', 'icon_restart', (84, 84), color=INK)], sprite='round'),
         button('BtnCrossPromo', rect(amin=(0, 1), pos=(110, -260), size=(120, 120)), ORANGE,
                [ui_call('CrossPromotion')], [icon('Icon', 'icon_gift', (80, 80))], sprite='round', active=False),
-        node('SkinsSlot', rect(amin=(1, 0.5), pos=(0, 180), size=(0, 0)), [], [
-            button('BtnSkins', rect(pos=(-110, 0), size=(170, 170)), BLUE, [ui_call('SkinShop')], [
-                icon('Icon', 'skin_icon', (90, 90), (0, 18), WHITE),
-                label('Label', 'SKINS', 34, WHITE, rect(pos=(0, -52), size=(160, 50))),
-            ], extra=[{'type': 'ShineEffect'}, {'type': 'ShineUi', 'targetVal': 1.3}]),
+        # Home is x = 0 at the right edge (the slide moves it to 300, off screen); the face
+        # keeps a margin inside it.
+        node('SkinsSlot', stretch(), [], [
+            button('BtnSkins', rect(amin=(1, 0.5), pivot=(1, 0.5), pos=(0, 180), size=(210, 180)), [0, 0, 0, 0],
+                   [ui_call('SkinShop')], [
+                node('Face', stretch((10, 5, 30, 5)), [pic(BLUE, 'button', False), {'type': 'ShineEffect'},
+                                                       {'type': 'ShineUi', 'targetVal': 1.3}], [
+                    icon('Icon', 'skin_icon', (90, 90), (0, 18), WHITE),
+                    label('Label', 'SKINS', 34, WHITE, rect(pos=(0, -52), size=(160, 50))),
+                ]),
+            ]),
         ]),
     ])
     settings = node('Settings', stretch(), [], [
@@ -123,7 +129,7 @@ def game_ui():
                                     'container': 'Win/Container', 'skinHolder': 'Win/Container/Panel/SkinHolder',
                                     'btnContinue': 'Win/Container/Panel/BtnContinue:Button',
                                     'btnRetry': 'Win/Container/Panel/BtnRetry:Button',
-                                    'objAdNotAvailable': 'Win/Container/AdNotice'}], [
+                                    'objAdNotAvailable': 'Win/Container/WinAdNotice'}], [
         node('Container', stretch(), [], [
             dim(),
             node('Panel', rect(size=(860, 1180)), [pic(PANEL, 'panel')], [
@@ -146,12 +152,12 @@ def game_ui():
                        [{'target': 'Win', 'component': 'LevelCompleteView', 'method': 'ButtonRetry'}],
                        [label('Text', 'Retry', 44, GREY)]),
             ]),
-            node('AdNotice', rect(size=(800, 80)), [], [label('Text', 'No video available right now', 42, WHITE)], active=False),
+            node('WinAdNotice', rect(size=(800, 80)), [], [label('Text', 'No video available right now', 42, WHITE)], active=False),
         ]),
     ], active=False)
     shop = node('Shop', stretch(), [{'type': 'SkinsController', 'skinItemTemplate': {'prefab': 'SkinCard'},
                                      'skinsContainer': 'Shop/Panel/View/Content',
-                                     'btnGetSkin': 'Shop/Panel/BtnGetSkin:Button', 'objAdNotAvailable': 'Shop/AdNotice'}], [
+                                     'btnGetSkin': 'Shop/Panel/BtnGetSkin:Button', 'objAdNotAvailable': 'Shop/ShopAdNotice'}], [
         # The top of the screen stays clear: the level's own ragdolls are the live preview.
         node('Panel', {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 0.6], 'sizeDelta': [0, 0]},
              [pic(PANEL, 'sheet')], [
@@ -170,7 +176,7 @@ def game_ui():
                    [icon('Ad', 'icon_play', (60, 60), (-150, 0)), label('Text', 'UNLOCK', 56, WHITE, rect(pos=(30, 0), size=(300, 110)))],
                    active=False),
         ]),
-        node('AdNotice', rect(size=(800, 80)), [], [label('Text', 'No video available right now', 42, INK)], active=False),
+        node('ShopAdNotice', rect(size=(800, 80)), [], [label('Text', 'No video available right now', 42, INK)], active=False),
     ], active=False)
     manager = node('UIManager', rect(size=(0, 0)), [{
         'type': 'UIManager', 'hapticOn': 'Settings/Panel/Haptics/Toggle/HapticOn',
@@ -232,11 +238,11 @@ def tutorial():
     return {'name': 'Tutorial', 'layer': 'UI',
             'components': [{'type': 'RectTransform'}, {'type': 'Canvas', 'sortOrder': 15},
                            {'type': 'TutorialGate', 'lastLevel': 1},
-                           {'type': 'TutorialController', 'startPosition': 'Start', 'hand': 'Hand', 'endPosition': 'End'}],
+                           {'type': 'TutorialController', 'startPosition': 'TutStart', 'hand': 'TutHand', 'endPosition': 'TutEnd'}],
             'children': [
-                node('Start', rect(pos=(-60, -120), size=(10, 10))),
-                node('End', rect(pos=(120, 380), size=(10, 10))),
-                node('Hand', rect(pos=(-60, -120), size=(150, 150), pivot=(0.35, 0.85)), [pic(WHITE, 'hand', False)]),
+                node('TutStart', rect(pos=(-60, -120), size=(10, 10))),
+                node('TutEnd', rect(pos=(120, 380), size=(10, 10))),
+                node('TutHand', rect(pos=(-60, -120), size=(150, 150), pivot=(0.35, 0.85)), [pic(WHITE, 'hand', False)]),
                 node('Help', stretch(), [{'type': 'TutTextHelp', 'txtIns': 'Help/Pill/Text:Text',
                                           'instruction': 'Drag a ragdoll and throw it!'}], [
                     node('Pill', rect(amin=(0.5, 1), pos=(0, -300), size=(860, 120)), [pic([0, 0, 0, 0.45], 'pill', False)],
