@@ -110,6 +110,11 @@ def main():
 
     path = os.path.join(ROOT, 'prefabs', 'Ragdoll.json')
     text = open(path).read()
+    if '"PlayerSkinHandler"' in text:
+        # Already generated: edit the handler's block by hand, or start from the prefab
+        # without skins (one SkinnedMeshRenderer on its root) to regenerate it.
+        print('Ragdoll.json already carries its skins; left as it is')
+        return
     handler = {'type': 'PlayerSkinHandler', 'rootBone': 'Armature', 'skins': handler_entries}
     block = '// skins begin'
     # The root's skinned mesh gives way to the handler; its skins become the Skins child.
@@ -117,10 +122,8 @@ def main():
                   lambda m: json.dumps(handler, indent=2).replace('\n', '\n    ').join(['    ', '\n  ],\n  "children": [\n'])
                   + '    ' + json.dumps({'name': 'Skins', 'children': skin_nodes}).replace('\n', '') + ',\n',
                   text, count=1, flags=re.S)
-    text = re.sub(r'\n    \{"name": "Skins".*?\n', '\n', text, count=0) if text.count('"name": "Skins"') > 1 else text
     text = text.replace('"skinnedMeshRenderer": ":SkinnedMeshRenderer"', '"skinnedMeshRenderer": "Skins/Skin00:SkinnedMeshRenderer"')
     # Accessories beside the hat on the head.
-    text = re.sub(r',\n\s*\{"name": "(%s)".*' % '|'.join(ACCESSORIES), '', text)
     hat = re.search(r'( *)\{\n\s*"name": "Hat",.*?\n\1\}', text, flags=re.S)
     indent = hat.group(1)
     extra = ''.join(',\n' + indent + json.dumps(a) for a in acc_nodes)
@@ -128,3 +131,19 @@ def main():
     open(path, 'w').write(text)
 
 main()
+
+def display_character():
+    """The shop's display character: the ragdoll's bones and skins without any physics, so it
+    stands still in its authored pose wherever it is placed."""
+    src = json.load(open(os.path.join(ROOT, 'prefabs', 'Ragdoll.json')))
+    physics = {'CapsuleCollider', 'BoxCollider', 'SphereCollider', 'RigidBody', 'ConfigurableJoint', 'RagdollJoint',
+               'ConstantForce', 'Pushable', 'Pullable'}
+    def strip(n):
+        n['components'] = [c for c in n.get('components', []) if c['type'] not in physics]
+        for c in n.get('children', []): strip(c)
+    strip(src)
+    src['name'] = 'DisplayRagdoll'
+    src['components'] = [c for c in src['components'] if c['type'] == 'PlayerSkinHandler']
+    write(os.path.join(ROOT, 'prefabs', 'screens', 'DisplayRagdoll.json'), src)
+
+display_character()

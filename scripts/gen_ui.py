@@ -68,8 +68,8 @@ def game_ui():
     hud = node('Hud', stretch(), [], [
         # Weapons and spawning put their own pieces (progress bar, buttons, weapon bar) here.
         node('HudSlots', stretch((0, 0, 0, 0))),
-        node('LevelPill', rect(amin=(0.5, 1), pos=(0, -110), size=(300, 100)), [pic([0, 0, 0, 0.35], 'pill', False)],
-             [label('TxtLevel', 'Lv 1', 56)]),
+        node('LevelPill', rect(amin=(0.5, 1), pos=(0, -110), size=(400, 104)), [pic([0, 0, 0, 0.35], 'pill', False)],
+             [label('TxtLevel', 'Lv 1', 56, WHITE, stretch((36, 8, 36, 8)))]),
         button('BtnSettings', rect(amin=(0, 1), pos=(110, -110), size=(120, 120)), [1, 1, 1, 0.92],
                [set_active('Settings', True)], [icon('Icon', 'icon_settings', (84, 84), color=INK)], sprite='round'),
         button('BtnRestart', rect(amin=(1, 1), pos=(-110, -110), size=(120, 120)), [1, 1, 1, 0.92],
@@ -191,19 +191,23 @@ def game_ui():
             'children': [manager, hud, settings, rate, cross, win, shop]}
 
 def skin_card():
+    # Drawn in order: selection frame, face, lock overlay with the advert badge, then the name.
     return node('SkinCard', rect(size=(300, 330)), [pic(WHITE, 'panel'), {'type': 'Button'}, {'type': 'CanvasGroup'},
         {'type': 'SkinShopItem', 'imgCharIcon': 'Icon:Picture', 'priceTag': 'PriceTag', 'selected': 'Selected',
-         'txtPrice': 'PriceTag/Text:Text', 'imgPriceIcon': 'PriceTag/Ad:Picture', 'txtName': 'Name:Text'}], [
+         'txtPrice': 'PriceTag/Badge/Text:Text', 'imgPriceIcon': 'PriceTag/Badge/Ad:Picture', 'txtName': 'Name:Text'}], [
         node('Selected', stretch((-8, -8, -8, -8)), [pic(GREEN, 'frame', False)], [
-            node('Check', rect(amin=(1, 1), pos=(-30, -30), size=(70, 70)), [pic(GREEN, 'round', False)],
-                 [icon('Icon', 'icon_check', (44, 44))])], active=False),
-        node('Icon', rect(pos=(0, 40), size=(170, 170)), [pic(BLUE, 'skin_icon', False)]),
-        label('Name', 'Skin', 36, INK, rect(amin=(0.5, 0), pos=(0, 50), size=(280, 60))),
-        node('PriceTag', stretch(), [pic([0.1, 0.12, 0.2, 0.45], 'panel', False)], [
-            icon('Lock', 'icon_lock', (90, 90), (0, 40)),
-            node('Ad', rect(amin=(0.5, 0), pos=(-50, 50), size=(44, 44)), [pic(WHITE, 'icon_play', False)]),
-            label('Text', 'FREE', 36, WHITE, rect(amin=(0.5, 0), pos=(20, 50), size=(140, 60))),
+            node('Check', rect(amin=(1, 1), pos=(-26, -26), size=(66, 66)), [pic(GREEN, 'round', False)],
+                 [icon('Icon', 'icon_check', (40, 40))])], active=False),
+        node('Icon', rect(pos=(0, 36), size=(170, 170)), [pic(BLUE, 'skin_icon', False)]),
+        node('PriceTag', stretch(), [], [
+            node('Shade', rect(pos=(0, 36), size=(200, 200)), [pic([0.16, 0.18, 0.26, 0.45], 'round', False)]),
+            icon('Lock', 'icon_lock', (76, 76), (0, 30)),
+            node('Badge', rect(amin=(0, 1), pivot=(0, 1), pos=(14, -14), size=(104, 50)), [pic(ORANGE, 'pill', False)], [
+                node('Ad', rect(pos=(-24, 0), size=(28, 28)), [pic(WHITE, 'icon_play', False)]),
+                label('Text', 'AD', 30, WHITE, rect(pos=(14, 0), size=(56, 44))),
+            ]),
         ]),
+        label('Name', 'Skin', 38, INK, rect(amin=(0.5, 0), pos=(0, 46), size=(270, 56))),
     ], active=False)
 
 def boss_hud():

@@ -14,6 +14,7 @@
 #include "common/FrameStats.h"
 #include "common/HeadlessRun.h"
 #include "common/LevelFollower.h"
+#include "common/bot/ScreenTour.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -37,6 +38,7 @@ struct DesktopOptions {
     std::string screenshot;
     double at = 0;
     bool atGiven = false;
+    std::string screen;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -59,6 +61,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view v) {
              d.screenshot = v;
              return v.empty() ? std::string("takes a file name") : std::string();
+         }},
+        {"--screen", "NAME", "go straight to one screen (development): hud, settings, complete, boss, tutorial, rate, shop, skins",
+         [&d](std::string_view v) {
+             d.screen = v;
+             return ScreenTour::Known(v) ? std::string() : std::string("takes a screen name (see --help)");
          }},
         {"--at", "S", "when --screenshot is taken, in seconds of play (default 0)",
          [&d](std::string_view v) {
@@ -137,6 +144,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", dw, dh,
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
+    std::unique_ptr<ScreenTour> tour;
+    if (!d.screen.empty()) (tour = std::make_unique<ScreenTour>(d.screen))->BeforeLoad();
     engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
 
     desktop::InputBridge bridge(window);
@@ -178,6 +187,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
         last = frameStart;
         if (bot) bot->BeforeFrame();
+        if (tour) tour->BeforeFrame(input);
         engine.Tick(dt);
             audio.Update(engine::AudioListener::Volume());
 

@@ -2,11 +2,14 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "assets/AssetDatabase.h"
+#include "core/Engine.h"
 #include "core/EventManager.h"
 #include "core/GlobalPrefs.h"
+#include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "screens/AdNotice.h"
 #include "screens/RewardedAds.h"
+#include "skins/PlayerSkinHandler.h"
 #include "skins/SkinShopItem.h"
 #include "tween/Tweens.h"
 #include "ui/Button.h"
@@ -20,6 +23,7 @@ void SkinsController::Reflect(engine::Reflector<SkinsController>& r) {
     r.Field("skinsContainer", &SkinsController::skinsContainer);
     r.Field("btnGetSkin", &SkinsController::btnGetSkin);
     r.Field("objAdNotAvailable", &SkinsController::objAdNotAvailable);
+    r.Field("previewName", &SkinsController::previewName);
     r.Method("UnlockSkinOnRewardAd", &SkinsController::UnlockSkinOnRewardAd);
 }
 
@@ -28,13 +32,24 @@ void SkinsController::Awake() {
     LoadSkins();
 }
 
+void SkinsController::ShowPreview(bool shown) {
+    if (shown && !preview_ && !previewName.empty()) {
+        // The display character is a skinned character of its own, found even while hidden.
+        for (auto* h : Owner()->GetScene()->FindObjectsOfType<PlayerSkinHandler>(true))
+            if (h->Owner()->Name() == previewName) preview_ = h->Owner();
+    }
+    if (engine::SceneObject* p = preview_.Get()) p->SetActive(shown);
+}
+
 void SkinsController::OnEnable() {
+    ShowPreview(true);
     UpdateSkins();
     if (engine::Button* b = btnGetSkin.Get())
         getSkinListener_ = b->onClick.AddListener([this] { UnlockSkinOnRewardAd(); });
 }
 
 void SkinsController::OnDisable() {
+    ShowPreview(false);
     if (engine::Button* b = btnGetSkin.Get()) b->onClick.RemoveListener(getSkinListener_);
     getSkinListener_ = 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "events/EditorEvent.h"
@@ -28,6 +29,8 @@ public:
     std::vector<engine::Ref<SkinShopItem>> skinShopItems;
     /// Index of the previewed card.
     int currentSkin = 0;
+    /// Name of the scene's display character, shown while the shop is open (optional).
+    std::string previewName = "ShopPreview";
 
     static void Reflect(engine::Reflector<SkinsController>& r);
 
@@ -43,5 +46,7 @@ public:
     void SkinUnlocked();
 
 private:
+    void ShowPreview(bool shown);
     engine::ListenerId getSkinListener_ = 0;
+    engine::Ref<engine::SceneObject> preview_;
 };

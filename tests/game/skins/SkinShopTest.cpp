@@ -73,6 +73,22 @@ TEST_F(SkinShopTest, LockedCardPreviewsOnEveryRagdollAndClosingPutsTheSelectionB
     EXPECT_EQ(Worn(), 0);
 }
 
+TEST_F(SkinShopTest, DisplayCharacterShowsWithTheShopAndWearsThePreview) {
+    StartAt(2);
+    PlayerSkinHandler* display = nullptr;
+    for (auto* h : ActiveScene().FindObjectsOfType<PlayerSkinHandler>(true))
+        if (h->Owner()->Name() == "ShopPreview") display = h;
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->Owner()->ActiveInHierarchy());
+    OpenShop();
+    EXPECT_TRUE(display->Owner()->ActiveInHierarchy());
+    ASSERT_TRUE(Click("Card5"));
+    EXPECT_EQ(display->_currentPlayerIndex, 5);
+    EXPECT_TRUE(display->skins[5].skin->Owner()->ActiveSelf());
+    ASSERT_TRUE(Click("BtnClose"));
+    EXPECT_FALSE(display->Owner()->ActiveInHierarchy());
+}
+
 TEST_F(SkinShopTest, UnlockOnlyAfterTheRewardThenSelectedAndOnSpawnedRagdolls) {
     StartAt(2);
     OpenShop();
