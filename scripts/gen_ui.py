@@ -91,7 +91,7 @@ def game_ui():
     ])
     settings = node('Settings', stretch(), [], [
         dim(),
-        node('Panel', rect(size=(760, 640)), [pic(PANEL, 'panel')], [
+        node('Panel', rect(size=(760, 640)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'SETTINGS', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
             toggle_row('Sound', 'Sound', 'icon_sound', 'SoundOn', 'SoundOff', 'ChangeSound', -230),
             toggle_row('Haptics', 'Vibration', 'icon_haptics', 'HapticOn', 'HapticOff', 'ChangeHaptic', -380),
@@ -105,7 +105,7 @@ def game_ui():
                                      'txtMsg': 'Rate/Panel/TxtMsg:Text', 'msgDefault': 'Enjoying the game? Rate us!',
                                      'msgTy': 'Thank you!'}], [
         dim(),
-        node('Panel', rect(size=(800, 560)), [pic(PANEL, 'panel')], [
+        node('Panel', rect(size=(800, 560)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'RATE US', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
             label('TxtMsg', 'Enjoying the game? Rate us!', 44, INK, rect(amin=(0.5, 1), pos=(0, -190), size=(680, 110))),
             node('Stars', rect(pos=(0, -40), size=(700, 140)), [], stars),
@@ -115,7 +115,7 @@ def game_ui():
     ], active=False)
     cross = node('CrossPromo', stretch(), [], [
         dim(),
-        node('Panel', rect(size=(760, 600)), [pic(PANEL, 'panel')], [
+        node('Panel', rect(size=(760, 600)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'MORE GAMES', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
             icon('Icon', 'icon_gift', (160, 160), (0, 40), ORANGE),
             button('BtnGet', rect(amin=(0.5, 0), pos=(0, 200), size=(420, 120)), GREEN,
@@ -132,7 +132,7 @@ def game_ui():
                                     'objAdNotAvailable': 'Win/Container/WinAdNotice'}], [
         node('Container', stretch(), [], [
             dim(),
-            node('Panel', rect(size=(860, 1180)), [pic(PANEL, 'panel')], [
+            node('Panel', rect(size=(860, 1180)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit', 'margin': 110}], [
                 node('Ribbon', rect(amin=(0.5, 1), pos=(0, 0), size=(760, 150)), [pic(GREEN, 'pill', False)],
                      [label('Title', 'LEVEL COMPLETE!', 62)]),
                 icon('Star1', 'star_filled', (130, 130), (-170, 380)),
@@ -160,7 +160,8 @@ def game_ui():
                                      'btnGetSkin': 'Shop/Panel/BtnGetSkin:Button', 'objAdNotAvailable': 'Shop/ShopAdNotice'}], [
         # The top of the screen stays clear: the level's own ragdolls are the live preview.
         node('Panel', {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 0.6], 'sizeDelta': [0, 0]},
-             [pic(PANEL, 'sheet')], [
+             [pic(PANEL, 'sheet'), {'type': 'OrientationAnchors', 'landscapeAnchorMin': [0.44, 0],
+                                    'landscapeAnchorMax': [1, 0.94]}], [
             label('Title', 'SKINS', 64, INK, rect(amin=(0.5, 1), pos=(0, -70), size=(600, 90))),
             button('BtnClose', rect(amin=(1, 1), pos=(-90, -70), size=(100, 100)), [0.9, 0.92, 0.95, 1],
                    [ui_call('CloseShop')], [icon('Icon', 'icon_close', (56, 56), color=INK)], sprite='round'),
@@ -222,7 +223,7 @@ def boss_hud():
                        [icon('Icon', 'icon_restart', (84, 84))], sprite='round', active=False),
                 node('BossOffer', stretch(), [], [
                     dim(),
-                    node('Panel', rect(size=(840, 1000)), [pic(PANEL, 'panel')], [
+                    node('Panel', rect(size=(840, 1000)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit', 'margin': 110}], [
                         node('Ribbon', rect(amin=(0.5, 1), size=(760, 150)), [pic(RED, 'pill', False)],
                              [label('Title', 'BOSS LEVEL', 66)]),
                         node('Boss', rect(pos=(0, 120), size=(320, 320)), [pic(RED, 'skin_icon', False),
