@@ -282,6 +282,13 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
             const float bw = r.width * 0.62f, bh = r.height * 0.52f;
             const Vec2 bodyHalf{bw * 0.5f, bh * 0.5f};
             const Vec2 body{centre.x, r.y + bh * 0.5f};
+            // A thin dark rim keeps light and dark skins apart from any background.
+            const float rim = std::max(1.5f, r.height * 0.025f);
+            const Color edge{0.1f, 0.12f, 0.18f, 0.45f * color.a};
+            DrawRect(body.x - bodyHalf.x - rim, r.y - rim, bw + 2 * rim, bh + 2 * rim, body, Rounded, edge,
+                     {bodyHalf.x + rim, bodyHalf.y + rim}, bw * 0.3f + rim);
+            DrawRect(head.x - headR - rim, head.y - headR - rim, (headR + rim) * 2, (headR + rim) * 2, head, Ellipse,
+                     edge, {headR + rim, headR + rim});
             DrawRect(body.x - bodyHalf.x, r.y, bw, bh, body, Rounded, color, bodyHalf, bw * 0.3f);
             DrawRect(head.x - headR, head.y - headR, headR * 2, headR * 2, head, Ellipse, face, {headR, headR});
             return;
