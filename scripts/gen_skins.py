@@ -49,6 +49,10 @@ def material_for(kind, style):
     if kind == 'lowerarm': return ACCENT if style == 'stripes' else SKIN
     raise ValueError(kind)
 
+# Generated patterns of some skins' materials: (skin, colour slot) -> pattern name.
+PATTERNS = {('Pirate', 1): 'stripes', ('Clown', 1): 'dots', ('Zombie', 1): 'checks', ('Cowboy', 1): 'checks',
+            ('Ninja', 2): 'stripes', ('Robot', 1): 'checks'}
+
 # name: (mesh, size, position, colour)
 ACCESSORIES = {
     'Headband':    ('Cylinder', [0.235, 0.04, 0.235], [0, 0.06, 0], 4),
@@ -75,8 +79,9 @@ def main():
         mats = []
         for k, c in enumerate(colours):
             mname = f'Skin{name}{k}'
-            write(os.path.join(ROOT, 'materials', 'skins', mname + '.json'),
-                  {'type': 'Material', 'fields': {'color': c, 'smoothness': 0.5 if name in ('Robot', 'Gold', 'Knight') else 0.25}})
+            fields = {'color': c, 'smoothness': 0.5 if name in ('Robot', 'Gold', 'Knight') else 0.25}
+            if (name, k) in PATTERNS: fields['texture'] = PATTERNS[(name, k)]
+            write(os.path.join(ROOT, 'materials', 'skins', mname + '.json'), {'type': 'Material', 'fields': fields})
             mats.append({'asset': mname})
         parts = []
         for path, mesh, size, offset, rot, kind in BONES:

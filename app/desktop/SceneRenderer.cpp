@@ -30,9 +30,11 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vLocal;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vLocal = aPosition;
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProjection * world;
 }
@@ -41,6 +43,8 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vLocal;
+uniform int uPattern;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform float uSmoothness;
@@ -88,6 +92,10 @@ void main() {
     vec3 albedo = ToLinear(uColor.rgb);
     // Tiles on the floor's top only; its sides stay plain.
     if (uGround == 1) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
+    // Material patterns in the mesh's own units, so they follow the body part.
+    if (uPattern == 1) albedo *= mix(0.35, 1.0, step(0.5, fract(vLocal.y * 3.0)));
+    if (uPattern == 2) albedo = mix(albedo, vec3(0.9), 0.8 * step(length(fract(vLocal.xy * 2.5 + vLocal.z * 1.25) - 0.5), 0.22));
+    if (uPattern == 3) albedo *= mix(0.55, 1.0, Checker(vLocal.xy * 4.0 + vLocal.z * 4.0));
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float nl = dot(n, uToLight);
     // Wrapped diffuse: light bends a little past the terminator, which reads as soft material.
@@ -505,7 +513,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     gl::Uniform1i(U(lit_, "uShadowMap"), 0);
     const GLint uModel = U(lit_, "uModel"), uNormal = U(lit_, "uNormalMatrix"),
                 uColor = U(lit_, "uColor"), uSmooth = U(lit_, "uSmoothness"),
-                uGround = U(lit_, "uGround");
+                uGround = U(lit_, "uGround"), uPattern = U(lit_, "uPattern");
 
     auto draw = [&](const DrawItem& item) {
         const Mesh& mesh = MeshFor(item);
@@ -515,6 +523,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
         gl::Uniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
         gl::Uniform1f(uSmooth, std::clamp(item.smoothness, 0.f, 1.f));
         gl::Uniform1i(uGround, item.ground ? 1 : 0);
+        gl::Uniform1i(uPattern, item.pattern);
         gl::BindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
     };

@@ -83,7 +83,7 @@ void ScreenTour::BeforeFrame(engine::Input& input) {
         else if (step_ == 1 && now > 1.2 && Press(input, "Card5")) ++step_;
     }
     if (name_ == "skins" && step_ == 0 && level) {
-        const int looks[] = {3, 7, 9};
+        const int looks[] = {8, 5, 7};
         size_t i = 0;
         for (auto& r : level->playerRagdolls)
             if (PlayerRagdoll* p = r.Get())
