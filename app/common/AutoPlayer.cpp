@@ -40,6 +40,7 @@ void AutoPlayer::OnLevelLoaded(const std::string& label) {
     }
     current_ = {};
     current_.label = label;
+    noTargetSince_ = -1;
     levelStart_ = engine::Time::Now();
     phase_ = Phase::Waiting;
     phaseUntil_ = engine::Time::RealNow() + 0.8;  // let the level settle
@@ -65,7 +66,8 @@ bool AutoPlayer::PickTarget() {
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
         for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
             engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height())
+            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height() &&
+                !ScreenVerb::OverInterface({s.x, s.y}))
                 limbs.push_back(rb);
         }
     }
@@ -94,7 +96,14 @@ void AutoPlayer::BeforeFrame() {
         return;
     switch (phase_) {
         case Phase::Waiting:
-            if (now < phaseUntil_ || !PickTarget()) return;
+            if (now < phaseUntil_) return;
+            if (!PickTarget()) {
+                // A ragdoll out of reach (flung off the ground): restart the level, as a player would.
+                if (noTargetSince_ < 0) noTargetSince_ = now;
+                if (now - noTargetSince_ > 8 && screens_.Press(input, "BtnRestart")) noTargetSince_ = -1;
+                return;
+            }
+            noTargetSince_ = -1;
             pointer_ = TargetScreenPoint();
             input.InjectPointerDown(pointer_);
             phase_ = Phase::Lifting;

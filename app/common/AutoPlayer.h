@@ -62,5 +62,6 @@ private:
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;
     int normalCompleted_ = 0;
+    double noTargetSince_ = -1;  // real time the bot last found nothing to grab, -1: it did
     ScreenVerb screens_;
 };

@@ -7,6 +7,7 @@
 #include "scene/SceneObject.h"
 #include "screens/RewardedAds.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 
 namespace {
@@ -26,6 +27,10 @@ bool ScreenVerb::IsShown(std::string_view name) {
     return false;
 }
 
+bool ScreenVerb::OverInterface(engine::Vec2 screenPoint) {
+    return !engine::EventSystem::RaycastAll(screenPoint).empty();
+}
+
 bool ScreenVerb::Click(engine::Input& input, engine::Button* button) {
     if (!button || engine::Time::RealNow() < nextClick_) return true;
     auto* rect = button->GetComponent<engine::RectTransform>();
@@ -36,6 +41,11 @@ bool ScreenVerb::Click(engine::Input& input, engine::Button* button) {
     nextClick_ = engine::Time::RealNow() + kClickGap;
     ++clicks_;
     return true;
+}
+
+bool ScreenVerb::Press(engine::Input& input, std::string_view name) {
+    engine::Button* b = FindButton(name);
+    return b && Click(input, b);
 }
 
 bool ScreenVerb::Step(engine::Input& input) {

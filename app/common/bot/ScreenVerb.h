@@ -19,11 +19,15 @@ public:
     bool Step(engine::Input& input);
     /// Buttons clicked so far.
     int Clicks() const { return clicks_; }
+    /// Clicks the shown button `name` (released on the next Step); false when none is shown.
+    bool Press(engine::Input& input, std::string_view name);
 
     /// The live, shown and interactable button whose object is named `name`, or null.
     static engine::Button* FindButton(std::string_view name);
     /// An object named `name` is active in the hierarchy.
     static bool IsShown(std::string_view name);
+    /// A widget that takes presses covers this screen point (a grab there would press it).
+    static bool OverInterface(engine::Vec2 screenPoint);
 
 private:
     bool Click(engine::Input& input, engine::Button* button);
