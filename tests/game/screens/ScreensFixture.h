@@ -12,6 +12,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "input/Input.h"
+#include "physics/components/PhysicsSystem.h"
 #include "platform/Url.h"
 #include "ragdoll/PlayerRagdoll.h"
 #include "scene/SceneObject.h"
@@ -42,6 +43,7 @@ protected:
             return true;
         });
         RewardedAds::SetScript({});
+        engine::Physics::SetGravity(engine::Vec3::Down() * Level::GRAVITY_DEFAULT);
         GameBoot::RegisterScenes(GetEngine());
     }
     ~ScreensFixture() override {
@@ -56,6 +58,8 @@ protected:
         RewardedAds::SetScript({});
         GlobalPrefs::isBossLevelRestarted = false;
         engine::Prefs::DeleteAll();
+        // Levels set the process-wide gravity; the next test starts from the default.
+        engine::Physics::SetGravity(engine::Vec3::Down() * Level::GRAVITY_DEFAULT);
     }
 
     /// Loads the game scene at 1-based `level` and lets it start.
