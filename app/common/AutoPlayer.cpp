@@ -36,21 +36,26 @@ AutoPlayer::~AutoPlayer() {
 }
 
 void AutoPlayer::OnLevelLoaded(const std::string& label) {
+    // Counted once the screens have moved on: the last death's own joint breaks come after it.
+    if (phase_ == Phase::LevelDone) {
+        completed_.push_back(current_);
+        if (!current_.boss) ++normalCompleted_;
+    }
     current_ = {};
     current_.label = label;
+    noTargetSince_ = -1;
     levelStart_ = engine::Time::Now();
     phase_ = Phase::Waiting;
     phaseUntil_ = engine::Time::RealNow() + 0.8;  // let the level settle
 }
 
-void AutoPlayer::OnLevelComplete(bool) {
+void AutoPlayer::OnLevelComplete(bool normal) {
+    current_.boss = !normal;
     if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
     current_.seconds = engine::Time::Now() - levelStart_;
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
     if (phase_ == Phase::Verb) verbs_.Abort();
     phase_ = Phase::LevelDone;
-    // The level complete screen will own this; until it exists the bot continues by itself.
-    phaseUntil_ = engine::Time::RealNow() + 2.0;
 }
 
 void AutoPlayer::OnJointBreak() { ++current_.jointsBroken; }
@@ -67,7 +72,8 @@ bool AutoPlayer::PickTarget() {
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
         for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
             engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height()) {
+            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height() &&
+                !ScreenVerb::OverInterface({s.x, s.y})) {
                 limbs.push_back(rb);
                 engine::RigidBody* got = BodyUnderPress(*cam, {s.x, s.y});
                 if (got && got->GetComponentInParent<PlayerRagdoll>() == p) reachable.push_back(rb);
@@ -118,6 +124,9 @@ void AutoPlayer::BeforeFrame() {
     const double now = engine::Time::RealNow();
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
+    // Open screens come first; the bot never drags under one.
+    if ((phase_ == Phase::Waiting || phase_ == Phase::Cooling || phase_ == Phase::LevelDone) && screens_.Step(input))
+        return;
     switch (phase_) {
         case Phase::Waiting:
             if (now < phaseUntil_) return;
@@ -125,7 +134,13 @@ void AutoPlayer::BeforeFrame() {
                 phase_ = Phase::Verb;
                 return;
             }
-            if (!PickTarget()) return;
+            if (!PickTarget()) {
+                // A ragdoll out of reach (flung off the ground): restart the level, as a player would.
+                if (noTargetSince_ < 0) noTargetSince_ = now;
+                if (now - noTargetSince_ > 8 && screens_.Press(input, "BtnRestart")) noTargetSince_ = -1;
+                return;
+            }
+            noTargetSince_ = -1;
             pointer_ = TargetScreenPoint();
             input.InjectPointerDown(pointer_);
             // A ragdoll that has resisted for a while may be wedged in scenery: as a player
@@ -175,13 +190,7 @@ void AutoPlayer::BeforeFrame() {
             phaseUntil_ = now + 0.5;
             return;
         case Phase::LevelDone:
-            if (now < phaseUntil_) return;
-            phase_ = Phase::Waiting;
-            phaseUntil_ = now + 1e9;  // until the next level loads
-            // Counted now: the last death's own joint breaks are announced after completion.
-            completed_.push_back(current_);
-            EventManager::DoFireCompleteContinue();
-            return;
+            return;  // the screens continue; the next level's load counts this one
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/bot/BotVerbs.h"
+#include "common/bot/ScreenVerb.h"
 #include "core/Object.h"
 #include "math/Vec3.h"
 
@@ -24,9 +25,10 @@ public:
         int ragdolls = 0;
         double seconds = 0;
         int jointsBroken = 0;
+        bool boss = false;
     };
 
-    /// Stops after `levels` completed levels (0: never).
+    /// Stops after `levels` completed normal levels (0: never); boss levels are played between.
     AutoPlayer(engine::Engine& engine, uint32_t seed, int levels);
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
@@ -35,7 +37,7 @@ public:
     /// Injects this frame's input; call once before every engine tick.
     void BeforeFrame();
     /// True once the requested number of levels is complete.
-    bool Done() const { return levels_ > 0 && static_cast<int>(completed_.size()) >= levels_; }
+    bool Done() const { return levels_ > 0 && normalCompleted_ >= levels_; }
     /// Seconds of play after which a level counts as stuck.
     static constexpr double kLevelCapSeconds = 120;
     /// True once a level ran past the cap without completing (reported when it happened).
@@ -72,4 +74,7 @@ private:
     bool stuck_ = false;
     int pullFrames_ = 0;  // frames left of scrolling the held limb towards the camera
     bool pulledClose_ = false;
+    int normalCompleted_ = 0;
+    double noTargetSince_ = -1;  // real time the bot last found nothing to grab, -1: it did
+    ScreenVerb screens_;
 };

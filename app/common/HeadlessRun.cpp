@@ -23,8 +23,7 @@ int RunHeadless(const AppOptions& opt) {
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 
-    // With the bot the follower does not continue by itself: the bot does, as a player would.
-    LevelFollower follower(!opt.autoplay);
+    LevelFollower follower;
     std::unique_ptr<AutoPlayer> bot;
     if (opt.autoplay) bot = std::make_unique<AutoPlayer>(engine, opt.seed, opt.levels);
     FrameStats stats;
@@ -51,7 +50,6 @@ int RunHeadless(const AppOptions& opt) {
         if (online && InStartup(engine))
             std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(frame * 1e6)));
         if (opt.stats) stats.Record(engine, 0);
-        follower.AfterFrame();
         if (engine::Time::FrameCount() % 60 == 0) engine::Prefs::RetryUnsaved();
         // Stop once the last level's continue has been stored (its scene reload done).
         if (bot && bot->Finished() && !engine.Scenes().LoadPending()) break;

@@ -10,7 +10,7 @@
 
 using Kestrelan::Tools::GlobalPrefs;
 
-LevelFollower::LevelFollower(bool autoContinue) : autoContinue_(autoContinue) {
+LevelFollower::LevelFollower() {
     EventManager::OnLevelLoaded.Subscribe(this, &LevelFollower::Loaded);
     EventManager::OnRagdollDie.Subscribe(this, &LevelFollower::Died);
     EventManager::OnLevelComplete.Subscribe(this, &LevelFollower::Complete);
@@ -20,13 +20,6 @@ LevelFollower::~LevelFollower() {
     EventManager::OnLevelLoaded.Unsubscribe(this, &LevelFollower::Loaded);
     EventManager::OnRagdollDie.Unsubscribe(this, &LevelFollower::Died);
     EventManager::OnLevelComplete.Unsubscribe(this, &LevelFollower::Complete);
-}
-
-void LevelFollower::AfterFrame() {
-    if (continueAt_ >= 0 && engine::Time::RealNow() >= continueAt_) {
-        continueAt_ = -1;
-        EventManager::DoFireCompleteContinue();
-    }
 }
 
 void LevelFollower::Loaded(const std::string& label) {
@@ -43,5 +36,4 @@ void LevelFollower::Died() {
 
 void LevelFollower::Complete(bool normal) {
     std::printf("[%7.2f] level complete (%s)\n", engine::Time::Now(), normal ? "normal" : "boss");
-    if (autoContinue_) continueAt_ = engine::Time::RealNow() + 2.0;
 }

@@ -29,6 +29,13 @@ PrimitivePlacement PlacePrimitive(Vec3 position, Quat rotation, Vec3 scale, Prim
     return p;
 }
 
+int PatternForTexture(std::string_view texture) {
+    if (texture == "stripes") return 1;
+    if (texture == "dots") return 2;
+    if (texture == "checks") return 3;
+    return 0;
+}
+
 namespace {
 
 Color Multiply(Color a, Color b) {
@@ -58,6 +65,7 @@ void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
         if (engine::Material* m = r->SharedMaterial()) {
             item.color = Multiply(m->color, r->tint);
             item.smoothness = m->smoothness;
+            item.pattern = PatternForTexture(m->texture);
         } else {
             item.color = r->tint;
         }
@@ -82,6 +90,7 @@ void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
             if (m) {
                 item.color = m->color;
                 item.smoothness = m->smoothness;
+                item.pattern = PatternForTexture(m->texture);
             }
             out.push_back(item);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // What the 3D pass draws this frame, read from the scenes' render components: one item per
 // mesh renderer and per skinned part, already placed in the world.
+#include <string_view>
 #include <vector>
 
 #include "desktop/Mat4.h"
@@ -23,7 +24,13 @@ struct DrawItem {
     bool castShadows = true;
     /// A surface tagged "Ground": drawn with the floor's tile pattern.
     bool ground = false;
+    /// The material's generated pattern (PatternForTexture).
+    int pattern = 0;
 };
+
+/// The pattern the renderer generates for a material's texture name: 1 "stripes", 2 "dots",
+/// 3 "checks"; 0 (plain) for anything else.
+int PatternForTexture(std::string_view texture);
 
 /// A line renderer's points in the world with its widths and colour.
 struct LineDraw {

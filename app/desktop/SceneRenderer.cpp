@@ -28,7 +28,7 @@ constexpr float kFogStart = 6, kFogEnd = 34;
     "layout(location = 2) in mat4 aModel;\n"          /* locations 2-5 */               \
     "layout(location = 6) in mat3 aNormalMatrix;\n"   /* locations 6-8 */               \
     "layout(location = 9) in vec4 aColor;\n"                                            \
-    "layout(location = 10) in vec4 aSurface;\n"       /* smoothness, ground, lift */    \
+    "layout(location = 10) in vec4 aSurface;\n"       /* smoothness, ground, lift, pattern */    \
     "uniform int uStretch;\n"                                                           \
     /* The shared capsule's halves sit at |y| >= 1; each instance moves them to its lift. */ \
     "vec3 Stretched(vec3 p) {\n"                                                        \
@@ -43,13 +43,15 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;
-flat out vec2 vSurface;
+flat out vec3 vSurface;
+out vec3 vLocal;
 void main() {
     vec4 world = aModel * vec4(Stretched(aPosition), 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
-    vSurface = aSurface.xy;
+    vSurface = vec3(aSurface.xy, aSurface.w);
+    vLocal = aPosition;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -58,7 +60,8 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
-flat in vec2 vSurface;
+flat in vec3 vSurface;
+in vec3 vLocal;
 out vec4 fragColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -104,6 +107,11 @@ void main() {
     float smoothness = vSurface.x;
     // Tiles on the floor's top only; its sides stay plain.
     if (vSurface.y > 0.5) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
+    // Material patterns in the mesh's own units, so they follow the body part.
+    int pattern = int(vSurface.z + 0.5);
+    if (pattern == 1) albedo *= mix(0.35, 1.0, step(0.5, fract(vLocal.y * 3.0)));
+    if (pattern == 2) albedo = mix(albedo, vec3(0.9), 0.8 * step(length(fract(vLocal.xy * 2.5 + vLocal.z * 1.25) - 0.5), 0.22));
+    if (pattern == 3) albedo *= mix(0.55, 1.0, Checker(vLocal.xy * 4.0 + vLocal.z * 4.0));
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float nl = dot(n, uToLight);
     // Wrapped diffuse: light bends a little past the terminator, which reads as soft material.
@@ -432,7 +440,7 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         in.surface[1] = item.ground ? 1.f : 0.f;
         // Lift of each half in mesh units (diameters): (height - 1) / 2.
         in.surface[2] = std::max(0.f, (std::min(item.capsuleHeight, 50.f) - 1.f) * 0.5f);
-        in.surface[3] = 0;
+        in.surface[3] = static_cast<float>(item.pattern);
         const auto index = static_cast<uint32_t>(instances_.size());
         instances_.push_back(in);
         if (merge && !batches_.empty() && batches_.back().mesh == mesh &&

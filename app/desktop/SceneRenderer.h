@@ -68,7 +68,7 @@ private:
         float model[16];
         float normal[9];
         float color[4];
-        float surface[4];  // smoothness, ground (0 or 1), capsule lift, unused
+        float surface[4];  // smoothness, ground (0 or 1), capsule lift, pattern
     };
     // Consecutive instances in the buffer drawn with one mesh.
     struct Batch {

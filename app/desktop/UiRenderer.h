@@ -1,9 +1,13 @@
 #pragma once
 // The user interface over the 3D view: every screen-space graphic of the live canvases, bottom
 // first, at its screen rectangle. Pictures are plain rectangles, or generated shapes for their
-// sprite names (rounded panels, discs, a pointing hand for cursors), filled horizontally,
-// vertically or radially; texts are DejaVu Sans in their colour runs, wrapped to their
-// rectangle and aligned in it. Canvas-group opacity is in every colour.
+// sprite names (rounded buttons and panels with a soft shadow, pills, discs, outline frames, a
+// pointing hand for cursors, a little figure for skin icons, a padlock, and icons drawn from
+// the font's symbols: stars, gear, arrows, play, check, note), filled horizontally, vertically
+// or radially, with a ShineEffect's band swept over them; texts are DejaVu Sans in their colour
+// runs, wrapped to their rectangle, shrunk until they fit it, and aligned in it, light texts
+// with a soft shadow. A RectMask clips what lies below it. Canvas-group opacity is in every
+// colour.
 #include <string>
 #include <vector>
 
@@ -14,12 +18,22 @@
 
 namespace engine {
 class Graphic;
+class Picture;
+class Text;
+struct Rect;
 }
 
 namespace desktop {
 
 /// The generated shape a picture's sprite name stands for.
-enum class SpriteShape { Rectangle, RoundedRectangle, Disc, Hand };
+enum class SpriteShape { Rectangle, RoundedRectangle, Disc, Hand, Pill, Panel, Sheet, Frame, Figure, Lock, Glyph };
+/// The font symbol (UTF-8) an icon sprite draws, and the tint it multiplies in; empty for
+/// sprites that are not icons.
+struct SpriteGlyph {
+    std::string_view symbol;
+    engine::Color tint = engine::Color::White();
+};
+SpriteGlyph GlyphForSprite(std::string_view name);
 /// Which shape draws the sprite `name` (empty: a plain rectangle).
 SpriteShape ShapeForSprite(std::string_view name);
 
@@ -48,10 +62,16 @@ private:
         engine::Vec2 uv;
         engine::Vec2 local;  // pixels from the shape's centre
     };
-    enum Mode { Solid = 0, Textured = 1, Rounded = 2, Ellipse = 3, Sticker = 4 };
+    enum Mode { Solid = 0, Textured = 1, Rounded = 2, Ellipse = 3, Sticker = 4, Ring = 5, Outline = 6 };
     // Draws graphics whose rectangles are in the current transform's units; `unitPixels` is
     // roughly how many screen pixels one unit covers (text is rasterised at that size).
     void DrawGraphics(const std::vector<engine::Graphic*>& graphics, float unitPixels);
+    void DrawPicture(engine::Picture& pic, const engine::Rect& r, engine::Color color, float unitPixels);
+    void DrawLabel(engine::Text& label, const engine::Rect& r, float unitPixels);
+    // A font symbol centred in `r`, as tall as `r` (its ink, not its line).
+    void DrawGlyph(std::string_view symbol, const engine::Rect& r, engine::Color color, float unitPixels);
+    // Clips to the RectMask above `g` (screen space only); off when there is none.
+    void ApplyMask(const engine::Graphic& g);
     void Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, engine::Color color,
               engine::Vec2 half = {}, float radius = 0);
     void DrawRect(float x, float y, float w, float h, engine::Vec2 centre, Mode mode,
@@ -61,9 +81,12 @@ private:
                      engine::Color color, Mode mode);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    bool snap_ = true;
-    bool drewHand_ = false;  // round texture corners to whole pixels (screen space only)
-    GLint uTransform_ = -1, uMode_ = -1, uColor_ = -1, uHalf_ = -1, uRadius_ = -1, uTexture_ = -1;
+    bool snap_ = true;  // round texture corners to whole pixels (screen space only)
+    GLint uTransform_ = -1, uMode_ = -1, uColor_ = -1, uHalf_ = -1, uRadius_ = -1, uTexture_ = -1,
+          uThickness_ = -1;
+    float thickness_ = 0;  // ring and outline width in pixels, for the next draws
+    int framebufferHeight_ = 0;
+    bool drewHand_ = false;  // the drawn hand cursor showed this frame
     TextCache text_;
 };
 

@@ -19,6 +19,7 @@
 #include "common/ServicesSetup.h"
 #include "common/StartContent.h"
 #include "core/AllocationCounter.h"
+#include "common/bot/ScreenTour.h"
 #include "core/Engine.h"
 #include "core/GlobalPrefs.h"
 #include "core/Log.h"
@@ -49,6 +50,7 @@ struct DesktopOptions {
     /// Nobody asked the run to end by itself: a person is at the window.
     bool interactive = false;
     std::string levelFile;
+    std::string screen;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -71,6 +73,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view v) {
              d.screenshot = v;
              return v.empty() ? std::string("takes a file name") : std::string();
+         }},
+        {"--screen", "NAME", "go straight to one screen (development): hud, settings, complete, boss, tutorial, rate, shop, skins",
+         [&d](std::string_view v) {
+             d.screen = v;
+             return ScreenTour::Known(v) ? std::string() : std::string("takes a screen name (see --help)");
          }},
         {"--at", "S", "when --screenshot is taken, in seconds of play (default 0)",
          [&d](std::string_view v) {
@@ -154,8 +161,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
-    // With the bot the follower does not continue by itself: the bot does, as a player would.
-    LevelFollower follower(!opt.autoplay);
+    LevelFollower follower;
     std::unique_ptr<AutoPlayer> bot;
     if (opt.autoplay) bot = std::make_unique<AutoPlayer>(engine, opt.seed, opt.levels);
     FrameStats stats;
@@ -166,8 +172,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", dw, dh,
                 window.RendererName().c_str(), audio.DriverName().c_str(),
                 dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
-    // A level played on its own goes straight to the game scene.
-    const int startScene = d.levelFile.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
+    std::unique_ptr<ScreenTour> tour;
+    if (!d.screen.empty()) (tour = std::make_unique<ScreenTour>(d.screen))->BeforeLoad();
+    // A level played on its own, or one screen shown, goes straight to the game scene.
+    const int startScene = d.levelFile.empty() && d.screen.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
     if (std::string errors = LoadStartScene(engine, startScene); !errors.empty()) {
         std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
         // Someone at the window sees why it closes; runs that end by themselves do not wait.
@@ -222,8 +230,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
         last = frameStart;
         if (bot) bot->BeforeFrame();
+        if (tour) tour->BeforeFrame(input);
         engine.Tick(dt);
-        follower.AfterFrame();
         if (d.dropDemo) dropDemo.AfterFrame();
 
         const Uint64 renderStart = SDL_GetPerformanceCounter();

@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include "ui/ScrollRect.h"
+
 namespace engine {
 
 REGISTER_COMPONENT(Button);
@@ -12,6 +14,10 @@ void Button::Reflect(Reflector<Button>& r) {
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    if (!ScrollRect::SwallowsClick()) Press();
 }
 
 }  // namespace engine

@@ -15,7 +15,8 @@ public:
 
     /// Clicks as the pointer would: onClick, when interactable.
     void Press();
-    void OnPointerClick(const PointerEventData&) override { Press(); }
+    /// A release that ends a scroll-view drag does not click.
+    void OnPointerClick(const PointerEventData&) override;
 };
 
 }  // namespace engine

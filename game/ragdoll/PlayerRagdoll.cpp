@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "core/Time.h"
 #include "scene/Scene.h"
+#include "skins/PlayerSkinHandler.h"
 #include "tween/Tweens.h"
 
 REGISTER_COMPONENT(PlayerRagdoll);
@@ -118,9 +119,9 @@ void PlayerRagdoll::JointBroken() {
 }
 
 void PlayerRagdoll::RagdollDied() {
-    // A skin's own death look (PlayerSkinHandler of the skins, on this object or above) takes
-    // precedence over the grey here once skins exist.
-    if (engine::SkinnedMeshRenderer* mesh = skinnedMeshRenderer.Get())
+    // A skinned character takes its skin's own death look (which may keep its colours).
+    if (PlayerSkinHandler* skins = GetComponentInParent<PlayerSkinHandler>()) skins->OnDieSkinChange();
+    else if (engine::SkinnedMeshRenderer* mesh = skinnedMeshRenderer.Get())
         for (auto& slot : mesh->materials) slot = matGrey;
 
     // Limp at once: every drive off (the mid-air springs, or a tight binding's extra, would

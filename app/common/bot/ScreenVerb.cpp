@@ -1,0 +1,68 @@
+#include "common/bot/ScreenVerb.h"
+
+#include "core/Engine.h"
+#include "core/Time.h"
+#include "input/Input.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+#include "screens/RewardedAds.h"
+#include "ui/Button.h"
+#include "ui/EventSystem.h"
+#include "ui/RectTransform.h"
+
+namespace {
+// Real seconds between two clicks: screens animate and close with delays of about a second.
+constexpr double kClickGap = 1.2;
+}  // namespace
+
+engine::Button* ScreenVerb::FindButton(std::string_view name) {
+    for (engine::Button* b : engine::Engine::Current().Scenes().Active().FindObjectsOfType<engine::Button>())
+        if (b->Owner()->Name() == name && b->Owner()->ActiveInHierarchy() && b->IsInteractable()) return b;
+    return nullptr;
+}
+
+bool ScreenVerb::IsShown(std::string_view name) {
+    for (engine::RectTransform* r : engine::Engine::Current().Scenes().Active().FindObjectsOfType<engine::RectTransform>())
+        if (r->Owner()->Name() == name && r->Owner()->ActiveInHierarchy()) return true;
+    return false;
+}
+
+bool ScreenVerb::OverInterface(engine::Vec2 screenPoint) {
+    return !engine::EventSystem::RaycastAll(screenPoint).empty();
+}
+
+bool ScreenVerb::Click(engine::Input& input, engine::Button* button) {
+    if (!button || engine::Time::RealNow() < nextClick_) return true;
+    auto* rect = button->GetComponent<engine::RectTransform>();
+    if (!rect) return true;
+    at_ = rect->ScreenRect().Center();
+    input.InjectPointerDown(at_);
+    releasePending_ = true;
+    nextClick_ = engine::Time::RealNow() + kClickGap;
+    ++clicks_;
+    return true;
+}
+
+bool ScreenVerb::Press(engine::Input& input, std::string_view name) {
+    engine::Button* b = FindButton(name);
+    return b && Click(input, b);
+}
+
+bool ScreenVerb::Step(engine::Input& input) {
+    if (releasePending_) {
+        input.InjectPointerUp(at_);
+        releasePending_ = false;
+        return true;
+    }
+    if (IsShown("Rate")) return Click(input, FindButton("Star3"));
+    if (IsShown("BossOffer")) {
+        // Play when an advert would pay for it, otherwise decline once the button shows.
+        if (RewardedAds::IsLoaded()) return Click(input, FindButton("BtnPlay"));
+        return Click(input, FindButton("BtnNoThanks"));
+    }
+    if (IsShown("Win")) {
+        if (engine::Button* b = FindButton("BtnContinue")) return Click(input, b);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "ui/ShineEffect.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(ShineEffect);
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "screens/ButtonDisabler.h"
+
+#include "core/EventManager.h"
+#include "scene/SceneObject.h"
+
+REGISTER_COMPONENT(ButtonDisabler);
+
+void ButtonDisabler::OnEnable() { EventManager::OnDisableBtns.Subscribe(this, &ButtonDisabler::ChangeState); }
+
+void ButtonDisabler::OnDisable() { EventManager::OnDisableBtns.Unsubscribe(this, &ButtonDisabler::ChangeState); }
+
+void ButtonDisabler::ChangeState(bool value) {
+    for (auto& b : BtnsToDisable)
+        if (engine::SceneObject* o = b.Get()) o->SetActive(!value);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+#include "skins/SkinsData.h"
+
+namespace engine {
+class Button;
+class Picture;
+}  // namespace engine
+
+/// The screen of the win view: continue (next level, behind an interstitial), retry (same level),
+/// and from a given level on one random locked skin to unlock with a rewarded advert, which also
+/// continues without an interstitial.
+class LevelCompleteView : public engine::Component {
+    COMPONENT(LevelCompleteView)
+public:
+    engine::Ref<engine::Picture> imgCharIcon;
+    /// The visible panel.
+    engine::Ref<engine::SceneObject> container;
+    /// The skin offer area.
+    engine::Ref<engine::SceneObject> skinHolder;
+    engine::Ref<engine::Button> btnContinue;
+    engine::Ref<engine::Button> btnRetry;
+    /// First 1-based level with a skin offer.
+    int skinOfferStartLevel = 3;
+    engine::Ref<engine::SceneObject> objAdNotAvailable;
+    SkinsData* skinsData = nullptr;
+    /// Index in the catalogue of the offered skin; -1 without an offer.
+    int offerSkin = -1;
+    int currentSkin = 0;
+
+    static void Reflect(engine::Reflector<LevelCompleteView>& r);
+
+    void Awake() override;
+    void OnEnable() override;
+
+    void ButtonContinue();
+    void ButtonRetry();
+    void UnlockSkinOnRewardAd();
+    void SkinUnlocked();
+
+private:
+    void StopButtons();
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+#include "tween/Ease.h"
+#include "tween/Tween.h"
+
+/// A pointing hand that strokes from one point to another with a press at the end, for ever,
+/// showing where and how to drag.
+class TutorialController : public engine::Component {
+    COMPONENT(TutorialController)
+public:
+    engine::Ref<engine::Transform> startPosition;
+    engine::Ref<engine::Transform> hand;
+    float moveToEndDur = 1;
+    float moveToStartDur = 0.5f;
+    /// How much the hand grows for the press.
+    float handScaleAmount = 0.15f;
+    engine::Ease easeMoveToEnd = engine::Ease::InOutQuad;
+    engine::Ease easeScale = engine::Ease::OutQuad;
+    engine::Ease easeMoveToStart = engine::Ease::InOutQuad;
+    engine::Ref<engine::Transform> endPosition;
+    engine::Tween tutTween;
+
+    static void Reflect(engine::Reflector<TutorialController>& r);
+
+    void Start() override;
+    /// One stroke; it chains into the next.
+    void MoveSprite();
+
+private:
+    // The press at the end of a stroke, then the way back.
+    void Press();
+    void Return();
+};

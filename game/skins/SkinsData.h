@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/DataAsset.h"
+#include "math/Vec3.h"
+#include "reflect/Reflect.h"
+#include "skins/ShopItem.h"
+
+/// The skin catalogue, in its fixed order: a skin's position is its index everywhere (the stored
+/// selection, the event payloads, each character's list of looks).
+class SkinsData : public engine::DataAsset {
+    DATA_ASSET(SkinsData)
+public:
+    /// Resource name the catalogue is loaded from.
+    static constexpr std::string_view kResource = "SkinData";
+
+    struct Skin : ShopItem {
+        /// The skin's name, used in advert placements and analytics.
+        std::string charName;
+        /// Sprite of the card and offer icon.
+        std::string spIcon;
+        /// Tint of the icon (the skin's main colour).
+        engine::Color iconColor = engine::Color::White();
+        static void Reflect(engine::Reflector<Skin>& r);
+    };
+
+    std::vector<Skin> skins;
+
+    static void Reflect(engine::Reflector<SkinsData>& r) { r.Field("skins", &SkinsData::skins); }
+
+    /// The catalogue from its resource, or null (logged) when it is missing.
+    static SkinsData* Load();
+    /// Refreshes every skin's isUnlocked from the store.
+    void RefreshUnlocked();
+};
