@@ -62,10 +62,27 @@ std::function<void(const fs::path&)> ReplaceText(std::string from, std::string t
     };
 }
 
-// The first leg body of the ragdoll prefab and its parts.
-constexpr const char* kLegBody = "/children/0/children/0/components/1";
-constexpr const char* kLegCapsule = "/children/0/children/0/components/0";
-constexpr const char* kJoint = "/children/0/children/0/children/0/components/4";
+// The pointer of the first component of `type` in a prefab's tree (depth first), so the
+// mutations follow the prefab when its layout changes.
+std::string FirstComponent(const Json& node, const std::string& type, const std::string& at = "") {
+    if (auto cs = node.find("components"); cs != node.end() && cs->is_array())
+        for (size_t i = 0; i < cs->size(); ++i)
+            if ((*cs)[i].value("type", "") == type) return at + "/components/" + std::to_string(i);
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (size_t i = 0; i < ch->size(); ++i)
+            if (std::string found = FirstComponent((*ch)[i], type, at + "/children/" + std::to_string(i)); !found.empty())
+                return found;
+    return {};
+}
+
+// Sets `field` of the first component of `type` in the document.
+std::function<void(Json&)> SetField(std::string type, std::string field, Json value) {
+    return [type, field, value](Json& doc) {
+        const std::string pointer = FirstComponent(doc, type);
+        ASSERT_FALSE(pointer.empty()) << "no " << type << " in the document";
+        doc[Json::json_pointer(pointer + "/" + field)] = value;
+    };
+}
 
 std::vector<Mutation> Mutations() {
     const char* level = "levels/Level01.json";
@@ -100,15 +117,15 @@ std::vector<Mutation> Mutations() {
         {"dangling prefab", level, Set("/children/2/prefab", "NoSuchPrefab"), {}, "no asset named 'NoSuchPrefab'"},
         {"dangling data asset", level, Set("/children/0/components/1/materials/0/asset", "NoSuchMaterial"), {}, "no asset named 'NoSuchMaterial'"},
         {"dangling object path", level, Set("/components/0/playerRagdolls/0", "Nobody:PlayerRagdoll"), {}, "no object at path 'Nobody'"},
-        {"mass 0", ragdoll, Set((std::string(kLegBody) + "/mass"), 0), {}, "/mass: expected a number above 0"},
-        {"negative mass", ragdoll, Set((std::string(kLegBody) + "/mass"), -3), {}, "/mass: expected a number above 0"},
-        {"mass 1e30", ragdoll, Set((std::string(kLegBody) + "/mass"), 1e30), {}, "/mass: expected a number above 0 and at most"},
-        {"infinite mass", ragdoll, Set((std::string(kLegBody) + "/mass"), "inf"), {}, "/mass: expected a number above 0"},
-        {"negative radius", ragdoll, Set((std::string(kLegCapsule) + "/radius"), -0.1), {}, "/radius: expected a finite number of 0 or more"},
-        {"capsule direction 99", ragdoll, Set((std::string(kLegCapsule) + "/direction"), 99), {}, "/direction: expected a number from 0 to 2"},
-        {"enum out of range", ragdoll, Set((std::string(kJoint) + "/angularXMotion"), 99), {}, "/angularXMotion: expected a value from 0 to"},
-        {"negative enum", ragdoll, Set((std::string(kJoint) + "/angularXMotion"), -1), {}, "/angularXMotion: expected a value from 0 to"},
-        {"unknown enum name", ragdoll, Set((std::string(kJoint) + "/angularXMotion"), "Wobbly"), {}, "unknown value 'Wobbly'"},
+        {"mass 0", ragdoll, SetField("RigidBody", "mass", 0), {}, "/mass: expected a number above 0"},
+        {"negative mass", ragdoll, SetField("RigidBody", "mass", -3), {}, "/mass: expected a number above 0"},
+        {"mass 1e30", ragdoll, SetField("RigidBody", "mass", 1e30), {}, "/mass: expected a number above 0 and at most"},
+        {"infinite mass", ragdoll, SetField("RigidBody", "mass", "inf"), {}, "/mass: expected a number above 0"},
+        {"negative radius", ragdoll, SetField("CapsuleCollider", "radius", -0.1), {}, "/radius: expected a finite number of 0 or more"},
+        {"capsule direction 99", ragdoll, SetField("CapsuleCollider", "direction", 99), {}, "/direction: expected a number from 0 to 2"},
+        {"enum out of range", ragdoll, SetField("ConfigurableJoint", "angularXMotion", 99), {}, "/angularXMotion: expected a value from 0 to"},
+        {"negative enum", ragdoll, SetField("ConfigurableJoint", "angularXMotion", -1), {}, "/angularXMotion: expected a value from 0 to"},
+        {"unknown enum name", ragdoll, SetField("ConfigurableJoint", "angularXMotion", "Wobbly"), {}, "unknown value 'Wobbly'"},
         {"data asset field of the wrong type", "data/RagdollBalanceValues.json", Set("/fields/jointsConfig/0/angularDriveValue", "x"), {},
          "/fields/jointsConfig/0/angularDriveValue: expected a number"},
         {"material colour not a colour", "materials/MatGround.json", Set("/fields/color", "red"), {}, "/fields/color: expected a colour"},

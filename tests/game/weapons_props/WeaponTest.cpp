@@ -4,6 +4,7 @@
 
 #include "game/ragdoll/SpawnSceneFixture.h"
 #include "ragdoll/TapControl.h"
+#include "startup/RemoteConfig.h"
 #include "ui/Text.h"
 #include "weapons_props/Katana.h"
 #include "weapons_props/TNT.h"
@@ -210,6 +211,14 @@ TEST_F(WeaponKickTest, AHitLimbIsKickedByTheExplosionImpulseAndNothingElse) {
 }
 
 TEST_F(WeaponTest, TntVanishesAtItsBlastAndIsGoneThreeSecondsLater) {
+    // The blast kills the level's only ragdoll: the win view waits for its continue, so the
+    // scene is not reloaded under the TNT's timers.
+    const bool levelComplete = RemoteConfig::enableLevelComplete;
+    RemoteConfig::enableLevelComplete = true;
+    struct Restore {
+        bool value;
+        ~Restore() { RemoteConfig::enableLevelComplete = value; }
+    } restore{levelComplete};
     LoadLevel(0);
     Frames(25, 0.02);
     engine::SceneObject* arm = Limb(*Ragdoll(), "Armature/Hips/Spine/RightUpperArm");
