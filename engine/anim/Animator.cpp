@@ -199,9 +199,12 @@ void Animator::Advance(float seconds) {
             if (state_ == state) FireEvents(*clip, a, b);
             if (state_ == state) clip->Sample(GetTransform(), std::fmod(stateTime_, len));
         } else {
+            // A finished clip has written its last pose once and leaves the transforms alone
+            // (a rocket blasted free at its end must not be pulled back).
+            const bool writes = prev < len || entered_;
             FireEvents(*clip, std::min(prev, len), std::min(stateTime_, len));
             if (state_ == state) {
-                clip->Sample(GetTransform(), std::min(stateTime_, len));
+                if (writes) clip->Sample(GetTransform(), std::min(stateTime_, len));
                 if (stateTime_ >= len && !st.next.empty()) {
                     int next = FindState(st.next);
                     if (next >= 0) {
