@@ -1,6 +1,9 @@
 #pragma once
 // The real game scene playing one level of the loop (normal or boss), with helpers to find
 // the level's objects, press on the screen, drag a body and count ragdoll deaths.
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string_view>
 
 #include "../ragdoll/RagdollFixture.h"
@@ -64,19 +67,68 @@ protected:
         engine::Vec3 s = camera->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
-    /// Presses on `world`, moves the finger to `to` over `frames` frames, holds, and lets go.
-    void Drag(engine::Vec3 world, engine::Vec3 to, int frames = 40, int hold = 20) {
-        engine::Vec2 from = ScreenOf(world);
-        engine::Vec2 end = ScreenOf(to);
-        GetEngine().GetInput().InjectPointerDown(from);
+    /// Presses on the body at `world`, turns the scroll wheel so that the grab depth matches
+    /// `to`, lifts it by `lift` metres, carries it over `to` and lowers it there over `frames`
+    /// frames, holds for `hold` frames and lets go: how a player carries a ragdoll over things.
+    void Drag(engine::Vec3 world, engine::Vec3 to, int frames = 60, int hold = 30, float lift = 1.0f,
+              const std::function<void()>& eachFrame = {}) {
+        GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
-        for (int i = 1; i <= frames; ++i) {
-            GetEngine().GetInput().InjectPointerMove(from + (end - from) * (static_cast<float>(i) / frames));
+        const engine::Vec3 eye = camera->GetTransform().Position();
+        const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
+        const float notches = (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        if (std::fabs(notches) > 0.01f) {
+            GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
         }
-        Frames(hold);
-        GetEngine().GetInput().InjectPointerUp(end);
+        const float top = std::max(world.y, to.y) + lift;
+        const engine::Vec3 points[] = {world, {world.x, top, world.z}, {to.x, top, to.z}, to};
+        const int per = std::max(1, frames / 3);
+        for (int leg = 0; leg < 3; ++leg)
+            for (int i = 1; i <= per; ++i) {
+                const float f = static_cast<float>(i) / per;
+                GetEngine().GetInput().InjectPointerMove(ScreenOf(engine::Lerp(points[leg], points[leg + 1], f)));
+                Frames(1);
+                if (eachFrame) eachFrame();
+            }
+        for (int i = 0; i < hold; ++i) {
+            Frames(1);
+            if (eachFrame) eachFrame();
+        }
+        GetEngine().GetInput().InjectPointerUp(ScreenOf(to));
         Frames(1);
+    }
+    /// Drag, but holds at `to` until `done` holds (at most `maxHold` frames); true when it did.
+    bool Carry(engine::Vec3 world, engine::Vec3 to, const std::function<bool()>& done, int maxHold = 300,
+               float lift = 1.0f, int frames = 60) {
+        bool reached = false;
+        int held = 0;
+        GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
+        Frames(1);
+        const engine::Vec3 eye = camera->GetTransform().Position();
+        const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
+        const float notches = (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        if (std::fabs(notches) > 0.01f) {
+            GetEngine().GetInput().InjectScroll(notches);
+            Frames(1);
+        }
+        const float top = std::max(world.y, to.y) + lift;
+        const engine::Vec3 points[] = {world, {world.x, top, world.z}, {to.x, top, to.z}, to};
+        const int per = std::max(1, frames / 3);
+        for (int leg = 0; leg < 3 && !reached; ++leg)
+            for (int i = 1; i <= per && !reached; ++i) {
+                GetEngine().GetInput().InjectPointerMove(
+                    ScreenOf(engine::Lerp(points[leg], points[leg + 1], static_cast<float>(i) / per)));
+                Frames(1);
+                reached = done();
+            }
+        while (!reached && held++ < maxHold) {
+            Frames(1);
+            reached = done();
+        }
+        GetEngine().GetInput().InjectPointerUp(ScreenOf(to));
+        Frames(1);
+        return reached;
     }
     int LivingRagdolls() const {
         int n = 0;
