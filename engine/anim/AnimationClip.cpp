@@ -1,5 +1,6 @@
 #include "anim/AnimationClip.h"
 
+#include "physics/components/RigidBody.h"
 #include "scene/SceneObject.h"
 
 namespace engine {
@@ -51,9 +52,24 @@ void AnimationClip::Sample(Transform& root, float t) const {
     for (const AnimCurve& c : curves) {
         Transform* target = c.path.empty() ? &root : root.Find(c.path);
         if (!target) continue;
+        // A kinematic body is moved through the physics step, so that it pushes what it meets
+        // instead of jumping into it.
+        RigidBody* body = target->Owner()->GetComponent<RigidBody>();
+        const bool moveBody = body && body->IsKinematic() && body->Body();
+        Transform* parent = target->Parent();
         switch (c.property) {
-            case AnimProperty::Position: target->SetLocalPosition(c.SampleVector(t)); break;
-            case AnimProperty::Rotation: target->SetLocalRotation(c.SampleRotation(t)); break;
+            case AnimProperty::Position: {
+                const Vec3 local = c.SampleVector(t);
+                if (moveBody) body->MovePosition(parent ? parent->TransformPoint(local) : local);
+                else target->SetLocalPosition(local);
+                break;
+            }
+            case AnimProperty::Rotation: {
+                const Quat local = c.SampleRotation(t);
+                if (moveBody) body->MoveRotation(parent ? parent->Rotation() * local : local);
+                else target->SetLocalRotation(local);
+                break;
+            }
             case AnimProperty::Scale: target->SetLocalScale(c.SampleVector(t)); break;
             case AnimProperty::Active: {
                 bool on = c.SampleActive(t);
