@@ -35,6 +35,7 @@ AutoPlayer::~AutoPlayer() {
 void AutoPlayer::OnLevelLoaded(const std::string& label) {
     current_ = {};
     current_.label = label;
+    props_.Reset();
     levelStart_ = engine::Time::Now();
     phase_ = Phase::Waiting;
     phaseUntil_ = engine::Time::RealNow() + 0.8;  // let the level settle
@@ -43,6 +44,8 @@ void AutoPlayer::OnLevelLoaded(const std::string& label) {
 void AutoPlayer::OnLevelComplete(bool) {
     if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
     current_.seconds = engine::Time::Now() - levelStart_;
+    props_.Abort();
+    current_.props = props_.SetOff();
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
     phase_ = Phase::LevelDone;
     // The level complete screen will own this; until it exists the bot continues by itself.
@@ -87,7 +90,10 @@ void AutoPlayer::BeforeFrame() {
     const float h = static_cast<float>(engine::Screen::Height());
     switch (phase_) {
         case Phase::Waiting:
-            if (now < phaseUntil_ || !PickTarget()) return;
+            if (now < phaseUntil_) return;
+            // The level's props first, the way a player tries them; then flinging.
+            if (Level* level = CurrentLevel(); level && props_.Step(*level)) return;
+            if (!PickTarget()) return;
             pointer_ = TargetScreenPoint();
             input.InjectPointerDown(pointer_);
             phase_ = Phase::Lifting;
@@ -130,7 +136,10 @@ void AutoPlayer::BeforeFrame() {
 }
 
 void AutoPlayer::PrintSummary() const {
-    for (const auto& l : completed_)
-        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d\n", l.label.c_str(), l.ragdolls, l.seconds,
-                    l.jointsBroken);
+    for (const auto& l : completed_) {
+        std::string props;
+        for (const auto& p : l.props) props += (props.empty() ? "" : ",") + p;
+        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d props=%s\n", l.label.c_str(), l.ragdolls,
+                    l.seconds, l.jointsBroken, props.empty() ? "-" : props.c_str());
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bot/PropVerb.h"
 #include "core/Object.h"
 #include "math/Vec3.h"
 
@@ -23,6 +24,8 @@ public:
         int ragdolls = 0;
         double seconds = 0;
         int jointsBroken = 0;
+        /// Props the bot set off, in order.
+        std::vector<std::string> props;
     };
 
     /// Stops after `levels` completed levels (0: never).
@@ -59,4 +62,5 @@ private:
     LevelSummary current_;
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;
+    PropVerb props_{engine_};
 };
