@@ -120,7 +120,7 @@ void PropVerb::Plan(Level& level) {
         if (!door) continue;
         actions_.push_back({"TruckDoor", RefOf(door->Owner()->GetComponent<engine::RigidBody>()),
                             [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.02f, 0}; },
-                            [stopper] { return !stopper || !stopper->ActiveSelf(); }, 0});
+                            [stopper] { return !stopper || !stopper->ActiveSelf(); }, 0, 0.2f});
     }
     for (AerialFireworkThread* f : level.GetComponentsInChildren<AerialFireworkThread>()) {
         engine::Ref<AerialFireworkThread> ref = f;
@@ -214,7 +214,7 @@ void PropVerb::Plan(Level& level) {
 void PropVerb::Begin(Action& a) {
     const engine::Vec3 to = a.target();
     engine::RigidBody* body = a.carry.Get();
-    const engine::Vec3 from = body ? body->Position() : to;
+    const engine::Vec3 from = body ? body->Position() + body->GetTransform().Up() * a.grabUp : to;
     const float top = std::max(from.y, to.y) + a.lift;
     points_[0] = from;
     points_[1] = {from.x, top, from.z};

@@ -40,6 +40,8 @@ private:
         /// The prop went off.
         std::function<bool()> done;
         float lift = 1.0f;
+        /// Pressed this far up the carried body's own up axis (a door by its top edge).
+        float grabUp = 0;
     };
     enum class Phase { Idle, Pressed, Scrolled, Moving, Holding, Cooling };
 

@@ -91,8 +91,8 @@ class TornadoLevelTest : public PropLevelFixture {};
 
 TEST_F(TornadoLevelTest, TornadoLiftsARagdollUntilItTouchesTheHut) {
     ASSERT_TRUE(LoadLevelNamed("Level16"));
-    auto* ragdoll = FindComponent<PlayerRagdoll>("Ragdoll1");
-    engine::RigidBody* hips = FindComponent<engine::RigidBody>("Ragdoll1/Armature/Hips");
+    auto* ragdoll = FindComponent<PlayerRagdoll>("Ragdoll2");
+    engine::RigidBody* hips = FindComponent<engine::RigidBody>("Ragdoll2/Armature/Hips");
     const engine::Vec3 eye = Find("Tornado")->GetTransform().Position();
     // Carried into the funnel and let go, the ragdoll is lifted off the ground.
     Drag(hips->Position(), eye + engine::Vec3{0, 1.2f, -0.5f}, 60, 10);
