@@ -17,10 +17,16 @@ void RigidBodyMove::FixedUpdate() {
 void RigidBodyMove::OnDisable() {
     engine::RigidBody* body = rb.Get();
     if (!body) return;
+    // Stops it dead; a body that was kinematic to begin with (a car on rails) stays kinematic.
+    const bool wasKinematic = body->IsKinematic();
     body->SetIsKinematic(true);
     body->SetVelocity({});
     body->SetAngularVelocity({});
-    body->SetIsKinematic(false);
+    body->SetIsKinematic(wasKinematic);
+    if (!wasKinematic) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
 }
 
 }  // namespace Kestrelan::Tools
