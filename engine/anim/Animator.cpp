@@ -19,6 +19,7 @@ void Animator::Reflect(Reflector<Animator>& r) {
     r.Field("ikLimbs", &Animator::ikLimbs);
     r.Field("speed", &Animator::speed);
     r.Field("unscaledTime", &Animator::unscaledTime);
+    r.Field("animatePhysics", &Animator::animatePhysics);
     r.Method("Play", static_cast<bool (Animator::*)(const std::string&)>(&Animator::Play));
     r.Method("SetTrigger", &Animator::SetTrigger);
 }
@@ -221,7 +222,13 @@ void Animator::Advance(float seconds) {
     if (Owner() && !Owner()->IsDestroying()) RunIK();
 }
 
-void Animator::Update() { Advance(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void Animator::Update() {
+    if (!animatePhysics) Advance(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
+
+void Animator::FixedUpdate() {
+    if (animatePhysics) Advance(Time::FixedDeltaTime());
+}
 
 void Animator::RunIK() {
     for (auto& c : Owner()->Components())

@@ -113,6 +113,9 @@ public:
     float speed = 1;
     /// Advance by unscaled time (ignores slow motion).
     bool unscaledTime = false;
+    /// Advance in the physics step instead of the frame: kinematic bodies under the clips then
+    /// move by the same amount every step, without the jolts of frames and steps out of phase.
+    bool animatePhysics = false;
 
     static void Reflect(Reflector<Animator>& r);
 
@@ -146,6 +149,7 @@ public:
     /// Advances by `seconds` of animator time (before speed); Update calls it with the frame time.
     void Advance(float seconds);
     void Update() override;
+    void FixedUpdate() override;
 
 private:
     struct Goal {

@@ -179,6 +179,19 @@ TEST_F(AnimatorTest, EventArgumentAndSlowMotion) {
     EXPECT_EQ(Calls()[0], "Count:7");
 }
 
+TEST_F(AnimatorTest, PhysicsModeAdvancesByWholeSteps) {
+    Animator* a = Rig();
+    AnimationClip* c = Clip("Move", 1, false);
+    c->curves.push_back(Curve("Arm", AnimProperty::Position, {{0, {0, 0, 0}}, {1, {1, 0, 0}}}));
+    a->states.push_back(State("Move", c));
+    a->animatePhysics = true;
+    // Frames of 1/60 s against steps of 0.02 s: the clip time follows the steps, not the frames.
+    Frames(3);  // 0.05 s: two steps
+    EXPECT_NEAR(a->StateTime(), 0.04f, 1e-5f);
+    Frames(3);  // 0.1 s: five steps
+    EXPECT_NEAR(a->StateTime(), 0.1f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, DisabledAnimatorHoldsStill) {
     Animator* a = Rig();
     AnimationClip* c = Clip("Move", 1, false);

@@ -69,12 +69,11 @@ TEST_F(FireworksTest, MatchVanishesAtOnceAndTheRiderDiesAtTheClipsEnd) {
     ASSERT_TRUE(Carry(match->GetTransform().Position(), PosOf("Rocket/Rocket/Igniter"),
                       [&] { return !match->ActiveSelf(); }, 200, 0.4f));
     EXPECT_TRUE(animator->IsInState("RocketAnimation"));
-    EXPECT_FALSE(rider->isDead) << "the match alone kills nobody";
-    // The clip's last event blasts the rocket free and kills the rider for sure.
+    EXPECT_FALSE(rider->isDead) << "the rider lives until the clip's end";
     const double litAt = engine::Time::Now();
-    while (ride->rb->IsKinematic() && engine::Time::Now() - litAt < 6) Frames(1);
-    EXPECT_NEAR(engine::Time::Now() - litAt, 2.4, 0.05);
-    EXPECT_TRUE(rider->isDead);
+    while (!rider->isDead && engine::Time::Now() - litAt < 6) Frames(1);
+    EXPECT_NEAR(engine::Time::Now() - litAt, 2.4, 0.05) << "the clip's last event kills the rider";
+    EXPECT_FALSE(ride->rb->IsKinematic());
     EXPECT_EQ(rider->GetTransform().Parent(), &ride->GetTransform());
     Frames(60);
     EXPECT_EQ(counter.deaths, 1);
