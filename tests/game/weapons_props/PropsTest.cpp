@@ -17,6 +17,7 @@
 #include "weapons_props/SpearManager.h"
 #include "weapons_props/SupportingWood.h"
 #include "weapons_props/TruckDoorManager.h"
+#include "weapons_props/WindZone.h"
 
 namespace {
 
@@ -88,6 +89,36 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     piano->PianoBroken();
     Frames(30);
     EXPECT_EQ(CountNamed("PianoKey"), 8) << "a piano breaks once";
+}
+
+TEST_F(PropsTest, PullingAPlankOutOfTheTowerFreesEveryPlank) {
+    ASSERT_TRUE(LoadLevelNamed("Level14"));
+    std::vector<SupportingWood*> planks = level->GetComponentsInChildren<SupportingWood>();
+    ASSERT_EQ(planks.size(), 3u);
+    int kinematic = 0;
+    for (auto* p : planks) kinematic += p->rigidbody->IsKinematic() ? 1 : 0;
+    EXPECT_EQ(kinematic, 2) << "the props hold the tower; the loose plank is the player's";
+    int drags = 0;
+    EventManager::OnWoodDrag.Subscribe(this, [&drags] { ++drags; });
+    auto freed = [&] {
+        for (auto* p : planks)
+            if (p->rigidbody->IsKinematic()) return false;
+        return true;
+    };
+    EXPECT_TRUE(Carry(PosOf("Tower/LoosePlank"), PosOf("Tower/LoosePlank") + engine::Vec3{2.5f, 0.4f, -1.0f}, freed, 200, 0.6f));
+    EXPECT_GE(drags, 1);
+    EventManager::OnWoodDrag.Unsubscribe(this);
+}
+
+TEST_F(PropsTest, WindFanBlowsARagdollCarriedIntoItsStream) {
+    ASSERT_TRUE(LoadLevelNamed("Level12"));
+    auto* wind = FindComponent<WindZone>("Fan/Wind");
+    ASSERT_NE(wind, nullptr);
+    EXPECT_TRUE(wind->RigidbodiesInWindZoneList.empty()) << "nobody stands in the wind";
+    engine::RigidBody* hips = FindComponent<engine::RigidBody>("Ragdoll1/Armature/Hips");
+    EXPECT_TRUE(Carry(hips->Position(), PosOf("Fan/Wind"), [&] { return !wind->RigidbodiesInWindZoneList.empty(); }, 200));
+    Frames(10);
+    EXPECT_GT(hips->Velocity().x, 0.5f) << "blown away from the fan";
 }
 
 TEST_F(PropsTest, DominoesFallInARowEachPushedOnce) {
