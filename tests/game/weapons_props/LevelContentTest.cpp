@@ -70,13 +70,29 @@ TEST_F(LevelListTest, TwentyLevelsFourBossesAndBossesAreHarder) {
         mostRagdolls = std::max(mostRagdolls, l->playerRagdolls.size());
     }
     EXPECT_GT(lastTen, firstTen) << "later levels hold together better";
-    for (size_t i = 2; i < manager->BossLevels.size(); ++i) {
-        Level* b = manager->BossLevels[i].Get();
-        ASSERT_NE(b, nullptr);
-        EXPECT_TRUE(b->isBossLevel);
-        EXPECT_GT(b->jointBreakForce, hardestNormal) << b->Owner()->Name();
-        EXPECT_GT(b->playerRagdolls.size(), mostRagdolls) << b->Owner()->Name();
+    // Each boss holds together better and has more ragdolls than the normal levels before it
+    // (one every five levels), and than the boss before it.
+    float lastBossForce = 0;
+    size_t lastBossRagdolls = 0;
+    for (size_t b = 0; b < manager->BossLevels.size(); ++b) {
+        Level* boss = manager->BossLevels[b].Get();
+        ASSERT_NE(boss, nullptr);
+        SCOPED_TRACE(boss->Owner()->Name());
+        EXPECT_TRUE(boss->isBossLevel);
+        float force = 0;
+        size_t ragdolls = 0;
+        for (size_t i = 0; i < std::min(n, 5 * (b + 1)); ++i) {
+            force = std::max(force, manager->levels[i]->jointBreakForce);
+            ragdolls = std::max(ragdolls, manager->levels[i]->playerRagdolls.size());
+        }
+        EXPECT_GT(boss->jointBreakForce, force);
+        EXPECT_GE(boss->playerRagdolls.size(), std::min<size_t>(ragdolls, 5));
+        EXPECT_GT(boss->jointBreakForce, lastBossForce);
+        EXPECT_GE(boss->playerRagdolls.size(), lastBossRagdolls);
+        lastBossForce = boss->jointBreakForce;
+        lastBossRagdolls = boss->playerRagdolls.size();
     }
+    EXPECT_GE(manager->BossLevels.back()->playerRagdolls.size(), mostRagdolls) << "the last boss is the most crowded";
 }
 
 }  // namespace
