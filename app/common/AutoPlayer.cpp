@@ -44,6 +44,7 @@ void AutoPlayer::OnLevelLoaded(const std::string& label) {
     current_ = {};
     current_.label = label;
     noTargetSince_ = -1;
+    props_.Reset();
     levelStart_ = engine::Time::Now();
     phase_ = Phase::Waiting;
     phaseUntil_ = engine::Time::RealNow() + 0.8;  // let the level settle
@@ -53,6 +54,8 @@ void AutoPlayer::OnLevelComplete(bool normal) {
     current_.boss = !normal;
     if (Level* level = CurrentLevel()) current_.ragdolls = level->targetAmount;
     current_.seconds = engine::Time::Now() - levelStart_;
+    props_.Abort();
+    current_.props = props_.SetOff();
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
     if (phase_ == Phase::Verb) verbs_.Abort();
     phase_ = Phase::LevelDone;
@@ -130,6 +133,8 @@ void AutoPlayer::BeforeFrame() {
     switch (phase_) {
         case Phase::Waiting:
             if (now < phaseUntil_) return;
+            // The level's props first, the way a player tries them; then flinging.
+            if (Level* level = CurrentLevel(); level && props_.Step(*level)) return;
             if (verbs_.TryStart(rng_)) {
                 phase_ = Phase::Verb;
                 return;
@@ -195,7 +200,10 @@ void AutoPlayer::BeforeFrame() {
 }
 
 void AutoPlayer::PrintSummary() const {
-    for (const auto& l : completed_)
-        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d\n", l.label.c_str(), l.ragdolls, l.seconds,
-                    l.jointsBroken);
+    for (const auto& l : completed_) {
+        std::string props;
+        for (const auto& p : l.props) props += (props.empty() ? "" : ",") + p;
+        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d props=%s\n", l.label.c_str(), l.ragdolls,
+                    l.seconds, l.jointsBroken, props.empty() ? "-" : props.c_str());
+    }
 }

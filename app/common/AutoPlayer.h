@@ -10,6 +10,7 @@
 
 #include "common/bot/BotVerbs.h"
 #include "common/bot/ScreenVerb.h"
+#include "common/bot/PropVerb.h"
 #include "core/Object.h"
 #include "math/Vec3.h"
 
@@ -26,6 +27,8 @@ public:
         double seconds = 0;
         int jointsBroken = 0;
         bool boss = false;
+        /// Props the bot set off, in order.
+        std::vector<std::string> props;
     };
 
     /// Stops after `levels` completed normal levels (0: never); boss levels are played between.
@@ -77,4 +80,5 @@ private:
     int normalCompleted_ = 0;
     double noTargetSince_ = -1;  // real time the bot last found nothing to grab, -1: it did
     ScreenVerb screens_;
+    PropVerb props_{engine_};
 };

@@ -1,0 +1,14 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+namespace Kestrelan::Tools {
+
+/// Keeps the screen from dimming and survives scene loads.
+class NeverSleep : public engine::Component {
+    COMPONENT(NeverSleep)
+public:
+    void Awake() override;
+};
+
+}  // namespace Kestrelan::Tools

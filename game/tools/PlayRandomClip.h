@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "reflect/Reflect.h"
+
+namespace Kestrelan::Tools {
+
+/// Plays one of its clips, picked at random, when it starts (and whenever Play is called).
+class PlayRandomClip : public engine::Component {
+    COMPONENT(PlayRandomClip)
+public:
+    std::vector<engine::Ref<engine::AudioClip>> clips;
+    engine::Ref<engine::AudioSource> audioSource;
+    bool playOnStart = true;
+
+    static void Reflect(engine::Reflector<PlayRandomClip>& r);
+
+    /// Plays a clip drawn from all but the last (a single clip always plays).
+    void Play();
+    void Start() override;
+};
+
+}  // namespace Kestrelan::Tools

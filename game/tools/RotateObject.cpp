@@ -1,0 +1,15 @@
+#include "tools/RotateObject.h"
+
+#include "core/Time.h"
+#include "scene/SceneObject.h"
+
+namespace Kestrelan::Tools {
+
+REGISTER_COMPONENT(RotateObject);
+
+void RotateObject::Update() {
+    engine::Transform& t = GetTransform();
+    t.SetLocalRotation(t.LocalRotation() * engine::Quat::Euler(rotationSpeed * engine::Time::DeltaTime()));
+}
+
+}  // namespace Kestrelan::Tools

@@ -1,0 +1,24 @@
+#include "weapons_props/AnimatorRandomizer.h"
+
+#include "anim/Animator.h"
+#include "core/Random.h"
+#include "tween/Tweens.h"
+
+REGISTER_COMPONENT(AnimatorRandomizer);
+
+void AnimatorRandomizer::Reflect(engine::Reflector<AnimatorRandomizer>& r) {
+    r.Field("minDelay", &AnimatorRandomizer::minDelay);
+    r.Field("maxDelay", &AnimatorRandomizer::maxDelay);
+}
+
+void AnimatorRandomizer::Awake() {
+    animator = GetComponent<engine::Animator>();
+    if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
+}
+
+void AnimatorRandomizer::Start() {
+    engine::Ref<engine::Animator> a = animator;
+    engine::Tweens::DelayedCall(engine::Random::Range(minDelay, maxDelay), [a] {
+        if (engine::Animator* anim = a.Get()) anim->SetEnabled(true);
+    });
+}

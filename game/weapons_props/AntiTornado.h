@@ -1,0 +1,10 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+/// A ragdoll limb touching this object frees that ragdoll from every tornado for good.
+class AntiTornado : public engine::Component {
+    COMPONENT(AntiTornado)
+public:
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};

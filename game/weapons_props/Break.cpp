@@ -1,0 +1,39 @@
+#include "weapons_props/Break.h"
+
+#include "assets/AssetDatabase.h"
+#include "physics/components/Collider.h"
+#include "physics/components/PhysicsSystem.h"
+#include "physics/components/RigidBody.h"
+#include "scene/SceneObject.h"
+
+REGISTER_COMPONENT(Break);
+
+void Break::Reflect(engine::Reflector<Break>& r) {
+    r.Field("brokenObject", &Break::brokenObject);
+    r.Field("radius", &Break::radius);
+    r.Field("power", &Break::power);
+    r.Field("upwards", &Break::upwards);
+}
+
+void Break::OnTriggerEnter(engine::Collider* other) {
+    if (other && other->Owner()->Layer() == kBreakerLayer) BreakApart();
+}
+
+void Break::BreakApart() {
+    if (broken_) return;
+    broken_ = true;
+    engine::Transform& t = GetTransform();
+    const engine::Vec3 pos = t.Position();
+    const engine::Quat rot = t.Rotation();
+    const engine::Vec3 scale = t.LocalScale();
+    engine::Destroy(Owner());
+    if (engine::SceneObject* tpl = brokenObject.Get()) {
+        if (engine::SceneObject* copy = engine::Instantiate(tpl, pos, rot)) copy->GetTransform().SetLocalScale(scale);
+    }
+    std::vector<engine::RigidBody*> pushed;
+    for (engine::Collider* c : engine::Physics::OverlapSphere(pos, radius)) {
+        engine::RigidBody* rb = c->AttachedRigidbody();
+        if (!rb) continue;
+        rb->AddExplosionForce(power, pos, radius, upwards, engine::ForceMode::Force);
+    }
+}

@@ -1,0 +1,3 @@
+#include "weapons_props/IgnitionPowder.h"
+
+REGISTER_COMPONENT(IgnitionPowder);

@@ -1,0 +1,10 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+/// A match: touching the rocket's igniter launches the rocket, and the match is spent.
+class MatchStick : public engine::Component {
+    COMPONENT(MatchStick)
+public:
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};

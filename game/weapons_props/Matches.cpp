@@ -1,0 +1,3 @@
+#include "weapons_props/Matches.h"
+
+REGISTER_COMPONENT(Matches);

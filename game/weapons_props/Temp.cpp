@@ -1,0 +1,21 @@
+#include "weapons_props/Temp.h"
+
+#include "input/Input.h"
+#include "physics/components/Collider.h"
+#include "render/Camera.h"
+#include "render/MeshRenderer.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+
+REGISTER_COMPONENT(Temp);
+
+void Temp::Update() {
+    if (!engine::Input::GetMouseButtonDown(0)) return;
+    engine::Camera* cam = engine::Camera::Main();
+    if (!cam) return;
+    const engine::Vec2 p = engine::Input::MousePosition();
+    engine::SceneObject* cube = Owner()->GetScene()->CreateObject("Cube");
+    cube->GetTransform().SetPosition(cam->ScreenToWorldPoint({p.x, p.y, 0}));
+    cube->AddComponent<engine::BoxCollider>();
+    cube->AddComponent<engine::MeshRenderer>();
+}

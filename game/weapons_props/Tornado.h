@@ -1,0 +1,18 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+/// A tornado: every pullable body in its trigger is lifted and drawn towards a point one metre
+/// above its origin, in every physics step, once per collider inside.
+class Tornado : public engine::Component {
+    COMPONENT(Tornado)
+public:
+    float upwardForce = 10;
+    float outwardForce = 5;
+
+    static void Reflect(engine::Reflector<Tornado>& r) {
+        r.Field("upwardForce", &Tornado::upwardForce);
+        r.Field("outwardForce", &Tornado::outwardForce);
+    }
+    void OnTriggerStay(engine::Collider* other) override;
+};
