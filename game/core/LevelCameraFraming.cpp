@@ -6,6 +6,7 @@
 
 #include "core/Level.h"
 #include "core/Time.h"
+#include "input/Input.h"
 #include "physics/components/PhysicsSystem.h"
 #include "physics/components/RigidBody.h"
 #include "platform/Screen.h"
@@ -82,14 +83,20 @@ void LevelCameraFraming::LateUpdate() {
         // Lying behind scenery (on a ledge above the camera): look from higher up.
         if (!seen && !limbs.empty()) hidden = true;
     }
-    const float k0 = std::min(1.f, engine::Time::DeltaTime() * speed);
+    // The first frame of a level snaps to its framing, so play starts with the camera in place;
+    // after that it eases, and it holds still while a finger is down: the world does not slide
+    // under a drag.
+    const bool first = !settled_;
+    settled_ = true;
+    const bool held = engine::Input::GetMouseButton(0);
+    const float k0 = first ? 1.f : held ? 0.f : std::min(1.f, engine::Time::DeltaTime() * speed);
     // Once raised for a hidden ragdoll the camera stays up until the ragdoll is dead or moves.
     if (hidden) raise_ += (kRaise - raise_) * k0;
     else if (!anyResting) raise_ += (0 - raise_) * k0;
     if (raise_ < 1e-3f) raise_ = 0;
     // Far enough for any sensible level; a limb flung into the sky does not take the camera along.
     need = std::min(need, 40.f);
-    const float k = std::min(1.f, engine::Time::DeltaTime() * speed);
+    const float k = k0;
     offset_ += (need - offset_) * k;
     if (offset_ < 1e-3f) offset_ = 0;
     applied_ = base_ - t.Forward() * offset_ + engine::Vec3{0, raise_, 0};

@@ -43,5 +43,6 @@ private:
     bool hasBase_ = false;
     float offset_ = 0;
     float raise_ = 0;
+    bool settled_ = false;  // the level's first framing has been applied
     std::vector<engine::RigidBody*> limbs_;  // reused every frame  // metres the camera is lifted to see over scenery
 };

@@ -29,7 +29,7 @@ TEST_F(TutorialTest, ADragWithoutAFreshPressAlsoHidesIt) {
 }
 
 TEST_F(TutorialTest, TheTemplateComingRoundAgainShowsNoHint) {
-    StartAt(8);  // the loop's first template again
+    StartAt(22);  // the loop's first template again (21 normal levels)
     ASSERT_NE(Named("Tutorial"), nullptr);
     EXPECT_FALSE(Shown("Help"));
 }
