@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/AudioListener.h"
+#include "common/AnalyticsSetup.h"
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
@@ -127,6 +128,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     engine::Engine engine;
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
+    auto analytics = StartAnalytics(services->Settings());
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
     // With the bot the follower does not continue by itself: the bot does, as a player would.
     LevelFollower follower(!opt.autoplay);
