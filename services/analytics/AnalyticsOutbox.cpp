@@ -102,6 +102,14 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     if (sqlite3_prepare_v2(db_, "INSERT INTO outbox(service, body) VALUES (?, ?)", -1, &insert_,
                            nullptr) != SQLITE_OK)
         return fail("prepare");
+    if (settings_.send && !batchUrl_.empty()) {
+        if (sqlite3_open_v2(path.c_str(), &senderDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+            return fail("open for sending");
+        sqlite3_busy_timeout(senderDb_, 2000);
+        Exec(senderDb_, "PRAGMA synchronous=NORMAL;");
+        Exec(db_, "PRAGMA wal_autocheckpoint=0;");
+    }
     count_ = QueryInt(db_, "SELECT COUNT(*) FROM outbox");
     dropped_ = QueryInt(db_, "SELECT value FROM meta WHERE key = 'dropped'");
     firstWaiting_ = std::chrono::steady_clock::now() - settings_.batchDelay;
@@ -121,6 +129,7 @@ AnalyticsOutbox::~AnalyticsOutbox() {
     }
     for (auto& [service, file] : jsonLines_) std::fclose(file);
     sqlite3_finalize(insert_);
+    sqlite3_close(senderDb_);
     sqlite3_close(db_);
 }
 
@@ -305,6 +314,9 @@ void AnalyticsOutbox::SenderLoop() {
         }
         lock.unlock();
         const bool ok = SendBatch();
+        // Moves the log back into the database so it stays small, here rather than in an
+        // append; a passive checkpoint never waits for the appender.
+        sqlite3_wal_checkpoint_v2(senderDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
         if (ok) {
             backoff_ = std::chrono::milliseconds(0);
@@ -324,9 +336,8 @@ bool AnalyticsOutbox::SendBatch() {
     int64_t last = 0;
     int rows = 0;
     {
-        std::lock_guard lock(dbMutex_);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(senderDb_, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt, nullptr);
         sqlite3_bind_int(stmt, 1, settings_.batchSize);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             if (rows++) body += ',';
@@ -356,13 +367,14 @@ bool AnalyticsOutbox::SendBatch() {
         std::lock_guard lock(dbMutex_);
         sqlite3_stmt* del = nullptr;
         // Every row up to the batch's last id was in the batch (or already dropped by the cap).
-        sqlite3_prepare_v2(db_, "DELETE FROM outbox WHERE id <= ?", -1, &del, nullptr);
+        sqlite3_prepare_v2(senderDb_, "DELETE FROM outbox WHERE id <= ?", -1, &del, nullptr);
         sqlite3_bind_int64(del, 1, last);
         const bool done = sqlite3_step(del) == SQLITE_DONE;
         sqlite3_finalize(del);
         if (!done) return false;
-        count_ -= sqlite3_changes(db_);
+        count_ -= sqlite3_changes(senderDb_);
     }
+
     std::lock_guard lock(wakeMutex_);
     stats_.sentRecords += rows;
     ++stats_.batches;

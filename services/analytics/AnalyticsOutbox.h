@@ -110,8 +110,13 @@ private:
     std::string session_;
     std::string batchUrl_;
 
+    // Held for every write (either connection) and for the counters; reads of the sender and
+    // checkpoints go without it, which WAL allows.
     mutable std::mutex dbMutex_;
     sqlite3* db_ = nullptr;
+    // The sender thread's own connection: it reads batches, deletes them and checkpoints the
+    // log, so the main thread's appends never run a checkpoint.
+    sqlite3* senderDb_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     int64_t seq_ = 0;
     int64_t count_ = 0;
