@@ -24,7 +24,8 @@ void Usage() {
         "  --group NAME  A/B group whose values are served (default \"default\")\n"
         "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
         "  --value N     milliseconds for delay, Retry-After seconds for throttle\n"
-        "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)");
+        "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)\n"
+        "  --counts      print the collector's record counts by service and event name, then exit");
 }
 }  // namespace
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     services::ConfigFault fault = services::ConfigFault::None;
     int value = 0;
     std::string analyticsDb;
+    bool printCounts = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--value takes a whole number >= 0\n");
                 return 2;
             }
+        } else if (a == "--counts") {
+            printCounts = true;
         } else if (a == "--analytics-db") {
             if (!(v = next()) || !*v) return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
             analyticsDb = v;
@@ -85,6 +89,12 @@ int main(int argc, char** argv) {
     }
     auto collector = services::Collector::Open(analyticsDb);
     if (!collector) return std::fprintf(stderr, "ragdoll_services: %s\n", collector.error().c_str()), 1;
+    if (printCounts) {
+        for (const auto& [key, n] : collector.value()->Counts())
+            std::printf("%-60s %lld\n", key.c_str(), static_cast<long long>(n));
+        std::printf("%-60s %lld\n", "total", static_cast<long long>(collector.value()->Total()));
+        return 0;
+    }
     collector.value()->Mount(server);
     auto started = server.Start();
     if (!started) {
