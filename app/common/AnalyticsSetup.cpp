@@ -23,7 +23,8 @@ AnalyticsRun StartAnalytics(const services::ServicesSettings& settings) {
     run.installed = std::make_unique<services::ScopedAnalyticsSink>(run.outbox.get());
     std::printf("analytics: outbox %s, %lld waiting, %s\n", run.outbox->DatabasePath().c_str(),
                 static_cast<long long>(run.outbox->Pending()),
-                settings.url.empty() ? ("no collector; records in " + (dir.path / "analytics").string()).c_str()
-                                     : ("collector " + settings.url).c_str());
+                settings.url.empty()
+                    ? ("no collector; records in " + (dir.path / "analytics").string()).c_str()
+                    : ("collector " + settings.url).c_str());
     return run;
 }

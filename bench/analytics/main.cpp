@@ -26,10 +26,16 @@ using Clock = std::chrono::steady_clock;
 
 void Report(const char* what, std::vector<double> us) {
     std::sort(us.begin(), us.end());
-    const auto at = [&](double q) { return us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))]; };
-    const auto over = [&](double limit) { return us.end() - std::upper_bound(us.begin(), us.end(), limit); };
-    std::printf("%-50s median %6.1f us  p99 %7.1f us  p99.9 %7.1f us  max %8.1f us  (n=%zu, %td over 1 ms)\n", what,
-                at(0.5), at(0.99), at(0.999), us.back(), us.size(), over(1000));
+    const auto at = [&](double q) {
+        return us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))];
+    };
+    const auto over = [&](double limit) {
+        return us.end() - std::upper_bound(us.begin(), us.end(), limit);
+    };
+    std::printf(
+        "%-50s median %6.1f us  p99 %7.1f us  p99.9 %7.1f us  max %8.1f us  (n=%zu, %td over 1 "
+        "ms)\n",
+        what, at(0.5), at(0.99), at(0.999), us.back(), us.size(), over(1000));
 }
 
 template <class F>
@@ -48,7 +54,8 @@ std::vector<double> Time(int n, F&& f) {
 
 int main() {
     engine::Log::SetConsole(false);
-    const auto dir = std::filesystem::temp_directory_path() / ("ragdoll-bench-analytics-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ragdoll-bench-analytics-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 
@@ -56,7 +63,8 @@ int main() {
     if (!collector) return std::fprintf(stderr, "%s\n", collector.error().c_str()), 1;
     services::DevServer server;
     collector.value()->Mount(server);
-    if (auto started = server.Start(); !started) return std::fprintf(stderr, "%s\n", started.error().c_str()), 1;
+    if (auto started = server.Start(); !started)
+        return std::fprintf(stderr, "%s\n", started.error().c_str()), 1;
 
     services::OutboxSettings settings;
     settings.directory = dir / "live";
@@ -67,7 +75,8 @@ int main() {
         if (!box) return std::fprintf(stderr, "%s\n", box.error().c_str()), 1;
         services::ScopedAnalyticsSink installed(box.value().get());
         Report("one record, sender posting alongside", Time(20000, [](int i) {
-                   services::ByteBrewService::NewCustomEvent("level_started", {{"level", std::to_string(i)}});
+                   services::ByteBrewService::NewCustomEvent("level_started",
+                                                             {{"level", std::to_string(i)}});
                }));
         Report("one fan-out call (LogLevelStartEvent, 4 records)",
                Time(5000, [](int i) { AnalyticsManager::LogLevelStartEvent(i); }));
@@ -82,9 +91,11 @@ int main() {
         services::ScopedAnalyticsSink installed(box.value().get());
         for (int i = 0; i < 5000; ++i) services::ByteBrewService::NewCustomEvent("fill");
         Report("one record into a full outbox (oldest dropped)", Time(20000, [](int i) {
-                   services::ByteBrewService::NewCustomEvent("level_started", {{"level", std::to_string(i)}});
+                   services::ByteBrewService::NewCustomEvent("level_started",
+                                                             {{"level", std::to_string(i)}});
                }));
-        std::printf("  full outbox: %lld waiting, %lld dropped\n", static_cast<long long>(box.value()->Pending()),
+        std::printf("  full outbox: %lld waiting, %lld dropped\n",
+                    static_cast<long long>(box.value()->Pending()),
                     static_cast<long long>(box.value()->Dropped()));
         box.value()->shutdownFlush = std::chrono::milliseconds(0);
     }
@@ -97,8 +108,9 @@ int main() {
     {
         auto box = services::AnalyticsOutbox::Open(settings);
         for (int i = 0; i < n; ++i)
-            (void)box.value()->Append(services::AnalyticsService::GameAnalytics,
-                                      {{"type", "design_event"}, {"name", "level_started:level_" + std::to_string(i)}});
+            (void)box.value()->Append(
+                services::AnalyticsService::GameAnalytics,
+                {{"type", "design_event"}, {"name", "level_started:level_" + std::to_string(i)}});
     }
     settings.send = true;
     const int64_t before = collector.value()->Total();
@@ -106,9 +118,11 @@ int main() {
     auto box = services::AnalyticsOutbox::Open(settings);
     const bool drained = box.value()->Flush(std::chrono::seconds(120));
     const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("%-52s %.0f records/s (%d records in %.2f s, batches of %d, %s)\n", "outbox throughput to the collector",
-                n / secs, n, secs, settings.batchSize, drained ? "all acknowledged" : "NOT drained");
-    std::printf("  collector holds %lld new records\n", static_cast<long long>(collector.value()->Total() - before));
+    std::printf("%-52s %.0f records/s (%d records in %.2f s, batches of %d, %s)\n",
+                "outbox throughput to the collector", n / secs, n, secs, settings.batchSize,
+                drained ? "all acknowledged" : "NOT drained");
+    std::printf("  collector holds %lld new records\n",
+                static_cast<long long>(collector.value()->Total() - before));
     box.value().reset();
     server.Stop();
     std::filesystem::remove_all(dir);

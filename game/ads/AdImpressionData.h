@@ -8,7 +8,8 @@
 /// Which ad unit and format an AdMob impression belongs to; the AdMob adapter keeps one per
 /// format and passes it with each paid notification.
 struct AdImpressionData {
-    AdImpressionData(std::string adUnit, AdFormat format) : AdUnit(std::move(adUnit)), Format(format) {}
+    AdImpressionData(std::string adUnit, AdFormat format)
+        : AdUnit(std::move(adUnit)), Format(format) {}
 
     /// The ad unit identifier of the ad object.
     std::string AdUnit;

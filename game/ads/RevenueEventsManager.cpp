@@ -18,8 +18,10 @@ std::vector<int>& Subscriptions() {
 
 void RevenueEventsManager::Initialize() {
     Shutdown();
-    for (MaxAdKind kind : {MaxAdKind::Interstitial, MaxAdKind::Rewarded, MaxAdKind::Banner, MaxAdKind::MRec})
-        Subscriptions().push_back(MaxRevenueFeed::Subscribe(kind, &RevenueEventsManager::OnAdRevenuePaidEvent));
+    for (MaxAdKind kind :
+         {MaxAdKind::Interstitial, MaxAdKind::Rewarded, MaxAdKind::Banner, MaxAdKind::MRec})
+        Subscriptions().push_back(
+            MaxRevenueFeed::Subscribe(kind, &RevenueEventsManager::OnAdRevenuePaidEvent));
 }
 
 void RevenueEventsManager::Shutdown() {
@@ -27,13 +29,15 @@ void RevenueEventsManager::Shutdown() {
     Subscriptions().clear();
 }
 
-void RevenueEventsManager::OnAdRevenuePaidEvent(const std::string&, const services::MaxAdInfo& impressionData) {
-    FirebaseAnalyticsService::LogEvent("ad_impression", {{"ad_platform", std::string("AppLovin")},
-                                                         {"ad_source", impressionData.NetworkName},
-                                                         {"ad_unit_name", impressionData.AdUnitIdentifier},
-                                                         {"ad_format", impressionData.AdFormat},
-                                                         {"value", impressionData.Revenue},
-                                                         {"currency", std::string("USD")}});
+void RevenueEventsManager::OnAdRevenuePaidEvent(const std::string&,
+                                                const services::MaxAdInfo& impressionData) {
+    FirebaseAnalyticsService::LogEvent("ad_impression",
+                                       {{"ad_platform", std::string("AppLovin")},
+                                        {"ad_source", impressionData.NetworkName},
+                                        {"ad_unit_name", impressionData.AdUnitIdentifier},
+                                        {"ad_format", impressionData.AdFormat},
+                                        {"value", impressionData.Revenue},
+                                        {"currency", std::string("USD")}});
     services::AdjustService::TrackAdRevenue({.source = "applovin_max_sdk",
                                              .revenue = impressionData.Revenue,
                                              .currency = "USD",
@@ -41,7 +45,8 @@ void RevenueEventsManager::OnAdRevenuePaidEvent(const std::string&, const servic
                                              .adUnit = impressionData.AdUnitIdentifier});
 }
 
-void RevenueEventsManager::ReportRevenue_Admob(const AdValue& admobAd, const AdImpressionData* data) {
+void RevenueEventsManager::ReportRevenue_Admob(const AdValue& admobAd,
+                                               const AdImpressionData* data) {
     // Divided in single precision, then widened: both reports carry that rounding.
     const float value32 = static_cast<float>(admobAd.Value) / 1000000.0f;
     const double value = static_cast<double>(value32);
@@ -54,5 +59,9 @@ void RevenueEventsManager::ReportRevenue_Admob(const AdValue& admobAd, const AdI
          {"value", value},
          {"currency", admobAd.CurrencyCode}});
     // Adjust takes the figure in dollars whatever AdMob's currency.
-    services::AdjustService::TrackAdRevenue({.source = "admob_sdk", .revenue = value, .currency = "USD", .network = std::nullopt, .adUnit = std::nullopt});
+    services::AdjustService::TrackAdRevenue({.source = "admob_sdk",
+                                             .revenue = value,
+                                             .currency = "USD",
+                                             .network = std::nullopt,
+                                             .adUnit = std::nullopt});
 }

@@ -26,7 +26,8 @@ public:
     /// Drops the subscriptions (tests).
     static void Shutdown();
     /// One MAX impression; `adUnitId` is not used (the impression names its own unit).
-    static void OnAdRevenuePaidEvent(const std::string& adUnitId, const services::MaxAdInfo& impressionData);
+    static void OnAdRevenuePaidEvent(const std::string& adUnitId,
+                                     const services::MaxAdInfo& impressionData);
     /// One AdMob impression; `data` may be null (no ad unit known, no format).
     static void ReportRevenue_Admob(const AdValue& admobAd, const AdImpressionData* data);
 };

@@ -5,8 +5,8 @@
 
 #include "ads/RevenueEventsManager.h"
 #include "analytics/ByteBrewAnalyticsManager.h"
-#include "analytics/GAManager.h"
 #include "analytics/ByteBrewService.h"
+#include "analytics/GAManager.h"
 #include "core/GlobalPrefs.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
@@ -102,8 +102,8 @@ void AnalyticsManager::LogSessionEndEvent() {
 }
 void AnalyticsManager::SetUserPropertiesEvent(int lvl) {
     Record(__func__, {std::to_string(lvl)});
-    BB::SetUserPropertiesEvent(GlobalPrefs::InstallYear(), GlobalPrefs::InstallDay(), RemoteConfig::ab_test_group,
-                               lvl);
+    BB::SetUserPropertiesEvent(GlobalPrefs::InstallYear(), GlobalPrefs::InstallDay(),
+                               RemoteConfig::ab_test_group, lvl);
 }
 
 void AnalyticsManager::LogLevelStartEvent(int level) {

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view kFirstSessionKey = "FirstSessionKeyByteBrew";
 
-void Event(const char* name) { ByteBrewService::NewCustomEvent(name); }
+void Event(const char* name) {
+    ByteBrewService::NewCustomEvent(name);
+}
 
 void Level(const char* name, int level) {
     ByteBrewService::NewCustomEvent(name, {{"level", std::to_string(level)}});
@@ -24,18 +26,25 @@ void Placement(const char* name, const std::string& placement) {
 
 std::string WeaponName(WeaponType weapon) {
     switch (weapon) {
-        case WeaponType::none: return "none";
-        case WeaponType::Katana: return "Katana";
-        case WeaponType::Shuriken: return "Shuriken";
-        case WeaponType::TNT: return "TNT";
-        case WeaponType::Ragdoll: return "Ragdoll";
+        case WeaponType::none:
+            return "none";
+        case WeaponType::Katana:
+            return "Katana";
+        case WeaponType::Shuriken:
+            return "Shuriken";
+        case WeaponType::TNT:
+            return "TNT";
+        case WeaponType::Ragdoll:
+            return "Ragdoll";
     }
     return std::to_string(static_cast<int>(weapon));
 }
 
 }  // namespace
 
-void ByteBrewAnalyticsManager::Initialize() { ByteBrewService::Initialize(); }
+void ByteBrewAnalyticsManager::Initialize() {
+    ByteBrewService::Initialize();
+}
 
 void ByteBrewAnalyticsManager::LogFirstLaunchEvent() {
     if (engine::Prefs::HasKey(kFirstSessionKey)) return;
@@ -60,7 +69,9 @@ void ByteBrewAnalyticsManager::SetUserPropertiesEvent(int installYear, int insta
     ByteBrewService::SetCustomData("level", level);
 }
 
-void ByteBrewAnalyticsManager::LogSessionEnd(const std::string& value) { ByteBrewService::NewCustomEvent(value); }
+void ByteBrewAnalyticsManager::LogSessionEnd(const std::string& value) {
+    ByteBrewService::NewCustomEvent(value);
+}
 void ByteBrewAnalyticsManager::LogSessionStartEvent(const std::string& value) {
     ByteBrewService::NewCustomEvent(value);
 }
@@ -73,16 +84,30 @@ void ByteBrewAnalyticsManager::LogLevelCompletedEvent(int level) {
     ByteBrewService::NewProgressionEvent(ByteBrewProgression::Completed, "Levels", "level_", level);
     Level("level_completed", level);
 }
-void ByteBrewAnalyticsManager::LogBossLevelStartedEvent(int level) { Level("level_started_boss", level); }
-void ByteBrewAnalyticsManager::LogBossLevelCompletedEvent(int level) { Level("level_completed_boss", level); }
-void ByteBrewAnalyticsManager::LogBossLevelRestartEvent(int level) { Level("level_restarted_boss", level); }
-void ByteBrewAnalyticsManager::LogBossLevelSkippedEvent(int level) { Level("level_skipped_boss", level); }
-void ByteBrewAnalyticsManager::LogLevelRestartEvent(int level) { Level("level_restart", level); }
-void ByteBrewAnalyticsManager::LogSkinShopTappedEvent(int level) { Level("skin_btn_tapped", level); }
-void ByteBrewAnalyticsManager::LogRagdollSpawnedEvent(int level) { Level("ragdolls_spawned", level); }
+void ByteBrewAnalyticsManager::LogBossLevelStartedEvent(int level) {
+    Level("level_started_boss", level);
+}
+void ByteBrewAnalyticsManager::LogBossLevelCompletedEvent(int level) {
+    Level("level_completed_boss", level);
+}
+void ByteBrewAnalyticsManager::LogBossLevelRestartEvent(int level) {
+    Level("level_restarted_boss", level);
+}
+void ByteBrewAnalyticsManager::LogBossLevelSkippedEvent(int level) {
+    Level("level_skipped_boss", level);
+}
+void ByteBrewAnalyticsManager::LogLevelRestartEvent(int level) {
+    Level("level_restart", level);
+}
+void ByteBrewAnalyticsManager::LogSkinShopTappedEvent(int level) {
+    Level("skin_btn_tapped", level);
+}
+void ByteBrewAnalyticsManager::LogRagdollSpawnedEvent(int level) {
+    Level("ragdolls_spawned", level);
+}
 void ByteBrewAnalyticsManager::LogWeaponsSpawnedEvent(int level, WeaponType weapon) {
-    ByteBrewService::NewCustomEvent("weapons_spawned",
-                                    {{"level", std::to_string(level)}, {"weapon", WeaponName(weapon)}});
+    ByteBrewService::NewCustomEvent(
+        "weapons_spawned", {{"level", std::to_string(level)}, {"weapon", WeaponName(weapon)}});
 }
 void ByteBrewAnalyticsManager::LogSkinUnlockedEvent(const std::string& name) {
     ByteBrewService::NewCustomEvent("skin_unlocked", {{"skin", name}});
@@ -91,29 +116,53 @@ void ByteBrewAnalyticsManager::LogSkinUnlockedWinEvent(const std::string& name) 
     ByteBrewService::NewCustomEvent("skin_unlocked_level_complete", {{"skin", name}});
 }
 
-void ByteBrewAnalyticsManager::LogInterstitialTriedEvent() { Event("ads_interstitial_tried"); }
-void ByteBrewAnalyticsManager::LogInterstitiaSuccessEvent() { Event("ads_interstitial_success"); }
-void ByteBrewAnalyticsManager::LogInterstitialFailedEvent() { Event("ads_interstitial_failed"); }
+void ByteBrewAnalyticsManager::LogInterstitialTriedEvent() {
+    Event("ads_interstitial_tried");
+}
+void ByteBrewAnalyticsManager::LogInterstitiaSuccessEvent() {
+    Event("ads_interstitial_success");
+}
+void ByteBrewAnalyticsManager::LogInterstitialFailedEvent() {
+    Event("ads_interstitial_failed");
+}
 void ByteBrewAnalyticsManager::LogInterstitialShownEvent(const std::string& placement) {
     Placement("ads_interstitial_shown", placement);
 }
-void ByteBrewAnalyticsManager::LogInterstitialDisplayFailedEvent() { Event("ads_interstitial_display_failed"); }
+void ByteBrewAnalyticsManager::LogInterstitialDisplayFailedEvent() {
+    Event("ads_interstitial_display_failed");
+}
 
-void ByteBrewAnalyticsManager::LogRewardedVideoTriedEvent() { Event("ads_rewarded_tried"); }
+void ByteBrewAnalyticsManager::LogRewardedVideoTriedEvent() {
+    Event("ads_rewarded_tried");
+}
 void ByteBrewAnalyticsManager::LogRewardedVideoEvent(const std::string& placement) {
     Placement("ads_rewarded_shown", placement);
 }
-void ByteBrewAnalyticsManager::LogRewardedVideoSuccessEvent() { Event("ads_rewarded_success"); }
-void ByteBrewAnalyticsManager::LogRewardedVideoFailedEvent() { Event("ads_rewarded_failed"); }
-void ByteBrewAnalyticsManager::LogRewardedVideoDisplayFailedEvent() { Event("ads_rewarded_display_failed"); }
+void ByteBrewAnalyticsManager::LogRewardedVideoSuccessEvent() {
+    Event("ads_rewarded_success");
+}
+void ByteBrewAnalyticsManager::LogRewardedVideoFailedEvent() {
+    Event("ads_rewarded_failed");
+}
+void ByteBrewAnalyticsManager::LogRewardedVideoDisplayFailedEvent() {
+    Event("ads_rewarded_display_failed");
+}
 
-void ByteBrewAnalyticsManager::LogMRecTriedEvent(const std::string& placement) { Placement("ads_mrec_tried", placement); }
+void ByteBrewAnalyticsManager::LogMRecTriedEvent(const std::string& placement) {
+    Placement("ads_mrec_tried", placement);
+}
 void ByteBrewAnalyticsManager::LogMRecSuccessEvent(const std::string& placement) {
     Placement("ads_mrec_success", placement);
 }
-void ByteBrewAnalyticsManager::LogMRecFailedEvent(const std::string& placement) { Placement("ads_mrec_failed", placement); }
-void ByteBrewAnalyticsManager::LogMRecShownEvent(const std::string& placement) { Placement("ads_mrec_shown", placement); }
-void ByteBrewAnalyticsManager::LogMRecHideEvent(const std::string& placement) { Placement("ui_mrec_hide", placement); }
+void ByteBrewAnalyticsManager::LogMRecFailedEvent(const std::string& placement) {
+    Placement("ads_mrec_failed", placement);
+}
+void ByteBrewAnalyticsManager::LogMRecShownEvent(const std::string& placement) {
+    Placement("ads_mrec_shown", placement);
+}
+void ByteBrewAnalyticsManager::LogMRecHideEvent(const std::string& placement) {
+    Placement("ui_mrec_hide", placement);
+}
 
 void ByteBrewAnalyticsManager::LogBannerTriedEvent(const std::string& placement) {
     Placement("ads_banner_tried", placement);
@@ -127,4 +176,6 @@ void ByteBrewAnalyticsManager::LogBannerFailedEvent(const std::string& placement
 void ByteBrewAnalyticsManager::LogBannerShownEvent(const std::string& placement) {
     Placement("ads_banner_shown", placement);
 }
-void ByteBrewAnalyticsManager::LogBannerHideEvent(const std::string& placement) { Placement("ui_banner_hide", placement); }
+void ByteBrewAnalyticsManager::LogBannerHideEvent(const std::string& placement) {
+    Placement("ui_banner_hide", placement);
+}

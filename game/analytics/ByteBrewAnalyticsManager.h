@@ -18,7 +18,8 @@ public:
     /// "launch_first_time", once per installation (guarded by "FirstSessionKeyByteBrew").
     static void LogFirstLaunchEvent();
     /// "user_props" with the four values, then the same four as user attributes.
-    static void SetUserPropertiesEvent(int installYear, int installDay, const std::string& value, int level);
+    static void SetUserPropertiesEvent(int installYear, int installDay, const std::string& value,
+                                       int level);
     /// A custom event named `value`.
     static void LogSessionEnd(const std::string& value);
     /// A custom event named `value`.

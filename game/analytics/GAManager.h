@@ -78,9 +78,11 @@ public:
     static void LogBannerFailedToDisplayEvent(AdNetwork network);
 
     /// A rewarded-video ad event; the service name is always "MAX".
-    static void LogGARewardedVideoEvent(services::GAAdAction adAction, const std::string& placement);
+    static void LogGARewardedVideoEvent(services::GAAdAction adAction,
+                                        const std::string& placement);
     /// An interstitial ad event; the service name is always "MAX".
-    static void LogGAInterstitialVideoEvent(services::GAAdAction adAction, const std::string& placement);
+    static void LogGAInterstitialVideoEvent(services::GAAdAction adAction,
+                                            const std::string& placement);
 
 private:
     static void StartService();

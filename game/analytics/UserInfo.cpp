@@ -16,7 +16,8 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
 }  // namespace
 
 int64_t UserInfo::ToBinary(TimePoint value) {
-    const int64_t ticks = std::chrono::duration_cast<Ticks>(value.time_since_epoch()).count() + kEpochTicks;
+    const int64_t ticks =
+        std::chrono::duration_cast<Ticks>(value.time_since_epoch()).count() + kEpochTicks;
     return static_cast<int64_t>((static_cast<uint64_t>(ticks) & kTickMask) | kLocalFlag);
 }
 
@@ -30,27 +31,49 @@ bool UserInfo::FromBinary(const std::string& text, TimePoint& out) {
 }
 
 void UserInfo::GameLaunched(bool) {
-    if (!engine::Prefs::HasKey(FirstLaunchDatePrefKey)) SaveTime(FirstLaunchDatePrefKey, std::chrono::system_clock::now());
+    if (!engine::Prefs::HasKey(FirstLaunchDatePrefKey))
+        SaveTime(FirstLaunchDatePrefKey, std::chrono::system_clock::now());
 }
 
 int UserInfo::DaysSinceFirstLaunch() {
     const auto now = std::chrono::system_clock::now();
     const auto first = LoadTime(FirstLaunchDatePrefKey, now);
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::hours>(now - first).count() / 24);
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::hours>(now - first).count() /
+                            24);
 }
 
-bool UserInfo::Day3EventLogged() { return LoadBool(Day3EventLoggedPrefsKey, false); }
-void UserInfo::Day3EventLogged(bool value) { SaveBool(Day3EventLoggedPrefsKey, value); }
-bool UserInfo::Day7EventLogged() { return LoadBool(Day7EventLoggedPrefsKey, false); }
-void UserInfo::Day7EventLogged(bool value) { SaveBool(Day7EventLoggedPrefsKey, value); }
-int UserInfo::WatchedRewardedCount() { return engine::Prefs::GetInt(WatchedRewardedCountPrefKey, 0); }
-void UserInfo::WatchedRewardedCount(int value) { engine::Prefs::SetInt(WatchedRewardedCountPrefKey, value); }
-int UserInfo::WatchedInterstitialCount() { return engine::Prefs::GetInt(WatchedInterstitialCountPrefKey, 0); }
-void UserInfo::WatchedInterstitialCount(int value) { engine::Prefs::SetInt(WatchedInterstitialCountPrefKey, value); }
+bool UserInfo::Day3EventLogged() {
+    return LoadBool(Day3EventLoggedPrefsKey, false);
+}
+void UserInfo::Day3EventLogged(bool value) {
+    SaveBool(Day3EventLoggedPrefsKey, value);
+}
+bool UserInfo::Day7EventLogged() {
+    return LoadBool(Day7EventLoggedPrefsKey, false);
+}
+void UserInfo::Day7EventLogged(bool value) {
+    SaveBool(Day7EventLoggedPrefsKey, value);
+}
+int UserInfo::WatchedRewardedCount() {
+    return engine::Prefs::GetInt(WatchedRewardedCountPrefKey, 0);
+}
+void UserInfo::WatchedRewardedCount(int value) {
+    engine::Prefs::SetInt(WatchedRewardedCountPrefKey, value);
+}
+int UserInfo::WatchedInterstitialCount() {
+    return engine::Prefs::GetInt(WatchedInterstitialCountPrefKey, 0);
+}
+void UserInfo::WatchedInterstitialCount(int value) {
+    engine::Prefs::SetInt(WatchedInterstitialCountPrefKey, value);
+}
 
-void UserInfo::SaveBool(const std::string& key, bool value) { engine::Prefs::SetInt(key, value ? 1 : 0); }
+void UserInfo::SaveBool(const std::string& key, bool value) {
+    engine::Prefs::SetInt(key, value ? 1 : 0);
+}
 
-bool UserInfo::LoadBool(const std::string& key, bool) { return engine::Prefs::GetInt(key, 0) == 1; }
+bool UserInfo::LoadBool(const std::string& key, bool) {
+    return engine::Prefs::GetInt(key, 0) == 1;
+}
 
 void UserInfo::SaveTime(const std::string& key, TimePoint value) {
     engine::Prefs::SetString(key, std::to_string(ToBinary(value)));

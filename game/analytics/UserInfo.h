@@ -18,7 +18,8 @@ public:
     static inline const std::string Day3EventLoggedPrefsKey = "Day3EventLoggedPrefsKey";
     static inline const std::string Day7EventLoggedPrefsKey = "Day7EventLoggedPrefsKey";
     static inline const std::string WatchedRewardedCountPrefKey = "WatchedRewardedCountPrefKey";
-    static inline const std::string WatchedInterstitialCountPrefKey = "WatchedInterstitialCountPrefKey";
+    static inline const std::string WatchedInterstitialCountPrefKey =
+        "WatchedInterstitialCountPrefKey";
 
     /// Any write stores the current time as the first launch unless one is stored already.
     static void GameLaunched(bool value);

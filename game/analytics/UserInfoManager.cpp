@@ -12,7 +12,8 @@ void UserInfoManager::LogWatchRewarded10Event() {}
 void UserInfoManager::LogWatchRewarded15Event() {}
 void UserInfoManager::LogLevel5CompleteEvent() {}
 void UserInfoManager::LogAdjustEvent(const std::string&) {}
-void UserInfoManager::LogInAppPurchaseEvent(const std::string&, double, const std::string&, const std::string&) {}
+void UserInfoManager::LogInAppPurchaseEvent(const std::string&, double, const std::string&,
+                                            const std::string&) {}
 void UserInfoManager::LogInAppFailedEvent(const std::string&, const std::string&) {}
 
 void UserInfoManager::OnRewardedVideoShown(const std::string&, bool result) {

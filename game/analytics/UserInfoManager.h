@@ -18,7 +18,8 @@ public:
     static void LogWatchRewarded15Event();
     static void LogLevel5CompleteEvent();
     static void LogAdjustEvent(const std::string& eventId);
-    static void LogInAppPurchaseEvent(const std::string& inappId, double amount, const std::string& currencyCode,
+    static void LogInAppPurchaseEvent(const std::string& inappId, double amount,
+                                      const std::string& currencyCode,
                                       const std::string& transactionId);
     static void LogInAppFailedEvent(const std::string& inappId, const std::string& reason);
     /// Counts one more watched rewarded advert when `result` is true.

@@ -48,7 +48,8 @@ bool Exec(sqlite3* db, const char* sql) {
 int64_t QueryInt(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     int64_t value = 0;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
         value = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return value;
@@ -90,7 +91,8 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
                                           "' (" + std::string(step) + "): " + why +
                                           "; check that the data directory is writable");
     };
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         return fail("open");
     sqlite3_busy_timeout(db_, 2000);
@@ -103,8 +105,8 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
                            nullptr) != SQLITE_OK)
         return fail("prepare");
     if (settings_.send && !batchUrl_.empty()) {
-        if (sqlite3_open_v2(path.c_str(), &senderDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(path.c_str(), &senderDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
             return fail("open for sending");
         sqlite3_busy_timeout(senderDb_, 2000);
         Exec(senderDb_, "PRAGMA synchronous=NORMAL;");
@@ -155,13 +157,15 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
         if (event.is_object())
             for (auto& [key, value] : event.items()) record[key] = std::move(value);
         // Text that is not UTF-8 is replaced rather than refused: the event is kept.
-        const std::string line = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        const std::string line =
+            record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         const std::string serviceName(ToString(service));
 
         const int64_t over = count_ + 1 - settings_.maxRecords;
         const bool trim = over > 0;
         if (trim && !Exec(db_, "BEGIN IMMEDIATE")) {
-            engine::Log::Error(std::string("analytics outbox: cannot write: ") + sqlite3_errmsg(db_));
+            engine::Log::Error(std::string("analytics outbox: cannot write: ") +
+                               sqlite3_errmsg(db_));
             return engine::Result<int64_t>::Fail(sqlite3_errmsg(db_));
         }
         sqlite3_bind_text(insert_, 1, serviceName.c_str(), -1, SQLITE_TRANSIENT);
@@ -177,9 +181,9 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
         int64_t removed = 0;
         if (trim) {
             sqlite3_stmt* del = nullptr;
-            sqlite3_prepare_v2(db_,
-                               "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)",
-                               -1, &del, nullptr);
+            sqlite3_prepare_v2(
+                db_, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)",
+                -1, &del, nullptr);
             sqlite3_bind_int64(del, 1, over);
             if (sqlite3_step(del) == SQLITE_DONE) removed = sqlite3_changes(db_);
             sqlite3_finalize(del);
@@ -229,7 +233,8 @@ void AnalyticsOutbox::WriteJsonLine(AnalyticsService service, const std::string&
     if (!file) {
         std::error_code ec;
         std::filesystem::create_directories(settings_.directory / "analytics", ec);
-        const auto path = settings_.directory / "analytics" / (std::string(ToString(service)) + ".jsonl");
+        const auto path =
+            settings_.directory / "analytics" / (std::string(ToString(service)) + ".jsonl");
         file = std::fopen(path.c_str(), "a");
         if (!file) {
             jsonLines_.erase(service);
@@ -276,14 +281,15 @@ bool AnalyticsOutbox::Flush(std::chrono::milliseconds timeout) {
 }
 
 std::chrono::milliseconds AnalyticsOutbox::NextBackoff() {
-    backoff_ = backoff_.count() == 0 ? settings_.firstRetry
-                                     : std::min(backoff_ * 2, settings_.maxRetry);
+    backoff_ =
+        backoff_.count() == 0 ? settings_.firstRetry : std::min(backoff_ * 2, settings_.maxRetry);
     // Equal jitter: half the back-off fixed, half random, so many clients spread out.
     jitterState_ ^= jitterState_ << 13;
     jitterState_ ^= jitterState_ >> 7;
     jitterState_ ^= jitterState_ << 17;
     const auto half = backoff_ / 2;
-    const auto spread = half.count() > 0 ? static_cast<int64_t>(jitterState_ % (half.count() + 1)) : 0;
+    const auto spread =
+        half.count() > 0 ? static_cast<int64_t>(jitterState_ % (half.count() + 1)) : 0;
     return half + std::chrono::milliseconds(spread);
 }
 
@@ -337,7 +343,8 @@ bool AnalyticsOutbox::SendBatch() {
     int rows = 0;
     {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(senderDb_, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(senderDb_, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt,
+                           nullptr);
         sqlite3_bind_int(stmt, 1, settings_.batchSize);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             if (rows++) body += ',';

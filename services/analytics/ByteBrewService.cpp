@@ -17,8 +17,12 @@ void Emit(nlohmann::ordered_json event) {
 void ByteBrewService::Initialize() {
     g_initialized = true;
 }
-bool ByteBrewService::Initialized() { return g_initialized; }
-void ByteBrewService::Reset() { g_initialized = false; }
+bool ByteBrewService::Initialized() {
+    return g_initialized;
+}
+void ByteBrewService::Reset() {
+    g_initialized = false;
+}
 
 void ByteBrewService::NewCustomEvent(std::string_view name) {
     Emit({{"type", "custom_event"}, {"name", name}});

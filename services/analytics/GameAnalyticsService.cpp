@@ -48,8 +48,8 @@ void GameAnalyticsService::Reset() {
 void GameAnalyticsService::SubscribeMaxImpressions() {
     std::lock_guard lock(S().mutex);
     if (!S().subscriptions.empty()) return;
-    for (MaxAdKind kind : {MaxAdKind::Interstitial, MaxAdKind::Rewarded, MaxAdKind::Banner,
-                           MaxAdKind::MRec}) {
+    for (MaxAdKind kind :
+         {MaxAdKind::Interstitial, MaxAdKind::Rewarded, MaxAdKind::Banner, MaxAdKind::MRec}) {
         S().subscriptions.push_back(
             MaxRevenueFeed::Subscribe(kind, [](const std::string&, const MaxAdInfo& info) {
                 Emit({{"type", "ad_impression"},
@@ -67,7 +67,8 @@ bool GameAnalyticsService::SubscribedToMaxImpressions() {
     return !S().subscriptions.empty();
 }
 
-void GameAnalyticsService::RequestTrackingAuthorization(std::function<void(GATrackingAnswer)> answer) {
+void GameAnalyticsService::RequestTrackingAuthorization(
+    std::function<void(GATrackingAnswer)> answer) {
     std::lock_guard lock(S().mutex);
     S().pending = std::move(answer);
 }

@@ -48,7 +48,9 @@ void Json(httplib::Response& res, int status, const nlohmann::json& body) {
 
 }  // namespace
 
-std::string_view ToString(CollectorFault fault) { return kFaultNames[static_cast<int>(fault)]; }
+std::string_view ToString(CollectorFault fault) {
+    return kFaultNames[static_cast<int>(fault)];
+}
 
 std::optional<CollectorFault> CollectorFaultFromName(std::string_view name) {
     for (int i = 0; i < static_cast<int>(std::size(kFaultNames)); ++i)
@@ -59,20 +61,23 @@ std::optional<CollectorFault> CollectorFaultFromName(std::string_view name) {
 engine::Result<std::unique_ptr<Collector>> Collector::Open(const std::filesystem::path& path) {
     using R = engine::Result<std::unique_ptr<Collector>>;
     std::unique_ptr<Collector> c(new Collector());
-    if (sqlite3_open_v2(path.c_str(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-        return R::Fail("cannot open the collector database '" + path.string() + "': " +
-                       (c->db_ ? sqlite3_errmsg(c->db_) : "out of memory") +
+    if (sqlite3_open_v2(path.c_str(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
+        return R::Fail("cannot open the collector database '" + path.string() +
+                       "': " + (c->db_ ? sqlite3_errmsg(c->db_) : "out of memory") +
                        "; pass a writable file with --analytics-db");
     sqlite3_busy_timeout(c->db_, 2000);
-    sqlite3_exec(c->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                 nullptr);
     if (sqlite3_exec(c->db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return R::Fail("collector database '" + path.string() + "' is not usable: " +
                        sqlite3_errmsg(c->db_) + "; move it away and a fresh one is created");
     return R::Ok(std::move(c));
 }
 
-Collector::~Collector() { sqlite3_close(db_); }
+Collector::~Collector() {
+    sqlite3_close(db_);
+}
 
 void Collector::SetFault(CollectorFault fault, int value) {
     std::lock_guard lock(mutex_);
@@ -105,19 +110,26 @@ engine::Result<BatchOutcome> Collector::Store(std::string_view body) {
             ++out.rejected;
             continue;
         }
-        const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        sqlite3_bind_text(insert, 1, record["id"].get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, record["session"].get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
+        const std::string text =
+            record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        sqlite3_bind_text(insert, 1, record["id"].get_ref<const std::string&>().c_str(), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, record["session"].get_ref<const std::string&>().c_str(), -1,
+                          SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 3, record["seq"].get<int64_t>());
-        sqlite3_bind_text(insert, 4, record["service"].get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 5, record["name"].get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, record["service"].get_ref<const std::string&>().c_str(), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, record["name"].get_ref<const std::string&>().c_str(), -1,
+                          SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 6, text.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(insert) != SQLITE_DONE) {
             failed = true;
             break;
         }
-        if (sqlite3_changes(db_) == 1) ++out.stored;
-        else ++out.duplicates;
+        if (sqlite3_changes(db_) == 1)
+            ++out.stored;
+        else
+            ++out.duplicates;
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
@@ -138,7 +150,8 @@ std::map<std::string, int64_t> Collector::Counts(const std::string& service) con
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const std::string s = Text(stmt, 0);
         if (!service.empty() && s != service) continue;
-        out[service.empty() ? s + "/" + Text(stmt, 1) : Text(stmt, 1)] = sqlite3_column_int64(stmt, 2);
+        out[service.empty() ? s + "/" + Text(stmt, 1) : Text(stmt, 1)] =
+            sqlite3_column_int64(stmt, 2);
     }
     sqlite3_finalize(stmt);
     return out;
@@ -148,7 +161,8 @@ std::vector<CollectedRecord> Collector::Records() const {
     std::lock_guard lock(mutex_);
     std::vector<CollectedRecord> out;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT id, session, seq, service, name, body FROM records ORDER BY arrival",
+    sqlite3_prepare_v2(db_,
+                       "SELECT id, session, seq, service, name, body FROM records ORDER BY arrival",
                        -1, &stmt, nullptr);
     while (sqlite3_step(stmt) == SQLITE_ROW)
         out.push_back({Text(stmt, 0), Text(stmt, 1), sqlite3_column_int64(stmt, 2), Text(stmt, 3),
@@ -183,14 +197,15 @@ void Collector::Mount(DevServer& server) {
             if (fault == CollectorFault::Delay)
                 std::this_thread::sleep_for(std::chrono::milliseconds(value));
             auto outcome = Store(req.body);
-            if (!outcome) return Json(res, outcome.error().rfind("expected", 0) == 0 ? 400 : 503,
-                                      {{"error", outcome.error()}});
+            if (!outcome)
+                return Json(res, outcome.error().rfind("expected", 0) == 0 ? 400 : 503,
+                            {{"error", outcome.error()}});
             const auto& o = outcome.value();
-            const std::string reply = nlohmann::json{{"accepted", o.accepted},
-                                                     {"stored", o.stored},
-                                                     {"duplicates", o.duplicates},
-                                                     {"rejected", o.rejected}}
-                                          .dump();
+            const std::string reply = nlohmann::json{
+                {"accepted", o.accepted},
+                {"stored", o.stored},
+                {"duplicates", o.duplicates},
+                {"rejected", o.rejected}}.dump();
             if (fault == CollectorFault::Close) {
                 // Stored, but the sender never hears so: it must send again, and the copy
                 // must not count twice.
@@ -221,11 +236,14 @@ void Collector::Mount(DevServer& server) {
 
         s.Post("/analytics/control", [this](const httplib::Request& req, httplib::Response& res) {
             const auto body = nlohmann::json::parse(req.body, nullptr, false);
-            const auto fault = body.is_object() && body.contains("fault") && body["fault"].is_string()
-                                   ? CollectorFaultFromName(body["fault"].get<std::string>())
-                                   : std::nullopt;
+            const auto fault =
+                body.is_object() && body.contains("fault") && body["fault"].is_string()
+                    ? CollectorFaultFromName(body["fault"].get<std::string>())
+                    : std::nullopt;
             if (!fault)
-                return Json(res, 400, {{"error", "expected {\"fault\": \"none|fail|close|delay\", \"value\": ms}"}});
+                return Json(
+                    res, 400,
+                    {{"error", "expected {\"fault\": \"none|fail|close|delay\", \"value\": ms}"}});
             const int value = body.contains("value") && body["value"].is_number_integer()
                                   ? std::max(0, body["value"].get<int>())
                                   : 0;

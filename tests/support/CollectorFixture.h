@@ -71,7 +71,8 @@ protected:
         return s;
     }
 
-    static std::unique_ptr<services::AnalyticsOutbox> OpenOutbox(const services::OutboxSettings& s) {
+    static std::unique_ptr<services::AnalyticsOutbox> OpenOutbox(
+        const services::OutboxSettings& s) {
         auto opened = services::AnalyticsOutbox::Open(s);
         EXPECT_TRUE(opened) << opened.error();
         return opened ? std::move(opened.value()) : nullptr;
@@ -81,7 +82,8 @@ protected:
     static nlohmann::ordered_json Numbered(int n) {
         return {{"type", "custom_event"},
                 {"name", "numbered"},
-                {"params", nlohmann::ordered_json::array({nlohmann::ordered_json::array({"n", std::to_string(n)})})}};
+                {"params", nlohmann::ordered_json::array(
+                               {nlohmann::ordered_json::array({"n", std::to_string(n)})})}};
     }
 
 private:

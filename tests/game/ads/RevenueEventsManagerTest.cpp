@@ -29,20 +29,22 @@ TEST_F(RevenueEventsManagerTest, AdImpressionCarriesItsSixParametersInOrder) {
                                       {"banner-unit-7", "Google AdMob", "BANNER", 0.0125});
     ASSERT_EQ(sink_.events.size(), 2u);
     EXPECT_EQ(sink_.events[0].service, AnalyticsService::Firebase);  // Firebase first, then Adjust
-    EXPECT_EQ(Firebase().dump(),
-              R"({"type":"event","name":"ad_impression","params":[["ad_platform","AppLovin"],)"
-              R"(["ad_source","Google AdMob"],["ad_unit_name","banner-unit-7"],["ad_format","BANNER"],)"
-              R"(["value",0.0125],["currency","USD"]]})");
-    EXPECT_EQ(Adjust().dump(),
-              R"({"type":"ad_revenue","name":"ad_revenue","source":"applovin_max_sdk","revenue":0.0125,)"
-              R"("currency":"USD","network":"Google AdMob","ad_unit":"banner-unit-7"})");
+    EXPECT_EQ(
+        Firebase().dump(),
+        R"({"type":"event","name":"ad_impression","params":[["ad_platform","AppLovin"],)"
+        R"(["ad_source","Google AdMob"],["ad_unit_name","banner-unit-7"],["ad_format","BANNER"],)"
+        R"(["value",0.0125],["currency","USD"]]})");
+    EXPECT_EQ(
+        Adjust().dump(),
+        R"({"type":"ad_revenue","name":"ad_revenue","source":"applovin_max_sdk","revenue":0.0125,)"
+        R"("currency":"USD","network":"Google AdMob","ad_unit":"banner-unit-7"})");
 }
 
 TEST_F(RevenueEventsManagerTest, EveryMaxKindIsHeardOnceEvenAfterARepeatedInitialize) {
     RevenueEventsManager::Initialize();
     RevenueEventsManager::Initialize();
-    for (auto kind : {services::MaxAdKind::Interstitial, services::MaxAdKind::Rewarded, services::MaxAdKind::Banner,
-                      services::MaxAdKind::MRec})
+    for (auto kind : {services::MaxAdKind::Interstitial, services::MaxAdKind::Rewarded,
+                      services::MaxAdKind::Banner, services::MaxAdKind::MRec})
         services::MaxRevenueFeed::Publish(kind, "u", {"u", "net", "F", 0.5});
     EXPECT_EQ(sink_.Of(AnalyticsService::Firebase).size(), 4u);
     EXPECT_EQ(sink_.Of(AnalyticsService::Adjust).size(), 4u);
@@ -58,7 +60,8 @@ struct AdmobCase {
 
 TEST_F(RevenueEventsManagerTest, AdmobImpressionsAreReportedInSinglePrecisionAndInDollarsToAdjust) {
     const AdmobCase cases[] = {
-        {"1234567 micros", 1234567, "USD", AdFormat::Rewarded, static_cast<double>(1234567.0f / 1000000.0f)},
+        {"1234567 micros", 1234567, "USD", AdFormat::Rewarded,
+         static_cast<double>(1234567.0f / 1000000.0f)},
         {"in euros", 2500000, "EUR", AdFormat::Interstitial, 2.5},
         {"banner", 1, "USD", AdFormat::Banner, static_cast<double>(1.0f / 1000000.0f)},
     };

@@ -37,9 +37,10 @@ TEST_F(UserInfoTest, TheFirstLaunchIsKeptAndCountedInWholeDays) {
     UserInfo::SaveTime(UserInfo::FirstLaunchDatePrefKey, threeDaysAgo);
     UserInfo::GameLaunched(true);
     UserInfo::GameLaunched(false);
-    EXPECT_EQ(UserInfo::LoadTime(UserInfo::FirstLaunchDatePrefKey, {}),
-              time_point_cast<UserInfo::TimePoint::duration>(threeDaysAgo) -
-                  (threeDaysAgo.time_since_epoch() % duration<int64_t, std::ratio<1, 10000000>>(1)));
+    EXPECT_EQ(
+        UserInfo::LoadTime(UserInfo::FirstLaunchDatePrefKey, {}),
+        time_point_cast<UserInfo::TimePoint::duration>(threeDaysAgo) -
+            (threeDaysAgo.time_since_epoch() % duration<int64_t, std::ratio<1, 10000000>>(1)));
     EXPECT_EQ(UserInfo::DaysSinceFirstLaunch(), 3);
 
     engine::Prefs::SetString(UserInfo::FirstLaunchDatePrefKey, "not a number");

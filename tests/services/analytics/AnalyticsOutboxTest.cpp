@@ -44,14 +44,16 @@ TEST_F(AnalyticsOutboxTest, RecordHasIdSequenceSessionTimeAndTheEventInOrder) {
     s.send = false;
     auto box = OpenOutbox(s);
     ASSERT_TRUE(box);
-    auto seq = box->Append(AnalyticsService::ByteBrew,
-                           {{"type", "custom_event"},
-                            {"name", "user_props"},
-                            {"params", Json::array({Json::array({"install_year", "2026"}), Json::array({"config", "b"}),
-                                                     Json::array({"level", "3"})})}});
+    auto seq = box->Append(
+        AnalyticsService::ByteBrew,
+        {{"type", "custom_event"},
+         {"name", "user_props"},
+         {"params", Json::array({Json::array({"install_year", "2026"}),
+                                 Json::array({"config", "b"}), Json::array({"level", "3"})})}});
     ASSERT_TRUE(seq);
     EXPECT_EQ(seq.value(), 1);
-    EXPECT_EQ(box->Append(AnalyticsService::Firebase, {{"type", "event"}, {"name", "x"}}).value(), 2);
+    EXPECT_EQ(box->Append(AnalyticsService::Firebase, {{"type", "event"}, {"name", "x"}}).value(),
+              2);
 
     const auto rows = box->PendingRecords();
     ASSERT_EQ(rows.size(), 2u);
@@ -75,7 +77,8 @@ TEST_F(AnalyticsOutboxTest, WaitingRecordsSurviveAReopenAndTheNextRunIsANewSessi
     std::string firstSession;
     {
         auto box = OpenOutbox(s);
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
         firstSession = box->Session();
     }
     auto box = OpenOutbox(s);
@@ -97,7 +100,8 @@ TEST_F(AnalyticsOutboxTest, FullOutboxDropsTheOldestCountsThemAndKeepsLogging) {
     });
     {
         auto box = OpenOutbox(s);
-        for (int i = 0; i < 250; ++i) ASSERT_TRUE(box->Append(AnalyticsService::GameAnalytics, Numbered(i)));
+        for (int i = 0; i < 250; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::GameAnalytics, Numbered(i)));
         EXPECT_EQ(box->Pending(), 100);
         EXPECT_EQ(box->Dropped(), 150);
         const auto rows = box->PendingRecords();
@@ -120,7 +124,8 @@ TEST_F(AnalyticsOutboxTest, WithoutACollectorEachServiceGetsAJsonLinesFile) {
     s.collectorUrl.clear();
     auto box = OpenOutbox(s);
     ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(1)));
-    ASSERT_TRUE(box->Append(AnalyticsService::GameAnalytics, {{"type", "design_event"}, {"name", "a:b"}}));
+    ASSERT_TRUE(
+        box->Append(AnalyticsService::GameAnalytics, {{"type", "design_event"}, {"name", "a:b"}}));
     ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(2)));
     EXPECT_FALSE(box->Flush(std::chrono::milliseconds(10)));  // nowhere to send; the records wait
 
@@ -144,7 +149,8 @@ TEST_F(AnalyticsOutboxTest, EveryRecordArrivesOnceInOrderThroughOutagesErrorsAnd
     auto box = OpenOutbox(Settings());
     int n = 0;
     const auto log = [&](int count) {
-        for (int i = 0; i < count; ++i) ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(n++)));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(n++)));
     };
     const auto failuresGrow = [&] {
         const int64_t before = box->Stats().failedAttempts;
@@ -204,7 +210,9 @@ TEST_F(AnalyticsOutboxTest, NothingLoggedIsLostWhenTheProcessIsKilled) {
             if (!opened) ::_exit(3);
             auto& box = *opened.value();
             const std::string session = box.Session();
-            if (::write(fds[1], session.data(), session.size()) != static_cast<ssize_t>(session.size())) ::_exit(4);
+            if (::write(fds[1], session.data(), session.size()) !=
+                static_cast<ssize_t>(session.size()))
+                ::_exit(4);
             for (int i = 0;; ++i) {
                 auto seq = box.Append(AnalyticsService::ByteBrew, Numbered(i));
                 if (!seq) ::_exit(5);
@@ -218,9 +226,11 @@ TEST_F(AnalyticsOutboxTest, NothingLoggedIsLostWhenTheProcessIsKilled) {
         std::string bytes;
         const auto drain = [&] {
             char buf[4096];
-            for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(got));
+            for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
+                bytes.append(buf, static_cast<size_t>(got));
         };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime(rng));
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime(rng));
         while (std::chrono::steady_clock::now() < until) {
             drain();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -253,9 +263,10 @@ TEST_F(AnalyticsOutboxTest, NothingLoggedIsLostWhenTheProcessIsKilled) {
         EXPECT_GE(kept, last) << "session " << session << " lost records";
         EXPECT_LE(kept, last + 1) << "session " << session;
     }
-    std::printf("50 kills: %zu sessions reported %lld records; the collector holds %lld (%d batches)\n",
-                reported.size(), static_cast<long long>(total), static_cast<long long>(held),
-                Collected().Batches());
+    std::printf(
+        "50 kills: %zu sessions reported %lld records; the collector holds %lld (%d batches)\n",
+        reported.size(), static_cast<long long>(total), static_cast<long long>(held),
+        Collected().Batches());
     EXPECT_GT(total, 500) << "the children logged too little to show anything";
 }
 

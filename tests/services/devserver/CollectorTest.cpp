@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CollectorFixture.h"
 #include "net/HttpClient.h"
+#include "support/CollectorFixture.h"
 
 namespace {
 
@@ -25,14 +25,17 @@ protected:
         r.url = Url() + path;
         return PerformBlocking(r);
     }
-    static std::string Record(const std::string& id, int seq, const std::string& service, const std::string& name) {
-        return nlohmann::json{{"id", id}, {"seq", seq}, {"session", "s"}, {"service", service}, {"name", name}}.dump();
+    static std::string Record(const std::string& id, int seq, const std::string& service,
+                              const std::string& name) {
+        return nlohmann::json{
+            {"id", id}, {"seq", seq}, {"session", "s"}, {"service", service}, {"name", name}}
+            .dump();
     }
 };
 
 TEST_F(CollectorTest, ARetriedBatchIsAcknowledgedButStoredOnce) {
-    const std::string batch = "{\"records\":[" + Record("s-1", 1, "bytebrew", "level_started") + "," +
-                              Record("s-2", 2, "bytebrew", "level_started") + "]}";
+    const std::string batch = "{\"records\":[" + Record("s-1", 1, "bytebrew", "level_started") +
+                              "," + Record("s-2", 2, "bytebrew", "level_started") + "]}";
     auto first = Post("/analytics/batch", batch);
     ASSERT_EQ(first.status, 200) << first.body;
     EXPECT_EQ(nlohmann::json::parse(first.body),
@@ -45,11 +48,12 @@ TEST_F(CollectorTest, ARetriedBatchIsAcknowledgedButStoredOnce) {
 
 TEST_F(CollectorTest, RecordsItCanNeverTakeAreAcknowledgedAsRejected) {
     // Rejected rather than refused, so one bad record cannot hold up a sender for ever.
-    const std::string batch = "{\"records\":[" + Record("ok", 1, "gameanalytics", "a:b") +
-                              ",{\"id\":\"no-seq\",\"session\":\"s\",\"service\":\"x\",\"name\":\"n\"}," +
-                              Record("", 3, "x", "n") + ",7," + Record(std::string(300, 'i'), 4, "x", "n") +
-                              ",{\"id\":\"q'; DROP TABLE records; --\",\"seq\":5,\"session\":\"s\","
-                              "\"service\":\"x\",\"name\":\"n\"}]}";
+    const std::string batch =
+        "{\"records\":[" + Record("ok", 1, "gameanalytics", "a:b") +
+        ",{\"id\":\"no-seq\",\"session\":\"s\",\"service\":\"x\",\"name\":\"n\"}," +
+        Record("", 3, "x", "n") + ",7," + Record(std::string(300, 'i'), 4, "x", "n") +
+        ",{\"id\":\"q'; DROP TABLE records; --\",\"seq\":5,\"session\":\"s\","
+        "\"service\":\"x\",\"name\":\"n\"}]}";
     auto r = Post("/analytics/batch", batch);
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(nlohmann::json::parse(r.body),
@@ -61,13 +65,12 @@ TEST_F(CollectorTest, RecordsItCanNeverTakeAreAcknowledgedAsRejected) {
 }
 
 TEST_F(CollectorTest, CountsByServiceAndNameForAPersonWithCurl) {
-    ASSERT_TRUE(Collected().Store("{\"records\":[" + Record("1", 1, "bytebrew", "level_started") + "," +
-                                  Record("2", 2, "bytebrew", "level_completed") + "," +
+    ASSERT_TRUE(Collected().Store("{\"records\":[" + Record("1", 1, "bytebrew", "level_started") +
+                                  "," + Record("2", 2, "bytebrew", "level_completed") + "," +
                                   Record("3", 3, "gameanalytics", "level_started:level_1") + "]}"));
     auto all = Get("/analytics/counts");
     ASSERT_EQ(all.status, 200);
-    EXPECT_EQ(nlohmann::json::parse(all.body),
-              nlohmann::json::parse(R"({"total": 3, "services": {
+    EXPECT_EQ(nlohmann::json::parse(all.body), nlohmann::json::parse(R"({"total": 3, "services": {
                   "bytebrew": {"level_completed": 1, "level_started": 1},
                   "gameanalytics": {"level_started:level_1": 1}}})"));
     auto one = Get("/analytics/counts?service=gameanalytics");
@@ -76,7 +79,8 @@ TEST_F(CollectorTest, CountsByServiceAndNameForAPersonWithCurl) {
 
 TEST_F(CollectorTest, ControlSwitchesFaults) {
     ASSERT_EQ(Post("/analytics/control", R"({"fault": "fail"})").status, 200);
-    EXPECT_EQ(Post("/analytics/batch", "{\"records\":[" + Record("1", 1, "b", "n") + "]}").status, 500);
+    EXPECT_EQ(Post("/analytics/batch", "{\"records\":[" + Record("1", 1, "b", "n") + "]}").status,
+              500);
     EXPECT_EQ(Collected().Total(), 0);
 
     ASSERT_EQ(Post("/analytics/control", R"({"fault": "close"})").status, 200);
@@ -96,7 +100,8 @@ TEST(CollectorStoreTest, RecordsOutliveTheCollector) {
     {
         auto c = services::Collector::Open(path);
         ASSERT_TRUE(c) << c.error();
-        ASSERT_TRUE(c.value()->Store(R"({"records":[{"id":"a","seq":1,"session":"s","service":"b","name":"n"}]})"));
+        ASSERT_TRUE(c.value()->Store(
+            R"({"records":[{"id":"a","seq":1,"session":"s","service":"b","name":"n"}]})"));
     }
     auto c = services::Collector::Open(path);
     ASSERT_TRUE(c);
