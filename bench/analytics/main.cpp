@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -38,14 +40,21 @@ void Report(const char* what, std::vector<double> us) {
         what, at(0.5), at(0.99), at(0.999), us.back(), us.size(), over(1000));
 }
 
+// Times `f(i)` n times; an `f` that returns a duration times itself (to leave out a pause).
 template <class F>
 std::vector<double> Time(int n, F&& f) {
     std::vector<double> us;
     us.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const auto t0 = Clock::now();
-        f(i);
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        Clock::duration took;
+        if constexpr (std::is_void_v<decltype(f(i))>) {
+            f(i);
+            took = Clock::now() - t0;
+        } else {
+            took = f(i);
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(took).count());
     }
     return us;
 }
@@ -77,6 +86,15 @@ int main() {
         Report("one record, sender posting alongside", Time(20000, [](int i) {
                    services::ByteBrewService::NewCustomEvent("level_started",
                                                              {{"level", std::to_string(i)}});
+               }));
+        // At a game's pace (one record a millisecond, far above a real game's rate), the sender
+        // rarely holds the write lock when a record comes.
+        Report("one record a millisecond, sender posting alongside", Time(3000, [](int i) {
+                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   const auto t0 = Clock::now();
+                   services::ByteBrewService::NewCustomEvent("level_started",
+                                                             {{"level", std::to_string(i)}});
+                   return Clock::now() - t0;
                }));
         Report("one fan-out call (LogLevelStartEvent, 4 records)",
                Time(5000, [](int i) { AnalyticsManager::LogLevelStartEvent(i); }));
