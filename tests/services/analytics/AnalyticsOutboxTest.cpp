@@ -71,6 +71,15 @@ TEST_F(AnalyticsOutboxTest, RecordHasIdSequenceSessionTimeAndTheEventInOrder) {
     EXPECT_NE(Json::parse(rows[1])["id"], first["id"]);
 }
 
+TEST_F(AnalyticsOutboxTest, AnUnusableFolderIsReportedWithItsPath) {
+    auto s = Settings();
+    std::ofstream(Dir() / "a-file") << "x";
+    s.directory = Dir() / "a-file" / "outbox";
+    auto opened = AnalyticsOutbox::Open(s);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find("a-file"), std::string::npos) << opened.error();
+}
+
 TEST_F(AnalyticsOutboxTest, WaitingRecordsSurviveAReopenAndTheNextRunIsANewSession) {
     auto s = Settings();
     s.send = false;
