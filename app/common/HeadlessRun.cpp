@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "common/AnalyticsSetup.h"
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
@@ -20,6 +21,7 @@ int RunHeadless(const AppOptions& opt) {
     engine::Engine engine;
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
+    auto analytics = StartAnalytics(services->Settings());
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "audio/AudioMixer.h"
+#include "audio/AudioListener.h"
+#include "common/AnalyticsSetup.h"
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
@@ -160,6 +162,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     if (audio.Live()) engine.Audio().SetDevice(&audio);
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
+    auto analytics = StartAnalytics(services->Settings());
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
     LevelFollower follower;
     std::unique_ptr<AutoPlayer> bot;

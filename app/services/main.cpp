@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "common/AppOptions.h"
+#include "devserver/Collector.h"
 #include "devserver/DevServer.h"
+#include "platform/DataDir.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -21,7 +23,9 @@ void Usage() {
         "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
         "  --group NAME  A/B group whose values are served (default \"default\")\n"
         "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
-        "  --value N     milliseconds for delay, Retry-After seconds for throttle");
+        "  --value N     milliseconds for delay, Retry-After seconds for throttle\n"
+        "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)\n"
+        "  --counts      print the collector's record counts by service and event name, then exit");
 }
 }  // namespace
 
@@ -30,6 +34,8 @@ int main(int argc, char** argv) {
     settings.port = 8787;
     services::ConfigFault fault = services::ConfigFault::None;
     int value = 0;
+    std::string analyticsDb;
+    bool printCounts = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -63,6 +69,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--value takes a whole number >= 0\n");
                 return 2;
             }
+        } else if (a == "--counts") {
+            printCounts = true;
+        } else if (a == "--analytics-db") {
+            if (!(v = next()) || !*v) return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
+            analyticsDb = v;
         } else {
             std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
             Usage();
@@ -71,6 +82,20 @@ int main(int argc, char** argv) {
     }
     services::DevServer server(settings);
     server.SetFault(fault, value);
+    if (analyticsDb.empty()) {
+        auto dir = engine::DataDir::Ensure();
+        if (!dir) return std::fprintf(stderr, "ragdoll_services: %s\n", dir.error.c_str()), 1;
+        analyticsDb = (dir.path / "collector.sqlite").string();
+    }
+    auto collector = services::Collector::Open(analyticsDb);
+    if (!collector) return std::fprintf(stderr, "ragdoll_services: %s\n", collector.error().c_str()), 1;
+    if (printCounts) {
+        for (const auto& [key, n] : collector.value()->Counts())
+            std::printf("%-60s %lld\n", key.c_str(), static_cast<long long>(n));
+        std::printf("%-60s %lld\n", "total", static_cast<long long>(collector.value()->Total()));
+        return 0;
+    }
+    collector.value()->Mount(server);
     auto started = server.Start();
     if (!started) {
         std::fprintf(stderr, "ragdoll_services: %s\n", started.error().c_str());
@@ -79,13 +104,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
-                "  run the game with --services-url %s\n",
+                "  run the game with --services-url %s\n"
+                "  analytics collector: %s (counts: curl %s/analytics/counts)\n",
                 server.Url().c_str(), settings.group.c_str(),
-                std::string(services::ToString(fault)).c_str(), server.Url().c_str());
+                std::string(services::ToString(fault)).c_str(), server.Url().c_str(),
+                analyticsDb.c_str(), server.Url().c_str());
     std::fflush(stdout);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
-    std::printf("ragdoll_services: stopped after %d configuration requests\n",
-                server.ConfigRequests());
+    std::printf("ragdoll_services: stopped after %d configuration requests; collector holds %lld records\n",
+                server.ConfigRequests(), static_cast<long long>(collector.value()->Total()));
     return 0;
 }

@@ -9,16 +9,15 @@
 #include "weapons_props/WeaponType.h"
 
 /// The one place game code reports what happened; every operation is static and fans the event
-/// out to the analytics back ends.
+/// out to the analytics back ends, ByteBrew (`ByteBrewAnalyticsManager`) and GameAnalytics
+/// (`GAManager`), at once and in the catalogue's order. Creating the component starts both back
+/// ends and the ad revenue reporting.
 ///
 /// Level arguments are 1-based level numbers (`CurrentLevel` + 1) for normal levels and
 /// `CurrentBossLevel` for boss levels.
 ///
-/// For now no back end is attached: each call is only recorded in memory, in call order, with
-/// its arguments as text (numbers in decimal, networks and weapons by enumerator name), for
-/// tests to read through `Recorded()`. Still to come: the ByteBrew and GameAnalytics calls of
-/// each operation, back-end start-up when the component is created, and the once-per-install
-/// guard of the first-launch event.
+/// Each call is also recorded in memory, in call order, with its arguments as text (numbers in
+/// decimal, networks and weapons by enumerator name), for tests to read through `Recorded()`.
 class AnalyticsManager : public engine::Component {
     COMPONENT(AnalyticsManager)
 public:
@@ -29,8 +28,14 @@ public:
         bool operator==(const RecordedCall&) const = default;
     };
 
-    /// Keeps this object across scene loads; the fan-out lives for the whole run.
+    /// Keeps this object across scene loads (the fan-out lives for the whole run), then starts
+    /// ByteBrew, GameAnalytics and the revenue reporting, in that order. A second instance
+    /// destroys its own object.
     void Awake() override;
+    void OnDestroy() override;
+
+    /// The live fan-out component, or null.
+    static AnalyticsManager* Instance();
 
     /// Every call so far, oldest first.
     static const std::vector<RecordedCall>& Recorded();

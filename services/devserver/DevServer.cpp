@@ -83,6 +83,7 @@ engine::Result<bool> DevServer::Start() {
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     Routes();
+    for (const auto& routes : extraRoutes_) routes(*server_);
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;

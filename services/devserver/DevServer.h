@@ -6,11 +6,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +69,9 @@ public:
     /// The document the active group serves now.
     nlohmann::json Document() const;
 
+    /// Adds more routes (the analytics collector); they are installed at the next Start.
+    void AddRoutes(std::function<void(httplib::Server&)> routes) { extraRoutes_.push_back(std::move(routes)); }
+
 private:
     void Routes();
     // Waits up to `ms` (forever when negative) unless the server stops first; false when it did.
@@ -86,6 +91,7 @@ private:
     std::string activeGroup_;
     ConfigFault fault_ = ConfigFault::None;
     int faultValue_ = 0;
+    std::vector<std::function<void(httplib::Server&)>> extraRoutes_;
 };
 
 }  // namespace services

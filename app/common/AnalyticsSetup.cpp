@@ -1,0 +1,30 @@
+#include "common/AnalyticsSetup.h"
+
+#include <cstdio>
+
+#include "platform/DataDir.h"
+
+AnalyticsRun StartAnalytics(const services::ServicesSettings& settings) {
+    AnalyticsRun run;
+    auto dir = engine::DataDir::Ensure();
+    if (!dir) {
+        std::printf("analytics: off (%s)\n", dir.error.c_str());
+        return run;
+    }
+    services::OutboxSettings outbox;
+    outbox.directory = dir.path;
+    outbox.collectorUrl = settings.url;
+    auto opened = services::AnalyticsOutbox::Open(outbox);
+    if (!opened) {
+        std::printf("analytics: off (%s)\n", opened.error().c_str());
+        return run;
+    }
+    run.outbox = std::move(opened.value());
+    run.installed = std::make_unique<services::ScopedAnalyticsSink>(run.outbox.get());
+    std::printf("analytics: outbox %s, %lld waiting, %s\n", run.outbox->DatabasePath().c_str(),
+                static_cast<long long>(run.outbox->Pending()),
+                settings.url.empty()
+                    ? ("no collector; records in " + (dir.path / "analytics").string()).c_str()
+                    : ("collector " + settings.url).c_str());
+    return run;
+}

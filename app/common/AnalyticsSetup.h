@@ -1,0 +1,17 @@
+#pragma once
+// The run's analytics outbox, in the data directory, sending to the collector of the services
+// address (--services-url or the stored "ServicesUrl" setting); with none, records also go to
+// <data dir>/analytics/<service>.jsonl.
+#include <memory>
+
+#include "analytics/AnalyticsOutbox.h"
+#include "hub/ServiceHub.h"
+
+/// The outbox installed as the analytics sink while it lives.
+struct AnalyticsRun {
+    std::unique_ptr<services::AnalyticsOutbox> outbox;
+    std::unique_ptr<services::ScopedAnalyticsSink> installed;
+};
+
+/// Opens the outbox and installs it; on failure prints why and the game runs without analytics.
+AnalyticsRun StartAnalytics(const services::ServicesSettings& settings);

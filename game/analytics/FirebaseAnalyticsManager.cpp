@@ -1,0 +1,5 @@
+#include "analytics/FirebaseAnalyticsManager.h"
+
+REGISTER_COMPONENT(FirebaseAnalyticsManager);
+
+void FirebaseAnalyticsManager::LogStringEvent(const std::string&) {}

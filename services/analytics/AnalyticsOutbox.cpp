@@ -1,0 +1,391 @@
+#include "analytics/AnalyticsOutbox.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "core/Log.h"
+#include "net/HttpClient.h"
+
+namespace services {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS outbox ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " service TEXT NOT NULL,"
+    " body TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
+
+std::string NewSession() {
+    std::random_device rd;
+    const uint64_t a = (uint64_t{rd()} << 32) ^ rd();
+    const uint64_t b = (uint64_t{rd()} << 32) ^ rd();
+    return fmt::format("{:016x}{:016x}", a, b);
+}
+
+// ISO 8601 in UTC with milliseconds, and the same instant in milliseconds since 1970.
+std::pair<std::string, int64_t> Now() {
+    const auto now = std::chrono::system_clock::now();
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    return {fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900,
+                        tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms % 1000),
+            ms};
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int64_t QueryInt(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int64_t value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+}  // namespace
+
+AnalyticsOutbox::AnalyticsOutbox(OutboxSettings settings)
+    : settings_(std::move(settings)), session_(NewSession()) {
+    if (!settings_.collectorUrl.empty()) {
+        std::string base = settings_.collectorUrl;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        batchUrl_ = base + "/analytics/batch";
+    }
+    jitterState_ = std::random_device{}() | 1;
+}
+
+engine::Result<std::unique_ptr<AnalyticsOutbox>> AnalyticsOutbox::Open(OutboxSettings settings) {
+    using R = engine::Result<std::unique_ptr<AnalyticsOutbox>>;
+    std::unique_ptr<AnalyticsOutbox> box(new AnalyticsOutbox(std::move(settings)));
+    auto opened = box->OpenDatabase();
+    if (!opened) return R::Fail(opened.error());
+    if (box->settings_.send && !box->batchUrl_.empty())
+        box->sender_ = std::thread([raw = box.get()] { raw->SenderLoop(); });
+    return R::Ok(std::move(box));
+}
+
+std::filesystem::path AnalyticsOutbox::DatabasePath() const {
+    return settings_.directory / "analytics_outbox.sqlite";
+}
+
+engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.directory, ec);
+    const auto path = DatabasePath();
+    const auto fail = [&](std::string_view step) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        return engine::Result<bool>::Fail("cannot open the analytics outbox '" + path.string() +
+                                          "' (" + std::string(step) + "): " + why +
+                                          "; check that the data directory is writable");
+    };
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return fail("open");
+    sqlite3_busy_timeout(db_, 2000);
+    // WAL: each append is one write to the log, and a process killed at any moment leaves the
+    // last committed state; NORMAL keeps that for process crashes without an fsync per record.
+    if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=NORMAL;"))
+        return fail("journal");
+    if (!Exec(db_, kSchema)) return fail("schema");
+    if (sqlite3_prepare_v2(db_, "INSERT INTO outbox(service, body) VALUES (?, ?)", -1, &insert_,
+                           nullptr) != SQLITE_OK)
+        return fail("prepare");
+    if (settings_.send && !batchUrl_.empty()) {
+        if (sqlite3_open_v2(path.c_str(), &senderDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return fail("open for sending");
+        sqlite3_busy_timeout(senderDb_, 2000);
+        Exec(senderDb_, "PRAGMA synchronous=NORMAL;");
+        Exec(db_, "PRAGMA wal_autocheckpoint=0;");
+    }
+    count_ = QueryInt(db_, "SELECT COUNT(*) FROM outbox");
+    dropped_ = QueryInt(db_, "SELECT value FROM meta WHERE key = 'dropped'");
+    firstWaiting_ = std::chrono::steady_clock::now() - settings_.batchDelay;
+    return engine::Result<bool>::Ok(true);
+}
+
+AnalyticsOutbox::~AnalyticsOutbox() {
+    if (sender_.joinable()) {
+        if (Pending() > 0) Flush(shutdownFlush);
+        {
+            std::lock_guard lock(wakeMutex_);
+            stop_ = true;
+        }
+        cancel_ = true;
+        wake_.notify_all();
+        sender_.join();
+    }
+    for (auto& [service, file] : jsonLines_) std::fclose(file);
+    sqlite3_finalize(insert_);
+    sqlite3_close(senderDb_);
+    sqlite3_close(db_);
+}
+
+void AnalyticsOutbox::Submit(AnalyticsService service, nlohmann::ordered_json event) {
+    (void)Append(service, std::move(event));
+}
+
+engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
+                                                nlohmann::ordered_json event) {
+    bool wasEmpty = false;
+    bool fullBatch = false;
+    int64_t seq = 0;
+    {
+        std::lock_guard lock(dbMutex_);
+        seq = ++seq_;
+        const auto [time, timeMs] = Now();
+        nlohmann::ordered_json record = {{"id", session_ + "-" + std::to_string(seq)},
+                                         {"seq", seq},
+                                         {"session", session_},
+                                         {"time", time},
+                                         {"time_ms", timeMs},
+                                         {"service", ToString(service)}};
+        if (event.is_object())
+            for (auto& [key, value] : event.items()) record[key] = std::move(value);
+        // Text that is not UTF-8 is replaced rather than refused: the event is kept.
+        const std::string line =
+            record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        const std::string serviceName(ToString(service));
+
+        const int64_t over = count_ + 1 - settings_.maxRecords;
+        const bool trim = over > 0;
+        if (trim && !Exec(db_, "BEGIN IMMEDIATE")) {
+            engine::Log::Error(std::string("analytics outbox: cannot write: ") +
+                               sqlite3_errmsg(db_));
+            return engine::Result<int64_t>::Fail(sqlite3_errmsg(db_));
+        }
+        sqlite3_bind_text(insert_, 1, serviceName.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 2, line.data(), static_cast<int>(line.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(insert_);
+        sqlite3_reset(insert_);
+        if (rc != SQLITE_DONE) {
+            const std::string why = sqlite3_errmsg(db_);
+            if (trim) Exec(db_, "ROLLBACK");
+            engine::Log::Error("analytics outbox: record not kept: " + why);
+            return engine::Result<int64_t>::Fail("analytics outbox: record not kept: " + why);
+        }
+        int64_t removed = 0;
+        if (trim) {
+            sqlite3_stmt* del = nullptr;
+            sqlite3_prepare_v2(
+                db_, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)",
+                -1, &del, nullptr);
+            sqlite3_bind_int64(del, 1, over);
+            if (sqlite3_step(del) == SQLITE_DONE) removed = sqlite3_changes(db_);
+            sqlite3_finalize(del);
+            sqlite3_stmt* meta = nullptr;
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO meta(key, value) VALUES ('dropped', ?) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               -1, &meta, nullptr);
+            sqlite3_bind_int64(meta, 1, dropped_ + removed);
+            sqlite3_step(meta);
+            sqlite3_finalize(meta);
+            if (!Exec(db_, "COMMIT")) {
+                const std::string why = sqlite3_errmsg(db_);
+                Exec(db_, "ROLLBACK");
+                engine::Log::Error("analytics outbox: record not kept: " + why);
+                return engine::Result<int64_t>::Fail("analytics outbox: record not kept: " + why);
+            }
+            dropped_ += removed;
+            droppedSinceLog_ += removed;
+        }
+        wasEmpty = count_ == 0;
+        count_ += 1 - removed;
+        fullBatch = count_ >= settings_.batchSize;
+        if (batchUrl_.empty() || settings_.alwaysWriteJsonLines) WriteJsonLine(service, line);
+
+        const auto now = std::chrono::steady_clock::now();
+        if (droppedSinceLog_ > 0 && now - lastDropLog_ >= std::chrono::seconds(1)) {
+            engine::Log::Warning(fmt::format(
+                "analytics outbox full ({} records): dropped the {} oldest, {} dropped in all",
+                settings_.maxRecords, droppedSinceLog_, dropped_));
+            droppedSinceLog_ = 0;
+            lastDropLog_ = now;
+        }
+    }
+    if (sender_.joinable() && (wasEmpty || fullBatch)) {
+        {
+            std::lock_guard lock(wakeMutex_);
+            if (wasEmpty) firstWaiting_ = std::chrono::steady_clock::now();
+        }
+        wake_.notify_all();
+    }
+    return engine::Result<int64_t>::Ok(seq);
+}
+
+void AnalyticsOutbox::WriteJsonLine(AnalyticsService service, const std::string& line) {
+    std::FILE*& file = jsonLines_[service];
+    if (!file) {
+        std::error_code ec;
+        std::filesystem::create_directories(settings_.directory / "analytics", ec);
+        const auto path =
+            settings_.directory / "analytics" / (std::string(ToString(service)) + ".jsonl");
+        file = std::fopen(path.c_str(), "a");
+        if (!file) {
+            jsonLines_.erase(service);
+            return;
+        }
+    }
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fputc('\n', file);
+    std::fflush(file);
+}
+
+int64_t AnalyticsOutbox::Pending() const {
+    std::lock_guard lock(dbMutex_);
+    return count_;
+}
+
+int64_t AnalyticsOutbox::Dropped() const {
+    std::lock_guard lock(dbMutex_);
+    return dropped_;
+}
+
+OutboxStats AnalyticsOutbox::Stats() const {
+    std::lock_guard lock(wakeMutex_);
+    return stats_;
+}
+
+std::vector<std::string> AnalyticsOutbox::PendingRecords() const {
+    std::lock_guard lock(dbMutex_);
+    std::vector<std::string> out;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT body FROM outbox ORDER BY id", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+bool AnalyticsOutbox::Flush(std::chrono::milliseconds timeout) {
+    if (!sender_.joinable()) return Pending() == 0;
+    std::unique_lock lock(wakeMutex_);
+    flushNow_ = true;
+    wake_.notify_all();
+    return drained_.wait_for(lock, timeout, [this] { return Pending() == 0; });
+}
+
+std::chrono::milliseconds AnalyticsOutbox::NextBackoff() {
+    backoff_ =
+        backoff_.count() == 0 ? settings_.firstRetry : std::min(backoff_ * 2, settings_.maxRetry);
+    // Equal jitter: half the back-off fixed, half random, so many clients spread out.
+    jitterState_ ^= jitterState_ << 13;
+    jitterState_ ^= jitterState_ >> 7;
+    jitterState_ ^= jitterState_ << 17;
+    const auto half = backoff_ / 2;
+    const auto spread =
+        half.count() > 0 ? static_cast<int64_t>(jitterState_ % (half.count() + 1)) : 0;
+    return half + std::chrono::milliseconds(spread);
+}
+
+void AnalyticsOutbox::SenderLoop() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextAttempt = Clock::now();
+    bool draining = true;  // records left from earlier runs go at once
+    std::unique_lock lock(wakeMutex_);
+    while (!stop_) {
+        if (Pending() == 0) {
+            draining = false;
+            flushNow_ = false;
+            drained_.notify_all();
+            wake_.wait(lock, [this] { return stop_ || flushNow_ || Pending() > 0; });
+            continue;
+        }
+        const auto now = Clock::now();
+        Clock::time_point due;
+        if (flushNow_) {
+            due = now;
+        } else {
+            const bool ready = draining || Pending() >= settings_.batchSize;
+            due = std::max(nextAttempt, ready ? now : firstWaiting_ + settings_.batchDelay);
+        }
+        if (now < due) {
+            wake_.wait_until(lock, due);
+            continue;
+        }
+        lock.unlock();
+        const bool ok = SendBatch();
+        // Moves the log back into the database so it stays small, here rather than in an
+        // append; a passive checkpoint never waits for the appender.
+        sqlite3_wal_checkpoint_v2(senderDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        if (ok) {
+            backoff_ = std::chrono::milliseconds(0);
+            nextAttempt = Clock::now();
+            draining = true;
+        } else {
+            ++stats_.failedAttempts;
+            flushNow_ = false;
+            draining = true;
+            nextAttempt = Clock::now() + NextBackoff();
+        }
+    }
+}
+
+bool AnalyticsOutbox::SendBatch() {
+    std::string body = "{\"records\":[";
+    int64_t last = 0;
+    int rows = 0;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(senderDb_, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_int(stmt, 1, settings_.batchSize);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (rows++) body += ',';
+            last = sqlite3_column_int64(stmt, 0);
+            body.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                        static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rows == 0) return true;
+    body += "]}";
+
+    HttpRequest request;
+    request.method = HttpMethod::Post;
+    request.url = batchUrl_;
+    request.body = std::move(body);
+    request.connectTimeoutMs = settings_.connectTimeoutMs;
+    request.totalTimeoutMs = settings_.totalTimeoutMs;
+    const HttpResponse response = PerformBlocking(request, &cancel_);
+    if (!response.Ok()) return false;
+    // Deleted only when the collector says it holds every record of the batch.
+    const auto ack = nlohmann::json::parse(response.body, nullptr, false);
+    if (!ack.is_object() || !ack.contains("accepted") || !ack["accepted"].is_number_integer() ||
+        ack["accepted"].get<int64_t>() != rows)
+        return false;
+    {
+        std::lock_guard lock(dbMutex_);
+        sqlite3_stmt* del = nullptr;
+        // Every row up to the batch's last id was in the batch (or already dropped by the cap).
+        sqlite3_prepare_v2(senderDb_, "DELETE FROM outbox WHERE id <= ?", -1, &del, nullptr);
+        sqlite3_bind_int64(del, 1, last);
+        const bool done = sqlite3_step(del) == SQLITE_DONE;
+        sqlite3_finalize(del);
+        if (!done) return false;
+        count_ -= sqlite3_changes(senderDb_);
+    }
+
+    std::lock_guard lock(wakeMutex_);
+    stats_.sentRecords += rows;
+    ++stats_.batches;
+    return true;
+}
+
+}  // namespace services

@@ -1,0 +1,141 @@
+#pragma once
+// The durable outbox of every analytics record of the app.
+//
+// Submit (main thread) wraps the event in its envelope and appends it to a SQLite table in the
+// data directory before returning: WAL with synchronous=NORMAL, so a killed process loses
+// nothing that was submitted (a power cut may lose the last commits). A sender thread posts the
+// oldest records in batches to `<collector>/analytics/batch` and deletes them only when the
+// collector acknowledges the whole batch; failures back off exponentially with jitter. The
+// table is capped: past `maxRecords` the oldest go and a persistent drop counter grows (logged).
+// Without a collector every record is also appended to `<dir>/analytics/<service>.jsonl`.
+//
+// Record envelope (one JSON object):
+//   {"id": "<session>-<seq>", "seq": 7, "session": "9f2c...", "time": "2026-12-24T03:41:07.123Z",
+//    "time_ms": 1798083667123, "service": "bytebrew", ...the event's own fields}
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analytics/AnalyticsSink.h"
+#include "core/Result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace services {
+
+struct OutboxSettings {
+    /// Holds analytics_outbox.sqlite (and the JSON-lines files); created if missing.
+    std::filesystem::path directory;
+    /// Base address of the collector ("http://127.0.0.1:8787"); empty: none, records wait and
+    /// go to the JSON-lines files.
+    std::string collectorUrl;
+    /// Records kept at most; past it the oldest are dropped.
+    int64_t maxRecords = 20000;
+    /// Records per POST.
+    int batchSize = 250;
+    /// How long the first records wait for others to share their batch.
+    std::chrono::milliseconds batchDelay{1000};
+    /// Back-off after the first failure, doubled per failure up to `maxRetry`.
+    std::chrono::milliseconds firstRetry{1000};
+    std::chrono::milliseconds maxRetry{60000};
+    long connectTimeoutMs = 3000;
+    long totalTimeoutMs = 10000;
+    /// Start the sender thread (tools that only append may leave it off).
+    bool send = true;
+    /// Write the JSON-lines files even with a collector.
+    bool alwaysWriteJsonLines = false;
+};
+
+/// What the sender has done so far in this run.
+struct OutboxStats {
+    int64_t sentRecords = 0;
+    int64_t batches = 0;
+    int64_t failedAttempts = 0;
+};
+
+class AnalyticsOutbox : public AnalyticsSink {
+public:
+    /// Opens (or creates) the outbox in `settings.directory` and starts the sender; the result
+    /// names the problem when the directory or database cannot be used.
+    static engine::Result<std::unique_ptr<AnalyticsOutbox>> Open(OutboxSettings settings);
+    /// Stops the sender; with a collector it first tries for up to `shutdownFlush` to send what
+    /// is left (the rest waits for the next run).
+    ~AnalyticsOutbox() override;
+    AnalyticsOutbox(const AnalyticsOutbox&) = delete;
+    AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
+
+    /// Appends one record (see Append).
+    void Submit(AnalyticsService service, nlohmann::ordered_json event) override;
+    /// Appends one record durably and returns its sequence number; fails only when the disk
+    /// refuses the write (logged as well).
+    engine::Result<int64_t> Append(AnalyticsService service, nlohmann::ordered_json event);
+
+    /// Sends at once (ignoring the batch delay and back-off once) and waits until the table is
+    /// empty or `timeout` passes; true when empty.
+    bool Flush(std::chrono::milliseconds timeout);
+    /// Records waiting.
+    int64_t Pending() const;
+    /// Records dropped by the cap, over the life of the file.
+    int64_t Dropped() const;
+    /// This run's session id.
+    const std::string& Session() const { return session_; }
+    OutboxStats Stats() const;
+    /// The waiting records' JSON texts, oldest first.
+    std::vector<std::string> PendingRecords() const;
+    /// The database file.
+    std::filesystem::path DatabasePath() const;
+    /// Time allowed for the last send on destruction.
+    std::chrono::milliseconds shutdownFlush{1500};
+
+private:
+    explicit AnalyticsOutbox(OutboxSettings settings);
+    engine::Result<bool> OpenDatabase();
+    void WriteJsonLine(AnalyticsService service, const std::string& line);
+    void SenderLoop();
+    // One POST of the oldest batch; true when acknowledged (or nothing to send).
+    bool SendBatch();
+    std::chrono::milliseconds NextBackoff();
+
+    OutboxSettings settings_;
+    std::string session_;
+    std::string batchUrl_;
+
+    // Held for every write (either connection) and for the counters; reads of the sender and
+    // checkpoints go without it, which WAL allows.
+    mutable std::mutex dbMutex_;
+    sqlite3* db_ = nullptr;
+    // The sender thread's own connection: it reads batches, deletes them and checkpoints the
+    // log, so the main thread's appends never run a checkpoint.
+    sqlite3* senderDb_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    int64_t seq_ = 0;
+    int64_t count_ = 0;
+    int64_t dropped_ = 0;
+    int64_t droppedSinceLog_ = 0;
+    std::chrono::steady_clock::time_point lastDropLog_{};
+    std::map<AnalyticsService, std::FILE*> jsonLines_;
+
+    mutable std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::condition_variable drained_;
+    bool stop_ = false;
+    bool flushNow_ = false;
+    std::chrono::steady_clock::time_point firstWaiting_{};
+    std::atomic<bool> cancel_{false};
+    std::chrono::milliseconds backoff_{0};
+    uint64_t jitterState_;
+    OutboxStats stats_;
+    std::thread sender_;
+};
+
+}  // namespace services

@@ -1,0 +1,40 @@
+#include "analytics/AnalyticsSink.h"
+
+#include <atomic>
+
+namespace services {
+
+namespace {
+std::atomic<AnalyticsSink*> g_current{nullptr};
+}
+
+std::string_view ToString(AnalyticsService service) {
+    switch (service) {
+        case AnalyticsService::ByteBrew:
+            return "bytebrew";
+        case AnalyticsService::GameAnalytics:
+            return "gameanalytics";
+        case AnalyticsService::Firebase:
+            return "firebase";
+        case AnalyticsService::Adjust:
+            return "adjust";
+    }
+    return "unknown";
+}
+
+AnalyticsSink* AnalyticsSink::Current() {
+    return g_current.load();
+}
+
+void AnalyticsSink::Emit(AnalyticsService service, nlohmann::ordered_json event) {
+    if (AnalyticsSink* sink = g_current.load()) sink->Submit(service, std::move(event));
+}
+
+ScopedAnalyticsSink::ScopedAnalyticsSink(AnalyticsSink* sink)
+    : previous_(g_current.exchange(sink)) {}
+
+ScopedAnalyticsSink::~ScopedAnalyticsSink() {
+    g_current.store(previous_);
+}
+
+}  // namespace services

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The bot plays twenty normal levels (and the boss levels between them) against ragdoll_services;
+# afterwards the collector must hold the start of each of the twenty levels, once per back end.
+#   bot_run_against_services.sh <ragdoll_services> <ragdoll_headless>
+set -euo pipefail
+services=$1
+headless=$2
+dir=$(mktemp -d)
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+"$services" --port 0 --analytics-db "$dir/collector.sqlite" >"$dir/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+  url=$(grep -o 'http://127.0.0.1:[0-9]*' "$dir/server.log" | head -1 || true)
+  [ -n "$url" ] && break
+  sleep 0.05
+done
+[ -n "$url" ] || { cat "$dir/server.log"; exit 1; }
+
+"$headless" --autoplay --levels 24 --data-dir "$dir/game" --services-url "$url" --quiet | grep -E 'analytics|done'
+kill "$server_pid" && wait "$server_pid" || true
+server_pid=
+counts=$("$services" --analytics-db "$dir/collector.sqlite" --counts)
+echo "$counts" | grep -E 'level_(started|completed)|total'
+
+fail=0
+echo "$counts" | grep -qE '^bytebrew/level_started +20$' || { echo "expected 20 ByteBrew level_started"; fail=1; }
+echo "$counts" | grep -qE '^bytebrew/progression:started +20$' || { echo "expected 20 ByteBrew progression starts"; fail=1; }
+echo "$counts" | grep -qE '^gameanalytics/progression:start +20$' || { echo "expected 20 GameAnalytics progression starts"; fail=1; }
+for level in $(seq 20); do
+  echo "$counts" | grep -qE "^gameanalytics/level_started:level_$level +1$" || { echo "level $level start missing"; fail=1; }
+done
+# Completions are reported by the win screen; when it is in the build, every level's must be there.
+if echo "$counts" | grep -q 'level_completed'; then
+  echo "$counts" | grep -qE '^bytebrew/level_completed +20$' || { echo "expected 20 ByteBrew level_completed"; fail=1; }
+  for level in $(seq 20); do
+    echo "$counts" | grep -qE "^gameanalytics/level_completed:level_$level +1$" || { echo "level $level completion missing"; fail=1; }
+  done
+fi
+exit $fail
