@@ -22,16 +22,17 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { cat "$dir/server.log"; exit 1; }
 
-"$headless" --autoplay --levels 24 --data-dir "$dir/game" --services-url "$url" --quiet | grep -E 'analytics|done'
+"$headless" --autoplay --levels 20 --data-dir "$dir/game" --services-url "$url" --quiet | grep -E 'analytics|done'
 kill "$server_pid" && wait "$server_pid" || true
 server_pid=
 counts=$("$services" --analytics-db "$dir/collector.sqlite" --counts)
 echo "$counts" | grep -E 'level_(started|completed)|total'
 
 fail=0
-echo "$counts" | grep -qE '^bytebrew/level_started +20$' || { echo "expected 20 ByteBrew level_started"; fail=1; }
-echo "$counts" | grep -qE '^bytebrew/progression:started +20$' || { echo "expected 20 ByteBrew progression starts"; fail=1; }
-echo "$counts" | grep -qE '^gameanalytics/progression:start +20$' || { echo "expected 20 GameAnalytics progression starts"; fail=1; }
+# The run ends once the level after the twentieth has loaded, so its start may be there too.
+echo "$counts" | grep -qE '^bytebrew/level_started +2[01]$' || { echo "expected 20 (or 21) ByteBrew level_started"; fail=1; }
+echo "$counts" | grep -qE '^bytebrew/progression:started +2[01]$' || { echo "expected 20 (or 21) ByteBrew progression starts"; fail=1; }
+echo "$counts" | grep -qE '^gameanalytics/progression:start +2[01]$' || { echo "expected 20 (or 21) GameAnalytics progression starts"; fail=1; }
 for level in $(seq 20); do
   echo "$counts" | grep -qE "^gameanalytics/level_started:level_$level +1$" || { echo "level $level start missing"; fail=1; }
 done
