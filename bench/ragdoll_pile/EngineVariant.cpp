@@ -9,6 +9,7 @@
 #include "physics/components/Joints.h"
 #include "physics/components/PhysicsSystem.h"
 #include "physics/components/RigidBody.h"
+#include "startup/GameBoot.h"
 
 namespace bench {
 namespace {
@@ -37,11 +38,10 @@ void ApplySettings(const PileSettings& s) {
 }  // namespace
 
 PileResult RunEngine(int ragdolls, const PileSettings& s) {
-    static const physics::WorldSettings gameSettings = Physics::Settings();
-    if (s.useGameSettings) Physics::Settings() = gameSettings;
-    else ApplySettings(s);
     Log::SetConsole(false);
     Engine engine;
+    if (s.useGameSettings) GameBoot::ApplyWorldSettings(engine);
+    else ApplySettings(s);
     engine.Scenes().AddBuildScene("Pile", [](Scene&) { return true; });
     engine.Scenes().LoadSceneNow(0);
     Scene& scene = engine.Scenes().Active();

@@ -16,6 +16,9 @@ namespace engine {
 class TweenManager;
 class Input;
 class AssetDatabase;
+namespace physics {
+struct EnginePhysicsSettings;
+}
 
 /// Settings of the runtime, validated when it is built.
 struct EngineConfig {
@@ -42,6 +45,8 @@ public:
     Input& GetInput() { return *input_; }
     /// The asset database, indexed on first use.
     AssetDatabase& Assets();
+    /// Physics settings of this runtime's worlds (gravity, layer collisions, world settings).
+    physics::EnginePhysicsSettings& PhysicsSettings() { return *physics_; }
 
     /// Runs one frame that lasted `realSeconds` of real time.
     void Tick(double realSeconds);
@@ -68,6 +73,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AssetDatabase> assets_;
+    std::unique_ptr<physics::EnginePhysicsSettings> physics_;
     double accumulator_ = 0;
     FrameTimings timings_;
     struct Timed {

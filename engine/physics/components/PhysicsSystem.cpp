@@ -5,6 +5,7 @@
 
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "physics/EnginePhysicsSettings.h"
 #include "physics/components/Collider.h"
 #include "physics/components/Joints.h"
 #include "physics/components/RigidBody.h"
@@ -13,24 +14,7 @@
 namespace engine {
 namespace {
 
-// The game's world: sweep-and-prune inside a 1 km box beats dynamic trees on piles of
-// ragdolls (measured with bench/ragdoll_pile), and levels are far smaller than the box.
-physics::WorldSettings GameWorldSettings() {
-    physics::WorldSettings s;
-    s.broadphase = physics::BroadphaseKind::AxisSweep;
-    s.worldHalfExtent = 500;
-    return s;
-}
-
-struct GlobalPhysics {
-    Vec3 gravity{0, -9.81f, 0};
-    std::array<uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
-    physics::WorldSettings settings = GameWorldSettings();
-};
-GlobalPhysics& Global() {
-    static GlobalPhysics g;
-    return g;
-}
+physics::EnginePhysicsSettings& EngineSettings() { return Engine::Current().PhysicsSettings(); }
 
 uint64_t KeyOf(const Object* o) { return RemapKey(o->Id()); }
 ObjectId IdOfKey(uint64_t key) { return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}; }
@@ -72,12 +56,11 @@ void ForLiveComponents(SceneObject* o, F&& f) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
-    physics::WorldSettings s = Global().settings;
-    s.gravity = Global().gravity;
-    world_ = std::make_unique<physics::PhysicsWorld>(s);
+    const physics::EnginePhysicsSettings& settings = EngineSettings();
+    world_ = std::make_unique<physics::PhysicsWorld>(settings.world);
     for (uint32_t a = 0; a < 32; ++a)
         for (uint32_t b = a; b < 32; ++b)
-            if (Global().ignore[a] & (1u << b)) world_->SetLayerCollision(a, b, false);
+            if (settings.ignore[a] & (1u << b)) world_->SetLayerCollision(a, b, false);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
@@ -476,19 +459,21 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_
     return out;
 }
 
-Vec3 Physics::Gravity() { return Global().gravity; }
+Vec3 Physics::Gravity() {
+    return Engine::Exists() ? EngineSettings().world.gravity : physics::WorldSettings{}.gravity;
+}
 
 void Physics::SetGravity(Vec3 g) {
-    Global().gravity = g;
     if (!Engine::Exists()) return;
+    EngineSettings().world.gravity = g;
     Engine::Current().Scenes().ForEach([g](Scene& s) {
         if (auto* sys = s.FindSystem<PhysicsSystem>()) sys->World().SetGravity(g);
     });
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    auto& m = Global().ignore;
+    if (a < 0 || a > 31 || b < 0 || b > 31 || !Engine::Exists()) return;
+    auto& m = EngineSettings().ignore;
     if (ignore) {
         m[a] |= 1u << b;
         m[b] |= 1u << a;
@@ -496,7 +481,6 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
         m[a] &= ~(1u << b);
         m[b] &= ~(1u << a);
     }
-    if (!Engine::Exists()) return;
     Engine::Current().Scenes().ForEach([&](Scene& s) {
         if (auto* sys = s.FindSystem<PhysicsSystem>())
             sys->World().SetLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b), !ignore);
@@ -504,10 +488,10 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (Global().ignore[a] >> b) & 1u;
+    if (a < 0 || a > 31 || b < 0 || b > 31 || !Engine::Exists()) return false;
+    return (EngineSettings().ignore[a] >> b) & 1u;
 }
 
-physics::WorldSettings& Physics::Settings() { return Global().settings; }
+physics::WorldSettings& Physics::Settings() { return EngineSettings().world; }
 
 }  // namespace engine
