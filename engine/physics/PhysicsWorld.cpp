@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/Log.h"
 #include "physics/BulletMath.h"
 #include "physics/ContactTracker.h"
 #include "physics/ImplicitDrive.h"
@@ -195,6 +196,8 @@ struct PhysicsWorld::Impl {
     btTransform PoseOf(const BodyRecord& b) const { return b.rb->getWorldTransform() * b.comInv; }
     void Configure(BodyRecord& b);
     void Insert(BodyRecord& b);
+    // Room for one more collision object: a full sweep hands every proxy over to dynamic trees.
+    void ReserveProxy();
     void RebuildShape(BodyRecord& b);
     // Re-files the body's triggers after its motion type changed.
     void RefreshTags(BodyRecord& b);
@@ -223,6 +226,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
+    BroadphaseKind broadphaseKind = BroadphaseKind::Dbvt;
+    int sweepCapacity = 0;
     std::unique_ptr<LayerFilter> filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     btEmptyShape emptyShape;
@@ -246,7 +251,11 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
-        broadphase = std::make_unique<btAxisSweep3>(btVector3(-e, -e, -e), btVector3(e, e, e));
+        // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
+        sweepCapacity = std::clamp(s.sweepCapacity, 1, 32766);
+        broadphase = std::make_unique<btAxisSweep3>(btVector3(-e, -e, -e), btVector3(e, e, e),
+                                                    static_cast<unsigned short>(sweepCapacity + 1));
+        broadphaseKind = BroadphaseKind::AxisSweep;
     } else {
         broadphase = std::make_unique<btDbvtBroadphase>();
     }
@@ -308,8 +317,43 @@ void PhysicsWorld::Impl::Configure(BodyRecord& b) {
     rb.setGravity(b.motion == MotionType::Dynamic && b.useGravity ? gravity : kZero);
 }
 
+void PhysicsWorld::Impl::ReserveProxy() {
+    if (broadphaseKind != BroadphaseKind::AxisSweep || world->getNumCollisionObjects() < sweepCapacity) return;
+    Log::Warning("physics: more than " + std::to_string(sweepCapacity) +
+                 " collision objects for the sweep broadphase; this world goes on with dynamic trees");
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    struct Filter {
+        int group = 0, mask = 0;
+    };
+    std::vector<Filter> filters(static_cast<size_t>(objects.size()));
+    for (int i = 0; i < objects.size(); ++i) {
+        const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        filters[i] = {proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask};
+        objects[i]->setBroadphaseHandle(nullptr);
+    }
+    // The old sweep goes whole: its pairs give back their manifolds, its handles go with it
+    // (one proxy at a time would scan every pair for each).
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher.get());
+    auto trees = std::make_unique<btDbvtBroadphase>();
+    trees->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    world->setBroadphase(trees.get());
+    // Same order as before, so the new pairs come in a fixed order too.
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        o->setBroadphaseHandle(trees->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o,
+                                                  filters[i].group, filters[i].mask, dispatcher.get()));
+    }
+    broadphase = std::move(trees);  // the sweep is freed here
+    broadphaseKind = BroadphaseKind::Dbvt;
+}
+
 void PhysicsWorld::Impl::Insert(BodyRecord& b) {
     Configure(b);
+    ReserveProxy();
     // The broadphase pairs a new proxy at once through the filter, so the tag comes first.
     b.tag.dynamic = b.motion == MotionType::Dynamic;
     b.tag.moving = b.motion != MotionType::Static;
@@ -347,6 +391,7 @@ void PhysicsWorld::Impl::AddTrigger(ColliderRecord& c) {
                                 : btCollisionObject::CF_STATIC_OBJECT));
     if (b) o.setWorldTransform(PoseOf(*b) * c.local);
     c.tag.solid = true;
+    ReserveProxy();
     world->addCollisionObject(&o);
     o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
@@ -674,6 +719,8 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
         b->rb->activate();
     }
 }
+
+BroadphaseKind PhysicsWorld::Broadphase() const { return impl_->broadphaseKind; }
 
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }
 

@@ -46,6 +46,8 @@ public:
     float StepLength() const;
     /// Steps taken since creation.
     uint64_t StepCount() const;
+    /// The broadphase in use: an AxisSweep world that outgrew its capacity runs on Dbvt.
+    BroadphaseKind Broadphase() const;
     /// Sets gravity on the world and on every body, waking the sleeping ones it changes.
     void SetGravity(Vec3 gravity);
     /// Current world gravity.
