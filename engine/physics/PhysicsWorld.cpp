@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "core/Log.h"
+#include "physics/BulletAllocations.h"
 #include "physics/BulletMath.h"
 #include "physics/ContactTracker.h"
 #include "physics/ImplicitDrive.h"
@@ -247,7 +249,11 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
       h(s.fixedStep > 0 ? s.fixedStep : 0.02f),
       maxAngularSpeed(0.999f * (kPi / 4) / h),
       gravity(ToBt(s.gravity)) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    CountBulletAllocations();
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = std::max(1, s.manifoldPoolSize);
+    info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(1, s.algorithmPoolSize);
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
@@ -266,6 +272,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
                                                       solver.get(), config.get());
     world->setGravity(gravity);
     world->getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
+    world->getSimulationIslandManager()->setSplitIslands(s.splitIslands);
     // Sleeping objects do not move; the world updates static ones itself when they are placed.
     world->setForceUpdateAllAabbs(false);
     world->setInternalTickCallback(&Impl::PreTick, this, true);

@@ -22,6 +22,12 @@ struct WorldSettings {
     float sleepAngularSpeed = 1.0f;
     /// False keeps every body awake.
     bool allowSleeping = true;
+    /// Solve each island on its own (Bullet's default) or all contacts and joints in one batch.
+    bool splitIslands = true;
+    /// Contact manifolds and collision algorithms kept in preallocated pools; past these Bullet
+    /// allocates from the heap for each new pair.
+    int manifoldPoolSize = 4096;
+    int algorithmPoolSize = 4096;
 };
 
 }  // namespace engine::physics
