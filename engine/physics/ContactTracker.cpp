@@ -14,7 +14,8 @@ void ContactTracker::AddPoint(const PairKey& key, const ContactPair& pair, bool 
     // Points of one manifold arrive together, so most points extend the last entry.
     if (gathered_.empty() || gathered_.back().key != key ||
         gathered_.back().rawFirst + gathered_.back().rawCount != raw_.size()) {
-        gathered_.push_back({key, pair, trigger, false, static_cast<uint32_t>(raw_.size()), 0});
+        gathered_.push_back({key, pair, trigger, false, static_cast<uint32_t>(raw_.size()), 0, false,
+                             static_cast<uint32_t>(gathered_.size())});
     }
     if (touching) gathered_.back().touching = true;
     else if (point.separation <= kRestingSlop) gathered_.back().resting = true;
@@ -32,8 +33,12 @@ void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId
     out.triggerExit.clear();
     out.points.clear();
 
-    std::stable_sort(gathered_.begin(), gathered_.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // std::sort with the gathering order as the tie-break is stable and, unlike stable_sort,
+    // needs no buffer of its own each step.
+    std::sort(gathered_.begin(), gathered_.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.order < b.order;
+    });
     current_.clear();
     for (size_t i = 0; i < gathered_.size();) {
         Entry merged = gathered_[i];
