@@ -33,11 +33,9 @@ void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId
     out.triggerExit.clear();
     out.points.clear();
 
-    // std::sort with the gathering order as the tie-break is stable and, unlike stable_sort,
-    // needs no buffer of its own each step.
+    // Stable by the gather order, but in place: std::stable_sort allocates a buffer every step.
     std::sort(gathered_.begin(), gathered_.end(), [](const Entry& a, const Entry& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return a.order < b.order;
+        return a.key < b.key || (a.key == b.key && a.order < b.order);
     });
     current_.clear();
     for (size_t i = 0; i < gathered_.size();) {

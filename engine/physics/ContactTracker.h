@@ -51,7 +51,7 @@ private:
         uint32_t rawFirst = 0;
         uint32_t rawCount = 0;
         bool resting = false;  // a point within kRestingSlop
-        uint32_t order = 0;     // gathering order, so an unstable sort keeps it
+        uint32_t order = 0;    // place in the gather order, so an in-place sort keeps it stable
     };
     std::vector<Entry> gathered_;
     std::vector<ContactPoint> raw_;
