@@ -155,6 +155,7 @@ struct BodyRecord {
     std::vector<ColliderId> colliders;
     // Enabled solid colliders in shape child order.
     std::vector<ColliderId> children;
+    uint32_t triggerCount = 0;  // trigger colliders among `colliders`, moved with the body each step
     bool hasConstantForce = false;
     ConstantForce constantForce;
     bool hasKinematicTarget = false;
@@ -754,7 +755,7 @@ void PhysicsWorld::Step() {
             if (b->motion == MotionType::Kinematic)
                 b->rb->setWorldTransform(b->kinematicTarget * b->com);
         }
-        if (b->motion != MotionType::Static) w.PlaceTriggers(*b, false);
+        if (b->triggerCount > 0 && b->motion != MotionType::Static) w.PlaceTriggers(*b, false);
         if (b->hasConstantForce && b->motion == MotionType::Dynamic) {
             const ConstantForce& f = b->constantForce;
             const btMatrix3x3 rot = w.PoseOf(*b).getBasis();
@@ -1158,6 +1159,7 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
         c.trigger->setCollisionShape(c.shape.get());
         c.trigger->setUserPointer(&c.tag);
         c.trigger->setUserIndex(static_cast<int>(desc.layer < 32 ? desc.layer : 0));
+        ++b->triggerCount;
         w.AddTrigger(c);
     } else {
         w.RebuildShape(*b);
@@ -1173,6 +1175,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     if (c->trigger && c->trigger->getBroadphaseHandle()) w.RemoveTrigger(*c);
     const bool solid = !c->desc.isTrigger;
     if (b) std::erase(b->colliders, id);
+    if (b && c->trigger) --b->triggerCount;
     // The compound still points at the shape: rebuild before the shape goes.
     if (b && solid) {
         c->enabled = false;

@@ -351,6 +351,19 @@ void PhysicsSystem::DispatchEvents() {
             targets[1] = body->Owner();
         for (SceneObject* target : targets) ForLiveComponents(target, call);
     };
+    // Whether any listener of `self` handles the stay callback of that kind; most do not, and
+    // a resting pile has thousands of staying pairs.
+    auto hearsStay = [](Collider* self, bool trigger) {
+        SceneObject* targets[2] = {self->Owner(), nullptr};
+        if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
+            targets[1] = body->Owner();
+        for (SceneObject* target : targets) {
+            if (!target) continue;
+            for (const auto& c : target->Components())
+                if (c->IsActiveAndEnabled() && (trigger ? c->HearsTriggerStay() : c->HearsCollisionStay())) return true;
+        }
+        return false;
+    };
     // Both sides of every pair whose colliders still exist, A first.
     auto forPairs = [&](const std::vector<physics::ContactPair>& pairs, auto&& side) {
         for (const auto& pair : pairs) {
@@ -364,6 +377,7 @@ void PhysicsSystem::DispatchEvents() {
     };
     auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
         forPairs(pairs, [&](const physics::ContactPair& pair, Collider* self, Collider* other, float sign) {
+            if (kind == Kind::Stay && !hearsStay(self, false)) return;
             Collision& col = scratch_;
             col.contacts.clear();
             col.collider = other;
@@ -387,6 +401,7 @@ void PhysicsSystem::DispatchEvents() {
     };
     auto dispatchTriggers = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
         forPairs(pairs, [&](const physics::ContactPair&, Collider* self, Collider* other, float) {
+            if (kind == Kind::Stay && !hearsStay(self, true)) return;
             listeners(self, [&](Component* c) {
                 switch (kind) {
                     case Kind::Enter: c->OnTriggerEnter(other); break;
