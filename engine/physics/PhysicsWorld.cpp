@@ -282,11 +282,14 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
 PhysicsWorld::Impl::~Impl() {
     for (uint32_t i = 0; i < joints.Capacity(); ++i)
         if (JointRecord* j = joints.At(i)) world->removeConstraint(j->constraint.get());
-    for (uint32_t i = 0; i < colliders.Capacity(); ++i)
-        if (ColliderRecord* c = colliders.At(i); c && c->trigger && c->trigger->getBroadphaseHandle())
-            world->removeCollisionObject(c->trigger.get());
-    for (uint32_t i = 0; i < bodies.Capacity(); ++i)
-        if (BodyRecord* b = bodies.At(i)) world->removeRigidBody(b->rb.get());
+    // Everything goes at once: the pairs give back their manifolds in one pass and the
+    // broadphase is dropped whole, instead of taking each object out of it (each removal from
+    // a sweep or a pair cache costs in proportion to what is left).
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher.get());
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) objects[i]->setBroadphaseHandle(nullptr);
     world.reset();
 }
 

@@ -100,6 +100,10 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
 
 void PhysicsSystem::RemoveBody(RigidBody* rb) {
     if (!rb->body_) return;
+    if (scene_.IsClosing()) {  // the whole world goes with the scene
+        rb->body_ = {};
+        return;
+    }
     world_->DestroyBody(rb->body_);
     rb->body_ = {};
     std::erase(bodies_, rb);
@@ -188,6 +192,12 @@ void PhysicsSystem::AddCollider(Collider* c) {
 }
 
 void PhysicsSystem::RemoveCollider(Collider* c) {
+    if (scene_.IsClosing()) {
+        c->handle_ = {};
+        c->staticBody_ = {};
+        c->attached_ = nullptr;
+        return;
+    }
     std::erase_if(pendingColliders_, [c](const Ref<Collider>& r) { return !r || r.Get() == c; });
     if (c->staticBody_) {
         world_->DestroyBody(c->staticBody_);
@@ -203,6 +213,10 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
 void PhysicsSystem::QueueJoint(ConfigurableJoint* j) { pendingJoints_.emplace_back(j); }
 
 void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
+    if (scene_.IsClosing()) {
+        j->joint_ = {};
+        return;
+    }
     if (j->joint_) world_->DestroyJoint(j->joint_);
     j->joint_ = {};
     std::erase_if(joints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
@@ -212,6 +226,10 @@ void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
 void PhysicsSystem::QueueSpring(SpringJoint* s) { pendingSprings_.emplace_back(s); }
 
 void PhysicsSystem::RemoveSpring(SpringJoint* s) {
+    if (scene_.IsClosing()) {
+        s->spring_id_ = {};
+        return;
+    }
     if (s->spring_id_) world_->DestroySpring(s->spring_id_);
     s->spring_id_ = {};
     std::erase_if(pendingSprings_, [s](const Ref<SpringJoint>& r) { return !r || r.Get() == s; });
