@@ -201,7 +201,13 @@ struct PhysicsWorld::Impl {
     void Insert(BodyRecord& b);
     // Room for one more collision object: a full sweep hands every proxy over to dynamic trees.
     void ReserveProxy();
-    void RebuildShape(BodyRecord& b);
+    // Makes the body's shape from its enabled solid colliders and (re)enters it in the world;
+    // `inWorld` false for a body that is not in it yet.
+    void RebuildShape(BodyRecord& b, bool inWorld = true);
+    BodyId NewBody(const BodyDesc& desc);
+    // A collider record on `b`; a solid one is not yet part of the body's shape, a trigger is
+    // not yet in the world.
+    ColliderId NewCollider(BodyId bodyId, BodyRecord& b, const ColliderDesc& desc);
     // Re-files the body's triggers after its motion type changed.
     void RefreshTags(BodyRecord& b);
     void PlaceTriggers(const BodyRecord& b, bool updateAabb);
@@ -419,11 +425,11 @@ void PhysicsWorld::Impl::PlaceTriggers(const BodyRecord& b, bool updateAabb) {
         ColliderRecord* c = colliders.Get(id);
         if (!c || !c->trigger || !c->enabled) continue;
         c->trigger->setWorldTransform(pose * c->local);
-        if (updateAabb) world->updateSingleAabb(c->trigger.get());
+        if (updateAabb && c->trigger->getBroadphaseHandle()) world->updateSingleAabb(c->trigger.get());
     }
 }
 
-void PhysicsWorld::Impl::RebuildShape(BodyRecord& b) {
+void PhysicsWorld::Impl::RebuildShape(BodyRecord& b, bool inWorld) {
     const btTransform pose = PoseOf(b);
     b.children.clear();
     for (ColliderId id : b.colliders) {
@@ -465,7 +471,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRecord& b) {
         shape = compound.get();
     }
     b.comInv = b.com.inverse();
-    world->removeRigidBody(b.rb.get());
+    if (inWorld) world->removeRigidBody(b.rb.get());
     b.rb->setCollisionShape(shape);
     b.compound = std::move(compound);
     const btTransform t = pose * b.com;
@@ -473,6 +479,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRecord& b) {
     b.rb->setInterpolationWorldTransform(t);
     Insert(b);
     PlaceTriggers(b, true);
+    if (!inWorld) return;  // a new body has no joints yet
     for (uint32_t i = 0; i < joints.Capacity(); ++i) {
         JointRecord* j = joints.At(i);
         if (j && (Body(j->desc.body) == &b || Body(j->desc.connectedBody) == &b))
@@ -806,8 +813,8 @@ const StepEvents& PhysicsWorld::Events() const { return impl_->events; }
 
 // --- Bodies ------------------------------------------------------------------------------
 
-BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
-    Impl& w = *impl_;
+BodyId PhysicsWorld::Impl::NewBody(const BodyDesc& desc) {
+    Impl& w = *this;
     auto rec = std::make_unique<BodyRecord>();
     rec->tag.kind = ObjectTag::Kind::Body;
     rec->tag.serial = w.nextSerial++;
@@ -830,7 +837,27 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     const btTransform t = ToBt(desc.pose);
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
-    w.Insert(b);
+    return id;
+}
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    const BodyId id = impl_->NewBody(desc);
+    impl_->Insert(*impl_->Body(id));
+    return id;
+}
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders,
+                                std::span<ColliderId> ids) {
+    Impl& w = *impl_;
+    const BodyId id = w.NewBody(desc);
+    BodyRecord& b = *w.Body(id);
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const ColliderId cid = w.NewCollider(id, b, colliders[i]);
+        if (i < ids.size()) ids[i] = cid;
+    }
+    w.RebuildShape(b, false);
+    for (ColliderId cid : b.colliders)
+        if (ColliderRecord* c = w.colliders.Get(cid); c && c->trigger) w.AddTrigger(*c);
     return id;
 }
 
@@ -1138,10 +1165,9 @@ void PhysicsWorld::WakeUp(BodyId id) {
 
 // --- Colliders ---------------------------------------------------------------------------
 
-ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
-    Impl& w = *impl_;
-    BodyRecord* b = w.Body(bodyId);
-    if (!b) return {};
+ColliderId PhysicsWorld::Impl::NewCollider(BodyId bodyId, BodyRecord& body, const ColliderDesc& desc) {
+    Impl& w = *this;
+    BodyRecord* b = &body;
     auto rec = std::make_unique<ColliderRecord>();
     rec->desc = desc;
     rec->body = bodyId;
@@ -1163,10 +1189,18 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
         c.trigger->setUserPointer(&c.tag);
         c.trigger->setUserIndex(static_cast<int>(desc.layer < 32 ? desc.layer : 0));
         ++b->triggerCount;
-        w.AddTrigger(c);
-    } else {
-        w.RebuildShape(*b);
     }
+    return id;
+}
+
+ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
+    Impl& w = *impl_;
+    BodyRecord* b = w.Body(bodyId);
+    if (!b) return {};
+    const ColliderId id = w.NewCollider(bodyId, *b, desc);
+    ColliderRecord& c = *w.colliders.Get(id);
+    if (c.trigger) w.AddTrigger(c);
+    else w.RebuildShape(*b);
     return id;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "physics/BodyDesc.h"
@@ -69,6 +70,9 @@ public:
 
     /// Creates a body with no colliders (it gets a unit-cube inertia until it has some).
     BodyId CreateBody(const BodyDesc& desc);
+    /// Creates a body with its colliders; it enters the broadphase once, with its final shape.
+    /// `ids` receives the colliders' handles in order (it must be as long as `colliders`).
+    BodyId CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders, std::span<ColliderId> ids);
     /// Destroys the body with its colliders, and every joint and spring attached to it (without
     /// break events). Its contacts vanish without exit events.
     void DestroyBody(BodyId body);

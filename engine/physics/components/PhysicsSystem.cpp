@@ -90,11 +90,26 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
     d.freeze = rb->constraints_;
     d.userPointer = rb;
     d.userIndex = KeyOf(rb);
-    rb->body_ = world_->CreateBody(d);
+    // The colliders this body carries enter the world with it, so it goes into the broadphase
+    // once with its whole shape.
+    std::vector<Collider*> carried;
+    for (Collider* c : rb->Owner()->GetComponentsInChildren<Collider>()) {
+        if (!c->IsActiveAndEnabled() || c->GetComponentInParent<RigidBody>() != rb) continue;
+        RemoveCollider(c);
+        carried.push_back(c);
+    }
+    std::vector<physics::ColliderDesc> descs;
+    descs.reserve(carried.size());
+    for (Collider* c : carried) descs.push_back(DescOf(c, rb));
+    std::vector<physics::ColliderId> ids(carried.size());
+    rb->body_ = world_->CreateBody(d, descs, ids);
+    for (size_t i = 0; i < carried.size(); ++i) {
+        carried[i]->handle_ = ids[i];
+        carried[i]->attached_ = rb;
+    }
     rb->syncedPosition_ = d.pose.position;
     rb->syncedRotation_ = d.pose.rotation;
     bodies_.push_back(rb);
-    ReseatColliders(rb->Owner());
     FlushColliders();
 }
 
@@ -130,14 +145,6 @@ void PhysicsSystem::RemoveBody(RigidBody* rb) {
     }
 }
 
-void PhysicsSystem::ReseatColliders(SceneObject* root) {
-    for (Collider* c : root->GetComponentsInChildren<Collider>()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        RigidBody* nearest = c->GetComponentInParent<RigidBody>();
-        if (nearest && nearest->body_ && c->attached_.Get() != nearest) AddCollider(c);
-    }
-}
-
 void PhysicsSystem::QueueCollider(Collider* c) { pendingColliders_.emplace_back(c); }
 
 void PhysicsSystem::FlushColliders(bool final) {
@@ -157,8 +164,7 @@ void PhysicsSystem::FlushColliders(bool final) {
     }
 }
 
-void PhysicsSystem::AddCollider(Collider* c) {
-    RemoveCollider(c);
+physics::ColliderDesc PhysicsSystem::DescOf(Collider* c, RigidBody* rb) const {
     Transform& ct = c->GetTransform();
     Vec3 scale = ct.LossyScale();
     physics::ColliderDesc d = c->Shape({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
@@ -166,26 +172,35 @@ void PhysicsSystem::AddCollider(Collider* c) {
     d.layer = static_cast<uint32_t>(c->Owner()->Layer());
     d.userPointer = c;
     d.userIndex = KeyOf(c);
-    RigidBody* rb = c->GetComponentInParent<RigidBody>();
-    if (rb && !rb->body_) rb = nullptr;
-    Vec3 worldCentre = ct.TransformPoint(c->center_);
-    Quat shapeRot = ct.Rotation() * d.localPose.rotation;
     if (rb) {
+        Vec3 worldCentre = ct.TransformPoint(c->center_);
+        Quat shapeRot = ct.Rotation() * d.localPose.rotation;
         Transform& bt = rb->GetTransform();
         Quat inv = bt.Rotation().Inverse();
         d.localPose.position = inv * (worldCentre - bt.Position());
         d.localPose.rotation = inv * shapeRot;
+    } else {
+        d.localPose.position = Scale(scale, c->center_);
+    }
+    return d;
+}
+
+void PhysicsSystem::AddCollider(Collider* c) {
+    RemoveCollider(c);
+    RigidBody* rb = c->GetComponentInParent<RigidBody>();
+    if (rb && !rb->body_) rb = nullptr;
+    physics::ColliderDesc d = DescOf(c, rb);
+    if (rb) {
         c->handle_ = world_->AddCollider(rb->body_, d);
         c->attached_ = rb;
     } else {
         physics::BodyDesc bd;
         bd.motion = physics::MotionType::Static;
-        bd.pose = PoseOf(ct);
+        bd.pose = PoseOf(c->GetTransform());
         bd.layer = d.layer;
         bd.userIndex = 0;
         c->staticBody_ = world_->CreateBody(bd);
         statics_.push_back(c);
-        d.localPose.position = Scale(scale, c->center_);
         c->handle_ = world_->AddCollider(c->staticBody_, d);
         c->attached_ = nullptr;
     }

@@ -55,8 +55,8 @@ private:
     void SyncBeforeStep();
     void SyncAfterStep();
     void DispatchEvents();
-    // Colliders whose nearest rigid body is `body` (or that became static) are re-seated.
-    void ReseatColliders(SceneObject* root);
+    // The shape description of `c` in the frame of `rb` (or of its own static body).
+    physics::ColliderDesc DescOf(Collider* c, RigidBody* rb) const;
 
     Scene& scene_;
     std::unique_ptr<physics::PhysicsWorld> world_;
