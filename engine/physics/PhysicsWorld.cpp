@@ -135,6 +135,24 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// The axis sweep with a way to free the proxies of its ray-cast accelerator, which its
+// destructor leaves behind.
+class SweepBroadphase : public btAxisSweep3 {
+public:
+    using btAxisSweep3::btAxisSweep3;
+    void DropRayProxies(btCollisionObjectArray& objects, btDispatcher* dispatcher) {
+        if (!m_raycastAccelerator) return;
+        for (int i = 0; i < objects.size(); ++i)
+            if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle())
+                m_raycastAccelerator->destroyProxy(static_cast<Handle*>(p)->m_dbvtProxy, dispatcher);
+    }
+};
+
+// Removes every pair of `cache` (each in constant time), giving back their algorithms.
+struct RemoveEveryPair : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+};
+
 struct BodyRecord {
     ObjectTag tag;
     MotionType motion = MotionType::Dynamic;
@@ -201,6 +219,10 @@ struct PhysicsWorld::Impl {
     void Insert(BodyRecord& b);
     // Room for one more collision object: a full sweep hands every proxy over to dynamic trees.
     void ReserveProxy();
+    // Empties the broadphase of every object at once and leaves their handles null: the pairs
+    // give back their manifolds in one pass, and no object is taken out of a sweep one by one
+    // (each such removal costs in proportion to what is left).
+    void DropProxies();
     // Makes the body's shape from its enabled solid colliders and (re)enters it in the world;
     // `inWorld` false for a body that is not in it yet.
     void RebuildShape(BodyRecord& b, bool inWorld = true);
@@ -266,8 +288,8 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
         const btScalar e = s.worldHalfExtent;
         // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
         sweepCapacity = std::clamp(s.sweepCapacity, 1, 32766);
-        broadphase = std::make_unique<btAxisSweep3>(btVector3(-e, -e, -e), btVector3(e, e, e),
-                                                    static_cast<unsigned short>(sweepCapacity + 1));
+        broadphase = std::make_unique<SweepBroadphase>(btVector3(-e, -e, -e), btVector3(e, e, e),
+                                                       static_cast<unsigned short>(sweepCapacity + 1));
         broadphaseKind = BroadphaseKind::AxisSweep;
     } else {
         broadphase = std::make_unique<btDbvtBroadphase>();
@@ -288,14 +310,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
 PhysicsWorld::Impl::~Impl() {
     for (uint32_t i = 0; i < joints.Capacity(); ++i)
         if (JointRecord* j = joints.At(i)) world->removeConstraint(j->constraint.get());
-    // Everything goes at once: the pairs give back their manifolds in one pass and the
-    // broadphase is dropped whole, instead of taking each object out of it (each removal from
-    // a sweep or a pair cache costs in proportion to what is left).
-    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
-    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher.get());
-    btCollisionObjectArray& objects = world->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) objects[i]->setBroadphaseHandle(nullptr);
+    DropProxies();
     world.reset();
 }
 
@@ -334,6 +349,21 @@ void PhysicsWorld::Impl::Configure(BodyRecord& b) {
     rb.setGravity(b.motion == MotionType::Dynamic && b.useGravity ? gravity : kZero);
 }
 
+void PhysicsWorld::Impl::DropProxies() {
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    RemoveEveryPair all;
+    cache->processAllOverlappingPairs(&all, dispatcher.get());
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    if (broadphaseKind == BroadphaseKind::AxisSweep) {
+        // The sweep's handles go with it; only its accelerator's proxies need freeing.
+        static_cast<SweepBroadphase*>(broadphase.get())->DropRayProxies(objects, dispatcher.get());
+    } else {
+        for (int i = 0; i < objects.size(); ++i)
+            if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle()) broadphase->destroyProxy(p, dispatcher.get());
+    }
+    for (int i = 0; i < objects.size(); ++i) objects[i]->setBroadphaseHandle(nullptr);
+}
+
 void PhysicsWorld::Impl::ReserveProxy() {
     if (broadphaseKind != BroadphaseKind::AxisSweep || world->getNumCollisionObjects() < sweepCapacity) return;
     Log::Warning("physics: more than " + std::to_string(sweepCapacity) +
@@ -346,13 +376,8 @@ void PhysicsWorld::Impl::ReserveProxy() {
     for (int i = 0; i < objects.size(); ++i) {
         const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
         filters[i] = {proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask};
-        objects[i]->setBroadphaseHandle(nullptr);
     }
-    // The old sweep goes whole: its pairs give back their manifolds, its handles go with it
-    // (one proxy at a time would scan every pair for each).
-    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
-    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher.get());
+    DropProxies();
     auto trees = std::make_unique<btDbvtBroadphase>();
     trees->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     world->setBroadphase(trees.get());
