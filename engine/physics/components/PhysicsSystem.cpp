@@ -24,6 +24,12 @@ T* FromKey(uint64_t key) {
     return dynamic_cast<T*>(ObjectRegistry::Find(IdOfKey(key)));
 }
 
+// A collider's world user index is only ever its own key, and keys are generation-checked: the
+// object found is that collider, with no need for a dynamic_cast on the per-pair path.
+Collider* ColliderOfKey(uint64_t key) {
+    return key ? static_cast<Collider*>(ObjectRegistry::Find(IdOfKey(key))) : nullptr;
+}
+
 physics::Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
 
 // Code that moves a body's object is noticed by comparing with the pose we last wrote; the
@@ -400,8 +406,8 @@ void PhysicsSystem::DispatchEvents() {
     // Both sides of every pair whose colliders still exist, A first.
     auto forPairs = [&](const std::vector<physics::ContactPair>& pairs, auto&& side) {
         for (const auto& pair : pairs) {
-            auto* a = FromKey<Collider>(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
-            auto* b = FromKey<Collider>(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
+            auto* a = ColliderOfKey(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
+            auto* b = ColliderOfKey(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
             if (!a || !b) continue;
             Ref<Collider> ra(a), rb(b);
             side(pair, a, b, 1.f);
