@@ -13,12 +13,12 @@
 
 namespace engine {
 
-class TweenManager;
-class Input;
-class AssetDatabase;
 namespace physics {
 struct EnginePhysicsSettings;
 }
+class TweenManager;
+class Input;
+class AssetDatabase;
 
 /// Settings of the runtime, validated when it is built.
 struct EngineConfig {
@@ -72,8 +72,8 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Input> input_;
-    std::unique_ptr<AssetDatabase> assets_;
     std::unique_ptr<physics::EnginePhysicsSettings> physics_;
+    std::unique_ptr<AssetDatabase> assets_;
     double accumulator_ = 0;
     FrameTimings timings_;
     struct Timed {
