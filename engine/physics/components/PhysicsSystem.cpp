@@ -546,6 +546,13 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
     return (EngineSettings().ignore[a] >> b) & 1u;
 }
 
-physics::WorldSettings& Physics::Settings() { return EngineSettings().world; }
+physics::WorldSettings& Physics::Settings() {
+    if (Engine::Exists()) return EngineSettings().world;
+    // Nothing to tune without an engine; a throwaway copy keeps the caller from crashing.
+    Log::Error("Physics::Settings() with no engine: the change reaches no world (make the engine first)");
+    static physics::WorldSettings unused;
+    unused = {};
+    return unused;
+}
 
 }  // namespace engine

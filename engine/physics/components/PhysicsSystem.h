@@ -93,7 +93,8 @@ public:
     /// Whether layers a and b pass through each other, in the current engine's scenes.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
-    /// World settings of the current engine, used for its scenes built from now on.
+    /// World settings of the current engine, used for its scenes built from now on (with no
+    /// engine: an error, and a copy that reaches no world).
     static physics::WorldSettings& Settings();
 };
 
