@@ -10,6 +10,7 @@
 #include "core/AllocationCounter.h"
 #include "core/Log.h"
 #include "input/Input.h"
+#include "physics/EnginePhysicsSettings.h"
 #include "tween/TweenManager.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     if (config_.maxStepsPerFrame < 1) config_.maxStepsPerFrame = 1;
     g_current = this;
     Time::Reset();
+    physics_ = std::make_unique<physics::EnginePhysicsSettings>();
     routines_ = std::make_unique<RoutineScheduler>();
     tweens_ = std::make_unique<TweenManager>();
     input_ = std::make_unique<Input>();

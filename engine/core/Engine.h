@@ -16,6 +16,9 @@
 
 namespace engine {
 
+namespace physics {
+struct EnginePhysicsSettings;
+}
 class TweenManager;
 class Input;
 class AssetDatabase;
@@ -51,6 +54,8 @@ public:
     AudioMixer& Audio() { return *audio_; }
     /// The asset database, indexed on first use.
     AssetDatabase& Assets();
+    /// Physics settings of this runtime's worlds (gravity, layer collisions, world settings).
+    physics::EnginePhysicsSettings& PhysicsSettings() { return *physics_; }
 
     /// Runs one frame that lasted `realSeconds` of real time.
     void Tick(double realSeconds);
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<physics::EnginePhysicsSettings> physics_;
     std::unique_ptr<AssetDatabase> assets_;
     std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
     std::unique_ptr<AudioMixer> audio_;

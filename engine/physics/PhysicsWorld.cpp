@@ -4,9 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/Log.h"
+#include "physics/BulletAllocations.h"
 #include "physics/BulletMath.h"
 #include "physics/ContactTracker.h"
 #include "physics/ImplicitDrive.h"
@@ -132,6 +135,24 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// The axis sweep with a way to free the proxies of its ray-cast accelerator, which its
+// destructor leaves behind.
+class SweepBroadphase : public btAxisSweep3 {
+public:
+    using btAxisSweep3::btAxisSweep3;
+    void DropRayProxies(btCollisionObjectArray& objects, btDispatcher* dispatcher) {
+        if (!m_raycastAccelerator) return;
+        for (int i = 0; i < objects.size(); ++i)
+            if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle())
+                m_raycastAccelerator->destroyProxy(static_cast<Handle*>(p)->m_dbvtProxy, dispatcher);
+    }
+};
+
+// Removes every pair of `cache` (each in constant time), giving back their algorithms.
+struct RemoveEveryPair : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+};
+
 struct BodyRecord {
     ObjectTag tag;
     MotionType motion = MotionType::Dynamic;
@@ -152,6 +173,7 @@ struct BodyRecord {
     std::vector<ColliderId> colliders;
     // Enabled solid colliders in shape child order.
     std::vector<ColliderId> children;
+    uint32_t triggerCount = 0;  // trigger colliders among `colliders`, moved with the body each step
     bool hasConstantForce = false;
     ConstantForce constantForce;
     bool hasKinematicTarget = false;
@@ -195,7 +217,19 @@ struct PhysicsWorld::Impl {
     btTransform PoseOf(const BodyRecord& b) const { return b.rb->getWorldTransform() * b.comInv; }
     void Configure(BodyRecord& b);
     void Insert(BodyRecord& b);
-    void RebuildShape(BodyRecord& b);
+    // Room for one more collision object: a full sweep hands every proxy over to dynamic trees.
+    void ReserveProxy();
+    // Empties the broadphase of every object at once and leaves their handles null: the pairs
+    // give back their manifolds in one pass, and no object is taken out of a sweep one by one
+    // (each such removal costs in proportion to what is left).
+    void DropProxies();
+    // Makes the body's shape from its enabled solid colliders and (re)enters it in the world;
+    // `inWorld` false for a body that is not in it yet.
+    void RebuildShape(BodyRecord& b, bool inWorld = true);
+    BodyId NewBody(const BodyDesc& desc);
+    // A collider record on `b`; a solid one is not yet part of the body's shape, a trigger is
+    // not yet in the world.
+    ColliderId NewCollider(BodyId bodyId, BodyRecord& b, const ColliderDesc& desc);
     // Re-files the body's triggers after its motion type changed.
     void RefreshTags(BodyRecord& b);
     void PlaceTriggers(const BodyRecord& b, bool updateAabb);
@@ -223,6 +257,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
+    BroadphaseKind broadphaseKind = BroadphaseKind::Dbvt;
+    int sweepCapacity = 0;
     std::unique_ptr<LayerFilter> filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     btEmptyShape emptyShape;
@@ -242,11 +278,19 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
       h(s.fixedStep > 0 ? s.fixedStep : 0.02f),
       maxAngularSpeed(0.999f * (kPi / 4) / h),
       gravity(ToBt(s.gravity)) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    CountBulletAllocations();
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = std::max(1, s.manifoldPoolSize);
+    info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(1, s.algorithmPoolSize);
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
-        broadphase = std::make_unique<btAxisSweep3>(btVector3(-e, -e, -e), btVector3(e, e, e));
+        // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
+        sweepCapacity = std::clamp(s.sweepCapacity, 1, 32766);
+        broadphase = std::make_unique<SweepBroadphase>(btVector3(-e, -e, -e), btVector3(e, e, e),
+                                                       static_cast<unsigned short>(sweepCapacity + 1));
+        broadphaseKind = BroadphaseKind::AxisSweep;
     } else {
         broadphase = std::make_unique<btDbvtBroadphase>();
     }
@@ -257,6 +301,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
                                                       solver.get(), config.get());
     world->setGravity(gravity);
     world->getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
+    world->getSimulationIslandManager()->setSplitIslands(s.splitIslands);
     // Sleeping objects do not move; the world updates static ones itself when they are placed.
     world->setForceUpdateAllAabbs(false);
     world->setInternalTickCallback(&Impl::PreTick, this, true);
@@ -265,11 +310,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
 PhysicsWorld::Impl::~Impl() {
     for (uint32_t i = 0; i < joints.Capacity(); ++i)
         if (JointRecord* j = joints.At(i)) world->removeConstraint(j->constraint.get());
-    for (uint32_t i = 0; i < colliders.Capacity(); ++i)
-        if (ColliderRecord* c = colliders.At(i); c && c->trigger && c->trigger->getBroadphaseHandle())
-            world->removeCollisionObject(c->trigger.get());
-    for (uint32_t i = 0; i < bodies.Capacity(); ++i)
-        if (BodyRecord* b = bodies.At(i)) world->removeRigidBody(b->rb.get());
+    DropProxies();
     world.reset();
 }
 
@@ -308,8 +349,53 @@ void PhysicsWorld::Impl::Configure(BodyRecord& b) {
     rb.setGravity(b.motion == MotionType::Dynamic && b.useGravity ? gravity : kZero);
 }
 
+void PhysicsWorld::Impl::DropProxies() {
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    RemoveEveryPair all;
+    cache->processAllOverlappingPairs(&all, dispatcher.get());
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    if (broadphaseKind == BroadphaseKind::AxisSweep) {
+        // The sweep's handles go with it; only its accelerator's proxies need freeing.
+        static_cast<SweepBroadphase*>(broadphase.get())->DropRayProxies(objects, dispatcher.get());
+    } else {
+        for (int i = 0; i < objects.size(); ++i)
+            if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle()) broadphase->destroyProxy(p, dispatcher.get());
+    }
+    for (int i = 0; i < objects.size(); ++i) objects[i]->setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorld::Impl::ReserveProxy() {
+    if (broadphaseKind != BroadphaseKind::AxisSweep || world->getNumCollisionObjects() < sweepCapacity) return;
+    Log::Warning("physics: more than " + std::to_string(sweepCapacity) +
+                 " collision objects for the sweep broadphase; this world goes on with dynamic trees");
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    struct Filter {
+        int group = 0, mask = 0;
+    };
+    std::vector<Filter> filters(static_cast<size_t>(objects.size()));
+    for (int i = 0; i < objects.size(); ++i) {
+        const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        filters[i] = {proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask};
+    }
+    DropProxies();
+    auto trees = std::make_unique<btDbvtBroadphase>();
+    trees->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    world->setBroadphase(trees.get());
+    // Same order as before, so the new pairs come in a fixed order too.
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        o->setBroadphaseHandle(trees->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o,
+                                                  filters[i].group, filters[i].mask, dispatcher.get()));
+    }
+    broadphase = std::move(trees);  // the sweep is freed here
+    broadphaseKind = BroadphaseKind::Dbvt;
+}
+
 void PhysicsWorld::Impl::Insert(BodyRecord& b) {
     Configure(b);
+    ReserveProxy();
     // The broadphase pairs a new proxy at once through the filter, so the tag comes first.
     b.tag.dynamic = b.motion == MotionType::Dynamic;
     b.tag.moving = b.motion != MotionType::Static;
@@ -347,6 +433,7 @@ void PhysicsWorld::Impl::AddTrigger(ColliderRecord& c) {
                                 : btCollisionObject::CF_STATIC_OBJECT));
     if (b) o.setWorldTransform(PoseOf(*b) * c.local);
     c.tag.solid = true;
+    ReserveProxy();
     world->addCollisionObject(&o);
     o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
@@ -363,11 +450,11 @@ void PhysicsWorld::Impl::PlaceTriggers(const BodyRecord& b, bool updateAabb) {
         ColliderRecord* c = colliders.Get(id);
         if (!c || !c->trigger || !c->enabled) continue;
         c->trigger->setWorldTransform(pose * c->local);
-        if (updateAabb) world->updateSingleAabb(c->trigger.get());
+        if (updateAabb && c->trigger->getBroadphaseHandle()) world->updateSingleAabb(c->trigger.get());
     }
 }
 
-void PhysicsWorld::Impl::RebuildShape(BodyRecord& b) {
+void PhysicsWorld::Impl::RebuildShape(BodyRecord& b, bool inWorld) {
     const btTransform pose = PoseOf(b);
     b.children.clear();
     for (ColliderId id : b.colliders) {
@@ -409,7 +496,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRecord& b) {
         shape = compound.get();
     }
     b.comInv = b.com.inverse();
-    world->removeRigidBody(b.rb.get());
+    if (inWorld) world->removeRigidBody(b.rb.get());
     b.rb->setCollisionShape(shape);
     b.compound = std::move(compound);
     const btTransform t = pose * b.com;
@@ -417,6 +504,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRecord& b) {
     b.rb->setInterpolationWorldTransform(t);
     Insert(b);
     PlaceTriggers(b, true);
+    if (!inWorld) return;  // a new body has no joints yet
     for (uint32_t i = 0; i < joints.Capacity(); ++i) {
         JointRecord* j = joints.At(i);
         if (j && (Body(j->desc.body) == &b || Body(j->desc.connectedBody) == &b))
@@ -675,6 +763,8 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     }
 }
 
+BroadphaseKind PhysicsWorld::Broadphase() const { return impl_->broadphaseKind; }
+
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }
 
 void PhysicsWorld::SetLayerCollision(uint32_t a, uint32_t b, bool collides) {
@@ -700,7 +790,7 @@ void PhysicsWorld::Step() {
             if (b->motion == MotionType::Kinematic)
                 b->rb->setWorldTransform(b->kinematicTarget * b->com);
         }
-        if (b->motion != MotionType::Static) w.PlaceTriggers(*b, false);
+        if (b->triggerCount > 0 && b->motion != MotionType::Static) w.PlaceTriggers(*b, false);
         if (b->hasConstantForce && b->motion == MotionType::Dynamic) {
             const ConstantForce& f = b->constantForce;
             const btMatrix3x3 rot = w.PoseOf(*b).getBasis();
@@ -748,8 +838,8 @@ const StepEvents& PhysicsWorld::Events() const { return impl_->events; }
 
 // --- Bodies ------------------------------------------------------------------------------
 
-BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
-    Impl& w = *impl_;
+BodyId PhysicsWorld::Impl::NewBody(const BodyDesc& desc) {
+    Impl& w = *this;
     auto rec = std::make_unique<BodyRecord>();
     rec->tag.kind = ObjectTag::Kind::Body;
     rec->tag.serial = w.nextSerial++;
@@ -772,7 +862,27 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     const btTransform t = ToBt(desc.pose);
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
-    w.Insert(b);
+    return id;
+}
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    const BodyId id = impl_->NewBody(desc);
+    impl_->Insert(*impl_->Body(id));
+    return id;
+}
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders,
+                                std::span<ColliderId> ids) {
+    Impl& w = *impl_;
+    const BodyId id = w.NewBody(desc);
+    BodyRecord& b = *w.Body(id);
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const ColliderId cid = w.NewCollider(id, b, colliders[i]);
+        if (i < ids.size()) ids[i] = cid;
+    }
+    w.RebuildShape(b, false);
+    for (ColliderId cid : b.colliders)
+        if (ColliderRecord* c = w.colliders.Get(cid); c && c->trigger) w.AddTrigger(*c);
     return id;
 }
 
@@ -1080,10 +1190,9 @@ void PhysicsWorld::WakeUp(BodyId id) {
 
 // --- Colliders ---------------------------------------------------------------------------
 
-ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
-    Impl& w = *impl_;
-    BodyRecord* b = w.Body(bodyId);
-    if (!b) return {};
+ColliderId PhysicsWorld::Impl::NewCollider(BodyId bodyId, BodyRecord& body, const ColliderDesc& desc) {
+    Impl& w = *this;
+    BodyRecord* b = &body;
     auto rec = std::make_unique<ColliderRecord>();
     rec->desc = desc;
     rec->body = bodyId;
@@ -1104,10 +1213,19 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
         c.trigger->setCollisionShape(c.shape.get());
         c.trigger->setUserPointer(&c.tag);
         c.trigger->setUserIndex(static_cast<int>(desc.layer < 32 ? desc.layer : 0));
-        w.AddTrigger(c);
-    } else {
-        w.RebuildShape(*b);
+        ++b->triggerCount;
     }
+    return id;
+}
+
+ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
+    Impl& w = *impl_;
+    BodyRecord* b = w.Body(bodyId);
+    if (!b) return {};
+    const ColliderId id = w.NewCollider(bodyId, *b, desc);
+    ColliderRecord& c = *w.colliders.Get(id);
+    if (c.trigger) w.AddTrigger(c);
+    else w.RebuildShape(*b);
     return id;
 }
 
@@ -1119,6 +1237,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     if (c->trigger && c->trigger->getBroadphaseHandle()) w.RemoveTrigger(*c);
     const bool solid = !c->desc.isTrigger;
     if (b) std::erase(b->colliders, id);
+    if (b && c->trigger) --b->triggerCount;
     // The compound still points at the shape: rebuild before the shape goes.
     if (b && solid) {
         c->enabled = false;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "physics/BodyDesc.h"
@@ -46,6 +47,8 @@ public:
     float StepLength() const;
     /// Steps taken since creation.
     uint64_t StepCount() const;
+    /// The broadphase in use: an AxisSweep world that outgrew its capacity runs on Dbvt.
+    BroadphaseKind Broadphase() const;
     /// Sets gravity on the world and on every body, waking the sleeping ones it changes.
     void SetGravity(Vec3 gravity);
     /// Current world gravity.
@@ -67,6 +70,9 @@ public:
 
     /// Creates a body with no colliders (it gets a unit-cube inertia until it has some).
     BodyId CreateBody(const BodyDesc& desc);
+    /// Creates a body with its colliders; it enters the broadphase once, with its final shape.
+    /// `ids` receives the colliders' handles in order (it must be as long as `colliders`).
+    BodyId CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders, std::span<ColliderId> ids);
     /// Destroys the body with its colliders, and every joint and spring attached to it (without
     /// break events). Its contacts vanish without exit events.
     void DestroyBody(BodyId body);

@@ -14,11 +14,20 @@ struct WorldSettings {
     BroadphaseKind broadphase = BroadphaseKind::Dbvt;
     /// Half size of the world box for AxisSweep (ignored by Dbvt).
     float worldHalfExtent = 1000.f;
+    /// Collision objects (bodies and triggers) an AxisSweep world holds before it moves to
+    /// dynamic trees, which have no limit; at most 32766.
+    int sweepCapacity = 16383;
     /// Bodies slower than these for 2 s (with their whole island) fall asleep.
     float sleepLinearSpeed = 0.8f;
     float sleepAngularSpeed = 1.0f;
     /// False keeps every body awake.
     bool allowSleeping = true;
+    /// Solve each island on its own (Bullet's default) or all contacts and joints in one batch.
+    bool splitIslands = true;
+    /// Contact manifolds and collision algorithms kept in preallocated pools; past these Bullet
+    /// allocates from the heap for each new pair.
+    int manifoldPoolSize = 4096;
+    int algorithmPoolSize = 4096;
 };
 
 }  // namespace engine::physics

@@ -64,13 +64,18 @@ public:
 
     // Physics callbacks, after the physics step, on the components of both objects.
     virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) {}
+    // The base stay callbacks mark the component as not listening, so the physics stops
+    // building and sending it one every step for every resting pair.
+    virtual void OnCollisionStay(const Collision&) { staySilent_ |= 1u; }
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter(Collider*) {}
-    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerStay(Collider*) { staySilent_ |= 2u; }
     virtual void OnTriggerExit(Collider*) {}
     /// A joint on this object broke under `breakForce` newtons (or newton-metres).
     virtual void OnJointBreak(float) {}
+    /// False once the base OnCollisionStay / OnTriggerStay ran: the type does not handle it.
+    bool HearsCollisionStay() const { return (staySilent_ & 1u) == 0; }
+    bool HearsTriggerStay() const { return (staySilent_ & 2u) == 0; }
 
 protected:
     Component() = default;
@@ -88,6 +93,7 @@ private:
     bool live_ = false;     // OnEnable called, OnDisable not yet
     bool started_ = false;
     bool destroying_ = false;
+    unsigned char staySilent_ = 0;  // bit 0: collision stay, bit 1: trigger stay
 };
 
 }  // namespace engine

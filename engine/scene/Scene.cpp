@@ -9,6 +9,7 @@ namespace engine {
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
+    closing_ = true;
     Clear();
     // Systems go after the objects: components unregister from them on the way out.
     systems_.clear();

@@ -78,6 +78,9 @@ public:
     void FlushDestroyed();
     /// Destroys every object now (scene unload).
     void Clear();
+    /// The scene itself is being destroyed: systems go right after the objects, so components
+    /// leaving now need not unregister piece by piece.
+    bool IsClosing() const { return closing_; }
 
     // Destruction; use the free functions Destroy / DestroyImmediate.
     void MarkDestroy(SceneObject* object);
@@ -122,6 +125,7 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     bool hasGaps_ = false;
     bool clearing_ = false;
+    bool closing_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "physics/EnginePhysicsSettings.h"
 #include "physics/components/Collider.h"
 #include "physics/components/Joints.h"
 #include "physics/components/RigidBody.h"
@@ -13,24 +14,7 @@
 namespace engine {
 namespace {
 
-// The game's world: sweep-and-prune inside a 1 km box beats dynamic trees on piles of
-// ragdolls (measured with bench/ragdoll_pile), and levels are far smaller than the box.
-physics::WorldSettings GameWorldSettings() {
-    physics::WorldSettings s;
-    s.broadphase = physics::BroadphaseKind::AxisSweep;
-    s.worldHalfExtent = 500;
-    return s;
-}
-
-struct GlobalPhysics {
-    Vec3 gravity{0, -9.81f, 0};
-    std::array<uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
-    physics::WorldSettings settings = GameWorldSettings();
-};
-GlobalPhysics& Global() {
-    static GlobalPhysics g;
-    return g;
-}
+physics::EnginePhysicsSettings& EngineSettings() { return Engine::Current().PhysicsSettings(); }
 
 uint64_t KeyOf(const Object* o) { return RemapKey(o->Id()); }
 ObjectId IdOfKey(uint64_t key) { return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}; }
@@ -38,6 +22,12 @@ ObjectId IdOfKey(uint64_t key) { return {static_cast<uint32_t>(key >> 32), stati
 template <class T>
 T* FromKey(uint64_t key) {
     return dynamic_cast<T*>(ObjectRegistry::Find(IdOfKey(key)));
+}
+
+// A collider's world user index is only ever its own key, and keys are generation-checked: the
+// object found is that collider, with no need for a dynamic_cast on the per-pair path.
+Collider* ColliderOfKey(uint64_t key) {
+    return key ? static_cast<Collider*>(ObjectRegistry::Find(IdOfKey(key))) : nullptr;
 }
 
 physics::Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
@@ -72,12 +62,11 @@ void ForLiveComponents(SceneObject* o, F&& f) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
-    physics::WorldSettings s = Global().settings;
-    s.gravity = Global().gravity;
-    world_ = std::make_unique<physics::PhysicsWorld>(s);
+    const physics::EnginePhysicsSettings& settings = EngineSettings();
+    world_ = std::make_unique<physics::PhysicsWorld>(settings.world);
     for (uint32_t a = 0; a < 32; ++a)
         for (uint32_t b = a; b < 32; ++b)
-            if (Global().ignore[a] & (1u << b)) world_->SetLayerCollision(a, b, false);
+            if (settings.ignore[a] & (1u << b)) world_->SetLayerCollision(a, b, false);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
@@ -107,16 +96,35 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
     d.freeze = rb->constraints_;
     d.userPointer = rb;
     d.userIndex = KeyOf(rb);
-    rb->body_ = world_->CreateBody(d);
+    // The colliders this body carries enter the world with it, so it goes into the broadphase
+    // once with its whole shape.
+    std::vector<Collider*> carried;
+    for (Collider* c : rb->Owner()->GetComponentsInChildren<Collider>()) {
+        if (!c->IsActiveAndEnabled() || c->GetComponentInParent<RigidBody>() != rb) continue;
+        RemoveCollider(c);
+        carried.push_back(c);
+    }
+    std::vector<physics::ColliderDesc> descs;
+    descs.reserve(carried.size());
+    for (Collider* c : carried) descs.push_back(DescOf(c, rb));
+    std::vector<physics::ColliderId> ids(carried.size());
+    rb->body_ = world_->CreateBody(d, descs, ids);
+    for (size_t i = 0; i < carried.size(); ++i) {
+        carried[i]->handle_ = ids[i];
+        carried[i]->attached_ = rb;
+    }
     rb->syncedPosition_ = d.pose.position;
     rb->syncedRotation_ = d.pose.rotation;
     bodies_.push_back(rb);
-    ReseatColliders(rb->Owner());
     FlushColliders();
 }
 
 void PhysicsSystem::RemoveBody(RigidBody* rb) {
     if (!rb->body_) return;
+    if (scene_.IsClosing()) {  // the whole world goes with the scene
+        rb->body_ = {};
+        return;
+    }
     world_->DestroyBody(rb->body_);
     rb->body_ = {};
     std::erase(bodies_, rb);
@@ -143,14 +151,6 @@ void PhysicsSystem::RemoveBody(RigidBody* rb) {
     }
 }
 
-void PhysicsSystem::ReseatColliders(SceneObject* root) {
-    for (Collider* c : root->GetComponentsInChildren<Collider>()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        RigidBody* nearest = c->GetComponentInParent<RigidBody>();
-        if (nearest && nearest->body_ && c->attached_.Get() != nearest) AddCollider(c);
-    }
-}
-
 void PhysicsSystem::QueueCollider(Collider* c) { pendingColliders_.emplace_back(c); }
 
 void PhysicsSystem::FlushColliders(bool final) {
@@ -170,8 +170,7 @@ void PhysicsSystem::FlushColliders(bool final) {
     }
 }
 
-void PhysicsSystem::AddCollider(Collider* c) {
-    RemoveCollider(c);
+physics::ColliderDesc PhysicsSystem::DescOf(Collider* c, RigidBody* rb) const {
     Transform& ct = c->GetTransform();
     Vec3 scale = ct.LossyScale();
     physics::ColliderDesc d = c->Shape({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
@@ -179,32 +178,47 @@ void PhysicsSystem::AddCollider(Collider* c) {
     d.layer = static_cast<uint32_t>(c->Owner()->Layer());
     d.userPointer = c;
     d.userIndex = KeyOf(c);
-    RigidBody* rb = c->GetComponentInParent<RigidBody>();
-    if (rb && !rb->body_) rb = nullptr;
-    Vec3 worldCentre = ct.TransformPoint(c->center_);
-    Quat shapeRot = ct.Rotation() * d.localPose.rotation;
     if (rb) {
+        Vec3 worldCentre = ct.TransformPoint(c->center_);
+        Quat shapeRot = ct.Rotation() * d.localPose.rotation;
         Transform& bt = rb->GetTransform();
         Quat inv = bt.Rotation().Inverse();
         d.localPose.position = inv * (worldCentre - bt.Position());
         d.localPose.rotation = inv * shapeRot;
+    } else {
+        d.localPose.position = Scale(scale, c->center_);
+    }
+    return d;
+}
+
+void PhysicsSystem::AddCollider(Collider* c) {
+    RemoveCollider(c);
+    RigidBody* rb = c->GetComponentInParent<RigidBody>();
+    if (rb && !rb->body_) rb = nullptr;
+    physics::ColliderDesc d = DescOf(c, rb);
+    if (rb) {
         c->handle_ = world_->AddCollider(rb->body_, d);
         c->attached_ = rb;
     } else {
         physics::BodyDesc bd;
         bd.motion = physics::MotionType::Static;
-        bd.pose = PoseOf(ct);
+        bd.pose = PoseOf(c->GetTransform());
         bd.layer = d.layer;
         bd.userIndex = 0;
         c->staticBody_ = world_->CreateBody(bd);
         statics_.push_back(c);
-        d.localPose.position = Scale(scale, c->center_);
         c->handle_ = world_->AddCollider(c->staticBody_, d);
         c->attached_ = nullptr;
     }
 }
 
 void PhysicsSystem::RemoveCollider(Collider* c) {
+    if (scene_.IsClosing()) {
+        c->handle_ = {};
+        c->staticBody_ = {};
+        c->attached_ = nullptr;
+        return;
+    }
     std::erase_if(pendingColliders_, [c](const Ref<Collider>& r) { return !r || r.Get() == c; });
     if (c->staticBody_) {
         world_->DestroyBody(c->staticBody_);
@@ -220,6 +234,10 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
 void PhysicsSystem::QueueJoint(ConfigurableJoint* j) { pendingJoints_.emplace_back(j); }
 
 void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
+    if (scene_.IsClosing()) {
+        j->joint_ = {};
+        return;
+    }
     if (j->joint_) world_->DestroyJoint(j->joint_);
     j->joint_ = {};
     std::erase_if(joints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
@@ -229,6 +247,10 @@ void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
 void PhysicsSystem::QueueSpring(SpringJoint* s) { pendingSprings_.emplace_back(s); }
 
 void PhysicsSystem::RemoveSpring(SpringJoint* s) {
+    if (scene_.IsClosing()) {
+        s->spring_id_ = {};
+        return;
+    }
     if (s->spring_id_) world_->DestroySpring(s->spring_id_);
     s->spring_id_ = {};
     std::erase_if(pendingSprings_, [s](const Ref<SpringJoint>& r) { return !r || r.Get() == s; });
@@ -368,11 +390,24 @@ void PhysicsSystem::DispatchEvents() {
             targets[1] = body->Owner();
         for (SceneObject* target : targets) ForLiveComponents(target, call);
     };
+    // Whether any listener of `self` handles the stay callback of that kind; most do not, and
+    // a resting pile has thousands of staying pairs.
+    auto hearsStay = [](Collider* self, bool trigger) {
+        SceneObject* targets[2] = {self->Owner(), nullptr};
+        if (RigidBody* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
+            targets[1] = body->Owner();
+        for (SceneObject* target : targets) {
+            if (!target) continue;
+            for (const auto& c : target->Components())
+                if (c->IsActiveAndEnabled() && (trigger ? c->HearsTriggerStay() : c->HearsCollisionStay())) return true;
+        }
+        return false;
+    };
     // Both sides of every pair whose colliders still exist, A first.
     auto forPairs = [&](const std::vector<physics::ContactPair>& pairs, auto&& side) {
         for (const auto& pair : pairs) {
-            auto* a = FromKey<Collider>(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
-            auto* b = FromKey<Collider>(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
+            auto* a = ColliderOfKey(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
+            auto* b = ColliderOfKey(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
             if (!a || !b) continue;
             Ref<Collider> ra(a), rb(b);
             side(pair, a, b, 1.f);
@@ -381,6 +416,7 @@ void PhysicsSystem::DispatchEvents() {
     };
     auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
         forPairs(pairs, [&](const physics::ContactPair& pair, Collider* self, Collider* other, float sign) {
+            if (kind == Kind::Stay && !hearsStay(self, false)) return;
             Collision& col = scratch_;
             col.contacts.clear();
             col.collider = other;
@@ -404,6 +440,7 @@ void PhysicsSystem::DispatchEvents() {
     };
     auto dispatchTriggers = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
         forPairs(pairs, [&](const physics::ContactPair&, Collider* self, Collider* other, float) {
+            if (kind == Kind::Stay && !hearsStay(self, true)) return;
             listeners(self, [&](Component* c) {
                 switch (kind) {
                     case Kind::Enter: c->OnTriggerEnter(other); break;
@@ -476,19 +513,21 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_
     return out;
 }
 
-Vec3 Physics::Gravity() { return Global().gravity; }
+Vec3 Physics::Gravity() {
+    return Engine::Exists() ? EngineSettings().world.gravity : physics::WorldSettings{}.gravity;
+}
 
 void Physics::SetGravity(Vec3 g) {
-    Global().gravity = g;
     if (!Engine::Exists()) return;
+    EngineSettings().world.gravity = g;
     Engine::Current().Scenes().ForEach([g](Scene& s) {
         if (auto* sys = s.FindSystem<PhysicsSystem>()) sys->World().SetGravity(g);
     });
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    auto& m = Global().ignore;
+    if (a < 0 || a > 31 || b < 0 || b > 31 || !Engine::Exists()) return;
+    auto& m = EngineSettings().ignore;
     if (ignore) {
         m[a] |= 1u << b;
         m[b] |= 1u << a;
@@ -496,7 +535,6 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
         m[a] &= ~(1u << b);
         m[b] &= ~(1u << a);
     }
-    if (!Engine::Exists()) return;
     Engine::Current().Scenes().ForEach([&](Scene& s) {
         if (auto* sys = s.FindSystem<PhysicsSystem>())
             sys->World().SetLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b), !ignore);
@@ -504,10 +542,17 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (Global().ignore[a] >> b) & 1u;
+    if (a < 0 || a > 31 || b < 0 || b > 31 || !Engine::Exists()) return false;
+    return (EngineSettings().ignore[a] >> b) & 1u;
 }
 
-physics::WorldSettings& Physics::Settings() { return Global().settings; }
+physics::WorldSettings& Physics::Settings() {
+    if (Engine::Exists()) return EngineSettings().world;
+    // Nothing to tune without an engine; a throwaway copy keeps the caller from crashing.
+    Log::Error("Physics::Settings() with no engine: the change reaches no world (make the engine first)");
+    static physics::WorldSettings unused;
+    unused = {};
+    return unused;
+}
 
 }  // namespace engine

@@ -55,8 +55,8 @@ private:
     void SyncBeforeStep();
     void SyncAfterStep();
     void DispatchEvents();
-    // Colliders whose nearest rigid body is `body` (or that became static) are re-seated.
-    void ReseatColliders(SceneObject* root);
+    // The shape description of `c` in the frame of `rb` (or of its own static body).
+    physics::ColliderDesc DescOf(Collider* c, RigidBody* rb) const;
 
     Scene& scene_;
     std::unique_ptr<physics::PhysicsWorld> world_;
@@ -69,7 +69,7 @@ private:
     Collision scratch_;  // reused for every contact callback of a step
 };
 
-/// Scene queries and world settings shared by every scene.
+/// Scene queries in the active scene, and the current engine's physics settings.
 class Physics {
 public:
     /// Every layer except "Ignore Raycast".
@@ -87,13 +87,14 @@ public:
     static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t layerMask = AllLayers,
                                                 bool hitTriggers = true);
 
-    /// Gravity of every scene, now and after loads.
+    /// Gravity of the current engine's scenes, now and after loads.
     static Vec3 Gravity();
     static void SetGravity(Vec3 g);
-    /// Whether layers a and b pass through each other, in every scene.
+    /// Whether layers a and b pass through each other, in the current engine's scenes.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
-    /// World settings used for scenes built from now on (benchmarks tune these).
+    /// World settings of the current engine, used for its scenes built from now on (with no
+    /// engine: an error, and a copy that reaches no world).
     static physics::WorldSettings& Settings();
 };
 

@@ -76,3 +76,61 @@ TEST_F(PhysicsFixture, LayerChangeDropsExistingPairs) {
 
 }  // namespace
 }  // namespace engine::physics::test
+
+namespace engine::physics::test {
+namespace {
+
+// A body made with its colliders in one call behaves as one whose colliders came one by one.
+TEST(BodyBatchTest, BodyWithItsCollidersMatchesOneBuiltStepByStep) {
+    ColliderDesc big = ColliderDesc::Box({1, 1, 1});
+    big.localPose.position = {1, 0, 0};
+    ColliderDesc small = ColliderDesc::Sphere(0.3f);
+    small.localPose.position = {-1, 0.2f, 0};
+    ColliderDesc zone = ColliderDesc::Box({2, 2, 2});
+    zone.isTrigger = true;
+    const ColliderDesc parts[] = {big, small, zone};
+    BodyDesc d;
+    d.pose.position = {0, 3, 0};
+    d.pose.rotation = Quat::AngleAxis(30, {0, 0, 1});
+
+    auto build = [&](bool batched, ColliderId& trigger) {
+        auto w = std::make_unique<PhysicsWorld>();
+        BodyDesc ground;
+        ground.motion = MotionType::Static;
+        ground.pose.position = {0, -0.5f, 0};
+        w->AddCollider(w->CreateBody(ground), ColliderDesc::Box({40, 1, 40}));
+        BodyId body;
+        if (batched) {
+            ColliderId ids[3];
+            body = w->CreateBody(d, parts, ids);
+            trigger = ids[2];
+        } else {
+            body = w->CreateBody(d);
+            for (const ColliderDesc& c : parts) trigger = w->AddCollider(body, c);
+        }
+        // A ball that falls through the trigger.
+        BodyDesc ball;
+        ball.pose.position = {0, 6, 0};
+        w->AddCollider(w->CreateBody(ball), ColliderDesc::Sphere(0.2f));
+        return std::make_pair(std::move(w), body);
+    };
+    ColliderId triggerA, triggerB;
+    auto [a, bodyA] = build(false, triggerA);
+    auto [b, bodyB] = build(true, triggerB);
+    EXPECT_EQ(a->GetCenterOfMass(bodyA), b->GetCenterOfMass(bodyB));
+    int enteredA = 0, enteredB = 0;
+    for (int i = 0; i < 120; ++i) {
+        a->Step();
+        b->Step();
+        enteredA += static_cast<int>(a->Events().triggerEnter.size());
+        enteredB += static_cast<int>(b->Events().triggerEnter.size());
+    }
+    EXPECT_EQ(a->GetPose(bodyA).position, b->GetPose(bodyB).position);
+    EXPECT_EQ(a->GetPose(bodyA).rotation, b->GetPose(bodyB).rotation);
+    EXPECT_GE(enteredB, 1) << "the trigger made with its body is in the world";
+    EXPECT_EQ(enteredA, enteredB);
+    EXPECT_TRUE(b->IsAlive(triggerB));
+}
+
+}  // namespace
+}  // namespace engine::physics::test

@@ -53,6 +53,9 @@ protected:
     ~LevelFlowTest() override {
         ShutDown();
         EventManager::OnLevelLoaded.Unsubscribe(this, &LevelFlowTest::Loaded);
+        // Back to the built-in values, which other tests read.
+        RemoteConfig::BossLevel_StartLevel = 5;
+        RemoteConfig::BossLevel_RepeatInterval = 5;
         RemoteConfig::enableAlternateLevels = false;
         GlobalPrefs::isBossLevelRestarted = false;
     }

@@ -209,3 +209,40 @@ TEST_F(PhysicsComponentTest, SleepingChildBodyStaysWhenItsParentObjectMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hears every staying contact and trigger.
+class StayCounter : public engine::Component {
+public:
+    int contacts = 0;
+    int triggers = 0;
+    void OnCollisionStay(const engine::Collision&) override { ++contacts; }
+    void OnTriggerStay(engine::Collider*) override { ++triggers; }
+};
+
+TEST_F(PhysicsComponentTest, StayCallbacksReachTheComponentsThatHandleThemEveryStep) {
+    Ground();
+    auto* box = Box("Box", {0, 0.5f, 0});
+    box->AddComponent<Recorder>();  // handles no stay: skipped after its first one
+    auto* counter = box->AddComponent<StayCounter>();
+    auto* zone = Create("Zone");
+    zone->GetTransform().SetPosition({0, 0.5f, 0});
+    auto* zc = zone->AddComponent<BoxCollider>();
+    zc->SetSize({3, 3, 3});
+    zc->SetIsTrigger(true);
+    Steps(5);
+    const int contacts = counter->contacts;
+    const int triggers = counter->triggers;
+    EXPECT_GE(contacts, 3);
+    EXPECT_GE(triggers, 3);
+    Steps(10);
+    EXPECT_EQ(counter->contacts, contacts + 10) << "one stay per step while resting";
+    EXPECT_EQ(counter->triggers, triggers + 10);
+    // A listener added later hears stays from its first step.
+    auto* late = box->AddComponent<StayCounter>();
+    Steps(3);
+    EXPECT_EQ(late->contacts, 3);
+}
+
+}  // namespace
