@@ -4,6 +4,13 @@
 
 namespace engine::physics {
 
+ContactTracker::ContactTracker() {
+    gathered_.reserve(kReservedPairs);
+    current_.reserve(kReservedPairs);
+    previous_.reserve(kReservedPairs);
+    raw_.reserve(kReservedPoints);
+}
+
 void ContactTracker::BeginStep() {
     gathered_.clear();
     raw_.clear();
@@ -32,6 +39,12 @@ void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId
     out.triggerStay.clear();
     out.triggerExit.clear();
     out.points.clear();
+    if (out.points.capacity() < kReservedPoints) {
+        for (auto* list : {&out.contactEnter, &out.contactStay, &out.contactExit, &out.triggerEnter, &out.triggerStay,
+                           &out.triggerExit})
+            list->reserve(kReservedPairs);
+        out.points.reserve(kReservedPoints);
+    }
 
     // Stable by the gather order, but in place: std::stable_sort allocates a buffer every step.
     std::sort(gathered_.begin(), gathered_.end(), [](const Entry& a, const Entry& b) {

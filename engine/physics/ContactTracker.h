@@ -30,6 +30,12 @@ class ContactTracker {
 public:
     /// Gap in metres up to which a touching pair keeps touching.
     static constexpr float kRestingSlop = 0.005f;
+    /// Pairs and points the lists hold before they first grow: enough for a few dozen ragdolls
+    /// tumbling at once, so a level in play does not allocate when a pile first gets busy.
+    static constexpr size_t kReservedPairs = 1024;
+    static constexpr size_t kReservedPoints = 4096;
+
+    ContactTracker();
 
     /// Forgets the points gathered so far (the previous step's pairs stay for the diff).
     void BeginStep();

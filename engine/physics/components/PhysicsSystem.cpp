@@ -419,6 +419,8 @@ void PhysicsSystem::DispatchEvents() {
             if (kind == Kind::Stay && !hearsStay(self, false)) return;
             Collision& col = scratch_;
             col.contacts.clear();
+            // Room for a busy pair's manifold points up front, so the first pile-up does not allocate.
+            if (col.contacts.capacity() < 64) col.contacts.reserve(64);
             col.collider = other;
             col.rigidbody = other->AttachedRigidbody();
             col.gameObject = other->Owner();
