@@ -99,8 +99,10 @@ TEST_F(FrameAllocationTest, ALevelInPlayAllocatesNothingPerFrameOnceWarm) {
         r.released = FramesThatAllocated(CountFrames(120));
         return r;
     };
-    // Warm: the first round grows the engine's reused buffers to what play needs.
+    // Warm: the first rounds grow the engine's reused buffers and Bullet's free lists to what
+    // play needs (the second ends in a fall the first did not).
     Frames(120);
+    play();
     play();
     const Round r = play();
     const std::vector<int> none;
