@@ -42,7 +42,9 @@ private:
     engine::Vec3 applied_;     // where this component last put it
     bool hasBase_ = false;
     float offset_ = 0;
-    float raise_ = 0;
+    float raise_ = 0;  // metres the camera is lifted to see over scenery
     bool settled_ = false;  // the level's first framing has been applied
-    std::vector<engine::RigidBody*> limbs_;  // reused every frame  // metres the camera is lifted to see over scenery
+    size_t lookCursor_ = 0;            // the next ragdoll checked for scenery
+    std::vector<char> hiddenFlags_;    // per ragdoll of the level: scenery hid it at its last check
+    std::vector<engine::RigidBody*> limbs_;  // reused by every look
 };
