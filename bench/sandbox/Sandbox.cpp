@@ -40,14 +40,14 @@ Result RunSandbox(int ragdolls) {
     std::filesystem::create_directories(dir);
     DataDir::SetOverride(dir);
     Prefs::Close();
-    // Awake bodies only: the figures must not depend on how soon things fall asleep.
-    const physics::WorldSettings saved = Physics::Settings();
-    Physics::Settings().allowSleeping = false;
     RemoteConfig::BossLevel_StartLevel = 100000;
     Result result;
     {
         Engine engine;
         GameBoot::RegisterScenes(engine);
+        // Awake bodies only: the figures must not depend on how soon things fall asleep. The
+        // setting belongs to this engine, so it is made after the game's own tuning.
+        Physics::Settings().allowSleeping = false;
         GlobalPrefs::CurrentLevel(0);
         engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
         engine.StepFrames(2, kStep);
@@ -104,7 +104,6 @@ Result RunSandbox(int ragdolls) {
     Prefs::Close();
     DataDir::ClearOverride();
     std::filesystem::remove_all(dir);
-    Physics::Settings() = saved;
     return result;
 }
 
