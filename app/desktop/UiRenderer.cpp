@@ -115,6 +115,9 @@ SpriteGlyph GlyphForSprite(std::string_view name) {
         {"icon_sound", {"\u266B", Color::White()}},
         {"icon_haptics", {"\u2248", Color::White()}},
         {"icon_gift", {"\u2726", Color::White()}},
+        {"icon_katana", {"\u2694", Color::White()}},
+        {"icon_shuriken", {"\u2734", Color::White()}},
+        {"icon_tnt", {"\u2739", Color::White()}},
     };
     for (const auto& i : kIcons)
         if (i.name == name) return i.glyph;
