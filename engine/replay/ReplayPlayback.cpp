@@ -40,13 +40,24 @@ void ReplayPlayback::Seek(float fraction) {
 
 void ReplayPlayback::StartFree() {
     if (free_) return;
-    // Orbit around what is drawn near the middle of the level's view, from where that camera is.
+    // Orbit around the middle of the smaller things drawn (bodies and props, not the ground and
+    // walls), from as far as the level's camera is from it.
     const ReplayCamera cam = reader_.Camera();
     const Vec3 forward = cam.rotation * Vec3::Forward();
-    distance_ = 8;
-    target_ = cam.position + forward * distance_;
-    yaw_ = std::atan2(forward.x, forward.z) * 57.29578f;
-    pitch_ = -std::asin(std::clamp(forward.y, -1.f, 1.f)) * 57.29578f;
+    Vec3 sum;
+    int n = 0;
+    for (const ReplayItem& it : reader_.Items()) {
+        const Vec3 s = it.look.size;
+        if (std::max({std::fabs(s.x * it.scale.x), std::fabs(s.y * it.scale.y), std::fabs(s.z * it.scale.z)}) > 2.5f)
+            continue;
+        sum = sum + it.pose.position;
+        ++n;
+    }
+    target_ = n ? sum * (1.f / static_cast<float>(n)) : cam.position + forward * 8.f;
+    distance_ = std::clamp(Distance(cam.position, target_), 2.f, 30.f);
+    const Vec3 look = (target_ - cam.position).Normalized();
+    yaw_ = std::atan2(look.x, look.z) * 57.29578f;
+    pitch_ = -std::asin(std::clamp(look.y, -1.f, 1.f)) * 57.29578f;
     free_ = true;
 }
 
