@@ -22,6 +22,7 @@ struct FrameHeader {
     double gameTime;
     uint16_t nActive, nPoses, nScales, nLooks, nParticles, nSounds;
     uint8_t key;
+    uint8_t sameItems;  // the same items as the frame before, in the same order: no list stored
     ReplayCamera camera;
 };
 constexpr size_t kPoseRecord = sizeof(uint16_t) + sizeof(ReplayPose);
@@ -272,6 +273,8 @@ void ReplayRecorder::Capture(SceneManager& scenes, double realSeconds) {
                   look, keyframe);
         }
     }
+    const bool sameItems = !keyframe && active_.size() == prevActive_.size() &&
+                           Same(active_.data(), prevActive_.data(), active_.size() * sizeof(uint16_t));
     // Items not seen this frame give their slots back.
     for (uint16_t slot : prevActive_)
         if (slots_[slot].seen != gen_) {
@@ -304,6 +307,7 @@ void ReplayRecorder::Capture(SceneManager& scenes, double realSeconds) {
     h.time = clock_;
     h.gameTime = Time::Now();
     h.key = keyframe ? 1 : 0;
+    h.sameItems = sameItems ? 1 : 0;
     h.nActive = static_cast<uint16_t>(prevActive_.size());
     h.nPoses = nPoses_;
     h.nScales = nScales_;
@@ -327,7 +331,7 @@ void ReplayRecorder::Capture(SceneManager& scenes, double realSeconds) {
         if (bytes) std::memcpy(at, src, bytes);
         at += bytes;
     };
-    copy(prevActive_.data(), prevActive_.size() * sizeof(uint16_t));
+    if (!sameItems) copy(prevActive_.data(), prevActive_.size() * sizeof(uint16_t));
     copy(poses_.data(), nPoses_ * kPoseRecord);
     copy(scales_.data(), nScales_ * kScaleRecord);
     copy(looks_.data(), nLooks_ * kLookRecord);
@@ -392,6 +396,7 @@ void ReplayRecorder::Store(const FrameIndex& in) {
 
 ReplayReader::ReplayReader(const ReplayRecorder& recorder) : rec_(recorder) {
     state_.resize(static_cast<size_t>(recorder.config_.maxItems));
+    active_.reserve(state_.size());
     items_.reserve(state_.size());
     particles_.reserve(static_cast<size_t>(recorder.config_.maxParticles));
 }
@@ -400,8 +405,10 @@ void ReplayReader::Apply(int i) {
     const ReplayRecorder::FrameIndex& f = rec_.Index(i);
     const uint8_t* at = rec_.ring_.data() + f.offset;
     const auto h = Take<FrameHeader>(at);
-    const uint8_t* activeAt = at;
-    at += h.nActive * sizeof(uint16_t);
+    if (!h.sameItems) {
+        active_.clear();
+        for (int k = 0; k < h.nActive; ++k) active_.push_back(Take<uint16_t>(at));
+    }
     for (int k = 0; k < h.nPoses; ++k) {
         const auto slot = Take<uint16_t>(at);
         state_[slot].pose = Take<ReplayPose>(at);
@@ -415,7 +422,7 @@ void ReplayReader::Apply(int i) {
         state_[slot].look = Take<ReplayLook>(at);
     }
     items_.clear();
-    for (int k = 0; k < h.nActive; ++k) items_.push_back(state_[Take<uint16_t>(activeAt)]);
+    for (uint16_t slot : active_) items_.push_back(state_[slot]);
     particles_.clear();
     for (int k = 0; k < h.nParticles; ++k) particles_.push_back(Take<ReplayParticle>(at));
     camera_ = h.camera;
@@ -441,7 +448,7 @@ void ReplayReader::Sounds(int i, std::vector<ReplaySound>& out) const {
     const ReplayRecorder::FrameIndex& f = rec_.Index(i);
     const uint8_t* at = rec_.ring_.data() + f.offset;
     const auto h = Take<FrameHeader>(at);
-    at += h.nActive * sizeof(uint16_t) + h.nPoses * kPoseRecord + h.nScales * kScaleRecord +
+    at += (h.sameItems ? 0 : h.nActive * sizeof(uint16_t)) + h.nPoses * kPoseRecord + h.nScales * kScaleRecord +
           h.nLooks * kLookRecord + h.nParticles * sizeof(ReplayParticle);
     for (int k = 0; k < h.nSounds; ++k) out.push_back(Take<ReplaySound>(at));
 }

@@ -157,6 +157,7 @@ private:
     void Apply(int i);
     const ReplayRecorder& rec_;
     std::vector<ReplayItem> state_;  // by slot
+    std::vector<uint16_t> active_;   // the slots drawn, in order
     std::vector<ReplayItem> items_;
     std::vector<ReplayParticle> particles_;
     ReplayCamera camera_;
