@@ -66,7 +66,7 @@ int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesyste
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     engine::ReplayPlayback& p = player.Playback();
-    p.Seek(0.66f);
+    p.Seek(0.5f);
     p.SetSpeed(0.5f);
     p.Orbit(110, 15);
     p.Zoom(1.3f);

@@ -21,7 +21,7 @@ std::filesystem::path NextReplayPath(std::string& error);
 void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& renderer, UiRenderer& ui);
 
 /// Writes `recorder`'s replay at half speed to `video`, then (when `shot` is given) a screenshot of replay
-/// mode two thirds in, with the free camera turned away from the level's. 0 when all was
+/// mode halfway in, with the free camera turned away from the level's. 0 when all was
 /// written, 1 otherwise (the reason printed).
 int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesystem::path& video,
                     const std::filesystem::path& shot, Window& window, SceneRenderer& renderer, UiRenderer& ui);
