@@ -64,6 +64,11 @@ def toggle_row(name, title, glyph, on_name, off_name, method, y):
         ]),
     ])
 
+# Plays the replay (the HUD's replay slot takes the request for both screens).
+REPLAY = {'target': 'Hud/ReplaySlot', 'component': 'ReplayButton', 'method': 'Play'}
+# Screens that cover the game hold the replay's recording while they are up.
+PAUSES_REPLAY = {'type': 'PausesReplay'}
+
 def game_ui():
     hud = node('Hud', stretch(), [], [
         # Weapons and spawning put their own pieces (progress bar, buttons, weapon bar) here.
@@ -74,6 +79,11 @@ def game_ui():
                [set_active('Settings', True)], [icon('Icon', 'icon_settings', (84, 84), color=INK)], sprite='round'),
         button('BtnRestart', rect(amin=(1, 1), pos=(-110, -110), size=(120, 120)), [1, 1, 1, 0.92],
                [ui_call('ReloadLevel')], [icon('Icon', 'icon_restart', (84, 84), color=INK)], sprite='round'),
+        # Shown once a ragdoll has died: the last seconds again, slowed down, from any angle.
+        node('ReplaySlot', stretch(), [{'type': 'ReplayButton', 'button': 'Hud/ReplaySlot/BtnReplay'}], [
+            button('BtnReplay', rect(amin=(1, 1), pos=(-110, -260), size=(120, 120)), ORANGE, [REPLAY],
+                   [icon('Icon', 'icon_play', (70, 70))], sprite='round', active=False),
+        ]),
         button('BtnCrossPromo', rect(amin=(0, 1), pos=(110, -260), size=(120, 120)), ORANGE,
                [ui_call('CrossPromotion')], [icon('Icon', 'icon_gift', (80, 80))], sprite='round', active=False),
         # Home is x = 0 at the right edge (the slide moves it to 300, off screen); the face
@@ -89,7 +99,7 @@ def game_ui():
             ]),
         ]),
     ])
-    settings = node('Settings', stretch(), [], [
+    settings = node('Settings', stretch(), [PAUSES_REPLAY], [
         dim(),
         node('Panel', rect(size=(760, 640)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'SETTINGS', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
@@ -103,7 +113,7 @@ def game_ui():
              for i in range(5)]
     rate = node('Rate', stretch(), [{'type': 'GameRateSystem', 'btnStars': [f'Rate/Panel/Stars/Star{i + 1}:Button' for i in range(5)],
                                      'txtMsg': 'Rate/Panel/TxtMsg:Text', 'msgDefault': 'Enjoying the game? Rate us!',
-                                     'msgTy': 'Thank you!'}], [
+                                     'msgTy': 'Thank you!'}, PAUSES_REPLAY], [
         dim(),
         node('Panel', rect(size=(800, 560)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'RATE US', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
@@ -113,7 +123,7 @@ def game_ui():
                    [set_active('Rate', False)], [label('Text', 'Later', 40, GREY)]),
         ]),
     ], active=False)
-    cross = node('CrossPromo', stretch(), [], [
+    cross = node('CrossPromo', stretch(), [PAUSES_REPLAY], [
         dim(),
         node('Panel', rect(size=(760, 600)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'MORE GAMES', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
@@ -148,16 +158,20 @@ def game_ui():
                 button('BtnContinue', rect(amin=(0.5, 0), pos=(0, 250), size=(520, 140)), GREEN,
                        [{'target': 'Win', 'component': 'LevelCompleteView', 'method': 'ButtonContinue'}],
                        [label('Text', 'CONTINUE', 60)], extra=[{'type': 'ButtonScaleAnimation', 'scaleAmount': 1.06}]),
-                button('BtnRetry', rect(amin=(0.5, 0), pos=(0, 100), size=(320, 90)), [0, 0, 0, 0],
+                button('BtnRetry', rect(amin=(0.5, 0), pos=(-180, 100), size=(300, 90)), [0, 0, 0, 0],
                        [{'target': 'Win', 'component': 'LevelCompleteView', 'method': 'ButtonRetry'}],
                        [label('Text', 'Retry', 44, GREY)]),
+                button('BtnReplay', rect(amin=(0.5, 0), pos=(180, 100), size=(300, 90)), BLUE, [REPLAY],
+                       [icon('Icon', 'icon_play', (44, 44), (-90, 0)), label('Text', 'Replay', 44, WHITE, rect(pos=(20, 0), size=(200, 80)))],
+                       sprite='pill'),
             ]),
             node('WinAdNotice', rect(size=(800, 80)), [], [label('Text', 'No video available right now', 42, WHITE)], active=False),
         ]),
     ], active=False)
     shop = node('Shop', stretch(), [{'type': 'SkinsController', 'skinItemTemplate': {'prefab': 'SkinCard'},
                                      'skinsContainer': 'Shop/Panel/View/Content',
-                                     'btnGetSkin': 'Shop/Panel/BtnGetSkin:Button', 'objAdNotAvailable': 'Shop/ShopAdNotice'}], [
+                                     'btnGetSkin': 'Shop/Panel/BtnGetSkin:Button', 'objAdNotAvailable': 'Shop/ShopAdNotice'},
+                                    PAUSES_REPLAY], [
         # The top of the screen stays clear: the level's own ragdolls are the live preview.
         node('Panel', {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 0.6], 'sizeDelta': [0, 0]},
              [pic(PANEL, 'sheet'), {'type': 'OrientationAnchors', 'landscapeAnchorMin': [0.44, 0],

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config ccache libbullet-dev libsqlite3-dev nlohmann-json3-dev
           libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri
-          xvfb xauth libcurl4-openssl-dev libcpp-httplib-dev libstb-dev)
+          xvfb xauth libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
+          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg)
 
 missing=()
 for p in "${packages[@]}"; do

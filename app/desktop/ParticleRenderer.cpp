@@ -76,7 +76,11 @@ void ParticleRenderer::Draw(const std::vector<engine::ParticleVertex>& vertices)
 void ParticleRenderer::Render(const Mat4& viewProj, const ViewSetup& view) {
     if (!program_) return;
     data_.Build(engine::ParticleSystem::Enabled(), view.position, view.rotation);
-    if (data_.alpha.empty() && data_.additive.empty()) return;
+    Render(viewProj, data_);
+}
+
+void ParticleRenderer::Render(const Mat4& viewProj, const engine::ParticleDrawData& data) {
+    if (!program_ || (data.alpha.empty() && data.additive.empty())) return;
     gl::UseProgram(program_);
     gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
     const GLint additive = gl::GetUniformLocation(program_, "uAdditive");
@@ -88,10 +92,10 @@ void ParticleRenderer::Render(const Mat4& viewProj, const ViewSetup& view) {
     glEnable(GL_BLEND);
     gl::Uniform1i(additive, 0);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Draw(data_.alpha);
+    Draw(data.alpha);
     gl::Uniform1i(additive, 1);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-    Draw(data_.additive);
+    Draw(data.additive);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     gl::BindVertexArray(0);

@@ -23,6 +23,8 @@ public:
     bool Init(std::string& error);
     /// Draws the live particles seen through `view` with `viewProj`.
     void Render(const Mat4& viewProj, const ViewSetup& view);
+    /// Draws particles already built into quads (a replay's).
+    void Render(const Mat4& viewProj, const engine::ParticleDrawData& data);
 
 private:
     void Draw(const std::vector<engine::ParticleVertex>& vertices);

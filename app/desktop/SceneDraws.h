@@ -8,6 +8,7 @@
 #include "render/MeshRenderer.h"
 
 namespace engine {
+class ParticleDrawData;
 class SceneManager;
 }
 
@@ -44,6 +45,8 @@ struct LineDraw {
 struct FrameDraws {
     std::vector<DrawItem> items;
     std::vector<LineDraw> lines;
+    /// Particles to draw instead of the live particle systems' (a replay's); null for the live.
+    const engine::ParticleDrawData* particles = nullptr;
 };
 
 /// Where a primitive goes: the model matrix of the unit mesh and, for capsules, the proportion.

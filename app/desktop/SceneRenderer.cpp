@@ -694,7 +694,8 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     }
     glDisable(GL_CULL_FACE);
     DrawLines(viewProj, view, draws.lines);
-    particles_.Render(viewProj, view);
+    if (draws.particles) particles_.Render(viewProj, *draws.particles);
+    else particles_.Render(viewProj, view);
     gl::BindVertexArray(0);
 }
 

@@ -495,4 +495,41 @@ void UiRenderer::DrawNotice(int width, int height, std::string_view message) {
     gl::BindVertexArray(0);
 }
 
+void UiRenderer::BeginOverlay(int width, int height) {
+    if (!program_) return;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    gl::UseProgram(program_);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
+                  Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
+                                 2.f / static_cast<float>(std::max(height, 1)), 1});
+    gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
+    snap_ = true;
+}
+
+void UiRenderer::OverlayBox(float x, float y, float w, float h, engine::Color color, float radius) {
+    if (!program_) return;
+    if (radius > 0)
+        DrawRect(x, y, w, h, {x + w * 0.5f, y + h * 0.5f}, Rounded, color, {w * 0.5f, h * 0.5f}, radius);
+    else
+        DrawRect(x, y, w, h, {x + w * 0.5f, y + h * 0.5f}, Solid, color);
+}
+
+void UiRenderer::OverlayLabel(std::string_view text, float cx, float cy, int pixelSize, engine::Color color) {
+    if (!program_ || !text_.Ready() || text.empty()) return;
+    if (const auto* t = text_.Get(text, pixelSize))
+        DrawTexture(*t, std::round(cx - static_cast<float>(t->width) * 0.5f),
+                    std::round(cy + static_cast<float>(t->height) * 0.5f), 1.f, color, Textured);
+}
+
+void UiRenderer::EndOverlay() {
+    glDisable(GL_BLEND);
+    gl::BindVertexArray(0);
+}
+
 }  // namespace desktop

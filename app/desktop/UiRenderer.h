@@ -55,6 +55,13 @@ public:
     bool DrewHand() const { return drewHand_; }
     /// A one-line warning bar across the top of the window (progress not being saved).
     void DrawNotice(int width, int height, std::string_view message);
+    /// Front-end panels over everything in window pixels (origin bottom-left), outside the
+    /// game's canvases (the replay's controls): BeginOverlay, boxes and labels, EndOverlay.
+    void BeginOverlay(int width, int height);
+    void OverlayBox(float x, float y, float w, float h, engine::Color color, float radius = 0);
+    /// `text` centred on (cx, cy), `pixelSize` tall.
+    void OverlayLabel(std::string_view text, float cx, float cy, int pixelSize, engine::Color color);
+    void EndOverlay();
 
 private:
     struct Vertex {

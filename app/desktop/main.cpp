@@ -29,6 +29,7 @@
 #include "desktop/ControllerRumble.h"
 #include "desktop/DropDemo.h"
 #include "desktop/InputBridge.h"
+#include "desktop/ReplayExportRun.h"
 #include "desktop/SceneDraws.h"
 #include "desktop/SceneRenderer.h"
 #include "desktop/Screenshot.h"
@@ -37,6 +38,7 @@
 #include "input/Input.h"
 #include "platform/DataDir.h"
 #include "platform/Screen.h"
+#include "replay/ReplayRecorder.h"
 #include "startup/GameBoot.h"
 #include "store/Prefs.h"
 
@@ -53,6 +55,7 @@ struct DesktopOptions {
     bool interactive = false;
     std::string levelFile;
     std::string screen;
+    std::string exportReplay, replayShot;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -92,6 +95,16 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view) {
              d.dropDemo = true;
              return std::string();
+         }},
+        {"--export-replay", "FILE", "after --autoplay's levels, save the replay of the last seconds as an MP4 video",
+         [&d](std::string_view v) {
+             d.exportReplay = v;
+             return v.empty() ? std::string("takes a file name") : std::string();
+         }},
+        {"--replay-screenshot", "FILE", "with --export-replay, also a PNG of replay mode from the free camera",
+         [&d](std::string_view v) {
+             d.replayShot = v;
+             return v.empty() ? std::string("takes a file name") : std::string();
          }},
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
          [&d](std::string_view v) {
@@ -199,11 +212,13 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
     bool saveShot = false;
+    std::unique_ptr<desktop::ReplayPlayer> replay;  // replay mode, while it is up
     while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         engine::Input& input = engine.GetInput();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (replay && replay->Feed(e, dw, dh)) continue;
             if (bridge.Feed(e, input)) continue;
             switch (e.type) {
                 case SDL_QUIT:
@@ -232,6 +247,18 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             dt = std::min(std::max(dt, 0.0), 0.1);
         }
         last = frameStart;
+        if (!replay && engine.Replay().TakePlaybackRequest())
+            replay = std::make_unique<desktop::ReplayPlayer>(engine.Replay(), audio.Live() ? &audio : nullptr);
+        if (replay) {
+            // The game waits untouched (no frame runs) while the replay draws in its place.
+            window.DrawableSize(dw, dh);
+            replay->Frame(dt, dw, dh, renderer, ui);
+            if (replay->TakeExportRequest()) desktop::SaveReplayVideo(*replay, window, renderer, ui);
+            if (replay->Finished()) replay.reset();
+            window.Swap();
+            if (!window.VsyncOn()) SDL_Delay(15);
+            continue;
+        }
         if (bot) bot->BeforeFrame();
         if (tour) tour->BeforeFrame(input);
         engine.Tick(dt);
@@ -281,6 +308,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
         window.Swap();
         if (limit >= 0 && engine::Time::RealNow() >= limit) break;
+        if (bot && bot->Finished() && !d.exportReplay.empty())
+            code = desktop::ExportReplayRun(engine.Replay(), d.exportReplay, d.replayShot, window, renderer, ui);
         if (bot && bot->Finished()) break;
 
         // Capped at the game's target rate also with vsync on: some drivers return at once.

@@ -41,6 +41,17 @@ public:
     /// The limiter's current gain (1 when nothing is loud).
     float LimiterGain() const { return limiterGain_; }
 
+    /// Told of every source that starts playing (the replay recorder); null for none.
+    using StartHook = void (*)(void* context, const AudioSource& source);
+    void SetStartHook(StartHook hook, void* context) {
+        startHook_ = hook;
+        startContext_ = context;
+    }
+    /// Called by AudioSource as it starts playing.
+    void Started(const AudioSource& source) {
+        if (startHook_) startHook_(startContext_, source);
+    }
+
     // Called by AudioSource as it starts and stops.
     void AddVoice(AudioSource* source);
     void RemoveVoice(AudioSource* source);
@@ -54,6 +65,8 @@ private:
     float limiterGain_ = 1;
     int holdFrames_ = 0;
     double pendingFrames_ = 0;
+    StartHook startHook_ = nullptr;
+    void* startContext_ = nullptr;
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@ void AudioSource::Play() {
         registered_ = true;
     }
     if (!playing_) Unregister();
+    else Engine::Current().Audio().Started(*this);
 }
 
 void AudioSource::Stop() {

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "input/Input.h"
 #include "physics/EnginePhysicsSettings.h"
+#include "replay/ReplayRecorder.h"
 #include "tween/TweenManager.h"
 
 namespace engine {
@@ -39,12 +40,16 @@ Engine::Engine(EngineConfig config) : config_(config) {
     tweens_ = std::make_unique<TweenManager>();
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<AudioMixer>();
+    replay_ = std::make_unique<ReplayRecorder>();
+    audio_->SetStartHook([](void* r, const AudioSource& s) { static_cast<ReplayRecorder*>(r)->SoundStarted(s); },
+                         replay_.get());
     scenes_ = std::make_unique<SceneManager>();
 }
 
 Engine::~Engine() {
     // Scenes first: their components may still stop routines and kill tweens.
     scenes_.reset();
+    audio_->SetStartHook(nullptr, nullptr);
     assets_.reset();
     tweens_.reset();
     routines_.reset();
@@ -129,6 +134,8 @@ void Engine::Tick(double realSeconds) {
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
     timings_.loadedScene = scenes_->LoadPending();
     scenes_->ApplyPendingLoad();
+    // What the frame draws, for the replay.
+    replay_->Capture(*scenes_, realSeconds);
     // 8. Sound: the frame's worth of output from what plays now.
     audio_->Advance(realSeconds, Time::timeScale_);
     ++Time::frameCount_;

@@ -23,6 +23,7 @@ class TweenManager;
 class Input;
 class AssetDatabase;
 class AudioMixer;
+class ReplayRecorder;
 
 /// Settings of the runtime, validated when it is built.
 struct EngineConfig {
@@ -52,6 +53,8 @@ public:
     const std::shared_ptr<MainThreadQueue>& MainQueue() { return mainQueue_; }
     /// The sound mixer, rendered once a frame after everything else.
     AudioMixer& Audio() { return *audio_; }
+    /// The recorder of the last seconds of what was drawn, captured at the end of every frame.
+    ReplayRecorder& Replay() { return *replay_; }
     /// The asset database, indexed on first use.
     AssetDatabase& Assets();
     /// Physics settings of this runtime's worlds (gravity, layer collisions, world settings).
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<AssetDatabase> assets_;
     std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
     std::unique_ptr<AudioMixer> audio_;
+    std::unique_ptr<ReplayRecorder> replay_;
     double accumulator_ = 0;
     FrameTimings timings_;
     struct Timed {

@@ -1,0 +1,18 @@
+#include "replay/PausesReplay.h"
+
+#include "core/Engine.h"
+#include "replay/ReplayRecorder.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(PausesReplay);
+
+void PausesReplay::OnEnable() {
+    if (Engine::Exists()) Engine::Current().Replay().Pause(true);
+}
+
+void PausesReplay::OnDisable() {
+    if (Engine::Exists()) Engine::Current().Replay().Pause(false);
+}
+
+}  // namespace engine

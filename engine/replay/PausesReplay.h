@@ -1,0 +1,17 @@
+#pragma once
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+namespace engine {
+
+/// Put on a screen that covers the game (a menu, a full-screen advert): the replay recorder
+/// holds while the screen is up.
+class PausesReplay : public Component {
+    COMPONENT(PausesReplay)
+public:
+    static void Reflect(Reflector<PausesReplay>&) {}
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine
