@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "ads/AdOverlay.h"
 #include "ads/AdServices.h"
 #include "ads/AdmobAdNetwork.h"
 #include "ads/EditorAdNetwork.h"
@@ -71,6 +72,8 @@ void AdsManager::Awake() {
             services ? static_cast<IAdNetwork*>(child("AdmobAdNetwork")->AddComponent<AdmobAdNetwork>())
                      : child("EditorAdNetwork")->AddComponent<EditorAdNetwork>();
     }
+    // Simulated services draw their adverts over the game.
+    if (services::AdServices::Simulation()) child("AdOverlay")->AddComponent<AdOverlay>();
     for (IAdNetwork* n : {Max(), Admob()})
         if (n && n->Owner()->GetTransform().Parent() != &Owner()->GetTransform())
             n->Owner()->GetTransform().SetParent(&Owner()->GetTransform());

@@ -86,7 +86,6 @@ private:
 class SimAdmobBanner : public AdmobBannerView, public std::enable_shared_from_this<SimAdmobBanner> {
 public:
     SimAdmobBanner(AdSimulation& sim, bool mrec) : sim_(sim), mrec_(mrec) {}
-    ~SimAdmobBanner() override { Hide(); }
     void LoadAd() override {
         const bool filled = sim_.DrawLoad();
         std::weak_ptr<SimAdmobBanner> weak = shared_from_this();
