@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ads/AdsManager.h"
+#include "common/AdDemo.h"
 #include "common/AppOptions.h"
 #include "common/ServicesSetup.h"
 #include "core/Engine.h"
@@ -20,7 +21,14 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
         std::printf("ads: off (logging networks)\n");
         return nullptr;
     }
-    auto parsed = services::AdSimSettings::Parse(opt.ads);
+    // "demo=WHAT" is the app's own: one advert shown shortly after start-up.
+    std::string spec = opt.ads, demo;
+    if (const auto at = spec.find("demo="); at != std::string::npos) {
+        const auto end = spec.find(',', at);
+        demo = spec.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+        spec.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    auto parsed = services::AdSimSettings::Parse(spec);
     if (!parsed) {
         error = parsed.error();
         return nullptr;
@@ -36,6 +44,12 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
     if (StartSceneIndex(opt) != GameBoot::kSplashScene) {
         engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdsManager");
         object->AddComponent<AdsManager>()->Initialize();
+    }
+    if (!demo.empty()) {
+        if (demo == "consent") ads->Simulation().storedConsent.reset();
+        engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdDemo");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<AdDemo>()->what = demo;
     }
     return ads;
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "ads/AdServices.h"
+#include "ads/AdTestScript.h"
+#include "core/Engine.h"
+#include "scene/SceneManager.h"
 #include "core/Time.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
@@ -48,10 +51,26 @@ engine::Text* AdOverlay::Label(engine::SceneObject* parent, const std::string& t
     return t;
 }
 
+engine::SceneObject* AdOverlay::Button(const std::string& name, engine::SceneObject* parent, float x0,
+                                       float y0, float x1, float y1, const std::string& label,
+                                       std::function<void()> onClick) {
+    engine::SceneObject* o = Panel(name, parent, x0, y0, x1, y1, 0x3949AB);
+    o->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+    Label(o, label, 34, 0xFFFFFF);
+    return o;
+}
+
+void AdOverlay::ShowTestScreen(bool shown) { testScreen_->SetActive(shown); }
+
 void AdOverlay::Awake() {
     root_ = Owner()->GetScene()->CreateObject("AdCanvas", &Owner()->GetTransform());
     root_->AddComponent<engine::RectTransform>();
     root_->AddComponent<engine::Canvas>()->sortOrder = SORT_ORDER;
+
+    banner_ = Panel("AdBanner", root_, 0, 0, 1, 0.065f, 0xFFFFFF);
+    bannerText_ = Label(banner_, "", 36, 0x1B2233);
+    mrec_ = Panel("AdMrec", root_, 0.22f, 0.08f, 0.78f, 0.30f, 0xFFF3C4);
+    Label(mrec_, "RAGDOLL SANDBOX\nNew traps every week", 40, 0x1B2233);
 
     // The house advert: the game advertising itself.
     fullScreen_ = Panel("AdFullScreen", root_, 0, 0, 1, 1, 0x1B2233);
@@ -81,11 +100,6 @@ void AdOverlay::Awake() {
     });
     closeLabel_ = Label(closeObj, "X", 48, 0x000000);
 
-    banner_ = Panel("AdBanner", root_, 0, 0, 1, 0.065f, 0xFFFFFF);
-    bannerText_ = Label(banner_, "", 36, 0x1B2233);
-    mrec_ = Panel("AdMrec", root_, 0.22f, 0.08f, 0.78f, 0.30f, 0xFFF3C4);
-    Label(mrec_, "RAGDOLL SANDBOX\nNew traps every week", 40, 0x1B2233);
-
     consent_ = Panel("AdConsent", root_, 0, 0, 1, 1, 0x000000);
     consent_->GetComponent<engine::Picture>()->color = Rgb(0x000000, 0.7f);
     engine::SceneObject* box = Panel("ConsentBox", consent_, 0.08f, 0.32f, 0.92f, 0.68f, 0xFFFFFF);
@@ -102,6 +116,41 @@ void AdOverlay::Awake() {
         if (services::AdSimulation* sim = services::AdServices::Simulation()) sim->AnswerConsent(false);
     });
     Label(decline, "Decline", 44, 0xFFFFFF);
+    // The ad test screen: each button drives one network directly.
+    auto* script = Owner()->AddComponent<AdTestScript>();
+    testEntry_ = Button("AdTestEntry", root_, 0.02f, 0.93f, 0.30f, 0.985f, "Ad test",
+                        [this] { ShowTestScreen(true); });
+    testScreen_ = Panel("AdTestScreen", root_, 0, 0, 1, 1, 0x101418);
+    Label(testScreen_, "Ad test", 64, 0xFFFFFF, 0.90f, 0.97f);
+    Label(testScreen_, "AdMob", 44, 0xFFD23F, 0.84f, 0.89f)->GetRectTransform()->anchorMax = {0.5f, 0.89f};
+    Label(testScreen_, "MAX", 44, 0xFFD23F, 0.84f, 0.89f)->GetRectTransform()->anchorMin = {0.5f, 0.84f};
+    struct Op { const char* name; const char* label; void (AdTestScript::*fn)(); };
+    const Op admob[] = {{"CallRewarded", "Rewarded", &AdTestScript::CallRewarded},
+                        {"CallInterstitial", "Interstitial", &AdTestScript::CallInterstitial},
+                        {"CallBanner", "Banner", &AdTestScript::CallBanner},
+                        {"HideBanner", "Hide banner", &AdTestScript::HideBanner},
+                        {"CallMrec", "MREC", &AdTestScript::CallMrec},
+                        {"HideMrec", "Hide MREC", &AdTestScript::HideMrec},
+                        {"CallInspector", "Inspector", &AdTestScript::CallInspector}};
+    const Op max[] = {{"MaxCallRewarded", "Rewarded", &AdTestScript::MaxCallRewarded},
+                      {"MaxCallInterstitial", "Interstitial", &AdTestScript::MaxCallInterstitial},
+                      {"MaxCallBanner", "Banner", &AdTestScript::MaxCallBanner},
+                      {"MaxHideBanner", "Hide banner", &AdTestScript::MaxHideBanner},
+                      {"MaxCallMrec", "MREC", &AdTestScript::MaxCallMrec},
+                      {"MaxHideMrec", "Hide MREC", &AdTestScript::MaxHideMrec}};
+    auto column = [&](const auto& ops, float x0, float x1) {
+        float top = 0.82f;
+        for (const Op& op : ops) {
+            auto fn = op.fn;
+            Button(std::string("AdTest") + op.name, testScreen_, x0, top - 0.07f, x1, top, op.label,
+                   [script, fn] { (script->*fn)(); });
+            top -= 0.085f;
+        }
+    };
+    column(admob, 0.05f, 0.47f);
+    column(max, 0.53f, 0.95f);
+    Button("AdTestClose", testScreen_, 0.30f, 0.10f, 0.70f, 0.17f, "Close", [this] { ShowTestScreen(false); });
+    testScreen_->SetActive(false);
     LateUpdate();
 }
 
@@ -137,4 +186,10 @@ void AdOverlay::LateUpdate() {
     if (banner) bannerText_->text = "Ragdoll Sandbox - " + sim->bannerVisible + " banner";
     mrec_->SetActive(sim && !sim->mrecVisible.empty());
     consent_->SetActive(sim && sim->ConsentAsked());
+    // The entry shows beside the settings view, in development builds only.
+    bool settingsOpen = false;
+    if (DEVELOPMENT_BUILD)
+        if (engine::SceneObject* o = engine::Engine::Current().Scenes().Active().Find("Settings"))
+            settingsOpen = o->ActiveInHierarchy();
+    testEntry_->SetActive(settingsOpen && !testScreen_->ActiveSelf());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "reflect/Reflect.h"
@@ -19,6 +20,15 @@ class AdOverlay : public engine::Component {
     COMPONENT(AdOverlay)
 public:
     static void Reflect(engine::Reflector<AdOverlay>&) {}
+
+    /// Development builds offer the ad test screen from the settings view.
+#ifdef RAGDOLL_RELEASE
+    static constexpr bool DEVELOPMENT_BUILD = false;
+#else
+    static constexpr bool DEVELOPMENT_BUILD = true;
+#endif
+    /// Opens or closes the ad test screen.
+    void ShowTestScreen(bool shown);
 
     /// Canvas sort order: above every game screen.
     static constexpr int SORT_ORDER = 1000;
@@ -41,6 +51,11 @@ private:
     engine::SceneObject* banner_ = nullptr;
     engine::SceneObject* mrec_ = nullptr;
     engine::SceneObject* consent_ = nullptr;
+    engine::SceneObject* testEntry_ = nullptr;
+    engine::SceneObject* testScreen_ = nullptr;
+    engine::SceneObject* Button(const std::string& name, engine::SceneObject* parent, float x0,
+                                float y0, float x1, float y1, const std::string& label,
+                                std::function<void()> onClick);
     engine::Text* title_ = nullptr;
     engine::Text* countdown_ = nullptr;
     engine::Text* closeLabel_ = nullptr;
