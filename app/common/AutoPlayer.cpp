@@ -204,6 +204,7 @@ void AutoPlayer::BeforeFrame() {
 }
 
 void AutoPlayer::PrintSummary() const {
+    std::printf("adverts closed by the bot: %d\n", ads_.Closed());
     for (const auto& l : completed_) {
         std::string props;
         for (const auto& p : l.props) props += (props.empty() ? "" : ",") + p;

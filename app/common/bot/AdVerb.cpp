@@ -53,8 +53,12 @@ bool AdVerb::Step(engine::Input& input) {
     if (releasePending_) {
         input.InjectPointerUp(at_);
         releasePending_ = false;
-        if (!sim->FullScreen()) ++closed_;
+        closePending_ = true;
         return true;
+    }
+    if (closePending_ && !sim->FullScreen()) {
+        closePending_ = false;
+        ++closed_;
     }
     if (sim->Shown() != lastShown_) {
         lastShown_ = sim->Shown();

@@ -27,6 +27,7 @@ private:
     bool Click(engine::Input& input, engine::Button* button);
 
     bool releasePending_ = false;
+    bool closePending_ = false;  // released on the close button, the advert not yet gone
     engine::Vec2 at_;
     bool watching_ = false;
     std::string following_ = "none";
