@@ -8,6 +8,9 @@
 #include "platform/Screen.h"
 #include "ui/Button.h"
 #include "ui/RectTransform.h"
+#include "scene/Scene.h"
+
+#include <string_view>
 
 namespace {
 
@@ -42,6 +45,38 @@ TEST_F(AdOverlayTest, CloseButtonAfterTheCountdownPaysAndUnpauses) {
     Run(0.5);
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+engine::Button* ButtonNamed(engine::Engine& e, std::string_view name) {
+    engine::Button* found = nullptr;
+    e.Scenes().ForEach([&](engine::Scene& s) {
+        for (engine::Button* b : s.FindObjectsOfType<engine::Button>(true))
+            if (b->Owner()->Name() == name) found = b;
+    });
+    return found;
+}
+
+TEST_F(AdOverlayTest, SettingsViewOffersTheAdTestScreen) {
+    engine::Screen::SetSize(540, 960);
+    AdsManager* ads = StartedManager();
+    engine::Button* entry = ButtonNamed(GetEngine(), "AdTestEntry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->Owner()->ActiveInHierarchy()) << "only beside the settings view";
+    Create("Settings");
+    Frames(1);
+    Click(entry);
+    engine::Button* inter = ButtonNamed(GetEngine(), "AdTestMaxCallInterstitial");
+    Click(inter);
+    ASSERT_TRUE(Sim().FullScreen());
+    EXPECT_EQ(Sim().FullScreen()->placement, "test_inter");
+    EXPECT_TRUE(ads->canShowInterstitial) << "the test screen bypasses the manager";
+}
+
+TEST_F(AdOverlayTest, TheManagersEndIsTheSessionsEnd) {
+    AdsManager* ads = StartedManager();
+    AnalyticsManager::ClearRecorded();
+    engine::DestroyImmediate(ads->Owner());
+    EXPECT_EQ(Calls("SessionEnd").size(), 1u);
 }
 
 }  // namespace
