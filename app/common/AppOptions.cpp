@@ -9,7 +9,8 @@ void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +
                        " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]"
                        " [--autoplay] [--levels N] [--stats]"
-                       " [--services-url URL] [--skip-startup] [--quiet] [--dump-sounds DIR]";
+                       " [--services-url URL] [--skip-startup] [--quiet] [--dump-sounds DIR]"
+                       " [--ads SPEC]";
     for (const AppFlag& f : app.flags)
         line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
     std::puts(line.c_str());
@@ -26,7 +27,9 @@ void PrintAppUsage(const AppCommandLine& app) {
         "  --skip-startup start in the game scene, without the splash and loading scenes (as\n"
         "                 --autoplay does, on the built-in configuration)\n"
         "  --quiet        keep the engine log off the console\n"
-        "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit");
+        "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit\n"
+        "  --ads SPEC     simulated adverts, e.g. fill=0.8,delay=1.5,fail=0.05 (also countdown=S,\n"
+        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1); off: logging networks");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -85,6 +88,9 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
                              v ? v : "");
                 return ParseOutcome::Error;
             }
+        } else if (a == "--ads") {
+            if (!(v = value("--ads"))) return ParseOutcome::Error;
+            o.ads = v;  // checked when the ad services start
         } else if (a == "--dump-sounds") {
             if (!(v = value("--dump-sounds"))) return ParseOutcome::Error;
             o.dumpSounds = v;

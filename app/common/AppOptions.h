@@ -40,6 +40,8 @@ struct AppOptions {
     bool quiet = false;
     /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.
     std::string dumpSounds;
+    /// The simulated ad services ("fill=0.8,delay=1.5,fail=0.05"); "off": the logging networks.
+    std::string ads;
 };
 
 /// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line

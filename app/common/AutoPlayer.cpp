@@ -38,6 +38,7 @@ AutoPlayer::~AutoPlayer() {
 void AutoPlayer::OnLevelLoaded(const std::string& label) {
     // Counted once the screens have moved on: the last death's own joint breaks come after it.
     if (phase_ == Phase::LevelDone) {
+        current_.ad = ads_.TakeFollowing();
         completed_.push_back(current_);
         if (!current_.boss) ++normalCompleted_;
     }
@@ -59,6 +60,7 @@ void AutoPlayer::OnLevelComplete(bool normal) {
     if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
     if (phase_ == Phase::Verb) verbs_.Abort();
     phase_ = Phase::LevelDone;
+    ads_.LevelCompleted();
 }
 
 void AutoPlayer::OnJointBreak() { ++current_.jointsBroken; }
@@ -127,6 +129,8 @@ void AutoPlayer::BeforeFrame() {
     const double now = engine::Time::RealNow();
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
+    // An advert covers everything: close it first.
+    if (ads_.Step(input)) return;
     // Open screens come first; the bot never drags under one.
     if ((phase_ == Phase::Waiting || phase_ == Phase::Cooling || phase_ == Phase::LevelDone) && screens_.Step(input))
         return;
@@ -200,10 +204,11 @@ void AutoPlayer::BeforeFrame() {
 }
 
 void AutoPlayer::PrintSummary() const {
+    std::printf("adverts closed by the bot: %d\n", ads_.Closed());
     for (const auto& l : completed_) {
         std::string props;
         for (const auto& p : l.props) props += (props.empty() ? "" : ",") + p;
-        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d props=%s\n", l.label.c_str(), l.ragdolls,
-                    l.seconds, l.jointsBroken, props.empty() ? "-" : props.c_str());
+        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d props=%s ad=%s\n", l.label.c_str(),
+                    l.ragdolls, l.seconds, l.jointsBroken, props.empty() ? "-" : props.c_str(), l.ad.c_str());
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bot/AdVerb.h"
 #include "common/bot/BotVerbs.h"
 #include "common/bot/ScreenVerb.h"
 #include "common/bot/PropVerb.h"
@@ -29,6 +30,8 @@ public:
         bool boss = false;
         /// Props the bot set off, in order.
         std::vector<std::string> props;
+        /// The advert that followed the level ("interstitial", "none"...).
+        std::string ad = "none";
     };
 
     /// Stops after `levels` completed normal levels (0: never); boss levels are played between.
@@ -80,5 +83,6 @@ private:
     int normalCompleted_ = 0;
     double noTargetSince_ = -1;  // real time the bot last found nothing to grab, -1: it did
     ScreenVerb screens_;
+    AdVerb ads_;  // adverts: waits out the countdown, clicks close
     PropVerb props_{engine_};
 };

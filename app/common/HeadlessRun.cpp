@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "common/AdsSetup.h"
 #include "common/AnalyticsSetup.h"
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
@@ -22,6 +23,9 @@ int RunHeadless(const AppOptions& opt) {
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
     auto analytics = StartAnalytics(services->Settings());
+    std::string adsError;
+    auto ads = StartAds(engine, opt, true, adsError);
+    if (!adsError.empty()) return std::fprintf(stderr, "headless: %s\n", adsError.c_str()), 2;
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 

@@ -12,6 +12,7 @@
 #include "audio/AudioListener.h"
 #include "common/AnalyticsSetup.h"
 #include "common/AppOptions.h"
+#include "common/AdsSetup.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
 #include "common/SoundDump.h"
@@ -176,6 +177,9 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     GameBoot::RegisterScenes(engine);
     auto services = StartServices(engine, opt);
     auto analytics = StartAnalytics(services->Settings());
+    std::string adsError;
+    auto ads = StartAds(engine, opt, false, adsError);
+    if (!adsError.empty()) return std::fprintf(stderr, "ragdoll_desktop: %s\n", adsError.c_str()), 2;
     if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
     LevelFollower follower;
     std::unique_ptr<AutoPlayer> bot;
@@ -229,6 +233,11 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
                     if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) saveShot = true;
                     break;
                 case SDL_WINDOWEVENT:
+                    // Focus lost and regained is the app going to the background and back.
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        if (services::AdmobService* admob = services::AdServices::Admob())
+                            admob->NotifyAppState(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         window.DrawableSize(dw, dh);
                         engine::Screen::SetSize(dw, dh);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdsPlacement.h"
+#include "ads/IAdNetwork.h"
 #include "reflect/Reflect.h"
 #include "scene/Component.h"
 
@@ -21,16 +22,11 @@
 /// A refused request never runs `actionToCall` nor calls a rewarded callback, so a caller that
 /// must move on does so itself when the answer is false and its action has not run.
 ///
-/// For now no ad network is attached, so every request takes the "no advert loaded" path:
-/// - the availability and pacing queries answer false;
-/// - `CallInterstitial` runs `actionToCall` at once and returns false;
-/// - `ShowRewardedAd` calls `callback` with false at once;
-/// - banner, MREC, app-open and test operations do nothing.
-/// Still to come with the networks: the two network slots and their start-up, the gates
-/// (connectivity, device and free memory, pacing), the network choice and its analytics, the
-/// interstitial time-out, the banner refresh, the close and app-state notifications, and the
-/// session-end report on quit. `CanShowAdInThisLevel`, `OnInterstitialClosed` and
-/// `SetRamThreshold` already work as they will.
+/// Networks: the MAX slot (`adNetwork`) and the AdMob slot (`admobAdNetwork`). Empty slots are
+/// filled when the manager wakes: the MAX and AdMob adapters when ad services are installed
+/// (services::AdServices), the logging EditorAdNetwork otherwise. Both live under the manager's
+/// object. Pacing counts in the manager's local clock (LocalNow), which follows the engine's
+/// real time, so a virtual-clock run paces like a real one.
 class AdsManager : public engine::Component {
     COMPONENT(AdsManager)
 public:
@@ -57,10 +53,25 @@ public:
     /// A medium rectangle is on screen, so the banner refresh pauses.
     bool isMrecShowing = false;
 
+    /// The MAX slot.
+    engine::Ref<IAdNetwork> adNetwork;
+    /// The AdMob slot.
+    engine::Ref<IAdNetwork> admobAdNetwork;
+
     static void Reflect(engine::Reflector<AdsManager>& r) {
         r.Field("Init_MemoryThreshold", &AdsManager::Init_MemoryThreshold);
         r.Field("AdShow_MemoryThershold", &AdsManager::AdShow_MemoryThershold);
     }
+
+    /// Installed memory (MB) a device needs, strictly exceeded, before any advert is shown.
+    static constexpr int32_t DEVICE_MEMORY_GATE = 2048;
+    /// Real seconds after which a shown interstitial's continuation runs anyway.
+    static constexpr float INTERSTITIAL_TIMEOUT = 60;
+    /// Game seconds after a full-screen close before an app-open advert may show again.
+    static constexpr float APP_OPEN_REENABLE_DELAY = 3;
+
+    /// The manager's local wall clock: start-up time plus the engine's real time since.
+    static std::chrono::system_clock::time_point LocalNow();
 
     /// The single manager, or null when there is none; found among the loaded scenes (and then
     /// kept) while none has registered yet.
@@ -129,9 +140,47 @@ public:
     void ShowMrecBanner();
     void HideMrecBanner();
 
+    /// The app went to the background (false) or came back (true).
+    void OnAppStateChanged(bool foreground);
+    /// A full-screen advert closed (AdMob close event, MAX hidden): common close, then app-open
+    /// allowed again 3 seconds later.
+    void OnFullScreenAdClosed();
+    /// The MAX interstitial could not be displayed.
+    void OnMaxInterstitialDisplayFailed();
+    /// The MAX service finished its initialisation.
+    void OnMaxInitialized(bool success);
+    /// A MAX banner loaded: the MAX banner replaces AdMob's.
+    void OnMaxBannerLoaded();
+
+    /// The interstitial time-out is running.
+    bool TimeoutRunning() const { return static_cast<bool>(timeoutRoutine_); }
+    /// The banner refresh runs.
+    bool BannerRefreshRunning() const { return static_cast<bool>(bannerRefresh_); }
+
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    bool Online() const;
+    bool BigDevice() const;
+    bool EnoughFreeMemory() const;
+    bool TryInterstitial(AdsPlacement placement, std::function<void()> actionToCall);
+    void ShowInterstitial(const std::string& placement);
+    void StartBannerRefreshWait();
+    engine::Routine BannerRefreshWait();
+    engine::Routine InterstitialTimeout();
+    IAdNetwork* Max() const { return adNetwork.Get(); }
+    IAdNetwork* Admob() const { return admobAdNetwork.Get(); }
+
     static inline engine::Ref<AdsManager> m_Instance;
+    bool initialized_ = false;
+    engine::RoutineHandle timeoutRoutine_;
+    engine::RoutineHandle bannerWait_;
+    engine::RoutineHandle bannerRefresh_;
+    int maxSubscription_ = 0;
+    int appStateSubscription_ = 0;
+    std::shared_ptr<bool> alive_;
 };

@@ -31,32 +31,6 @@ TEST_F(AdsManagerTest, NoManagerReadsAsNull) {
     EXPECT_EQ(AdsManager::Instance(), nullptr);
 }
 
-// The level complete screen must never wait for an advert that is not there.
-TEST_F(AdsManagerTest, ContinuationRunsAtOnceWhenNoAdvertIsLoaded) {
-    auto* ads = Create("Ads")->AddComponent<AdsManager>();
-    struct Case {
-        AdsPlacement placement;
-        bool isQuickAd;
-    };
-    for (Case c :
-         {Case{AdsPlacement::level_complete, false}, Case{AdsPlacement::level_restart, false},
-          Case{AdsPlacement::level_complete, true}}) {
-        int runs = 0;
-        EXPECT_FALSE(ads->CallInterstitial(
-            c.placement, [&runs] { ++runs; }, c.isQuickAd));
-        EXPECT_EQ(runs, 1) << ToString(c.placement) << " quick " << c.isQuickAd;
-    }
-    EXPECT_FALSE(ads->CallInterstitial(AdsPlacement::level_restart, nullptr, false));
-
-    engine::LogCapture log;
-    std::vector<bool> results;
-    ads->ShowRewardedAd("weapons", [&results](bool earned) { results.push_back(earned); });
-    EXPECT_EQ(results, std::vector<bool>{false}) << "no network had an advert";
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"IsMaxRewardedAdLoaded False",
-                                                     "IsAdmobRewardedAdLoaded False"}));
-    ads->ShowRewardedAd("weapons", nullptr);
-}
-
 TEST_F(AdsManagerTest, InstanceSurvivesASceneReload) {
     // The splash scene holds a manager; reloading it brings a second one, which must go.
     GetEngine().Scenes().AddBuildScene("Splash", [](engine::Scene& s) {

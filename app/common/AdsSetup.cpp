@@ -1,0 +1,55 @@
+#include "common/AdsSetup.h"
+
+#include <cstdio>
+
+#include "ads/AdsManager.h"
+#include "common/AdDemo.h"
+#include "common/AppOptions.h"
+#include "common/ServicesSetup.h"
+#include "core/Engine.h"
+#include "scene/Scene.h"
+#include "startup/GameBoot.h"
+#include "store/Prefs.h"
+
+namespace {
+constexpr const char* kConsentKey = "AdConsent";  // 1 agreed, 2 declined
+}
+
+std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, const AppOptions& opt,
+                                                        bool headless, std::string& error) {
+    if (opt.ads == "off") {
+        std::printf("ads: off (logging networks)\n");
+        return nullptr;
+    }
+    // "demo=WHAT" is the app's own: one advert shown shortly after start-up.
+    std::string spec = opt.ads, demo;
+    if (const auto at = spec.find("demo="); at != std::string::npos) {
+        const auto end = spec.find(',', at);
+        demo = spec.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+        spec.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    auto parsed = services::AdSimSettings::Parse(spec);
+    if (!parsed) {
+        error = parsed.error();
+        return nullptr;
+    }
+    services::AdSimSettings settings = parsed.value();
+    // Nobody watches a headless run without the bot: its adverts close themselves.
+    if (headless && !opt.autoplay && opt.ads.find("autoclose") == std::string::npos) settings.autoclose = true;
+    auto ads = std::make_unique<services::SimulatedAdServices>(settings);
+    if (const int stored = engine::Prefs::GetInt(kConsentKey, 0); stored > 0)
+        ads->Simulation().storedConsent = stored == 1;
+    ads->Simulation().onConsentStored = [](bool agreed) { engine::Prefs::SetInt(kConsentKey, agreed ? 1 : 2); };
+    std::printf("ads: simulated, %s\n", settings.ToString().c_str());
+    if (StartSceneIndex(opt) != GameBoot::kSplashScene) {
+        engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdsManager");
+        object->AddComponent<AdsManager>()->Initialize();
+    }
+    if (!demo.empty()) {
+        if (demo == "consent") ads->Simulation().storedConsent.reset();
+        engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdDemo");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<AdDemo>()->what = demo;
+    }
+    return ads;
+}

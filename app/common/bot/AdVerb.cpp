@@ -1,0 +1,74 @@
+#include "common/bot/AdVerb.h"
+
+#include "ads/AdOverlay.h"
+#include "ads/AdServices.h"
+#include "core/Engine.h"
+#include "input/Input.h"
+#include "scene/Scene.h"
+#include "ui/Button.h"
+#include "ui/RectTransform.h"
+
+namespace {
+AdOverlay* Overlay() {
+    AdOverlay* found = nullptr;
+    engine::Engine::Current().Scenes().ForEach([&found](engine::Scene& s) {
+        if (!found) found = s.FindObjectOfType<AdOverlay>();
+    });
+    return found;
+}
+
+const char* KindName(services::SimAdKind kind) {
+    switch (kind) {
+        case services::SimAdKind::Interstitial: return "interstitial";
+        case services::SimAdKind::Rewarded: return "rewarded";
+        case services::SimAdKind::AppOpen: return "app_open";
+        default: return "none";
+    }
+}
+}  // namespace
+
+void AdVerb::LevelCompleted() {
+    watching_ = true;
+    following_ = "none";
+}
+
+std::string AdVerb::TakeFollowing() {
+    watching_ = false;
+    return std::exchange(following_, "none");
+}
+
+bool AdVerb::Click(engine::Input& input, engine::Button* button) {
+    if (!button || !button->Owner()->ActiveInHierarchy()) return true;
+    auto* rect = button->GetComponent<engine::RectTransform>();
+    if (!rect) return true;
+    at_ = rect->ScreenRect().Center();
+    input.InjectPointerDown(at_);
+    releasePending_ = true;
+    return true;
+}
+
+bool AdVerb::Step(engine::Input& input) {
+    services::AdSimulation* sim = services::AdServices::Simulation();
+    if (!sim) return false;
+    if (releasePending_) {
+        input.InjectPointerUp(at_);
+        releasePending_ = false;
+        closePending_ = true;
+        return true;
+    }
+    if (closePending_ && !sim->FullScreen()) {
+        closePending_ = false;
+        ++closed_;
+    }
+    if (sim->Shown() != lastShown_) {
+        lastShown_ = sim->Shown();
+        if (watching_ && following_ == "none" && sim->FullScreen())
+            following_ = KindName(sim->FullScreen()->kind);
+    }
+    AdOverlay* overlay = Overlay();
+    if (sim->ConsentAsked()) return overlay ? Click(input, overlay->AgreeButton()) : true;
+    if (!sim->FullScreen()) return false;
+    // Waits the countdown out, as a player who wants the reward would.
+    if (sim->CloseOffered() && overlay) return Click(input, overlay->CloseButton());
+    return true;
+}

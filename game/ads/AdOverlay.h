@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+namespace engine {
+class Button;
+class Picture;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+/// Draws the simulated ad services' adverts as engine UI above the game: the full-screen house
+/// advert (title, picture, countdown, then its close button), the banner strip, the MREC and the
+/// consent dialog. The game is paused while a full-screen advert is up.
+class AdOverlay : public engine::Component {
+    COMPONENT(AdOverlay)
+public:
+    static void Reflect(engine::Reflector<AdOverlay>&) {}
+
+    /// Development builds offer the ad test screen from the settings view.
+#ifdef RAGDOLL_RELEASE
+    static constexpr bool DEVELOPMENT_BUILD = false;
+#else
+    static constexpr bool DEVELOPMENT_BUILD = true;
+#endif
+    /// Opens or closes the ad test screen.
+    void ShowTestScreen(bool shown);
+
+    /// Canvas sort order: above every game screen.
+    static constexpr int SORT_ORDER = 1000;
+
+    /// The full-screen advert's close button (shown when it may be pressed).
+    engine::Button* CloseButton() const { return close_; }
+    /// The consent dialog's agree button.
+    engine::Button* AgreeButton() const { return agree_; }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    engine::SceneObject* Panel(const std::string& name, engine::SceneObject* parent, float x0,
+                               float y0, float x1, float y1, unsigned rgb);
+    engine::Text* Label(engine::SceneObject* parent, const std::string& text, int size,
+                        unsigned rgb, float y0 = 0, float y1 = 1);
+    engine::SceneObject* root_ = nullptr;
+    engine::SceneObject* fullScreen_ = nullptr;
+    engine::SceneObject* banner_ = nullptr;
+    engine::SceneObject* mrec_ = nullptr;
+    engine::SceneObject* consent_ = nullptr;
+    engine::SceneObject* testEntry_ = nullptr;
+    engine::SceneObject* testScreen_ = nullptr;
+    engine::SceneObject* Button(const std::string& name, engine::SceneObject* parent, float x0,
+                                float y0, float x1, float y1, const std::string& label,
+                                std::function<void()> onClick);
+    engine::Text* title_ = nullptr;
+    engine::Text* countdown_ = nullptr;
+    engine::Text* closeLabel_ = nullptr;
+    engine::Text* bannerText_ = nullptr;
+    engine::Button* close_ = nullptr;
+    engine::Button* agree_ = nullptr;
+    bool paused_ = false;
+};

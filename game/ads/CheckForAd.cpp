@@ -1,0 +1,12 @@
+#include "ads/CheckForAd.h"
+
+#include "ads/AdsManager.h"
+#include "scene/SceneObject.h"
+
+REGISTER_COMPONENT(CheckForAd);
+
+void CheckForAd::Update() {
+    AdsManager* ads = AdsManager::Instance();
+    canShowAd = ads && ads->IsInterCanBeSeenAfterLastInter();
+    if (engine::SceneObject* o = obj.Get()) o->SetActive(canShowAd);
+}

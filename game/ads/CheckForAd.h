@@ -1,0 +1,17 @@
+#pragma once
+
+#include "reflect/Reflect.h"
+#include "scene/Component.h"
+
+/// Shows `obj` only while an interstitial may be shown (the pacing query, each frame).
+class CheckForAd : public engine::Component {
+    COMPONENT(CheckForAd)
+public:
+    engine::Ref<engine::SceneObject> obj;
+    /// The last answer.
+    bool canShowAd = false;
+
+    static void Reflect(engine::Reflector<CheckForAd>& r) { r.Field("obj", &CheckForAd::obj); }
+
+    void Update() override;
+};
