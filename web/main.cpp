@@ -62,6 +62,7 @@ struct WebGame {
     int levelsLoaded = 0;
     double physicsMsSum = 0;
     long physicsFrames = 0;
+    long physicsSteps = 0;
     std::string state;  // the last web_state() answer, kept alive for the caller
 
     void OnLevelComplete(bool) { ++levelsCompleted; }
@@ -100,6 +101,7 @@ void Frame() {
     const auto& timings = g.engine->LastFrameTimings();
     g.physicsMsSum += timings.physicsMs;
     ++g.physicsFrames;
+    g.physicsSteps += timings.physicsSteps;
 
     const int dw = engine::Screen::Width(), dh = engine::Screen::Height();
     const desktop::ViewSetup view = desktop::MainView();
@@ -132,7 +134,7 @@ extern "C" {
 
 /// Where the game is, as JSON: scene, stored level, levels completed this page, ragdolls alive
 /// and dead, the screen points (CSS pixels from the top left) of living limbs a press would
-/// grab, commits waiting for IndexedDB and the mean physics step.
+/// grab, commits waiting for IndexedDB, and the mean physics cost per frame and per step.
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
     if (!game || !game->engine) return "{}";
     WebGame& g = *game;
@@ -167,11 +169,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
     char head[512];
     std::snprintf(head, sizeof head,
                   "{\"frame\":%ld,\"scene\":%d,\"level\":%lld,\"levelsCompleted\":%d,\"levelsLoaded\":%d,"
-                  "\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,\"width\":%d,\"height\":%d,",
+                  "\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
                   engine::Time::FrameCount(), g.engine->Scenes().Active().BuildIndex(),
                   static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1, g.levelsCompleted,
                   g.levelsLoaded, alive, dead, web::UnsyncedCommits(), static_cast<int>(engine::Prefs::UnsavedCount()),
                   g.physicsFrames ? g.physicsMsSum / static_cast<double>(g.physicsFrames) : 0.0,
+                  g.physicsSteps ? g.physicsMsSum / static_cast<double>(g.physicsSteps) : 0.0,
                   engine::Screen::Width(), engine::Screen::Height());
     g.state = std::string(head) + "\"label\":\"" + Escaped(label) + "\",\"limbs\":[" + limbs + "]}";
     return g.state.c_str();
@@ -182,6 +185,7 @@ EMSCRIPTEN_KEEPALIVE void web_reset_timing() {
     if (!game) return;
     game->physicsMsSum = 0;
     game->physicsFrames = 0;
+    game->physicsSteps = 0;
 }
 
 }  // extern "C"
@@ -248,6 +252,7 @@ int main(int argc, char** argv) {
     }
     if (!g.levelFile.empty() && !UseLevelPrefab(*g.engine, g.levelFile, error)) {
         std::printf("ragdoll_web: %s\n", error.c_str());
+        EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, error.c_str());
         return 2;
     }
     g.bridge = std::make_unique<desktop::InputBridge>(g.window);

@@ -94,7 +94,7 @@ const firstFrameMs = await page.evaluate(() => window.ragdollFirstFrameMs);
 log(`level ${s.level} ("${s.label}") playing ${((Date.now() - started) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
 if (s.level !== 1) fail(`a fresh profile starts at level ${s.level}, not 1`);
 await sleep(800);  // the ragdoll settles
-await page.screenshot({ path: path.join(shotDir, 'level-start.png') });
+await page.screenshot({ path: path.join(shotDir, 'level-start.jpg'), type: 'jpeg', quality: 85 });
 
 // Throw the ragdoll until it dies and the level completes.
 let throws = 0, deaths = 0;
@@ -109,16 +109,21 @@ while (Date.now() < playEnd) {
   }
   const limb = s.limbs[Math.floor(Math.random() * s.limbs.length)];
   await fling(page, limb, throws % 2 ? 1 : -1);
-  if (throws === 0) await page.screenshot({ path: path.join(shotDir, 'throw.png') });
+  if (throws === 0) await page.screenshot({ path: path.join(shotDir, 'throw.jpg'), type: 'jpeg', quality: 85 });
   ++throws;
-  await sleep(1200);
+  // The ragdoll falls; a death shows only until the next level replaces it.
+  for (let i = 0; i < 12; ++i) {
+    await sleep(100);
+    const now = await state(page);
+    if (now) deaths = Math.max(deaths, now.dead);
+  }
   if (problems.length) fail(problems.join('\n'));
 }
 s = await state(page);
 if (s.levelsCompleted < 1) fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
 log(`level complete after ${throws} throw(s), ${deaths} ragdoll(s) seen dead; stored level now ${s.level}`);
 await sleep(1500);
-await page.screenshot({ path: path.join(shotDir, 'level-complete.png') });
+await page.screenshot({ path: path.join(shotDir, 'next-level.jpg'), type: 'jpeg', quality: 85 });
 s = await waitFor(page, 'progress saved to IndexedDB', s => s.level === 2 && s.unsynced === 0, 20);
 await page.waitForFunction(() => !Module.ragdollSyncing(), { timeout: 20000 });
 
@@ -128,7 +133,7 @@ s = await waitFor(page, 'the game after a reload', s => s.scene === 2 && s.label
 if (s.level !== 2) fail(`after the reload the stored level is ${s.level}, not 2: the progress was lost`);
 log(`after the reload the game is at level ${s.level} ("${s.label}")`);
 await sleep(1000);
-await page.screenshot({ path: path.join(shotDir, 'after-reload.png') });
+await page.screenshot({ path: path.join(shotDir, 'after-reload.jpg'), type: 'jpeg', quality: 85 });
 
 if (problems.length) fail(problems.join('\n'));
 await browser.close();
