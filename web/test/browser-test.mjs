@@ -79,7 +79,8 @@ async function fling(page, at, direction) {
   }
   const top = at[1] - 12 * 18;
   for (let i = 1; i <= 4; ++i) {
-    await t.touchMove(at[0] + direction * i * 40, Math.min(840, top + i * 160));
+    // The finger stays on the screen, as a real one does.
+    await t.touchMove(Math.min(385, Math.max(5, at[0] + direction * i * 40)), Math.min(835, top + i * 160));
     await sleep(16);
   }
   await t.touchEnd();
