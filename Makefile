@@ -9,7 +9,7 @@ BUILD_DIR ?= build
 endif
 ARGS ?=
 
-.PHONY: setup build play test bench clean format services
+.PHONY: setup build play test bench clean format services web web-build web-test
 
 setup:
 	@./scripts/setup.sh
@@ -32,6 +32,20 @@ FAULT ?= none
 services: build
 	@$(BUILD_DIR)/ragdoll_services --port $(PORT) --config assets/services --group $(GROUP) --fault $(FAULT)
 
+# The game in the browser (WebAssembly): sets up emscripten and the libraries, builds into
+# build-web/ and serves it on 127.0.0.1:$(WEB_PORT); WEB_HOST=0.0.0.0 lets a phone on the network in.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+web: web-build
+	@./scripts/web-serve.py --host $(WEB_HOST) --port $(WEB_PORT)
+
+web-build:
+	@JOBS=$(JOBS) ./scripts/web-build.sh
+
+# The browser test: headless Chromium plays a level with touch and reloads (see web/test).
+web-test:
+	@JOBS=$(JOBS) ./scripts/web-test.sh
+
 bench: build
 	@./scripts/bench.sh $(BUILD_DIR)
 
@@ -39,4 +53,4 @@ format:
 	@find engine services game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-web

@@ -315,7 +315,7 @@ bool SceneRenderer::Init(std::string& error) {
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -325,6 +325,7 @@ bool SceneRenderer::Init(std::string& error) {
     gl::GenFramebuffers(1, &shadowFbo_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -671,9 +672,12 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     gl::Uniform2f(U(lit_, "uFog"), kFogStart, kFogEnd);
     gl::Uniform1f(U(lit_, "uShadowTexel"), 1.f / static_cast<float>(shadowSize_));
     gl::Uniform1f(U(lit_, "uNormalOffset"), shadowTexelWorld_ * 1.5f);
-    gl::ActiveTexture(GL_TEXTURE0);
+    // Its own unit: WebGL refuses any draw whose plain sampler2D would meet this comparing
+    // depth texture on unit 0 (the interface's panels, for one).
+    gl::ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl::Uniform1i(U(lit_, "uShadowMap"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Uniform1i(U(lit_, "uShadowMap"), 1);
 
     // Opaque first; the see-through ones after, farthest first, without writing depth.
     glEnable(GL_CULL_FACE);

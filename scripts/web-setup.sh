@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Web build set-up: installs the web-only Debian packages, then builds Bullet, SQLite, SDL2 and
+# SDL2_ttf (with FreeType) for WebAssembly from Debian's own sources into a cache outside the
+# checkout, keyed by their versions; each library is built once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=$PWD
+JOBS=${JOBS:-4}
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+mapfile -t packages < <(grep -v '^#' scripts/web-packages.txt | grep .)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web-setup: installing ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's sources of the libraries: a deb-src twin of the main deb entry.
+if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+  echo "web-setup: adding deb-src entries"
+  $sudo sh -c "sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/debian-src.sources"
+  $sudo apt-get update
+fi
+
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+cache=$HOME/.cache/ragdoll-web
+mkdir -p "$cache/src"
+emver=$(dpkg-query -W -f='${Version}' emscripten)
+
+srcver() { apt-cache showsrc "$1" | awk '/^Version:/{print $2; exit}'; }
+
+# Fetches and unpacks Debian's source of a package once; prints its folder.
+fetch() {
+  local pkg=$1 ver=$2 dir="$cache/src/$1-$2"
+  if [ ! -d "$dir" ]; then
+    local tmp; tmp=$(mktemp -d "$cache/src/tmp.XXXX")
+    (cd "$tmp" && apt-get source --download-only "$pkg=$ver" >/dev/null 2>&1 && dpkg-source -x --no-check ./*.dsc out >/dev/null)
+    mv "$tmp/out" "$dir"; rm -rf "$tmp"
+  fi
+  echo "$dir"
+}
+
+# Builds one library with emcmake into $cache/<name>-<version>-em<emver>/prefix unless done.
+build_cmake() {
+  local name=$1 ver=$2 src=$3; shift 3
+  local out="$cache/$name-$ver-em$emver"
+  [ -f "$out/done" ] && return 0
+  echo "web-setup: building $name $ver for wasm"
+  rm -rf "$out"; mkdir -p "$out"
+  emcmake cmake -S "$src" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out/prefix" "$@" >"$out/log" 2>&1
+  cmake --build "$out/build" -j "$JOBS" >>"$out/log" 2>&1
+  cmake --install "$out/build" >>"$out/log" 2>&1
+  touch "$out/done"
+}
+
+bullet() {
+  local v; v=$(srcver bullet); local s; s=$(fetch bullet "$v")
+  build_cmake bullet "$v" "$s" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON \
+    -DBUILD_SHARED_LIBS=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+}
+
+sqlite() {
+  local v; v=$(srcver sqlite3); local s; s=$(fetch sqlite3 "$v")
+  local out="$cache/sqlite-$v-em$emver-nowal"
+  [ -f "$out/done" ] && return 0
+  echo "web-setup: building sqlite $v for wasm"
+  rm -rf "$out"; mkdir -p "$out/build" "$out/prefix/lib" "$out/prefix/include"
+  (cd "$out/build" && "$s/configure" --disable-tcl >"$out/log" 2>&1 && make sqlite3.c >>"$out/log" 2>&1)
+  # No WAL: the browser file system has no shared memory, and a rollback journal is what
+  # IndexedDB syncs best.
+  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL -c "$out/build/sqlite3.c" -o "$out/build/sqlite3.o"
+  emar rcs "$out/prefix/lib/libsqlite3.a" "$out/build/sqlite3.o"
+  cp "$out/build/sqlite3.h" "$out/prefix/include/"
+  touch "$out/done"
+}
+
+sdl2() {
+  local v; v=$(srcver libsdl2); local s; s=$(fetch libsdl2 "$v")
+  build_cmake sdl2 "$v" "$s" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+}
+
+freetype() {
+  local v; v=$(srcver freetype); local s; s=$(fetch freetype "$v")
+  build_cmake freetype "$v" "$s" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+sdl2_ttf() {
+  local v; v=$(srcver libsdl2-ttf); local s; s=$(fetch libsdl2-ttf "$v")
+  local sv fv; sv=$(srcver libsdl2); fv=$(srcver freetype)
+  build_cmake sdl2_ttf "$v" "$s" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON \
+    -DCMAKE_PREFIX_PATH="$cache/sdl2-$sv-em$emver/prefix;$cache/freetype-$fv-em$emver/prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$cache/sdl2-$sv-em$emver/prefix;$cache/freetype-$fv-em$emver/prefix"
+}
+
+# Bullet, SQLite and FreeType build side by side with SDL2; SDL2_ttf waits for both.
+bullet & b=$!
+sqlite & q=$!
+freetype & f=$!
+sdl2 & s=$!
+wait $b; wait $q; wait $f; wait $s
+sdl2_ttf
+
+# The folder the web build reads the libraries from.
+{
+  echo "BULLET=$cache/bullet-$(srcver bullet)-em$emver/prefix"
+  echo "SQLITE=$cache/sqlite-$(srcver sqlite3)-em$emver-nowal/prefix"
+  echo "SDL2=$cache/sdl2-$(srcver libsdl2)-em$emver/prefix"
+  echo "FREETYPE=$cache/freetype-$(srcver freetype)-em$emver/prefix"
+  echo "SDL2_TTF=$cache/sdl2_ttf-$(srcver libsdl2-ttf)-em$emver/prefix"
+} > "$cache/paths.env"
+echo "web-setup: libraries ready ($cache/paths.env)"

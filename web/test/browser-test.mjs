@@ -1,0 +1,142 @@
+// The browser test: headless Chromium plays the web build with touch events the way a phone
+// would. It grabs a limb of the ragdoll, lifts and flings it until the ragdoll dies and the level
+// completes, reloads the page and finds the next level kept in IndexedDB, and saves screenshots.
+// Any console error, page error or WebGL complaint fails it.
+//
+//   node web/test/browser-test.mjs http://127.0.0.1:8080/ docs/web
+import puppeteer from 'puppeteer-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const [url, shotDir = '/tmp'] = process.argv.slice(2);
+if (!url) {
+  console.error('usage: browser-test.mjs URL [SCREENSHOT_DIR]');
+  process.exit(2);
+}
+const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+  .toString().trim();
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ragdoll-web-test-'));
+const problems = [];
+const log = (...a) => console.log('browser-test:', ...a);
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,  // fresh: no saved progress before the test
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+});
+
+async function openPage() {
+  const page = await browser.newPage();
+  page.on('console', m => {
+    const text = m.text();
+    if (m.type() === 'error' || /GL_INVALID|WebGL: /.test(text)) problems.push(`console.${m.type()}: ${text}`);
+    if (process.env.VERBOSE) console.log(`  console.${m.type()}: ${text}`);
+  });
+  page.on('pageerror', e => problems.push('page error: ' + e.message));
+  page.on('requestfailed', r => problems.push('request failed: ' + r.url()));
+  await page.emulate({
+    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156 Mobile Safari/537.36',
+  });
+  return page;
+}
+
+// The game's own report (web/main.cpp), once its first frame is drawn; null before.
+const state = page => page
+  .evaluate(() => (window.ragdollFirstFrameMs !== undefined ? JSON.parse(UTF8ToString(Module._web_state())) : null))
+  .catch(() => null);  // the page is between documents (a reload)
+
+async function waitFor(page, what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page);
+    if (s && test(s)) return s;
+    if (problems.length) fail(problems.join('\n'));
+    if (Date.now() > end) fail(`${what}: not within ${seconds} s; last state ${JSON.stringify(s)}`);
+    await sleep(100);
+  }
+}
+
+async function fail(message) {
+  console.error('browser-test: FAILED: ' + message);
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  process.exit(1);
+}
+
+// One throw with a finger: press on a limb, lift it, fling it down hard, let go.
+async function fling(page, at, direction) {
+  const t = page.touchscreen;
+  await t.touchStart(at[0], at[1]);
+  for (let i = 1; i <= 12; ++i) {
+    await t.touchMove(at[0], at[1] - i * 18);
+    await sleep(16);
+  }
+  const top = at[1] - 12 * 18;
+  for (let i = 1; i <= 4; ++i) {
+    // The finger stays on the screen, as a real one does.
+    await t.touchMove(Math.min(385, Math.max(5, at[0] + direction * i * 40)), Math.min(835, top + i * 160));
+    await sleep(16);
+  }
+  await t.touchEnd();
+}
+
+// First visit: the real start (splash, loading) into level 1.
+let page = await openPage();
+const started = Date.now();
+await page.goto(url);
+let s = await waitFor(page, 'the first level', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
+const firstFrameMs = await page.evaluate(() => window.ragdollFirstFrameMs);
+log(`level ${s.level} ("${s.label}") playing ${((Date.now() - started) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
+if (s.level !== 1) fail(`a fresh profile starts at level ${s.level}, not 1`);
+await sleep(800);  // the ragdoll settles
+await page.screenshot({ path: path.join(shotDir, 'level-start.jpg'), type: 'jpeg', quality: 85 });
+
+// Throw the ragdoll until it dies and the level completes.
+let throws = 0, deaths = 0;
+const playEnd = Date.now() + 90000;
+while (Date.now() < playEnd) {
+  s = await state(page);
+  deaths = Math.max(deaths, s.dead);
+  if (s.levelsCompleted > 0) break;
+  if (s.limbs.length === 0 || s.scene !== 2) {
+    await sleep(250);
+    continue;
+  }
+  const limb = s.limbs[Math.floor(Math.random() * s.limbs.length)];
+  await fling(page, limb, throws % 2 ? 1 : -1);
+  if (throws === 0) await page.screenshot({ path: path.join(shotDir, 'throw.jpg'), type: 'jpeg', quality: 85 });
+  ++throws;
+  // The ragdoll falls; a death shows only until the next level replaces it.
+  for (let i = 0; i < 12; ++i) {
+    await sleep(100);
+    const now = await state(page);
+    if (now) deaths = Math.max(deaths, now.dead);
+  }
+  if (problems.length) fail(problems.join('\n'));
+}
+s = await state(page);
+if (s.levelsCompleted < 1) fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
+log(`level complete after ${throws} throw(s), ${deaths} ragdoll(s) seen dead; stored level now ${s.level}`);
+await sleep(1500);
+await page.screenshot({ path: path.join(shotDir, 'next-level.jpg'), type: 'jpeg', quality: 85 });
+s = await waitFor(page, 'progress saved to IndexedDB', s => s.level === 2 && s.unsynced === 0, 20);
+await page.waitForFunction(() => !Module.ragdollSyncing(), { timeout: 20000 });
+
+// Second visit: the same profile finds level 2.
+await page.reload();
+s = await waitFor(page, 'the game after a reload', s => s.scene === 2 && s.label !== '' && s.frame > 30, 60);
+if (s.level !== 2) fail(`after the reload the stored level is ${s.level}, not 2: the progress was lost`);
+log(`after the reload the game is at level ${s.level} ("${s.label}")`);
+await sleep(1000);
+await page.screenshot({ path: path.join(shotDir, 'after-reload.jpg'), type: 'jpeg', quality: 85 });
+
+if (problems.length) fail(problems.join('\n'));
+await browser.close();
+fs.rmSync(profile, { recursive: true, force: true });
+log('passed');
