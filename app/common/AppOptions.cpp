@@ -10,7 +10,7 @@ void PrintAppUsage(const AppCommandLine& app) {
                        " [--headless] [--seconds S] [--level N] [--data-dir DIR] [--seed N]"
                        " [--autoplay] [--levels N] [--stats]"
                        " [--services-url URL] [--skip-startup] [--quiet] [--dump-sounds DIR]"
-                       " [--ads SPEC]";
+                       " [--ads SETTINGS]";
     for (const AppFlag& f : app.flags)
         line += " [" + f.name + (f.value.empty() ? "" : " " + f.value) + "]";
     std::puts(line.c_str());
@@ -28,7 +28,7 @@ void PrintAppUsage(const AppCommandLine& app) {
         "                 --autoplay does, on the built-in configuration)\n"
         "  --quiet        keep the engine log off the console\n"
         "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit\n"
-        "  --ads SPEC     simulated adverts, e.g. fill=0.8,delay=1.5,fail=0.05 (also countdown=S,\n"
+        "  --ads SETTINGS simulated adverts, e.g. fill=0.8,delay=1.5,fail=0.05 (also countdown=S,\n"
         "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1); off: logging networks");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);

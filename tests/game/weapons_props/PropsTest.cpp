@@ -1,4 +1,4 @@
-// The props of Part 3.2 on their real templates in their real levels, set off the way a
+// The props and traps on their real templates in their real levels, set off the way a
 // player does it: a tap, a drag of a ragdoll, a lever or a spear, with the edge cases that
 // matter (one-shot props act once, deaths come through JointBroken once, delays in game or
 // real time as each prop counts them).
