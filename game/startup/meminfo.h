@@ -3,18 +3,11 @@
 #include <cstdint>
 #include <regex>
 
-/// The last values read from the system's memory table, in kilobytes.
-struct meminf {
-    int32_t memtotal = 0;
-    int32_t memfree = 0;
-    int32_t memavailable = 0;
-    int32_t active = 0;
-    int32_t inactive = 0;
-    int32_t cached = 0;
-    int32_t swapcached = 0;
-    int32_t swaptotal = 0;
-    int32_t swapfree = 0;
-};
+#include "platform/MemoryTable.h"
+
+/// The last values read from the system's memory table, in kilobytes: the services layer's own
+/// record, under the name the game uses.
+using meminf = services::MemoryTableValues;
 
 /// Reader of the system's memory table ("/proc/meminfo").
 class meminfo {
