@@ -112,10 +112,6 @@ void ApplyDrives(std::vector<World::Drive>& drives) {
     }
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the sandbox benchmark measures, shared by its game scene and its plain-Bullet pile: the
 // same ragdolls standing on the same grid, the same weapon drops, one 0.02 s step per frame.
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace sandbox {
 
@@ -24,6 +26,12 @@ inline Slot SlotOf(std::size_t i, std::size_t count) {
 }
 /// The ragdoll weapon `d` falls on: a fixed stride through the grid, the same in both variants.
 inline std::size_t DropTarget(int d, std::size_t count) { return (static_cast<std::size_t>(d) * 7u) % count; }
+
+/// The middle value of a set of timings (0 for none).
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 struct Result {
     double physicsMsPerStep = 0;  // median; the game's callbacks during the step included

@@ -26,13 +26,6 @@ namespace sandbox {
 using namespace engine;
 using Kestrelan::Tools::GlobalPrefs;
 
-namespace {
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-}  // namespace
-
 Result RunSandbox(int ragdolls) {
     Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() / "ragdoll-sandbox-bench";

@@ -12,7 +12,7 @@ namespace {
 // The limiter holds its gain for 25 ms after a peak (longer than a low note's period, so it
 // does not ride the waveform and distort it), then lets go over about 150 ms.
 constexpr int kHoldFrames = AudioMixer::kSampleRate / 40;
-constexpr float kRelease = 1.f / (0.15f * AudioMixer::kSampleRate);
+constexpr float kLimiterRelease = 1.f / (0.15f * AudioMixer::kSampleRate);
 }  // namespace
 
 AudioMixer::AudioMixer() {
@@ -67,7 +67,7 @@ void AudioMixer::Render(float* out, int frames, float timeScale) {
         } else if (holdFrames_ > 0) {
             --holdFrames_;
         } else {
-            limiterGain_ = std::min(1.f, limiterGain_ + kRelease);
+            limiterGain_ = std::min(1.f, limiterGain_ + kLimiterRelease);
         }
         l = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
         r = std::clamp(r * limiterGain_, -kCeiling, kCeiling);

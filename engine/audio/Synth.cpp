@@ -44,7 +44,7 @@ namespace {
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 // Every layer ends with this fade so no layer stops on a click.
-constexpr float kRelease = 0.004f;
+constexpr float kNoteRelease = 0.004f;
 // Crossfade of a looping clip's seam.
 constexpr float kLoopOverlap = 0.05f;
 
@@ -92,7 +92,7 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
     // A layer that sounds to the end of a loop runs on past it and fades out over the start
     // while its head fades in, so the seam is a crossfade rather than a dip.
     const bool seamless = wrap && L.duration <= 0;
-    const float release = seamless ? kLoopOverlap : kRelease;
+    const float release = seamless ? kLoopOverlap : kNoteRelease;
     const float attack = seamless ? std::max(L.attack, kLoopOverlap) : L.attack;
     const float len = L.duration > 0 ? L.duration : clipSeconds - start + (seamless ? kLoopOverlap : 0);
     if (len <= 0) return;

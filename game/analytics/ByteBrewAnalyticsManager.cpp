@@ -10,7 +10,7 @@ using services::ByteBrewService;
 
 namespace {
 
-constexpr std::string_view kFirstSessionKey = "FirstSessionKeyByteBrew";
+constexpr std::string_view kByteBrewFirstSessionKey = "FirstSessionKeyByteBrew";
 
 void Event(const char* name) {
     ByteBrewService::NewCustomEvent(name);
@@ -47,9 +47,9 @@ void ByteBrewAnalyticsManager::Initialize() {
 }
 
 void ByteBrewAnalyticsManager::LogFirstLaunchEvent() {
-    if (engine::Prefs::HasKey(kFirstSessionKey)) return;
+    if (engine::Prefs::HasKey(kByteBrewFirstSessionKey)) return;
     // Stored first: a crash right after can cost the event, never send it twice.
-    engine::Prefs::SetString(kFirstSessionKey, "true");
+    engine::Prefs::SetString(kByteBrewFirstSessionKey, "true");
     LogFirstLaunchEvent(std::string("launch_first_time"));
 }
 

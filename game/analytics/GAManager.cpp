@@ -11,7 +11,7 @@ using services::GameAnalyticsService;
 
 namespace {
 
-constexpr std::string_view kFirstSessionKey = "GaFirstSessionKey";
+constexpr std::string_view kGaFirstSessionKey = "GaFirstSessionKey";
 
 void Design(const std::string& id) {
     GameAnalyticsService::NewDesignEvent(id);
@@ -74,8 +74,8 @@ void GAManager::GameAnalyticsATTListenerAuthorized() {
 }
 
 void GAManager::LogFirstSessionEvent() {
-    if (engine::Prefs::HasKey(kFirstSessionKey)) return;
-    engine::Prefs::SetString(kFirstSessionKey, "true");
+    if (engine::Prefs::HasKey(kGaFirstSessionKey)) return;
+    engine::Prefs::SetString(kGaFirstSessionKey, "true");
     Design("first_session");
 }
 void GAManager::LogSessionStartEvent() {

@@ -6,7 +6,7 @@
 namespace services {
 
 namespace {
-AdSimulation* g_current = nullptr;
+AdSimulation* g_currentSimulation = nullptr;
 }
 
 double SimImpressionRevenue(SimAdKind kind) {
@@ -26,7 +26,7 @@ AdSimulation::AdSimulation(AdSimSettings settings) : settings_(settings), rng_(s
 }
 
 AdSimulation::~AdSimulation() {
-    if (g_current == this) g_current = nullptr;
+    if (g_currentSimulation == this) g_currentSimulation = nullptr;
     if (worker_.joinable()) {
         {
             std::lock_guard lock(mutex_);
@@ -37,8 +37,8 @@ AdSimulation::~AdSimulation() {
     }
 }
 
-AdSimulation* AdSimulation::Current() { return g_current; }
-void AdSimulation::SetCurrent(AdSimulation* simulation) { g_current = simulation; }
+AdSimulation* AdSimulation::Current() { return g_currentSimulation; }
+void AdSimulation::SetCurrent(AdSimulation* simulation) { g_currentSimulation = simulation; }
 
 void AdSimulation::ScriptLoads(std::vector<bool> outcomes) {
     loads_.insert(loads_.end(), outcomes.begin(), outcomes.end());

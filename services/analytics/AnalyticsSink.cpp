@@ -5,7 +5,7 @@
 namespace services {
 
 namespace {
-std::atomic<AnalyticsSink*> g_current{nullptr};
+std::atomic<AnalyticsSink*> g_currentSink{nullptr};
 }
 
 std::string_view ToString(AnalyticsService service) {
@@ -23,18 +23,18 @@ std::string_view ToString(AnalyticsService service) {
 }
 
 AnalyticsSink* AnalyticsSink::Current() {
-    return g_current.load();
+    return g_currentSink.load();
 }
 
 void AnalyticsSink::Emit(AnalyticsService service, nlohmann::ordered_json event) {
-    if (AnalyticsSink* sink = g_current.load()) sink->Submit(service, std::move(event));
+    if (AnalyticsSink* sink = g_currentSink.load()) sink->Submit(service, std::move(event));
 }
 
 ScopedAnalyticsSink::ScopedAnalyticsSink(AnalyticsSink* sink)
-    : previous_(g_current.exchange(sink)) {}
+    : previous_(g_currentSink.exchange(sink)) {}
 
 ScopedAnalyticsSink::~ScopedAnalyticsSink() {
-    g_current.store(previous_);
+    g_currentSink.store(previous_);
 }
 
 }  // namespace services

@@ -9,7 +9,7 @@ namespace services {
 namespace {
 std::atomic<bool> g_initialized{false};
 
-void Emit(nlohmann::ordered_json event) {
+void EmitByteBrew(nlohmann::ordered_json event) {
     AnalyticsSink::Emit(AnalyticsService::ByteBrew, std::move(event));
 }
 }  // namespace
@@ -25,19 +25,19 @@ void ByteBrewService::Reset() {
 }
 
 void ByteBrewService::NewCustomEvent(std::string_view name) {
-    Emit({{"type", "custom_event"}, {"name", name}});
+    EmitByteBrew({{"type", "custom_event"}, {"name", name}});
 }
 
 void ByteBrewService::NewCustomEvent(std::string_view name, const TextParams& params) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& [key, value] : params) list.push_back({key, value});
-    Emit({{"type", "custom_event"}, {"name", name}, {"params", std::move(list)}});
+    EmitByteBrew({{"type", "custom_event"}, {"name", name}, {"params", std::move(list)}});
 }
 
 void ByteBrewService::NewProgressionEvent(ByteBrewProgression status, std::string_view environment,
                                           std::string_view stage, double value) {
     const char* s = status == ByteBrewProgression::Started ? "started" : "completed";
-    Emit({{"type", "progression_event"},
+    EmitByteBrew({{"type", "progression_event"},
           {"name", std::string("progression:") + s},
           {"status", s},
           {"environment", environment},
@@ -46,14 +46,14 @@ void ByteBrewService::NewProgressionEvent(ByteBrewProgression status, std::strin
 }
 
 void ByteBrewService::SetCustomData(std::string_view key, int32_t value) {
-    Emit({{"type", "user_attribute"},
+    EmitByteBrew({{"type", "user_attribute"},
           {"name", "user_attribute:" + std::string(key)},
           {"key", key},
           {"value", value}});
 }
 
 void ByteBrewService::SetCustomData(std::string_view key, std::string_view value) {
-    Emit({{"type", "user_attribute"},
+    EmitByteBrew({{"type", "user_attribute"},
           {"name", "user_attribute:" + std::string(key)},
           {"key", key},
           {"value", value}});

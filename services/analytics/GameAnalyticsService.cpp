@@ -19,7 +19,7 @@ State& S() {
     return state;
 }
 
-void Emit(nlohmann::ordered_json event) {
+void EmitGameAnalytics(nlohmann::ordered_json event) {
     AnalyticsSink::Emit(AnalyticsService::GameAnalytics, std::move(event));
 }
 }  // namespace
@@ -52,7 +52,7 @@ void GameAnalyticsService::SubscribeMaxImpressions() {
          {MaxAdKind::Interstitial, MaxAdKind::Rewarded, MaxAdKind::Banner, MaxAdKind::MRec}) {
         S().subscriptions.push_back(
             MaxRevenueFeed::Subscribe(kind, [](const std::string&, const MaxAdInfo& info) {
-                Emit({{"type", "ad_impression"},
+                EmitGameAnalytics({{"type", "ad_impression"},
                       {"name", "ad_impression:max"},
                       {"network", info.NetworkName},
                       {"ad_unit", info.AdUnitIdentifier},
@@ -88,7 +88,7 @@ void GameAnalyticsService::AnswerTrackingAuthorization(GATrackingAnswer answer) 
 }
 
 void GameAnalyticsService::NewDesignEvent(std::string_view eventId) {
-    Emit({{"type", "design_event"}, {"name", eventId}});
+    EmitGameAnalytics({{"type", "design_event"}, {"name", eventId}});
 }
 
 void GameAnalyticsService::NewProgressionEvent(GAProgressionStatus status,
@@ -100,13 +100,13 @@ void GameAnalyticsService::NewProgressionEvent(GAProgressionStatus status,
                                     {"status", s},
                                     {"progression", progression}};
     if (score) event["score"] = *score;
-    Emit(std::move(event));
+    EmitGameAnalytics(std::move(event));
 }
 
 void GameAnalyticsService::NewAdEvent(GAAdAction, GAAdType adType, std::string_view sdkName,
                                       std::string_view placement) {
     const char* type = adType == GAAdType::RewardedVideo ? "rewarded_video" : "interstitial";
-    Emit({{"type", "ad_event"},
+    EmitGameAnalytics({{"type", "ad_event"},
           {"name", std::string("ad:show:") + type},
           {"action", "show"},
           {"ad_type", type},

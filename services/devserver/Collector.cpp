@@ -14,7 +14,7 @@ namespace services {
 
 namespace {
 
-constexpr std::string_view kFaultNames[] = {"none", "fail", "close", "delay"};
+constexpr std::string_view kCollectorFaultNames[] = {"none", "fail", "close", "delay"};
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS records ("
@@ -49,12 +49,12 @@ void Json(httplib::Response& res, int status, const nlohmann::json& body) {
 }  // namespace
 
 std::string_view ToString(CollectorFault fault) {
-    return kFaultNames[static_cast<int>(fault)];
+    return kCollectorFaultNames[static_cast<int>(fault)];
 }
 
 std::optional<CollectorFault> CollectorFaultFromName(std::string_view name) {
-    for (int i = 0; i < static_cast<int>(std::size(kFaultNames)); ++i)
-        if (kFaultNames[i] == name) return static_cast<CollectorFault>(i);
+    for (int i = 0; i < static_cast<int>(std::size(kCollectorFaultNames)); ++i)
+        if (kCollectorFaultNames[i] == name) return static_cast<CollectorFault>(i);
     return std::nullopt;
 }
 

@@ -9,17 +9,17 @@
 namespace services {
 
 namespace {
-constexpr std::string_view kFaultNames[] = {"none",      "delay",     "fail",  "throttle",
+constexpr std::string_view kConfigFaultNames[] = {"none",      "delay",     "fail",  "throttle",
                                             "malformed", "truncated", "close", "hang"};
 }
 
 std::string_view ToString(ConfigFault fault) {
-    return kFaultNames[static_cast<int>(fault)];
+    return kConfigFaultNames[static_cast<int>(fault)];
 }
 
 std::optional<ConfigFault> ConfigFaultFromName(std::string_view name) {
-    for (int i = 0; i < static_cast<int>(std::size(kFaultNames)); ++i)
-        if (kFaultNames[i] == name) return static_cast<ConfigFault>(i);
+    for (int i = 0; i < static_cast<int>(std::size(kConfigFaultNames)); ++i)
+        if (kConfigFaultNames[i] == name) return static_cast<ConfigFault>(i);
     return std::nullopt;
 }
 

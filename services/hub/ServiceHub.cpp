@@ -18,7 +18,7 @@ std::string_view ToString(DependencyStatus status) {
 }
 
 namespace {
-ServiceHub* g_current = nullptr;
+ServiceHub* g_currentHub = nullptr;
 
 std::string Join(const std::string& base, const char* path) {
     if (base.empty()) return {};
@@ -37,15 +37,15 @@ ServiceHub::ServiceHub(std::shared_ptr<engine::MainThreadQueue> queue, ServicesS
       settings_(std::move(settings)),
       http_(queue_),
       remoteConfig_(http_, queue_, Join(settings_.url, "/config")),
-      previous_(g_current) {
-    g_current = this;
+      previous_(g_currentHub) {
+    g_currentHub = this;
 }
 
 ServiceHub::~ServiceHub() {
-    if (g_current == this) g_current = previous_;
+    if (g_currentHub == this) g_currentHub = previous_;
 }
 
-ServiceHub* ServiceHub::Current() { return g_current; }
+ServiceHub* ServiceHub::Current() { return g_currentHub; }
 
 std::string ServiceHub::ProbeUrl() const {
     return settings_.probeUrl.empty() ? Join(settings_.url, "/probe") : settings_.probeUrl;
@@ -66,21 +66,21 @@ void ServiceHub::CheckDependenciesAsync(std::function<void(DependencyStatus)> do
 }
 
 bool ServiceHub::NetworkReachable() {
-    if (g_current && g_current->reachable_) return *g_current->reachable_;
+    if (g_currentHub && g_currentHub->reachable_) return *g_currentHub->reachable_;
     return Reachability::PlatformReachable();
 }
 
 int64_t ServiceHub::InstalledMegabytes() {
-    if (g_current && g_current->installedMb_) return *g_current->installedMb_;
+    if (g_currentHub && g_currentHub->installedMb_) return *g_currentHub->installedMb_;
     return MemoryTable::InstalledMegabytes();
 }
 
 std::optional<MemoryTableValues> ServiceHub::ReadMemoryTable() {
-    return MemoryTable::Read(g_current ? g_current->memoryTable_ : "/proc/meminfo");
+    return MemoryTable::Read(g_currentHub ? g_currentHub->memoryTable_ : "/proc/meminfo");
 }
 
 void ServiceHub::WebProbe(std::function<void(bool)> done) {
-    const std::string url = g_current ? g_current->ProbeUrl() : std::string();
+    const std::string url = g_currentHub ? g_currentHub->ProbeUrl() : std::string();
     if (url.empty()) {
         if (engine::Engine::Exists())
             engine::Engine::Current().MainQueue()->Post([done = std::move(done)] {
@@ -93,7 +93,7 @@ void ServiceHub::WebProbe(std::function<void(bool)> done) {
     request.totalTimeoutMs = 0;  // the probe waits as long as the platform's defaults allow
     request.connectTimeoutMs = 0;
     request.maxBodyBytes = 64 * 1024;
-    g_current->http_.Send(std::move(request), [done = std::move(done)](const HttpResponse& r) {
+    g_currentHub->http_.Send(std::move(request), [done = std::move(done)](const HttpResponse& r) {
         if (done) done(r.error == HttpError::None);
     });
 }

@@ -30,13 +30,13 @@ protected:
     std::vector<std::string> ended;
 };
 
-constexpr Vec2 kOn{100, 40}, kOff{800, 800};
+constexpr Vec2 kOnField{100, 40}, kOffField{800, 800};
 
 TEST_F(TextInputTest, TypingEditsAndReturnEndsTheEdit) {
     Type("ignored");
     EXPECT_EQ(input->text, "") << "not selected yet";
-    Press(kOn);
-    Release(kOn);
+    Press(kOnField);
+    Release(kOnField);
     EXPECT_TRUE(input->IsFocused());
     Type("12a\b3");
     EXPECT_EQ(input->text, "123");
@@ -48,18 +48,18 @@ TEST_F(TextInputTest, TypingEditsAndReturnEndsTheEdit) {
 }
 
 TEST_F(TextInputTest, APressElsewhereEndsTheEditOnce) {
-    Press(kOn);
+    Press(kOnField);
     Type("70");
-    Press(kOff);
-    Release(kOff);
-    Press(kOff);
+    Press(kOffField);
+    Release(kOffField);
+    Press(kOffField);
     EXPECT_EQ(ended, (std::vector<std::string>{"70"}));
     EXPECT_EQ(EventSystem::CurrentSelected(), nullptr);
 }
 
 TEST_F(TextInputTest, LimitAndBackspaceCountCharactersNotBytes) {
     input->characterLimit = 3;
-    Press(kOn);
+    Press(kOnField);
     Type("h\xC3\xA9llo");  // "héllo"
     EXPECT_EQ(input->text, "h\xC3\xA9l");
     Type("\b\b");
