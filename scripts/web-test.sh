@@ -5,10 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/web-build.sh
-node_dir=$HOME/.cache/ragdoll-web/node
-if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  mkdir -p "$node_dir"
-  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error puppeteer-core@22)
+# One pinned version, in a folder named after it: a new version installs beside the old one.
+puppeteer=puppeteer-core@22.15.0
+node_dir=$HOME/.cache/ragdoll-web/$puppeteer
+if [ ! -f "$node_dir/done" ]; then
+  rm -rf "$node_dir"; mkdir -p "$node_dir"
+  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error "$puppeteer")
+  touch "$node_dir/done"
 fi
 ln -sfn "$node_dir/node_modules" web/test/node_modules
 shots=${SHOTS:-build-web/shots}

@@ -145,9 +145,12 @@ public:
         f.read = [member, check](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
             const size_t before = ctx.errors.size();
             FieldCodec<F>::Read(j, o.*member, ctx, path);
-            if constexpr (detail::Checkable<F>)
+            if constexpr (detail::Checkable<F>) {
                 if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before)
                     detail::ApplyCheck(o.*member, check, ctx, path);
+            } else {
+                (void)check;  // fields of this type take no checks
+            }
         };
         f.copy = [member](const O& src, O& dst) { dst.*member = src.*member; };
         f.remap = [member](O& o, const RemapTable& t) { FieldCodec<F>::Remap(o.*member, t); };

@@ -56,8 +56,8 @@ async function waitFor(page, what, test, seconds) {
   for (;;) {
     const s = await state(page);
     if (s && test(s)) return s;
-    if (problems.length) fail(problems.join('\n'));
-    if (Date.now() > end) fail(`${what}: not within ${seconds} s; last state ${JSON.stringify(s)}`);
+    if (problems.length) await fail(problems.join('\n'));
+    if (Date.now() > end) await fail(`${what}: not within ${seconds} s; last state ${JSON.stringify(s)}`);
     await sleep(100);
   }
 }
@@ -93,7 +93,7 @@ await page.goto(url);
 let s = await waitFor(page, 'the first level', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
 const firstFrameMs = await page.evaluate(() => window.ragdollFirstFrameMs);
 log(`level ${s.level} ("${s.label}") playing ${((Date.now() - started) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
-if (s.level !== 1) fail(`a fresh profile starts at level ${s.level}, not 1`);
+if (s.level !== 1) await fail(`a fresh profile starts at level ${s.level}, not 1`);
 await sleep(800);  // the ragdoll settles
 await page.screenshot({ path: path.join(shotDir, 'level-start.jpg'), type: 'jpeg', quality: 85 });
 
@@ -102,9 +102,9 @@ let throws = 0, deaths = 0;
 const playEnd = Date.now() + 90000;
 while (Date.now() < playEnd) {
   s = await state(page);
-  deaths = Math.max(deaths, s.dead);
-  if (s.levelsCompleted > 0) break;
-  if (s.limbs.length === 0 || s.scene !== 2) {
+  if (s) deaths = Math.max(deaths, s.dead);
+  if (s?.levelsCompleted > 0) break;
+  if (!s || s.limbs.length === 0 || s.scene !== 2) {
     await sleep(250);
     continue;
   }
@@ -118,10 +118,11 @@ while (Date.now() < playEnd) {
     const now = await state(page);
     if (now) deaths = Math.max(deaths, now.dead);
   }
-  if (problems.length) fail(problems.join('\n'));
+  if (problems.length) await fail(problems.join('\n'));
 }
 s = await state(page);
-if (s.levelsCompleted < 1) fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
+if (!s || s.levelsCompleted < 1) await fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
+if (deaths < 1) await fail(`the level completed but no ragdoll was ever seen dead: ${JSON.stringify(s)}`);
 log(`level complete after ${throws} throw(s), ${deaths} ragdoll(s) seen dead; stored level now ${s.level}`);
 await sleep(1500);
 await page.screenshot({ path: path.join(shotDir, 'next-level.jpg'), type: 'jpeg', quality: 85 });
@@ -131,12 +132,12 @@ await page.waitForFunction(() => !Module.ragdollSyncing(), { timeout: 20000 });
 // Second visit: the same profile finds level 2.
 await page.reload();
 s = await waitFor(page, 'the game after a reload', s => s.scene === 2 && s.label !== '' && s.frame > 30, 60);
-if (s.level !== 2) fail(`after the reload the stored level is ${s.level}, not 2: the progress was lost`);
+if (s.level !== 2) await fail(`after the reload the stored level is ${s.level}, not 2: the progress was lost`);
 log(`after the reload the game is at level ${s.level} ("${s.label}")`);
 await sleep(1000);
 await page.screenshot({ path: path.join(shotDir, 'after-reload.jpg'), type: 'jpeg', quality: 85 });
 
-if (problems.length) fail(problems.join('\n'));
+if (problems.length) await fail(problems.join('\n'));
 await browser.close();
 fs.rmSync(profile, { recursive: true, force: true });
 log('passed');
