@@ -1,6 +1,8 @@
 # The two commands of the README: `make play` and `make test`. Both do all the set-up.
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= 0
+# 1: each target compiles in batches of source files (quicker whole builds); 0: file by file.
+UNITY ?= 1
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
@@ -15,7 +17,8 @@ setup:
 	@./scripts/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) \
+	  -DUNITY=$(if $(filter 1,$(UNITY)),ON,OFF) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build

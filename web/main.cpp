@@ -60,6 +60,7 @@ struct WebGame {
     Uint64 last = 0;
     int levelsCompleted = 0;
     int levelsLoaded = 0;
+    int deaths = 0;  // ragdolls that died on this page, over every level
     double physicsMsSum = 0;
     long physicsFrames = 0;
     long physicsSteps = 0;
@@ -67,6 +68,7 @@ struct WebGame {
 
     void OnLevelComplete(bool) { ++levelsCompleted; }
     void OnLevelLoaded(const std::string&) { ++levelsLoaded; }
+    void OnRagdollDie() { ++deaths; }
 };
 
 WebGame* game = nullptr;
@@ -132,8 +134,8 @@ std::string Escaped(const std::string& s) {
 
 extern "C" {
 
-/// Where the game is, as JSON: scene, stored level, levels completed this page, ragdolls alive
-/// and dead, the screen points (CSS pixels from the top left) of living limbs a press would
+/// Where the game is, as JSON: scene, stored level, levels completed and ragdoll deaths this
+/// page, ragdolls alive and dead in the current level, the screen points (CSS pixels from the top left) of living limbs a press would
 /// grab, commits waiting for IndexedDB, and the mean physics cost per frame and per step.
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
     if (!game || !game->engine) return "{}";
@@ -169,10 +171,10 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
     char head[512];
     std::snprintf(head, sizeof head,
                   "{\"frame\":%ld,\"scene\":%d,\"level\":%lld,\"levelsCompleted\":%d,\"levelsLoaded\":%d,"
-                  "\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
+                  "\"deaths\":%d,\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
                   engine::Time::FrameCount(), g.engine->Scenes().Active().BuildIndex(),
                   static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1, g.levelsCompleted,
-                  g.levelsLoaded, alive, dead, web::UnsyncedCommits(), static_cast<int>(engine::Prefs::UnsavedCount()),
+                  g.levelsLoaded, g.deaths, alive, dead, web::UnsyncedCommits(), static_cast<int>(engine::Prefs::UnsavedCount()),
                   g.physicsFrames ? g.physicsMsSum / static_cast<double>(g.physicsFrames) : 0.0,
                   g.physicsSteps ? g.physicsMsSum / static_cast<double>(g.physicsSteps) : 0.0,
                   engine::Screen::Width(), engine::Screen::Height());
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
     if (g.opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(g.opt.level - 1);
     EventManager::OnLevelComplete.Subscribe(&g, &WebGame::OnLevelComplete);
     EventManager::OnLevelLoaded.Subscribe(&g, &WebGame::OnLevelLoaded);
+    EventManager::OnRagdollDie.Subscribe(&g, &WebGame::OnRagdollDie);
     const int startScene = g.levelFile.empty() ? StartSceneIndex(g.opt) : GameBoot::kGameScene;
     if (std::string errors = LoadStartScene(*g.engine, startScene); !errors.empty()) {
         std::printf("ragdoll_web: the game cannot start: its content has the errors above\n");

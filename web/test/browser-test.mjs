@@ -3,7 +3,7 @@
 // completes, reloads the page and finds the next level kept in IndexedDB, and saves screenshots.
 // Any console error, page error or WebGL complaint fails it.
 //
-//   node web/test/browser-test.mjs http://127.0.0.1:8080/ docs/web
+//   node web/test/browser-test.mjs http://127.0.0.1:8080/ SCREENSHOT_DIR    (DPR=3 for full density)
 import puppeteer from 'puppeteer-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -21,6 +21,9 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ragdoll-web-test-'));
 const problems = [];
 const log = (...a) => console.log('browser-test:', ...a);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
+// The phone's screen in CSS pixels, drawn at DPR device pixels per CSS pixel (1 by default; 3, a
+// phone's real density, draws nine times the pixels, slow under software WebGL on few cores).
+const dpr = +(process.env.DPR || 1);
 
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -40,7 +43,7 @@ async function openPage() {
   page.on('pageerror', e => problems.push('page error: ' + e.message));
   page.on('requestfailed', r => problems.push('request failed: ' + r.url()));
   await page.emulate({
-    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    viewport: { width: 390, height: 844, deviceScaleFactor: dpr, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156 Mobile Safari/537.36',
   });
   return page;
@@ -69,19 +72,23 @@ async function fail(message) {
   process.exit(1);
 }
 
+// Resolves after the page's next animation frame, when the game runs one frame of its own: each
+// finger move is seen by its own game frame however slowly the machine draws.
+const nextFrame = page => page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+
 // One throw with a finger: press on a limb, lift it, fling it down hard, let go.
 async function fling(page, at, direction) {
   const t = page.touchscreen;
   await t.touchStart(at[0], at[1]);
   for (let i = 1; i <= 12; ++i) {
     await t.touchMove(at[0], at[1] - i * 18);
-    await sleep(16);
+    await nextFrame(page);
   }
   const top = at[1] - 12 * 18;
   for (let i = 1; i <= 4; ++i) {
     // The finger stays on the screen, as a real one does.
     await t.touchMove(Math.min(385, Math.max(5, at[0] + direction * i * 40)), Math.min(835, top + i * 160));
-    await sleep(16);
+    await nextFrame(page);
   }
   await t.touchEnd();
 }
@@ -98,11 +105,10 @@ await sleep(800);  // the ragdoll settles
 await page.screenshot({ path: path.join(shotDir, 'level-start.jpg'), type: 'jpeg', quality: 85 });
 
 // Throw the ragdoll until it dies and the level completes.
-let throws = 0, deaths = 0;
+let throws = 0;
 const playEnd = Date.now() + 90000;
 while (Date.now() < playEnd) {
   s = await state(page);
-  if (s) deaths = Math.max(deaths, s.dead);
   if (s?.levelsCompleted > 0) break;
   if (!s || s.limbs.length === 0 || s.scene !== 2) {
     await sleep(250);
@@ -112,18 +118,13 @@ while (Date.now() < playEnd) {
   await fling(page, limb, throws % 2 ? 1 : -1);
   if (throws === 0) await page.screenshot({ path: path.join(shotDir, 'throw.jpg'), type: 'jpeg', quality: 85 });
   ++throws;
-  // The ragdoll falls; a death shows only until the next level replaces it.
-  for (let i = 0; i < 12; ++i) {
-    await sleep(100);
-    const now = await state(page);
-    if (now) deaths = Math.max(deaths, now.dead);
-  }
+  await sleep(1200);  // the ragdoll falls
   if (problems.length) await fail(problems.join('\n'));
 }
 s = await state(page);
 if (!s || s.levelsCompleted < 1) await fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
-if (deaths < 1) await fail(`the level completed but no ragdoll was ever seen dead: ${JSON.stringify(s)}`);
-log(`level complete after ${throws} throw(s), ${deaths} ragdoll(s) seen dead; stored level now ${s.level}`);
+if (s.deaths < 1) await fail(`the level completed but no ragdoll died: ${JSON.stringify(s)}`);
+log(`level complete after ${throws} throw(s), ${s.deaths} ragdoll death(s); stored level now ${s.level}`);
 await sleep(1500);
 await page.screenshot({ path: path.join(shotDir, 'next-level.jpg'), type: 'jpeg', quality: 85 });
 s = await waitFor(page, 'progress saved to IndexedDB', s => s.level === 2 && s.unsynced === 0, 20);
