@@ -16,7 +16,8 @@ public:
     /// Records the frame the engine just ran, plus what drawing it cost (0 headless) and the
     /// allocations the drawing made.
     void Record(const engine::Engine& engine, double renderMs, std::uint64_t renderAllocations = 0);
-    /// One line per part: median and 99th percentile in milliseconds; then allocations.
+    /// One line per part: median and 99th percentile in milliseconds; the mean physics step;
+    /// then allocations.
     void Print() const;
     size_t Frames() const { return update_.size(); }
     /// Allocations of each steady frame recorded so far (load frames left out).
@@ -24,5 +25,7 @@ public:
 
 private:
     std::vector<double> update_, physics_, render_, allocations_;
+    double physicsSum_ = 0;  // ms over every frame, for the mean cost of one physics step
+    long physicsSteps_ = 0;
     int loadFrames_ = 0;  // frames still to leave out of the allocation figures
 };
