@@ -29,18 +29,19 @@ counts=$("$services" --analytics-db "$dir/collector.sqlite" --counts)
 echo "$counts" | grep -E 'level_(started|completed)|total'
 
 fail=0
+# Here-strings, not pipes: under pipefail, `echo | grep -q` fails when grep stops reading early.
 # The run ends once the level after the twentieth has loaded, so its start may be there too.
-echo "$counts" | grep -qE '^bytebrew/level_started +2[01]$' || { echo "expected 20 (or 21) ByteBrew level_started"; fail=1; }
-echo "$counts" | grep -qE '^bytebrew/progression:started +2[01]$' || { echo "expected 20 (or 21) ByteBrew progression starts"; fail=1; }
-echo "$counts" | grep -qE '^gameanalytics/progression:start +2[01]$' || { echo "expected 20 (or 21) GameAnalytics progression starts"; fail=1; }
+grep -qE '^bytebrew/level_started +2[01]$' <<<"$counts" || { echo "expected 20 (or 21) ByteBrew level_started"; fail=1; }
+grep -qE '^bytebrew/progression:started +2[01]$' <<<"$counts" || { echo "expected 20 (or 21) ByteBrew progression starts"; fail=1; }
+grep -qE '^gameanalytics/progression:start +2[01]$' <<<"$counts" || { echo "expected 20 (or 21) GameAnalytics progression starts"; fail=1; }
 for level in $(seq 20); do
-  echo "$counts" | grep -qE "^gameanalytics/level_started:level_$level +1$" || { echo "level $level start missing"; fail=1; }
+  grep -qE "^gameanalytics/level_started:level_$level +1$" <<<"$counts" || { echo "level $level start missing"; fail=1; }
 done
 # Completions are reported by the win screen; when it is in the build, every level's must be there.
-if echo "$counts" | grep -q 'level_completed'; then
-  echo "$counts" | grep -qE '^bytebrew/level_completed +20$' || { echo "expected 20 ByteBrew level_completed"; fail=1; }
+if grep -q 'level_completed' <<<"$counts"; then
+  grep -qE '^bytebrew/level_completed +20$' <<<"$counts" || { echo "expected 20 ByteBrew level_completed"; fail=1; }
   for level in $(seq 20); do
-    echo "$counts" | grep -qE "^gameanalytics/level_completed:level_$level +1$" || { echo "level $level completion missing"; fail=1; }
+    grep -qE "^gameanalytics/level_completed:level_$level +1$" <<<"$counts" || { echo "level $level completion missing"; fail=1; }
   done
 fi
 exit $fail
