@@ -34,7 +34,9 @@
 #include "input/Input.h"
 #include "physics/components/RigidBody.h"
 #include "platform/Screen.h"
+#include "platform/Reachability.h"
 #include "platform/Url.h"
+#include "startup/RemoteConfig.h"
 #include "ragdoll/PlayerRagdoll.h"
 #include "render/Camera.h"
 #include "startup/GameBoot.h"
@@ -98,6 +100,8 @@ void Frame() {
     dt = std::clamp(dt, 0.0, 0.1);
     g.last = now;
     g.engine->Tick(dt);
+    // No threads here: the outbox sends its batches from the frame.
+    if (g.analytics.outbox) g.analytics.outbox->Pump();
     const auto& timings = g.engine->LastFrameTimings();
     g.physicsMsSum += timings.physicsMs;
     ++g.physicsFrames;
@@ -134,7 +138,8 @@ extern "C" {
 
 /// Where the game is, as JSON: scene, stored level, levels completed this page, ragdolls alive
 /// and dead, the screen points (CSS pixels from the top left) of living limbs a press would
-/// grab, commits waiting for IndexedDB, and the mean physics cost per frame and per step.
+/// grab, commits waiting for IndexedDB, the mean physics cost per frame and per step, the
+/// analytics records waiting and sent this page, and the A/B group of the configuration.
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
     if (!game || !game->engine) return "{}";
     WebGame& g = *game;
@@ -176,7 +181,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
                   g.physicsFrames ? g.physicsMsSum / static_cast<double>(g.physicsFrames) : 0.0,
                   g.physicsSteps ? g.physicsMsSum / static_cast<double>(g.physicsSteps) : 0.0,
                   engine::Screen::Width(), engine::Screen::Height());
-    g.state = std::string(head) + "\"label\":\"" + Escaped(label) + "\",\"limbs\":[" + limbs + "]}";
+    const services::AnalyticsOutbox* outbox = g.analytics.outbox.get();
+    char analytics[128];
+    std::snprintf(analytics, sizeof analytics, "\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
+                  outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
+                  outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
+    g.state = std::string(head) + analytics + "\"group\":\"" + Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" +
+              Escaped(label) + "\",\"limbs\":[" + limbs + "]}";
     return g.state.c_str();
 }
 
@@ -203,7 +214,13 @@ int main(int argc, char** argv) {
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
     };
-    if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run) return 2;
+    if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run) {
+        // The flags come from the page's address: say so on the page, not only in the console.
+        EM_ASM({ if (Module.onFailure) Module.onFailure('the page address has a setting it does not take (see the console)'); });
+        return 2;
+    }
+    // The browser has no route table: it says itself whether it is online.
+    services::Reachability::SetPlatformCheck([] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
     // The page mounts IndexedDB here before the game starts (web/shell/pre.js).
     if (g.opt.dataDir.empty()) g.opt.dataDir = "/data";
     if (!web::InstallSyncedVfs()) std::printf("web: the IndexedDB sync is off: no SQLite file layer\n");
@@ -237,10 +254,7 @@ int main(int argc, char** argv) {
     if (g.audio.Live()) g.engine->Audio().SetDevice(&g.audio);
     GameBoot::RegisterScenes(*g.engine);
     g.services = StartServices(*g.engine, g.opt);
-    // Analytics records stay in their outbox: its sender is a thread, which this build has not.
-    services::ServicesSettings offline = g.services->Settings();
-    offline.url.clear();
-    g.analytics = StartAnalytics(offline);
+    g.analytics = StartAnalytics(g.services->Settings(), g.engine->MainQueue());
     if (g.opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(g.opt.level - 1);
     EventManager::OnLevelComplete.Subscribe(&g, &WebGame::OnLevelComplete);
     EventManager::OnLevelLoaded.Subscribe(&g, &WebGame::OnLevelLoaded);
