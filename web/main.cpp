@@ -67,7 +67,10 @@ struct WebGame {
     long physicsSteps = 0;
     std::string state;  // the last web_state() answer, kept alive for the caller
 
+    int ragdollDeaths = 0;
+
     void OnLevelComplete(bool) { ++levelsCompleted; }
+    void OnRagdollDie() { ++ragdollDeaths; }
     void OnLevelLoaded(const std::string&) { ++levelsLoaded; }
 };
 
@@ -137,7 +140,7 @@ std::string Escaped(const std::string& s) {
 extern "C" {
 
 /// Where the game is, as JSON: scene, stored level, levels completed this page, ragdolls alive
-/// and dead, the screen points (CSS pixels from the top left) of living limbs a press would
+/// and dead (and deaths this page), the screen points (CSS pixels from the top left) of living limbs a press would
 /// grab, commits waiting for IndexedDB, the mean physics cost per frame and per step, the
 /// analytics records waiting and sent this page, and the A/B group of the configuration.
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
@@ -183,8 +186,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
                   engine::Screen::Width(), engine::Screen::Height());
     const services::AnalyticsOutbox* outbox = g.analytics.outbox.get();
     char analytics[128];
-    std::snprintf(analytics, sizeof analytics, "\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
-                  outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
+    std::snprintf(analytics, sizeof analytics, "\"deaths\":%d,\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
+                  g.ragdollDeaths, outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
                   outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
     g.state = std::string(head) + analytics + "\"group\":\"" + Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" +
               Escaped(label) + "\",\"limbs\":[" + limbs + "]}";
@@ -258,6 +261,7 @@ int main(int argc, char** argv) {
     if (g.opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(g.opt.level - 1);
     EventManager::OnLevelComplete.Subscribe(&g, &WebGame::OnLevelComplete);
     EventManager::OnLevelLoaded.Subscribe(&g, &WebGame::OnLevelLoaded);
+    EventManager::OnRagdollDie.Subscribe(&g, &WebGame::OnRagdollDie);
     const int startScene = g.levelFile.empty() ? StartSceneIndex(g.opt) : GameBoot::kGameScene;
     if (std::string errors = LoadStartScene(*g.engine, startScene); !errors.empty()) {
         std::printf("ragdoll_web: the game cannot start: its content has the errors above\n");
