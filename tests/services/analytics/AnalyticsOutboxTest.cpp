@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/AllocationCounter.h"
 #include "core/MainThreadQueue.h"
 #include "support/CollectorFixture.h"
 
@@ -342,6 +343,12 @@ TEST_F(PumpedOutboxTest, AFewRecordsWaitForTheBatchDelayAFullBatchOrAFlushDoesNo
         Frame(*box);  // the loop runs and finds nothing from before
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
+        {
+            // A frame whose records are not due yet costs no allocation.
+            engine::AllocationScope scope;
+            for (int i = 0; i < 100; ++i) box->Pump();
+            EXPECT_EQ(scope.Count(), 0u);
+        }
         PumpFor(*box, std::chrono::milliseconds(150));
         EXPECT_EQ(Collected().Batches(), 0) << "sent before the batch delay";
         ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; }));
