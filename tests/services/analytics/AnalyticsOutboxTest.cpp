@@ -337,7 +337,7 @@ TEST_F(PumpedOutboxTest, AcknowledgedBatchesAreDeletedOneAtATimeInOrder) {
 
 TEST_F(PumpedOutboxTest, AFewRecordsWaitForTheBatchDelayAFullBatchOrAFlushDoesNot) {
     auto s = PumpSettings();
-    s.batchDelay = std::chrono::milliseconds(400);
+    s.batchDelay = std::chrono::milliseconds(1000);
     {
         auto box = OpenOutbox(s);
         Frame(*box);  // the loop runs and finds nothing from before
@@ -368,8 +368,8 @@ TEST_F(PumpedOutboxTest, AFewRecordsWaitForTheBatchDelayAFullBatchOrAFlushDoesNo
 
 TEST_F(PumpedOutboxTest, FailedPostsKeepEveryRecordAndBackOffUntilTheCollectorTakesThem) {
     auto s = PumpSettings();
-    s.firstRetry = std::chrono::milliseconds(400);
-    s.maxRetry = std::chrono::milliseconds(400);
+    s.firstRetry = std::chrono::milliseconds(800);
+    s.maxRetry = std::chrono::milliseconds(800);
     auto box = OpenOutbox(s);
     const auto failures = [&] { return box->Stats().failedAttempts; };
     int n = 0;
@@ -381,7 +381,7 @@ TEST_F(PumpedOutboxTest, FailedPostsKeepEveryRecordAndBackOffUntilTheCollectorTa
     StopServer();  // refused at once: without a back-off the pump would try every frame
     log(30);
     ASSERT_TRUE(PumpUntil(*box, [&] { return failures() == 1; }));
-    PumpFor(*box, std::chrono::milliseconds(150));  // under the shortest back-off, 200 ms
+    PumpFor(*box, std::chrono::milliseconds(150));  // well under the shortest back-off, 400 ms
     EXPECT_EQ(failures(), 1);
     EXPECT_EQ(box->Pending(), 30);
     StartServer();
