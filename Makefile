@@ -10,15 +10,16 @@ else
 BUILD_DIR ?= build
 endif
 ARGS ?=
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+  -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) -DUNITY=$(if $(filter 1,$(UNITY)),ON,OFF) >/dev/null
 
-.PHONY: setup build play test bench clean format services web web-build web-test
+.PHONY: setup build play test bench clean format services services-server web web-build web-test
 
 setup:
 	@./scripts/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) \
-	  -DUNITY=$(if $(filter 1,$(UNITY)),ON,OFF) >/dev/null
+	@$(CONFIGURE)
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build
@@ -29,11 +30,19 @@ test: build
 
 # The development server of the online services on 127.0.0.1 (PORT, GROUP and FAULT pick its
 # port, A/B group and fault); the game reaches it with ARGS="--services-url http://127.0.0.1:8787".
+# ALLOW_ORIGIN lists the browser pages that may call it (the web game: http://localhost:8080).
 PORT ?= 8787
 GROUP ?= default
 FAULT ?= none
+ALLOW_ORIGIN ?=
 services: build
-	@$(BUILD_DIR)/ragdoll_services --port $(PORT) --config assets/services --group $(GROUP) --fault $(FAULT)
+	@$(BUILD_DIR)/ragdoll_services --port $(PORT) --config assets/services --group $(GROUP) --fault $(FAULT) \
+	  $(foreach origin,$(ALLOW_ORIGIN),--allow-origin $(origin))
+
+# Only the development server's program (the browser test runs it).
+services-server: setup
+	@$(CONFIGURE)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ragdoll_services
 
 # The game in the browser (WebAssembly): sets up emscripten and the libraries, builds into
 # build-web/ and serves it on 127.0.0.1:$(WEB_PORT); WEB_HOST=0.0.0.0 lets a phone on the network in.
@@ -45,9 +54,10 @@ web: web-build
 web-build:
 	@JOBS=$(JOBS) ./scripts/web-build.sh
 
-# The browser test: headless Chromium plays a level with touch and reloads (see web/test).
-web-test:
-	@JOBS=$(JOBS) ./scripts/web-test.sh
+# The browser test: headless Chromium plays a level with touch and reloads, talking to the
+# native development server (see web/test).
+web-test: services-server
+	@JOBS=$(JOBS) SERVICES_BIN=$(BUILD_DIR)/ragdoll_services ./scripts/web-test.sh
 
 bench: build
 	@./scripts/bench.sh $(BUILD_DIR)

@@ -34,7 +34,9 @@
 #include "input/Input.h"
 #include "physics/components/RigidBody.h"
 #include "platform/Screen.h"
+#include "platform/Reachability.h"
 #include "platform/Url.h"
+#include "startup/RemoteConfig.h"
 #include "ragdoll/PlayerRagdoll.h"
 #include "render/Camera.h"
 #include "startup/GameBoot.h"
@@ -60,15 +62,16 @@ struct WebGame {
     Uint64 last = 0;
     int levelsCompleted = 0;
     int levelsLoaded = 0;
-    int deaths = 0;  // ragdolls that died on this page, over every level
     double physicsMsSum = 0;
     long physicsFrames = 0;
     long physicsSteps = 0;
     std::string state;  // the last web_state() answer, kept alive for the caller
 
+    int ragdollDeaths = 0;
+
     void OnLevelComplete(bool) { ++levelsCompleted; }
+    void OnRagdollDie() { ++ragdollDeaths; }
     void OnLevelLoaded(const std::string&) { ++levelsLoaded; }
-    void OnRagdollDie() { ++deaths; }
 };
 
 WebGame* game = nullptr;
@@ -100,6 +103,8 @@ void Frame() {
     dt = std::clamp(dt, 0.0, 0.1);
     g.last = now;
     g.engine->Tick(dt);
+    // No threads here: the outbox sends its batches from the frame.
+    if (g.analytics.outbox) g.analytics.outbox->Pump();
     const auto& timings = g.engine->LastFrameTimings();
     g.physicsMsSum += timings.physicsMs;
     ++g.physicsFrames;
@@ -134,9 +139,10 @@ std::string Escaped(const std::string& s) {
 
 extern "C" {
 
-/// Where the game is, as JSON: scene, stored level, levels completed and ragdoll deaths this
-/// page, ragdolls alive and dead in the current level, the screen points (CSS pixels from the top left) of living limbs a press would
-/// grab, commits waiting for IndexedDB, and the mean physics cost per frame and per step.
+/// Where the game is, as JSON: scene, stored level, levels completed this page, ragdolls alive
+/// and dead (and deaths this page), the screen points (CSS pixels from the top left) of living limbs a press would
+/// grab, commits waiting for IndexedDB, the mean physics cost per frame and per step, the
+/// analytics records waiting and sent this page, and the A/B group of the configuration.
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
     if (!game || !game->engine) return "{}";
     WebGame& g = *game;
@@ -171,14 +177,20 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
     char head[512];
     std::snprintf(head, sizeof head,
                   "{\"frame\":%ld,\"scene\":%d,\"level\":%lld,\"levelsCompleted\":%d,\"levelsLoaded\":%d,"
-                  "\"deaths\":%d,\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
+                  "\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
                   engine::Time::FrameCount(), g.engine->Scenes().Active().BuildIndex(),
                   static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1, g.levelsCompleted,
-                  g.levelsLoaded, g.deaths, alive, dead, web::UnsyncedCommits(), static_cast<int>(engine::Prefs::UnsavedCount()),
+                  g.levelsLoaded, alive, dead, web::UnsyncedCommits(), static_cast<int>(engine::Prefs::UnsavedCount()),
                   g.physicsFrames ? g.physicsMsSum / static_cast<double>(g.physicsFrames) : 0.0,
                   g.physicsSteps ? g.physicsMsSum / static_cast<double>(g.physicsSteps) : 0.0,
                   engine::Screen::Width(), engine::Screen::Height());
-    g.state = std::string(head) + "\"label\":\"" + Escaped(label) + "\",\"limbs\":[" + limbs + "]}";
+    const services::AnalyticsOutbox* outbox = g.analytics.outbox.get();
+    char analytics[128];
+    std::snprintf(analytics, sizeof analytics, "\"deaths\":%d,\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
+                  g.ragdollDeaths, outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
+                  outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
+    g.state = std::string(head) + analytics + "\"group\":\"" + Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" +
+              Escaped(label) + "\",\"limbs\":[" + limbs + "]}";
     return g.state.c_str();
 }
 
@@ -205,7 +217,13 @@ int main(int argc, char** argv) {
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
     };
-    if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run) return 2;
+    if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run) {
+        // The flags come from the page's address: say so on the page, not only in the console.
+        EM_ASM({ if (Module.onFailure) Module.onFailure('the page address has a setting it does not take (see the console)'); });
+        return 2;
+    }
+    // The browser has no route table: it says itself whether it is online.
+    services::Reachability::SetPlatformCheck([] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
     // The page mounts IndexedDB here before the game starts (web/shell/pre.js).
     if (g.opt.dataDir.empty()) g.opt.dataDir = "/data";
     if (!web::InstallSyncedVfs()) std::printf("web: the IndexedDB sync is off: no SQLite file layer\n");
@@ -239,10 +257,7 @@ int main(int argc, char** argv) {
     if (g.audio.Live()) g.engine->Audio().SetDevice(&g.audio);
     GameBoot::RegisterScenes(*g.engine);
     g.services = StartServices(*g.engine, g.opt);
-    // Analytics records stay in their outbox: its sender is a thread, which this build has not.
-    services::ServicesSettings offline = g.services->Settings();
-    offline.url.clear();
-    g.analytics = StartAnalytics(offline);
+    g.analytics = StartAnalytics(g.services->Settings(), g.engine->MainQueue());
     if (g.opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(g.opt.level - 1);
     EventManager::OnLevelComplete.Subscribe(&g, &WebGame::OnLevelComplete);
     EventManager::OnLevelLoaded.Subscribe(&g, &WebGame::OnLevelLoaded);

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "net/HttpRequest.h"
 #include "platform/DataDir.h"
 
-AnalyticsRun StartAnalytics(const services::ServicesSettings& settings) {
+AnalyticsRun StartAnalytics(const services::ServicesSettings& settings,
+                            std::shared_ptr<engine::MainThreadQueue> pumpQueue) {
     AnalyticsRun run;
     auto dir = engine::DataDir::Ensure();
     if (!dir) {
@@ -14,6 +16,10 @@ AnalyticsRun StartAnalytics(const services::ServicesSettings& settings) {
     services::OutboxSettings outbox;
     outbox.directory = dir.path;
     outbox.collectorUrl = settings.url;
+    if (pumpQueue) {
+        outbox.sending = services::OutboxSending::Pump;
+        outbox.mainQueue = std::move(pumpQueue);
+    }
     auto opened = services::AnalyticsOutbox::Open(outbox);
     if (!opened) {
         std::printf("analytics: off (%s)\n", opened.error().c_str());
@@ -25,6 +31,6 @@ AnalyticsRun StartAnalytics(const services::ServicesSettings& settings) {
                 static_cast<long long>(run.outbox->Pending()),
                 settings.url.empty()
                     ? ("no collector; records in " + (dir.path / "analytics").string()).c_str()
-                    : ("collector " + settings.url).c_str());
+                    : ("collector " + services::UrlForLog(settings.url)).c_str());
     return run;
 }

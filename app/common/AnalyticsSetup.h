@@ -14,4 +14,7 @@ struct AnalyticsRun {
 };
 
 /// Opens the outbox and installs it; on failure prints why and the game runs without analytics.
-AnalyticsRun StartAnalytics(const services::ServicesSettings& settings);
+/// With `pumpQueue` the outbox has no sender thread: the app calls its Pump() once a frame and
+/// the HTTP answers come back on that queue (the browser build).
+AnalyticsRun StartAnalytics(const services::ServicesSettings& settings,
+                            std::shared_ptr<engine::MainThreadQueue> pumpQueue = nullptr);

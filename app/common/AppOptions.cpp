@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "net/HttpRequest.h"
 #include "platform/DataDir.h"
 
 void PrintAppUsage(const AppCommandLine& app) {
@@ -76,8 +77,7 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             o.quiet = true;
         } else if (a == "--services-url") {
             if (!(v = value("--services-url"))) return ParseOutcome::Error;
-            const std::string_view url = v;
-            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+            if (!services::IsHttpUrl(v)) {
                 std::fprintf(stderr, "--services-url takes an http:// or https:// address\n");
                 return ParseOutcome::Error;
             }

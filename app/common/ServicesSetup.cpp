@@ -5,6 +5,7 @@
 #include "common/AppOptions.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "net/HttpRequest.h"
 #include "startup/GameBoot.h"
 #include "store/Prefs.h"
 
@@ -13,8 +14,12 @@ std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, cons
     services::ServicesSettings settings;
     settings.url = opt.servicesUrl.empty() ? engine::Prefs::GetString("ServicesUrl") : opt.servicesUrl;
     settings.probeUrl = engine::Prefs::GetString("ProbeUrl");
-    std::printf("services: %s\n", settings.url.empty() ? "none configured, offline configuration"
-                                                       : settings.url.c_str());
+    // Which server the run talks to, always said: a flag (or a page address) may point anywhere.
+    if (settings.url.empty())
+        std::printf("services: none configured, offline configuration\n");
+    else
+        std::printf("services: %s (from %s)\n", services::UrlForLog(settings.url).c_str(),
+                    opt.servicesUrl.empty() ? "the stored ServicesUrl setting" : "--services-url");
     return std::make_unique<services::ServiceHub>(engine.MainQueue(), settings);
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/AppOptions.h"
 #include "devserver/Collector.h"
+#include "devserver/CorsPolicy.h"
 #include "devserver/DevServer.h"
 #include "platform/DataDir.h"
 
@@ -19,13 +20,16 @@ void OnSignal(int) { g_stop = 1; }
 void Usage() {
     std::puts(
         "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value N]\n"
+        "                        [--allow-origin ORIGIN]... [--analytics-db FILE] [--counts]\n"
         "  --port N      port on 127.0.0.1 (default 8787; 0 picks a free one)\n"
         "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
         "  --group NAME  A/B group whose values are served (default \"default\")\n"
         "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
         "  --value N     milliseconds for delay, Retry-After seconds for throttle\n"
         "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)\n"
-        "  --counts      print the collector's record counts by service and event name, then exit");
+        "  --counts      print the collector's record counts by service and event name, then exit\n"
+        "  --allow-origin ORIGIN  a web page that may call the server from a browser, e.g. the\n"
+        "                browser game's http://127.0.0.1:8080 (repeatable; default none)");
 }
 }  // namespace
 
@@ -69,6 +73,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--value takes a whole number >= 0\n");
                 return 2;
             }
+        } else if (a == "--allow-origin") {
+            if (!(v = next())) return std::fprintf(stderr, "--allow-origin needs an origin\n"), 2;
+            auto origin = services::CorsPolicy::ParseOrigin(v);
+            if (!origin)
+                return std::fprintf(stderr, "--allow-origin: %s\n", origin.error().c_str()), 2;
+            settings.allowedOrigins.push_back(origin.value());
         } else if (a == "--counts") {
             printCounts = true;
         } else if (a == "--analytics-db") {
@@ -101,14 +111,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ragdoll_services: %s\n", started.error().c_str());
         return 1;
     }
+    std::string allowed;
+    for (const std::string& origin : settings.allowedOrigins)
+        allowed += (allowed.empty() ? "" : ", ") + origin;
+    if (allowed.empty()) allowed = "none (--allow-origin ORIGIN lets the browser game in)";
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
                 "  run the game with --services-url %s\n"
-                "  analytics collector: %s (counts: curl %s/analytics/counts)\n",
+                "  analytics collector: %s (counts: curl %s/analytics/counts)\n"
+                "  pages allowed to call it from a browser: %s\n",
                 server.Url().c_str(), settings.group.c_str(),
                 std::string(services::ToString(fault)).c_str(), server.Url().c_str(),
-                analyticsDb.c_str(), server.Url().c_str());
+                analyticsDb.c_str(), server.Url().c_str(), allowed.c_str());
     std::fflush(stdout);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();

@@ -69,11 +69,17 @@ AnalyticsOutbox::AnalyticsOutbox(OutboxSettings settings)
 
 engine::Result<std::unique_ptr<AnalyticsOutbox>> AnalyticsOutbox::Open(OutboxSettings settings) {
     using R = engine::Result<std::unique_ptr<AnalyticsOutbox>>;
+    if (settings.sending == OutboxSending::Pump && !settings.mainQueue)
+        return R::Fail("the analytics outbox sends from Pump() only with the main thread's queue");
     std::unique_ptr<AnalyticsOutbox> box(new AnalyticsOutbox(std::move(settings)));
     auto opened = box->OpenDatabase();
     if (!opened) return R::Fail(opened.error());
-    if (box->settings_.send && !box->batchUrl_.empty())
-        box->sender_ = std::thread([raw = box.get()] { raw->SenderLoop(); });
+    if (box->settings_.send && !box->batchUrl_.empty()) {
+        if (box->settings_.sending == OutboxSending::Thread)
+            box->sender_ = std::thread([raw = box.get()] { raw->SenderLoop(); });
+        else
+            box->http_ = std::make_unique<HttpClient>(box->settings_.mainQueue);
+    }
     return R::Ok(std::move(box));
 }
 
@@ -104,7 +110,9 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     if (sqlite3_prepare_v2(db_, "INSERT INTO outbox(service, body) VALUES (?, ?)", -1, &insert_,
                            nullptr) != SQLITE_OK)
         return fail("prepare");
-    if (settings_.send && !batchUrl_.empty()) {
+    // The sender thread reads and deletes through a connection of its own; the pump runs on
+    // the main thread and shares the appender's.
+    if (settings_.send && !batchUrl_.empty() && settings_.sending == OutboxSending::Thread) {
         if (sqlite3_open_v2(path.c_str(), &senderDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             return fail("open for sending");
@@ -114,11 +122,14 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     }
     count_ = QueryInt(db_, "SELECT COUNT(*) FROM outbox");
     dropped_ = QueryInt(db_, "SELECT value FROM meta WHERE key = 'dropped'");
-    firstWaiting_ = std::chrono::steady_clock::now() - settings_.batchDelay;
+    firstWaiting_ = Clock::now() - settings_.batchDelay;
+    nextAttempt_ = Clock::now();
     return engine::Result<bool>::Ok(true);
 }
 
 AnalyticsOutbox::~AnalyticsOutbox() {
+    // A POST still on its way is dropped with its client; its records stay for the next run.
+    http_.reset();
     if (sender_.joinable()) {
         if (Pending() > 0) Flush(shutdownFlush);
         {
@@ -218,7 +229,7 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
             lastDropLog_ = now;
         }
     }
-    if (sender_.joinable() && (wasEmpty || fullBatch)) {
+    if ((sender_.joinable() || http_) && (wasEmpty || fullBatch)) {
         {
             std::lock_guard lock(wakeMutex_);
             if (wasEmpty) firstWaiting_ = std::chrono::steady_clock::now();
@@ -273,6 +284,11 @@ std::vector<std::string> AnalyticsOutbox::PendingRecords() const {
 }
 
 bool AnalyticsOutbox::Flush(std::chrono::milliseconds timeout) {
+    if (http_) {
+        std::lock_guard lock(wakeMutex_);
+        if (Pending() > 0) flushNow_ = true;
+        return Pending() == 0;
+    }
     if (!sender_.joinable()) return Pending() == 0;
     std::unique_lock lock(wakeMutex_);
     flushNow_ = true;
@@ -293,99 +309,152 @@ std::chrono::milliseconds AnalyticsOutbox::NextBackoff() {
     return half + std::chrono::milliseconds(spread);
 }
 
+AnalyticsOutbox::Clock::time_point AnalyticsOutbox::DueLocked(Clock::time_point now) const {
+    if (flushNow_) return now;
+    const bool ready = draining_ || Pending() >= settings_.batchSize;
+    return std::max(nextAttempt_, ready ? now : firstWaiting_ + settings_.batchDelay);
+}
+
+void AnalyticsOutbox::AttemptEndedLocked(bool acknowledged) {
+    // After any attempt the rest goes without the batch delay: it has waited long enough.
+    draining_ = true;
+    if (acknowledged) {
+        backoff_ = std::chrono::milliseconds(0);
+        nextAttempt_ = Clock::now();
+        // All sent: the next record waits for company again.
+        if (Pending() == 0) DrainedLocked();
+    } else {
+        ++stats_.failedAttempts;
+        flushNow_ = false;
+        nextAttempt_ = Clock::now() + NextBackoff();
+    }
+}
+
+void AnalyticsOutbox::DrainedLocked() {
+    draining_ = false;
+    flushNow_ = false;
+    drained_.notify_all();
+}
+
+void AnalyticsOutbox::Checkpoint(sqlite3* conn) {
+    // Moves the log back into the database so it stays small, here rather than in an append; a
+    // passive checkpoint never waits for the appender.
+    sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void AnalyticsOutbox::SenderLoop() {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point nextAttempt = Clock::now();
-    bool draining = true;  // records left from earlier runs go at once
     std::unique_lock lock(wakeMutex_);
     while (!stop_) {
         if (Pending() == 0) {
-            draining = false;
-            flushNow_ = false;
-            drained_.notify_all();
+            DrainedLocked();
             wake_.wait(lock, [this] { return stop_ || flushNow_ || Pending() > 0; });
             continue;
         }
         const auto now = Clock::now();
-        Clock::time_point due;
-        if (flushNow_) {
-            due = now;
-        } else {
-            const bool ready = draining || Pending() >= settings_.batchSize;
-            due = std::max(nextAttempt, ready ? now : firstWaiting_ + settings_.batchDelay);
-        }
+        const auto due = DueLocked(now);
         if (now < due) {
             wake_.wait_until(lock, due);
             continue;
         }
         lock.unlock();
         const bool ok = SendBatch();
-        // Moves the log back into the database so it stays small, here rather than in an
-        // append; a passive checkpoint never waits for the appender.
-        sqlite3_wal_checkpoint_v2(senderDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        Checkpoint(senderDb_);
         lock.lock();
-        if (ok) {
-            backoff_ = std::chrono::milliseconds(0);
-            nextAttempt = Clock::now();
-            draining = true;
-        } else {
-            ++stats_.failedAttempts;
-            flushNow_ = false;
-            draining = true;
-            nextAttempt = Clock::now() + NextBackoff();
-        }
+        AttemptEndedLocked(ok);
     }
 }
 
-bool AnalyticsOutbox::SendBatch() {
-    std::string body = "{\"records\":[";
-    int64_t last = 0;
-    int rows = 0;
+void AnalyticsOutbox::Pump() {
+    if (!http_ || posting_) return;
+    Batch batch;
     {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(senderDb_, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt,
-                           nullptr);
-        sqlite3_bind_int(stmt, 1, settings_.batchSize);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (rows++) body += ',';
-            last = sqlite3_column_int64(stmt, 0);
-            body.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
-                        static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+        std::lock_guard lock(wakeMutex_);
+        if (Pending() == 0) {
+            DrainedLocked();
+            return;
         }
-        sqlite3_finalize(stmt);
+        if (Clock::now() < DueLocked(Clock::now())) return;
     }
-    if (rows == 0) return true;
-    body += "]}";
+    {
+        // The appender's connection: no other thread may use it meanwhile.
+        std::lock_guard lock(dbMutex_);
+        batch = ReadBatch(db_);
+    }
+    if (batch.rows == 0) return;
+    posting_ = true;
+    HttpRequest request = BatchRequest(batch);
+    // The client belongs to this outbox and drops its answers once destroyed, so `this` lives.
+    http_->Send(std::move(request), [this, batch = std::move(batch)](const HttpResponse& response) {
+        OnPumpAnswer(batch, response);
+    });
+}
 
+void AnalyticsOutbox::OnPumpAnswer(const Batch& batch, const HttpResponse& response) {
+    posting_ = false;
+    const bool ok = Acknowledge(batch, response, db_);
+    std::lock_guard lock(wakeMutex_);
+    AttemptEndedLocked(ok);
+}
+
+AnalyticsOutbox::Batch AnalyticsOutbox::ReadBatch(sqlite3* conn) const {
+    Batch batch;
+    batch.body = "{\"records\":[";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(conn, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt,
+                       nullptr);
+    sqlite3_bind_int(stmt, 1, settings_.batchSize);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (batch.rows++) batch.body += ',';
+        batch.lastId = sqlite3_column_int64(stmt, 0);
+        batch.body.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                          static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    batch.body += "]}";
+    return batch;
+}
+
+HttpRequest AnalyticsOutbox::BatchRequest(Batch& batch) const {
     HttpRequest request;
     request.method = HttpMethod::Post;
     request.url = batchUrl_;
-    request.body = std::move(body);
+    request.body = std::move(batch.body);
     request.connectTimeoutMs = settings_.connectTimeoutMs;
     request.totalTimeoutMs = settings_.totalTimeoutMs;
-    const HttpResponse response = PerformBlocking(request, &cancel_);
+    return request;
+}
+
+bool AnalyticsOutbox::Acknowledge(const Batch& batch, const HttpResponse& response,
+                                  sqlite3* conn) {
     if (!response.Ok()) return false;
     // Deleted only when the collector says it holds every record of the batch.
     const auto ack = nlohmann::json::parse(response.body, nullptr, false);
     if (!ack.is_object() || !ack.contains("accepted") || !ack["accepted"].is_number_integer() ||
-        ack["accepted"].get<int64_t>() != rows)
+        ack["accepted"].get<int64_t>() != batch.rows)
         return false;
     {
         std::lock_guard lock(dbMutex_);
         sqlite3_stmt* del = nullptr;
         // Every row up to the batch's last id was in the batch (or already dropped by the cap).
-        sqlite3_prepare_v2(senderDb_, "DELETE FROM outbox WHERE id <= ?", -1, &del, nullptr);
-        sqlite3_bind_int64(del, 1, last);
+        sqlite3_prepare_v2(conn, "DELETE FROM outbox WHERE id <= ?", -1, &del, nullptr);
+        sqlite3_bind_int64(del, 1, batch.lastId);
         const bool done = sqlite3_step(del) == SQLITE_DONE;
         sqlite3_finalize(del);
         if (!done) return false;
-        count_ -= sqlite3_changes(senderDb_);
+        count_ -= sqlite3_changes(conn);
     }
 
     std::lock_guard lock(wakeMutex_);
-    stats_.sentRecords += rows;
+    stats_.sentRecords += batch.rows;
     ++stats_.batches;
     return true;
+}
+
+bool AnalyticsOutbox::SendBatch() {
+    Batch batch = ReadBatch(senderDb_);
+    if (batch.rows == 0) return true;
+    const HttpRequest request = BatchRequest(batch);
+    return Acknowledge(batch, PerformBlocking(request, &cancel_), senderDb_);
 }
 
 }  // namespace services

@@ -3,9 +3,11 @@
 //
 // Submit (main thread) wraps the event in its envelope and appends it to a SQLite table in the
 // data directory before returning: WAL with synchronous=NORMAL, so a killed process loses
-// nothing that was submitted (a power cut may lose the last commits). A sender thread posts the
-// oldest records in batches to `<collector>/analytics/batch` and deletes them only when the
-// collector acknowledges the whole batch; failures back off exponentially with jitter. The
+// nothing that was submitted (a power cut may lose the last commits). The oldest records go in
+// batches to `<collector>/analytics/batch` and are deleted only when the collector acknowledges
+// the whole batch; failures back off exponentially with jitter. A sender thread does the sending
+// with blocking HTTP, or, where there are no threads (the browser), Pump() called once a frame
+// does it through the asynchronous HttpClient; both follow the same schedule. The
 // table is capped: past `maxRecords` the oldest go and a persistent drop counter grows (logged).
 // Without a collector every record is also appended to `<dir>/analytics/<service>.jsonl`.
 //
@@ -27,11 +29,26 @@
 
 #include "analytics/AnalyticsSink.h"
 #include "core/Result.h"
+#include "net/HttpRequest.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace engine {
+class MainThreadQueue;
+}
+
 namespace services {
+
+class HttpClient;
+
+/// Who sends the batches.
+enum class OutboxSending {
+    /// A sender thread of the outbox, with blocking HTTP.
+    Thread,
+    /// Pump(), called by the app from its main loop, through the asynchronous HttpClient.
+    Pump,
+};
 
 struct OutboxSettings {
     /// Holds analytics_outbox.sqlite (and the JSON-lines files); created if missing.
@@ -50,8 +67,12 @@ struct OutboxSettings {
     std::chrono::milliseconds maxRetry{60000};
     long connectTimeoutMs = 3000;
     long totalTimeoutMs = 10000;
-    /// Start the sender thread (tools that only append may leave it off).
+    /// Send at all (tools that only append may leave it off).
     bool send = true;
+    /// How the batches are sent.
+    OutboxSending sending = OutboxSending::Thread;
+    /// The main thread's queue the HTTP answers come back on; needed by OutboxSending::Pump.
+    std::shared_ptr<engine::MainThreadQueue> mainQueue;
     /// Write the JSON-lines files even with a collector.
     bool alwaysWriteJsonLines = false;
 };
@@ -66,10 +87,11 @@ struct OutboxStats {
 class AnalyticsOutbox : public AnalyticsSink {
 public:
     /// Opens (or creates) the outbox in `settings.directory` and starts the sender; the result
-    /// names the problem when the directory or database cannot be used.
+    /// names the problem when the directory or database cannot be used (or Pump sending has no
+    /// main queue).
     static engine::Result<std::unique_ptr<AnalyticsOutbox>> Open(OutboxSettings settings);
-    /// Stops the sender; with a collector it first tries for up to `shutdownFlush` to send what
-    /// is left (the rest waits for the next run).
+    /// Stops the sender; a sender thread first tries for up to `shutdownFlush` to send what is
+    /// left. What is not acknowledged waits for the next run.
     ~AnalyticsOutbox() override;
     AnalyticsOutbox(const AnalyticsOutbox&) = delete;
     AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
@@ -81,8 +103,15 @@ public:
     engine::Result<int64_t> Append(AnalyticsService service, nlohmann::ordered_json event);
 
     /// Sends at once (ignoring the batch delay and back-off once) and waits until the table is
-    /// empty or `timeout` passes; true when empty.
+    /// empty or `timeout` passes; true when empty. With Pump sending it cannot wait on the main
+    /// thread: it only makes the next Pump send at once, and answers whether nothing waits.
     bool Flush(std::chrono::milliseconds timeout);
+    /// With Pump sending: starts the next batch's POST when one is due and none is on its way;
+    /// its answer arrives through the main queue. Cheap when nothing is due; does nothing in the
+    /// other modes.
+    void Pump();
+    /// A Pump POST is on its way.
+    bool Posting() const { return posting_; }
     /// Records waiting.
     int64_t Pending() const;
     /// Records dropped by the cap, over the life of the file.
@@ -102,9 +131,30 @@ private:
     engine::Result<bool> OpenDatabase();
     void WriteJsonLine(AnalyticsService service, const std::string& line);
     void SenderLoop();
-    // One POST of the oldest batch; true when acknowledged (or nothing to send).
+    // One blocking POST of the oldest batch; true when acknowledged (or nothing to send).
     bool SendBatch();
     std::chrono::milliseconds NextBackoff();
+
+    // What both senders share.
+    struct Batch {
+        std::string body;
+        int64_t lastId = 0;
+        int rows = 0;
+    };
+    using Clock = std::chrono::steady_clock;
+    // The oldest records, read through `conn`; rows == 0 when none wait.
+    Batch ReadBatch(sqlite3* conn) const;
+    HttpRequest BatchRequest(Batch& batch) const;
+    // Deletes the batch when `response` acknowledges all of it; true then.
+    bool Acknowledge(const Batch& batch, const HttpResponse& response, sqlite3* conn);
+    // When the next attempt is due, with records waiting (wakeMutex_ held).
+    Clock::time_point DueLocked(Clock::time_point now) const;
+    // The schedule after an attempt (wakeMutex_ held).
+    void AttemptEndedLocked(bool acknowledged);
+    // The table was found empty (wakeMutex_ held).
+    void DrainedLocked();
+    void Checkpoint(sqlite3* conn);
+    void OnPumpAnswer(const Batch& batch, const HttpResponse& response);
 
     OutboxSettings settings_;
     std::string session_;
@@ -133,9 +183,15 @@ private:
     std::chrono::steady_clock::time_point firstWaiting_{};
     std::atomic<bool> cancel_{false};
     std::chrono::milliseconds backoff_{0};
+    Clock::time_point nextAttempt_{};
+    // Records left from earlier runs (or behind a full batch) go without the batch delay.
+    bool draining_ = true;
     uint64_t jitterState_;
     OutboxStats stats_;
     std::thread sender_;
+    // Pump sending: the client of the POSTs (gone before anything else) and whether one runs.
+    std::unique_ptr<HttpClient> http_;
+    bool posting_ = false;
 };
 
 }  // namespace services

@@ -1,5 +1,7 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/CorsPolicy.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -75,7 +77,15 @@ engine::Result<bool> DevServer::Start() {
             SetGroupValues(entry.path().stem().string(), doc["values"]);
         }
     }
+    std::vector<std::string> origins;
+    for (const std::string& text : settings_.allowedOrigins) {
+        auto origin = CorsPolicy::ParseOrigin(text);
+        if (!origin) return engine::Result<bool>::Fail("allowed origin: " + origin.error());
+        origins.push_back(origin.value());
+    }
     server_ = std::make_unique<httplib::Server>();
+    // The switches are for a person or a script, never for a page.
+    CorsPolicy(std::move(origins)).Install(*server_, {"/control", "/analytics/control"});
     // Without the library's SO_REUSEPORT a second server on the same port fails to start
     // instead of silently sharing the requests.
     server_->set_socket_options([](socket_t sock) {

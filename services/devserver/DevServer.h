@@ -35,6 +35,9 @@ struct DevServerSettings {
     std::filesystem::path configDir;
     /// The group whose document is served.
     std::string group = "default";
+    /// Origins of the web pages that may call it from a browser ("http://127.0.0.1:8080");
+    /// none by default, and never every origin (see CorsPolicy).
+    std::vector<std::string> allowedOrigins = {};
 };
 
 class DevServer {
@@ -46,7 +49,7 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     /// Loads the group files, binds and starts serving on a thread of its own; the result names
-    /// the problem when a file is bad or the address cannot be bound.
+    /// the problem when a file or an allowed origin is bad or the address cannot be bound.
     engine::Result<bool> Start();
     /// Stops serving; requests on hold (delay, hang) are let go first.
     void Stop();

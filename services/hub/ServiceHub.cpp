@@ -67,7 +67,7 @@ void ServiceHub::CheckDependenciesAsync(std::function<void(DependencyStatus)> do
 
 bool ServiceHub::NetworkReachable() {
     if (g_currentHub && g_currentHub->reachable_) return *g_currentHub->reachable_;
-    return Reachability::PlatformReachable();
+    return Reachability::Reachable();
 }
 
 int64_t ServiceHub::InstalledMegabytes() {

@@ -17,18 +17,6 @@ bool CurlReady() {
     return ready;
 }
 
-bool IsHttpUrl(const std::string& url) {
-    std::string lower = url.substr(0, 8);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool scheme = lower.starts_with("http://") || lower.starts_with("https://");
-    // Control characters and blanks are never part of an address we accept.
-    const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) {
-        return c <= ' ' || c == 0x7f;
-    });
-    return scheme && clean && url.size() > (lower.starts_with("https") ? 8u : 7u);
-}
-
 struct Transfer {
     const HttpRequest* request;
     const std::atomic<bool>* cancel;

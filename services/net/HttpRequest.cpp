@@ -1,6 +1,9 @@
 // What the desktop and the browser HTTP clients share: the request and response types' helpers.
 #include "net/HttpRequest.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace services {
 
 const char* ToString(HttpError error) {
@@ -14,6 +17,46 @@ const char* ToString(HttpError error) {
         case HttpError::Cancelled: return "cancelled";
     }
     return "unknown";
+}
+
+bool IsHttpUrl(std::string_view url) {
+    std::string lower(url.substr(0, 8));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool https = lower.starts_with("https://");
+    const bool scheme = https || lower.starts_with("http://");
+    // Control characters and blanks are never part of an address we accept.
+    const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) {
+        return c <= ' ' || c == 0x7f;
+    });
+    return scheme && clean && url.size() > (https ? 8u : 7u);
+}
+
+std::string UrlForLog(std::string_view url) {
+    std::string out;
+    const auto scheme = url.find("://");
+    std::string_view rest = url;
+    if (scheme != std::string_view::npos) {
+        out = std::string(url.substr(0, scheme + 3));
+        rest = url.substr(scheme + 3);
+    }
+    const auto authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    std::string_view authority = rest.substr(0, authorityEnd);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        out += "***@";
+        authority.remove_prefix(at + 1);
+    }
+    out += authority;
+    std::string_view tail = rest.substr(authorityEnd);
+    if (const auto cut = tail.find_first_of("?#"); cut != std::string_view::npos) {
+        out += tail.substr(0, cut);
+        out += tail[cut] == '?' ? "?..." : "#...";
+    } else {
+        out += tail;
+    }
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
 }
 
 std::string HttpResponse::Header(const std::string& lowerCaseName) const {

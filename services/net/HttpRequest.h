@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,13 @@ enum class HttpError {
 
 /// Readable name of an error, for logs.
 const char* ToString(HttpError error);
+
+/// `url` is an http:// or https:// address (any case) with something after the scheme and no
+/// blank or control character: the only addresses the clients fetch.
+bool IsHttpUrl(std::string_view url);
+/// `url` as a log may show it: a user name and password become "***", and the query and
+/// fragment are left out (either may carry a key); control characters become '?'.
+std::string UrlForLog(std::string_view url);
 
 /// What came back. `error` is None whenever a complete HTTP response arrived, whatever its
 /// status code.

@@ -5,6 +5,16 @@
 
 namespace services {
 
+namespace {
+bool (*g_platformCheck)() = nullptr;
+}
+
+bool Reachability::Reachable() {
+    return g_platformCheck ? g_platformCheck() : PlatformReachable();
+}
+
+void Reachability::SetPlatformCheck(bool (*check)()) { g_platformCheck = check; }
+
 bool Reachability::HasDefaultRoute(const std::string& text) {
     std::istringstream in(text);
     std::string line;

@@ -1,20 +1,24 @@
 // The browser test: headless Chromium plays the web build with touch events the way a phone
 // would. It grabs a limb of the ragdoll, lifts and flings it until the ragdoll dies and the level
 // completes, reloads the page and finds the next level kept in IndexedDB, and saves screenshots.
-// Any console error, page error or WebGL complaint fails it.
+// Any console error, page error or WebGL complaint fails it. Given the address of a development
+// server (ragdoll_services, with this page's origin allowed), the page talks to it: the test
+// checks that the configuration it serves is the one in force and that the analytics batches
+// reach its collector.
 //
-//   node web/test/browser-test.mjs http://127.0.0.1:8080/ SCREENSHOT_DIR    (DPR=3 for full density)
+//   node web/test/browser-test.mjs http://127.0.0.1:8080/ SCREENSHOT_DIR [SERVICES_URL]    (DPR=3 for full density)
 import puppeteer from 'puppeteer-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-const [url, shotDir = '/tmp'] = process.argv.slice(2);
+const [url, shotDir = '/tmp', servicesUrl] = process.argv.slice(2);
 if (!url) {
-  console.error('usage: browser-test.mjs URL [SCREENSHOT_DIR]');
+  console.error('usage: browser-test.mjs URL [SCREENSHOT_DIR] [SERVICES_URL]');
   process.exit(2);
 }
+const pageUrl = servicesUrl ? `${url}?services-url=${encodeURIComponent(servicesUrl)}` : url;
 const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
   .toString().trim();
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ragdoll-web-test-'));
@@ -76,6 +80,26 @@ async function fail(message) {
 // finger move is seen by its own game frame however slowly the machine draws.
 const nextFrame = page => page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
 
+// A JSON answer of the development server, asked from here (no origin, as a tool asks).
+async function serverJson(route) {
+  const reply = await fetch(servicesUrl + route);
+  if (!reply.ok) await fail(`${route}: the development server answered ${reply.status}`);
+  return reply.json();
+}
+
+// Polls the collector until `test` holds for its counts; returns them.
+async function waitForCollector(what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const counts = await serverJson('/analytics/counts');
+    if (test(counts)) return counts;
+    if (problems.length) await fail(problems.join('\n'));
+    if (Date.now() > end) await fail(`${what}: not within ${seconds} s; the collector holds ${JSON.stringify(counts)}`);
+    await sleep(250);
+  }
+}
+const bytebrewCount = (counts, name) => counts.services?.bytebrew?.[name] ?? 0;
+
 // One throw with a finger: press on a limb, lift it, fling it down hard, let go.
 async function fling(page, at, direction) {
   const t = page.touchscreen;
@@ -95,12 +119,18 @@ async function fling(page, at, direction) {
 
 // First visit: the real start (splash, loading) into level 1.
 let page = await openPage();
-const started = Date.now();
-await page.goto(url);
+const openedAt = Date.now();
+await page.goto(pageUrl);
 let s = await waitFor(page, 'the first level', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
 const firstFrameMs = await page.evaluate(() => window.ragdollFirstFrameMs);
-log(`level ${s.level} ("${s.label}") playing ${((Date.now() - started) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
+log(`level ${s.level} ("${s.label}") playing ${((Date.now() - openedAt) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
 if (s.level !== 1) await fail(`a fresh profile starts at level ${s.level}, not 1`);
+if (servicesUrl) {
+  const served = (await serverJson('/config')).values.ab_test_group;
+  if (s.group !== served) await fail(`the game plays group "${s.group}", not "${served}" of ${servicesUrl}: the configuration did not come from the server`);
+  const counts = await waitForCollector('the first level start in the collector', c => bytebrewCount(c, 'level_started') >= 1, 60);
+  log(`configuration group "${s.group}" from ${servicesUrl}; the collector holds ${counts.total} record(s), ${bytebrewCount(counts, 'level_started')} level start(s)`);
+}
 await sleep(800);  // the ragdoll settles
 await page.screenshot({ path: path.join(shotDir, 'level-start.jpg'), type: 'jpeg', quality: 85 });
 
@@ -135,6 +165,13 @@ await page.reload();
 s = await waitFor(page, 'the game after a reload', s => s.scene === 2 && s.label !== '' && s.frame > 30, 60);
 if (s.level !== 2) await fail(`after the reload the stored level is ${s.level}, not 2: the progress was lost`);
 log(`after the reload the game is at level ${s.level} ("${s.label}")`);
+if (servicesUrl) {
+  // Both visits' level starts: what the first page sent and what the second one sends.
+  const counts = await waitForCollector('the level starts of both visits', c => bytebrewCount(c, 'level_started') >= 2, 60);
+  s = await waitFor(page, 'the second visit\'s analytics sent', s => s.analyticsSent > 0, 60);
+  log(`the collector holds ${counts.total} record(s) from ${counts.services ? Object.keys(counts.services).join(', ') : 'nobody'}; ${bytebrewCount(counts, 'level_started')} level starts, ${bytebrewCount(counts, 'level_completed')} completion(s)`);
+  if (bytebrewCount(counts, 'level_completed') < 1) await fail(`the level completion never reached the collector: ${JSON.stringify(counts)}`);
+}
 await sleep(1000);
 await page.screenshot({ path: path.join(shotDir, 'after-reload.jpg'), type: 'jpeg', quality: 85 });
 

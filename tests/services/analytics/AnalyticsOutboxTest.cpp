@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/AllocationCounter.h"
+#include "core/MainThreadQueue.h"
 #include "support/CollectorFixture.h"
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 using services::AnalyticsOutbox;
 using services::AnalyticsService;
 using services::CollectorFault;
+using services::OutboxSending;
 using Json = nlohmann::ordered_json;
 
 class AnalyticsOutboxTest : public testing_support::CollectorFixture {
@@ -277,6 +280,153 @@ TEST_F(AnalyticsOutboxTest, NothingLoggedIsLostWhenTheProcessIsKilled) {
         reported.size(), static_cast<long long>(total), static_cast<long long>(held),
         Collected().Batches());
     EXPECT_GT(total, 500) << "the children logged too little to show anything";
+}
+
+// The outbox without a thread of its own: the test is the main loop, pumping and draining the
+// queue its HTTP answers come back on, as a browser frame does.
+class PumpedOutboxTest : public AnalyticsOutboxTest {
+protected:
+    services::OutboxSettings PumpSettings() const {
+        auto s = Settings();
+        s.sending = OutboxSending::Pump;
+        s.mainQueue = queue_;
+        return s;
+    }
+    // Frames until `done` holds or `timeout` passes; true when it held.
+    template <typename Done>
+    bool PumpUntil(AnalyticsOutbox& box, Done done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frame(box);
+        }
+        return true;
+    }
+    void PumpFor(AnalyticsOutbox& box, std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) Frame(box);
+    }
+    void Frame(AnalyticsOutbox& box) {
+        box.Pump();
+        queue_->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::shared_ptr<engine::MainThreadQueue> queue_ = std::make_shared<engine::MainThreadQueue>();
+};
+
+TEST_F(PumpedOutboxTest, OpeningWithoutTheMainQueueIsRefused) {
+    auto s = PumpSettings();
+    s.mainQueue.reset();
+    auto opened = AnalyticsOutbox::Open(s);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find("queue"), std::string::npos) << opened.error();
+}
+
+TEST_F(PumpedOutboxTest, AcknowledgedBatchesAreDeletedOneAtATimeInOrder) {
+    auto box = OpenOutbox(PumpSettings());
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
+    ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; }));
+    EXPECT_EQ(box->Stats().batches, 3);  // 50 + 50 + 20
+    EXPECT_EQ(box->Stats().sentRecords, 120);
+    EXPECT_EQ(Collected().Batches(), 3);
+    EXPECT_EQ(CheckSessions().at(box->Session()), 120);
+    EXPECT_FALSE(box->Posting());
+}
+
+TEST_F(PumpedOutboxTest, AFewRecordsWaitForTheBatchDelayAFullBatchOrAFlushDoesNot) {
+    auto s = PumpSettings();
+    s.batchDelay = std::chrono::milliseconds(1000);
+    {
+        auto box = OpenOutbox(s);
+        Frame(*box);  // the loop runs and finds nothing from before
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
+        {
+            // A frame whose records are not due yet costs no allocation.
+            engine::AllocationScope scope;
+            for (int i = 0; i < 100; ++i) box->Pump();
+            EXPECT_EQ(scope.Count(), 0u);
+        }
+        PumpFor(*box, std::chrono::milliseconds(150));
+        EXPECT_EQ(Collected().Batches(), 0) << "sent before the batch delay";
+        ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; }));
+        EXPECT_EQ(Collected().Total(), 3);
+    }
+    s.batchDelay = std::chrono::hours(1);
+    auto box = OpenOutbox(s);
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
+    ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; })) << "a full batch waited";
+    ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(50)));
+    PumpFor(*box, std::chrono::milliseconds(50));
+    EXPECT_EQ(box->Pending(), 1);
+    EXPECT_FALSE(box->Flush(std::chrono::seconds(5)));  // asks, does not wait
+    ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; })) << "the flush was ignored";
+    EXPECT_EQ(Collected().Total(), 54);
+}
+
+TEST_F(PumpedOutboxTest, FailedPostsKeepEveryRecordAndBackOffUntilTheCollectorTakesThem) {
+    auto s = PumpSettings();
+    s.firstRetry = std::chrono::milliseconds(800);
+    s.maxRetry = std::chrono::milliseconds(800);
+    auto box = OpenOutbox(s);
+    const auto failures = [&] { return box->Stats().failedAttempts; };
+    int n = 0;
+    const auto log = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(n++)));
+    };
+
+    StopServer();  // refused at once: without a back-off the pump would try every frame
+    log(30);
+    ASSERT_TRUE(PumpUntil(*box, [&] { return failures() == 1; }));
+    PumpFor(*box, std::chrono::milliseconds(150));  // well under the shortest back-off, 400 ms
+    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(box->Pending(), 30);
+    StartServer();
+
+    struct Case {
+        CollectorFault fault;
+        const char* what;
+    };
+    for (const Case& c : {Case{CollectorFault::Fail, "an error status"},
+                          Case{CollectorFault::Close, "stored, but the reply cut"}}) {
+        SCOPED_TRACE(c.what);
+        Collected().SetFault(c.fault);
+        log(20);
+        const int64_t before = failures();
+        ASSERT_TRUE(PumpUntil(*box, [&] { return failures() >= before + 2; }));
+        EXPECT_EQ(box->Pending(), n);
+    }
+    EXPECT_GT(Collected().Total(), 0);  // the cut replies were stored
+
+    Collected().SetFault(CollectorFault::None);
+    ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; }));
+    EXPECT_EQ(CheckSessions().at(box->Session()), n);
+    EXPECT_EQ(Collected().Total(), n);
+}
+
+// A page closed while a batch is on its way: the records stay, the next run sends them, and
+// the collector keeps each once.
+TEST_F(PumpedOutboxTest, ARecordInFlightWhenTheOutboxClosesIsSentByTheNextRun) {
+    const auto s = PumpSettings();
+    std::string firstSession;
+    {
+        auto box = OpenOutbox(s);
+        firstSession = box->Session();
+        Collected().SetFault(CollectorFault::Delay, 300);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Numbered(i)));
+        ASSERT_TRUE(PumpUntil(*box, [&] { return box->Posting(); }));
+    }
+    queue_->Drain();  // a late answer for the closed outbox is dropped
+    Collected().SetFault(CollectorFault::None);
+    auto box = OpenOutbox(s);
+    EXPECT_EQ(box->Pending(), 20);
+    ASSERT_TRUE(PumpUntil(*box, [&] { return box->Pending() == 0; }));
+    EXPECT_EQ(CheckSessions().at(firstSession), 20);
+    EXPECT_EQ(Collected().Total(), 20);
 }
 
 }  // namespace

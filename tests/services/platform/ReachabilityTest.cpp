@@ -46,4 +46,17 @@ TEST(Reachability, FallsBackToInterfacesThatAreUp) {
     std::filesystem::remove_all(dir);
 }
 
+// A platform without a route table (the browser) answers through its own check; removing
+// the check gives the machine's answer back.
+TEST(Reachability, AnInstalledCheckAnswersUntilItIsRemoved) {
+    using services::Reachability;
+    const bool machine = Reachability::Reachable();
+    Reachability::SetPlatformCheck([] { return false; });
+    EXPECT_FALSE(Reachability::Reachable());
+    Reachability::SetPlatformCheck([] { return true; });
+    EXPECT_TRUE(Reachability::Reachable());
+    Reachability::SetPlatformCheck(nullptr);
+    EXPECT_EQ(Reachability::Reachable(), machine);
+}
+
 }  // namespace
