@@ -225,10 +225,11 @@ void TweenManager::Compact() {
         gaps_ = false;
         size_t kept = 0;
         for (size_t i = 0; i < tweens_.size(); ++i) {
+            // Each tween sits in exactly one place throughout, for walks started by the release.
             TweenCore* t = tweens_[i];
+            tweens_[i] = nullptr;
             if (!t) continue;
             if (t->killed) {
-                tweens_[i] = nullptr;
                 Release(*t);
                 continue;
             }
