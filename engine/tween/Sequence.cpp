@@ -24,22 +24,22 @@ void AddTween(SequenceCore* seq, uint64_t seqId, const Tween& tween, Place place
         Log::Warning("Sequence: a sequence cannot contain itself");
         return;
     }
-    if (auto child = TweenManager::Live()->Detach(tween.Id())) place(*seq, std::move(child));
+    if (TweenCore* child = TweenManager::Live()->Detach(tween.Id())) place(*seq, *child);
 }
 }  // namespace
 
 Sequence Sequence::Append(const Tween& tween) const {
-    AddTween(Editable(), id_, tween, [](SequenceCore& s, auto c) { s.Append(std::move(c)); });
+    AddTween(Editable(), id_, tween, [](SequenceCore& s, TweenCore& c) { s.Append(c); });
     return *this;
 }
 
 Sequence Sequence::Join(const Tween& tween) const {
-    AddTween(Editable(), id_, tween, [](SequenceCore& s, auto c) { s.Join(std::move(c)); });
+    AddTween(Editable(), id_, tween, [](SequenceCore& s, TweenCore& c) { s.Join(c); });
     return *this;
 }
 
 Sequence Sequence::Insert(float at, const Tween& tween) const {
-    AddTween(Editable(), id_, tween, [at](SequenceCore& s, auto c) { s.Insert(at, std::move(c)); });
+    AddTween(Editable(), id_, tween, [at](SequenceCore& s, TweenCore& c) { s.Insert(at, c); });
     return *this;
 }
 
@@ -53,12 +53,12 @@ Sequence Sequence::PrependInterval(float seconds) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> fn) const {
+Sequence Sequence::AppendCallback(TweenFunction<void()> fn) const {
     if (SequenceCore* s = Editable()) s->AppendCallback(std::move(fn));
     return *this;
 }
 
-Sequence Sequence::InsertCallback(float at, std::function<void()> fn) const {
+Sequence Sequence::InsertCallback(float at, TweenFunction<void()> fn) const {
     if (SequenceCore* s = Editable()) s->InsertCallback(at, std::move(fn));
     return *this;
 }

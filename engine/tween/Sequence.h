@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "tween/Tween.h"
+#include "tween/TweenFunction.h"
 
 namespace engine {
 
@@ -29,9 +29,9 @@ public:
     /// Adds empty time at the start, moving everything added so far later.
     Sequence PrependInterval(float seconds) const;
     /// Calls `fn` when the playhead reaches the current end.
-    Sequence AppendCallback(std::function<void()> fn) const;
+    Sequence AppendCallback(TweenFunction<void()> fn) const;
     /// Calls `fn` when the playhead reaches `at` seconds.
-    Sequence InsertCallback(float at, std::function<void()> fn) const;
+    Sequence InsertCallback(float at, TweenFunction<void()> fn) const;
 
     /// The sequence as a plain tween handle (to nest it or keep it with other tweens).
     operator Tween() const { return Tween(id_); }

@@ -1,26 +1,32 @@
 #include "tween/SequenceCore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
-void SequenceCore::Insert(double at, std::unique_ptr<TweenCore> tween) {
-    if (!tween) return;
+void SequenceCore::Insert(double at, TweenCore& tween) {
     at = std::max(at, 0.0);
-    tween->parent = this;
+    tween.parent = this;
     // A sequence must end, so what it holds must end too.
-    if (tween->loops < 0) tween->loops = 1;
-    length_ = std::max(length_, at + tween->Span());
+    if (tween.loops < 0) tween.loops = 1;
+    length_ = std::max(length_, at + tween.Span());
     duration = length_;
     lastStart_ = at;
-    items_.push_back({at, std::move(tween), {}, false});
+    items_.push_back({at, &tween, {}, false});
 }
 
-void SequenceCore::InsertCallback(double at, std::function<void()> fn) {
+void SequenceCore::InsertCallback(double at, TweenFunction<void()> fn) {
     at = std::max(at, 0.0);
     length_ = std::max(length_, at);
     duration = length_;
     items_.push_back({at, nullptr, std::move(fn), false});
+}
+
+void SequenceCore::Clear() {
+    items_.clear();
+    length_ = 0;
+    lastStart_ = 0;
 }
 
 void SequenceCore::AppendInterval(double seconds) {
@@ -36,19 +42,14 @@ void SequenceCore::PrependInterval(double seconds) {
     duration = length_;
 }
 
-void SequenceCore::ForEachChild(const std::function<void(TweenCore&)>& fn) {
-    for (Item& it : items_) {
-        if (!it.tween) continue;
-        fn(*it.tween);
-        if (auto* seq = dynamic_cast<SequenceCore*>(it.tween.get())) seq->ForEachChild(fn);
-    }
-}
-
 void SequenceCore::Startup() {
     // Time order, insertion order among equals; lengths again in case a child changed its
-    // loops after it was added.
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const Item& a, const Item& b) { return a.at < b.at; });
+    // loops after it was added. An insertion sort: stable without std::stable_sort's scratch
+    // buffer, and sequences are short and mostly in order already.
+    for (size_t i = 1; i < items_.size(); ++i) {
+        for (size_t j = i; j > 0 && items_[j].at < items_[j - 1].at; --j)
+            std::swap(items_[j], items_[j - 1]);
+    }
     for (const Item& it : items_)
         if (it.tween) length_ = std::max(length_, it.at + it.tween->Span());
     duration = length_;

@@ -2,11 +2,11 @@
 // The fluent settings and controls shared by Tween and Sequence handles. Every call is safe on
 // an empty handle or one whose tween is gone: it does nothing (queries answer false).
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "core/Object.h"
 #include "tween/TweenCore.h"
+#include "tween/TweenFunction.h"
 #include "tween/TweenManager.h"
 
 namespace engine {
@@ -65,17 +65,17 @@ public:
         return Me();
     }
     /// Runs after each step that wrote a value.
-    Self OnUpdate(std::function<void()> fn) const {
+    Self OnUpdate(TweenFunction<void()> fn) const {
         if (TweenCore* c = Core()) c->onUpdate = std::move(fn);
         return Me();
     }
     /// Runs once the end is reached (each forward pass of an enclosing sequence, when nested).
-    Self OnComplete(std::function<void()> fn) const {
+    Self OnComplete(TweenFunction<void()> fn) const {
         if (TweenCore* c = Core()) c->onComplete = std::move(fn);
         return Me();
     }
     /// Runs when the tween dies by kill or completion; not when its target was destroyed.
-    Self OnKill(std::function<void()> fn) const {
+    Self OnKill(TweenFunction<void()> fn) const {
         if (TweenCore* c = Core()) c->onKill = std::move(fn);
         return Me();
     }

@@ -9,8 +9,11 @@
 namespace engine {
 namespace {
 // Process-wide so a handle kept across engines (tests) never finds another engine's tween.
-uint64_t g_nextId = 1;
+uint64_t g_nextSerial = 1;
 constexpr uint32_t kDefaultSeed = 0x7EE2u;
+// An id is serial << kSlotBits | slot: 16 million tween objects, 2^40 starts.
+constexpr int kSlotBits = 24;
+constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
 }  // namespace
 
 // Holds back releasing killed tweens while user callbacks may still be running.
@@ -37,7 +40,7 @@ void TweenManager::Advance(float scaled, float unscaled) {
     Busy busy(*this);
     const size_t n = tweens_.size();  // tweens added during the walk wait for the next one
     for (size_t i = 0; i < n; ++i) {
-        TweenCore* t = tweens_[i].get();
+        TweenCore* t = tweens_[i];
         if (!t || t->killed || t->paused) continue;
         t->Seek(t->elapsed + (t->realTime ? unscaled : scaled), true);
         if (t->killed) continue;
@@ -48,21 +51,42 @@ void TweenManager::Advance(float scaled, float unscaled) {
     }
 }
 
-uint64_t TweenManager::Add(std::unique_ptr<TweenCore> tween) {
-    if (!tween) return 0;
-    tween->id = g_nextId++;
-    byId_[tween->id] = tween.get();
-    uint64_t id = tween->id;
-    tweens_.push_back(std::move(tween));
-    return id;
+TweenManager::Pool& TweenManager::PoolFor(const void* kind) {
+    for (Pool& p : pools_)
+        if (p.kind == kind) return p;
+    pools_.push_back({kind, {}, 0});
+    return pools_.back();
+}
+
+TweenCore* TweenManager::TakeFree(Pool& pool) {
+    if (pool.free.empty()) return nullptr;
+    TweenCore* t = pool.free.back();
+    pool.free.pop_back();
+    return t;
+}
+
+void TweenManager::Adopt(std::unique_ptr<TweenCore> tween, Pool& pool) {
+    tween->slot_ = static_cast<uint32_t>(slots_.size());
+    tween->pool_ = static_cast<uint16_t>(&pool - pools_.data());
+    slots_.push_back(std::move(tween));
+    // Room for every tween of the type to come back, so releasing one never allocates.
+    pool.free.reserve(++pool.made);
+}
+
+uint64_t TweenManager::Add(TweenCore& tween) {
+    tween.id = (g_nextSerial++ << kSlotBits) | tween.slot_;
+    tweens_.push_back(&tween);
+    return tween.id;
 }
 
 TweenCore* TweenManager::Find(uint64_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    const uint64_t slot = id & kSlotMask;
+    if (id == 0 || slot >= slots_.size()) return nullptr;
+    TweenCore* t = slots_[slot].get();
+    return t->id == id ? t : nullptr;
 }
 
-std::unique_ptr<TweenCore> TweenManager::Detach(uint64_t id) {
+TweenCore* TweenManager::Detach(uint64_t id) {
     TweenCore* t = Find(id);
     if (!t) return nullptr;
     if (t->parent) {
@@ -76,10 +100,11 @@ std::unique_ptr<TweenCore> TweenManager::Detach(uint64_t id) {
             "made");
         return nullptr;
     }
-    for (auto& slot : tweens_) {
-        if (slot.get() != t) continue;
+    for (TweenCore*& slot : tweens_) {
+        if (slot != t) continue;
         gaps_ = true;
-        return std::move(slot);  // the id stays registered: the handle still reaches it
+        slot = nullptr;
+        return t;  // the id stays registered: the handle still reaches it
     }
     return nullptr;
 }
@@ -126,7 +151,7 @@ int TweenManager::Kill(ObjectId target, bool complete) {
     int count = 0;
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
-        TweenCore* t = tweens_[i].get();
+        TweenCore* t = tweens_[i];
         if (!t || t->killed || t->target != target) continue;
         Finish(*t, complete);
         ++count;
@@ -138,19 +163,19 @@ void TweenManager::KillAll(bool complete) {
     Busy busy(*this);
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i)
-        if (TweenCore* t = tweens_[i].get(); t && !t->killed) Finish(*t, complete);
+        if (TweenCore* t = tweens_[i]; t && !t->killed) Finish(*t, complete);
 }
 
 bool TweenManager::IsTweening(ObjectId target) const {
     if (target == ObjectId{}) return false;
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](const TweenCore* t) {
         return t && !t->killed && !t->lost && t->target == target && !t->TargetGone();
     });
 }
 
 size_t TweenManager::Count() const {
     return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                             [](const auto& t) { return t && !t->killed; }));
+                                             [](const TweenCore* t) { return t && !t->killed; }));
 }
 
 float TweenManager::Random01() {
@@ -178,15 +203,42 @@ void TweenManager::Retire(TweenCore& t, bool notify) {
 }
 
 void TweenManager::Unregister(TweenCore& t) {
-    byId_.erase(t.id);
+    t.id = 0;
     if (auto* seq = dynamic_cast<SequenceCore*>(&t))
-        seq->ForEachChild([&](TweenCore& c) { byId_.erase(c.id); });
+        seq->ForEachChild([](TweenCore& c) { c.id = 0; });
+}
+
+void TweenManager::Release(TweenCore& t) {
+    if (auto* seq = dynamic_cast<SequenceCore*>(&t))
+        seq->ForEachDirectChild([this](TweenCore& c) { Release(c); });
+    t.Recycle();
+    pools_[t.pool_].free.push_back(&t);
 }
 
 void TweenManager::Compact() {
-    if (!gaps_) return;
-    gaps_ = false;
-    std::erase_if(tweens_, [](const auto& t) { return !t || t->killed; });
+    // Dropping a callback destroys what it captured, which may run code that starts or kills
+    // tweens: the walk goes by index and repeats until nothing is left to release.
+    if (compacting_) return;
+    compacting_ = true;
+    ++busy_;
+    while (gaps_) {
+        gaps_ = false;
+        size_t kept = 0;
+        for (size_t i = 0; i < tweens_.size(); ++i) {
+            // Each tween sits in exactly one place throughout, for walks started by the release.
+            TweenCore* t = tweens_[i];
+            tweens_[i] = nullptr;
+            if (!t) continue;
+            if (t->killed) {
+                Release(*t);
+                continue;
+            }
+            tweens_[kept++] = t;
+        }
+        tweens_.resize(kept);
+    }
+    --busy_;
+    compacting_ = false;
 }
 
 }  // namespace engine

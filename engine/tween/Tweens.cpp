@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -14,18 +13,19 @@
 namespace engine {
 namespace {
 
-Tween Add(std::unique_ptr<TweenCore> core, const Object* target) {
-    TweenManager* m = TweenManager::Live();
-    if (!m) return {};
-    if (target) core->target = target->Id();
-    return Tween(m->Add(std::move(core)));
+Tween Start(TweenManager& m, TweenCore& core, const Object* target) {
+    if (target) core.target = target->Id();
+    return Tween(m.Add(core));
 }
 
 template <class T>
-Tween AddValue(std::function<T()> get, std::function<void(T)> set, T end, float duration,
+Tween AddValue(TweenFunction<T()> get, TweenFunction<void(T)> set, T end, float duration,
                const Object* target) {
-    return Add(std::make_unique<ValueTween<T>>(std::move(get), std::move(set), end, duration),
-               target);
+    TweenManager* m = TweenManager::Live();
+    if (!m) return {};
+    auto& core = m->Make<ValueTween<T>>();
+    core.Setup(std::move(get), std::move(set), end, duration);
+    return Start(*m, core, target);
 }
 
 enum class Space { World, Local };
@@ -64,10 +64,18 @@ Tween MoveAxis(Transform& tr, Space space, float Vec3::*axis, float to, float du
 // Zero-mean wander around the start position, ending on it.
 class ShakeTween final : public TweenCore {
 public:
-    ShakeTween(Transform& tr, double duration_, std::vector<Vec3> points)
-        : TweenCore(duration_), transform_(&tr), points_(std::move(points)) {}
+    /// Readies the shake of `tr`; fill Points() before it first moves.
+    void Setup(Transform& tr, double seconds) {
+        transform_ = &tr;
+        SetDuration(seconds);
+    }
+    std::vector<Vec3>& Points() { return points_; }
 
 protected:
+    void Clear() override {
+        transform_ = nullptr;
+        points_.clear();
+    }
     void Startup() override {
         if (Transform* t = transform_.Get()) start_ = t->LocalPosition();
     }
@@ -93,8 +101,9 @@ private:
     Vec3 start_;
 };
 
-std::vector<Vec3> ShakePoints(TweenManager& m, float duration, Vec3 strength, int vibrato,
-                              float randomness, bool fadeOut) {
+// Fills `points` (kept from the tween's last use, so no allocation once warm).
+void ShakePoints(TweenManager& m, std::vector<Vec3>& points, float duration, Vec3 strength,
+                 int vibrato, float randomness, bool fadeOut) {
     auto unit = [&] {
         float z = m.Random01() * 2 - 1, phi = m.Random01() * 2 * std::numbers::pi_v<float>;
         float r = std::sqrt(std::max(0.f, 1 - z * z));
@@ -103,7 +112,7 @@ std::vector<Vec3> ShakePoints(TweenManager& m, float duration, Vec3 strength, in
     const int count =
         std::max(1, static_cast<int>(std::lround(std::max(vibrato, 0) * std::max(duration, 0.f))));
     randomness = std::clamp(randomness, 0.f, 180.f);
-    std::vector<Vec3> points;
+    points.clear();
     points.reserve(static_cast<size_t>(count) + 1);
     Vec3 dir = unit();
     for (int i = 0; i < count; ++i) {
@@ -120,59 +129,61 @@ std::vector<Vec3> ShakePoints(TweenManager& m, float duration, Vec3 strength, in
         points.push_back(Scale(dir, strength) * fade);
     }
     points.push_back({});
-    return points;
 }
 
 class DelayedCallTween final : public TweenCore {
 public:
-    DelayedCallTween(double seconds, std::function<void()> fn)
-        : TweenCore(seconds), fn_(std::move(fn)) {}
+    void Setup(double seconds, TweenFunction<void()> fn) {
+        SetDuration(seconds);
+        fn_ = std::move(fn);
+    }
 
 protected:
+    void Clear() override { fn_.Reset(); }
     void Reached() override {
         if (fn_) fn_();
     }
 
 private:
-    std::function<void()> fn_;
+    TweenFunction<void()> fn_;
 };
 
 }  // namespace
 
-Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float end,
+Tween Tweens::To(TweenFunction<float()> get, TweenFunction<void(float)> set, float end,
                  float duration) {
     return AddValue<float>(std::move(get), std::move(set), end, duration, nullptr);
 }
-Tween Tweens::To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
+Tween Tweens::To(TweenFunction<Vec3()> get, TweenFunction<void(Vec3)> set, Vec3 end,
                  float duration) {
     return AddValue<Vec3>(std::move(get), std::move(set), end, duration, nullptr);
 }
-Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end,
+Tween Tweens::To(TweenFunction<Color()> get, TweenFunction<void(Color)> set, Color end,
                  float duration) {
     return AddValue<Color>(std::move(get), std::move(set), end, duration, nullptr);
 }
-Tween Tweens::To(std::function<Quat()> get, std::function<void(Quat)> set, Quat end,
+Tween Tweens::To(TweenFunction<Quat()> get, TweenFunction<void(Quat)> set, Quat end,
                  float duration) {
     return AddValue<Quat>(std::move(get), std::move(set), end, duration, nullptr);
 }
 // The getter stays unused: an explicit start replaces what it would read.
-Tween Tweens::To(std::function<float()>, std::function<void(float)> set, float from, float end,
+Tween Tweens::To(TweenFunction<float()>, TweenFunction<void(float)> set, float from, float end,
                  float duration) {
     return AddValue<float>([from] { return from; }, std::move(set), end, duration, nullptr);
 }
-Tween Tweens::To(std::function<Vec3()>, std::function<void(Vec3)> set, Vec3 from, Vec3 end,
+Tween Tweens::To(TweenFunction<Vec3()>, TweenFunction<void(Vec3)> set, Vec3 from, Vec3 end,
                  float duration) {
     return AddValue<Vec3>([from] { return from; }, std::move(set), end, duration, nullptr);
 }
-Tween Tweens::To(std::function<Color()>, std::function<void(Color)> set, Color from, Color end,
+Tween Tweens::To(TweenFunction<Color()>, TweenFunction<void(Color)> set, Color from, Color end,
                  float duration) {
     return AddValue<Color>([from] { return from; }, std::move(set), end, duration, nullptr);
 }
-Tween Tweens::To(std::function<Quat()>, std::function<void(Quat)> set, Quat from, Quat end,
+Tween Tweens::To(TweenFunction<Quat()>, TweenFunction<void(Quat)> set, Quat from, Quat end,
                  float duration) {
     return AddValue<Quat>([from] { return from; }, std::move(set), end, duration, nullptr);
 }
-Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Tweens::Value(float from, float to, float duration, TweenFunction<void(float)> onValue) {
     return AddValue<float>([from] { return from; }, std::move(onValue), to, duration, nullptr);
 }
 
@@ -246,19 +257,26 @@ Tween Tweens::ShakePosition(Transform& t, float duration, Vec3 strength, int vib
                             float randomness, bool fadeOut) {
     TweenManager* m = TweenManager::Live();
     if (!m) return {};
-    auto points = ShakePoints(*m, duration, strength, vibrato, randomness, fadeOut);
-    return Add(std::make_unique<ShakeTween>(t, duration, std::move(points)), &t);
+    auto& core = m->Make<ShakeTween>();
+    core.Setup(t, duration);
+    ShakePoints(*m, core.Points(), duration, strength, vibrato, randomness, fadeOut);
+    return Start(*m, core, &t);
 }
 
 engine::Sequence Tweens::Sequence() {
     TweenManager* m = TweenManager::Live();
     if (!m) return {};
-    return engine::Sequence(m->Add(std::make_unique<SequenceCore>()));
+    auto& core = m->Make<SequenceCore>();
+    core.Setup();
+    return engine::Sequence(m->Add(core));
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale) {
-    Tween t = Add(std::make_unique<DelayedCallTween>(seconds, std::move(fn)), nullptr);
-    return t.SetUpdate(ignoreTimeScale);
+Tween Tweens::DelayedCall(float seconds, TweenFunction<void()> fn, bool ignoreTimeScale) {
+    TweenManager* m = TweenManager::Live();
+    if (!m) return {};
+    auto& core = m->Make<DelayedCallTween>();
+    core.Setup(seconds, std::move(fn));
+    return Start(*m, core, nullptr).SetUpdate(ignoreTimeScale);
 }
 
 int Tweens::Kill(const Object* target, bool complete) {

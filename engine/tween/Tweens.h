@@ -18,8 +18,6 @@
 // Targets. Shortcuts target what they animate (a transform, a fadeable component); value tweens
 // take one with SetTarget. A tween whose target has been destroyed is dropped silently at its
 // next step: nothing is written and no callback runs, OnKill included.
-#include <functional>
-
 #include "math/Quat.h"
 #include "math/Vec3.h"
 #include "tween/Ease.h"
@@ -27,6 +25,7 @@
 #include "tween/LoopType.h"
 #include "tween/Sequence.h"
 #include "tween/Tween.h"
+#include "tween/TweenFunction.h"
 
 namespace engine {
 
@@ -36,25 +35,25 @@ class Transform;
 class Tweens {
 public:
     /// Tweens a value read by `get` and written by `set` to `end` over `duration` seconds.
-    static Tween To(std::function<float()> get, std::function<void(float)> set, float end,
+    static Tween To(TweenFunction<float()> get, TweenFunction<void(float)> set, float end,
                     float duration);
-    static Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
+    static Tween To(TweenFunction<Vec3()> get, TweenFunction<void(Vec3)> set, Vec3 end,
                     float duration);
-    static Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end,
+    static Tween To(TweenFunction<Color()> get, TweenFunction<void(Color)> set, Color end,
                     float duration);
-    static Tween To(std::function<Quat()> get, std::function<void(Quat)> set, Quat end,
+    static Tween To(TweenFunction<Quat()> get, TweenFunction<void(Quat)> set, Quat end,
                     float duration);
     /// The same from an explicit start value instead of what `get` reads.
-    static Tween To(std::function<float()> get, std::function<void(float)> set, float from,
+    static Tween To(TweenFunction<float()> get, TweenFunction<void(float)> set, float from,
                     float end, float duration);
-    static Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 from, Vec3 end,
+    static Tween To(TweenFunction<Vec3()> get, TweenFunction<void(Vec3)> set, Vec3 from, Vec3 end,
                     float duration);
-    static Tween To(std::function<Color()> get, std::function<void(Color)> set, Color from,
+    static Tween To(TweenFunction<Color()> get, TweenFunction<void(Color)> set, Color from,
                     Color end, float duration);
-    static Tween To(std::function<Quat()> get, std::function<void(Quat)> set, Quat from, Quat end,
+    static Tween To(TweenFunction<Quat()> get, TweenFunction<void(Quat)> set, Quat from, Quat end,
                     float duration);
     /// Runs a number from `from` to `to`, handing each step's value to `onValue`.
-    static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
+    static Tween Value(float from, float to, float duration, TweenFunction<void(float)> onValue);
 
     /// World position.
     static Tween Move(Transform& transform, Vec3 to, float duration);
@@ -92,7 +91,7 @@ public:
     static engine::Sequence Sequence();
     /// Calls `fn` after `seconds`, of real time unless `ignoreTimeScale` is false. Kill the
     /// returned handle to cancel it; SetTarget ties it to an object's life.
-    static Tween DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = true);
+    static Tween DelayedCall(float seconds, TweenFunction<void()> fn, bool ignoreTimeScale = true);
 
     /// Kills every top-level tween whose target is `target` (completing finite ones first when
     /// `complete`); returns how many.

@@ -2,7 +2,6 @@
 // A tween of one value read and written through a getter/setter pair. Start (and, when
 // relative, end) values are read when the delay runs out, so the tween starts from wherever the
 // value is then.
-#include <functional>
 #include <utility>
 
 #include "math/Quat.h"
@@ -49,10 +48,19 @@ struct TweenMath<Quat> {
 template <class T>
 class ValueTween final : public TweenCore {
 public:
-    ValueTween(std::function<T()> get, std::function<void(T)> set, T end, double duration_)
-        : TweenCore(duration_), get_(std::move(get)), set_(std::move(set)), endArg_(end) {}
+    /// Readies a fresh or recycled tween to run from what `get` reads to `end`.
+    void Setup(TweenFunction<T()> get, TweenFunction<void(T)> set, T end, double seconds) {
+        get_ = std::move(get);
+        set_ = std::move(set);
+        endArg_ = end;
+        SetDuration(seconds);
+    }
 
 protected:
+    void Clear() override {
+        get_.Reset();
+        set_.Reset();
+    }
     void Startup() override {
         start_ = get_ ? get_() : T{};
         end_ = relative ? TweenMath<T>::Add(start_, endArg_) : endArg_;
@@ -71,9 +79,9 @@ protected:
     }
 
 private:
-    std::function<T()> get_;
-    std::function<void(T)> set_;
-    T endArg_;
+    TweenFunction<T()> get_;
+    TweenFunction<void(T)> set_;
+    T endArg_{};
     T start_{};
     T end_{};
 };

@@ -1,9 +1,10 @@
 // A level in play allocates nothing per frame once warm: the real game scene on its first level,
-// a ragdoll held and dragged around by the pointer for a few hundred frames. The tutorial hand is
-// taken away first: its loop makes new tweens for every stroke, once a second or so. Counts allocations
-// (never time), so it cannot be flaky on a busy machine.
+// a ragdoll held and dragged around by the pointer for a few hundred frames, with and without the
+// tutorial hand (whose loop starts new tweens for every stroke, once a second or so). Counts
+// allocations (never time), so it cannot be flaky on a busy machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/AllocationCounter.h"
@@ -19,6 +20,7 @@
 #include "startup/RemoteConfig.h"
 #include "store/Prefs.h"
 #include "support/EngineFixture.h"
+#include "tween/Tweens.h"
 
 namespace {
 
@@ -33,8 +35,6 @@ protected:
         GameBoot::RegisterScenes(GetEngine());
         GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
         Frames(2);
-        if (auto* tutorial = ActiveScene().FindObjectOfType<TutorialController>()) engine::Destroy(tutorial->Owner());
-        Frames(1);
     }
     ~FrameAllocationTest() override {
         ShutDown();
@@ -54,6 +54,13 @@ protected:
         }
         return counts;
     }
+    void RemoveTutorialHand() {
+        if (auto* tutorial = ActiveScene().FindObjectOfType<TutorialController>()) engine::Destroy(tutorial->Owner());
+        Frames(1);
+    }
+    // Stands, takes the ragdoll by its hips, pulls it around and lets go, three times (two to
+    // warm up), and expects no frame of the last round to allocate.
+    void PlayRoundsExpectingNoAllocation();
     static std::vector<int> FramesThatAllocated(const std::vector<std::uint64_t>& counts) {
         std::vector<int> out;
         for (size_t i = 0; i < counts.size(); ++i)
@@ -68,7 +75,7 @@ struct Round {
     float pulled = 0;  // how far the drag took the hips, in metres
 };
 
-TEST_F(FrameAllocationTest, ALevelInPlayAllocatesNothingPerFrameOnceWarm) {
+void FrameAllocationTest::PlayRoundsExpectingNoAllocation() {
     auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
     ASSERT_NE(lm, nullptr);
     Level* level = lm->CurrentLevelInstance();
@@ -111,6 +118,35 @@ TEST_F(FrameAllocationTest, ALevelInPlayAllocatesNothingPerFrameOnceWarm) {
     EXPECT_EQ(r.draggingRight, none) << "dragging right";
     EXPECT_EQ(r.draggingBack, none) << "dragging back";
     EXPECT_EQ(r.released, none) << "after the release";
+}
+
+TEST_F(FrameAllocationTest, ALevelInPlayAllocatesNothingPerFrameOnceWarm) {
+    RemoveTutorialHand();
+    PlayRoundsExpectingNoAllocation();
+}
+
+// The tutorial hand strokes on through every round, starting its tweens as it goes.
+TEST_F(FrameAllocationTest, TheTutorialHandsLoopAllocatesNothingPerFrameOnceWarm) {
+    auto* tutorial = ActiveScene().FindObjectOfType<TutorialController>();
+    ASSERT_NE(tutorial, nullptr) << "level 1 shows the tutorial hand";
+    engine::Transform* hand = tutorial->hand.Get();
+    ASSERT_NE(hand, nullptr);
+    auto travel = [&](int frames) {
+        float most = 0;
+        const engine::Vec3 from = hand->Position();
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            most = std::max(most, engine::Distance(hand->Position(), from));
+        }
+        return most;
+    };
+    EXPECT_GT(travel(120), 0.01f) << "the hand strokes";
+    PlayRoundsExpectingNoAllocation();
+    // Still looping after a thousand frames and a dozen strokes, and the strokes alone (no
+    // input) allocate nothing either.
+    EXPECT_TRUE(engine::Tweens::IsTweening(hand));
+    EXPECT_EQ(FramesThatAllocated(CountFrames(3 * 60)), std::vector<int>{});
+    EXPECT_GT(travel(120), 0.01f) << "the hand still strokes";
 }
 
 }  // namespace
