@@ -183,7 +183,10 @@ void AdOverlay::LateUpdate() {
     }
     const bool banner = sim && !sim->bannerVisible.empty();
     banner_->SetActive(banner);
-    if (banner) bannerText_->text = "Ragdoll Sandbox - " + sim->bannerVisible + " banner";
+    if (banner && sim->bannerVisible != bannerNetwork_) {
+        bannerNetwork_ = sim->bannerVisible;
+        bannerText_->text = "Ragdoll Sandbox - " + bannerNetwork_ + " banner";
+    }
     mrec_->SetActive(sim && !sim->mrecVisible.empty());
     consent_->SetActive(sim && sim->ConsentAsked());
     // The entry shows beside the settings view, in development builds only.

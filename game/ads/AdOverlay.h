@@ -60,6 +60,7 @@ private:
     engine::Text* countdown_ = nullptr;
     engine::Text* closeLabel_ = nullptr;
     engine::Text* bannerText_ = nullptr;
+    std::string bannerNetwork_;  // whose banner bannerText_ names (it is rebuilt only on a change)
     engine::Button* close_ = nullptr;
     engine::Button* agree_ = nullptr;
     bool paused_ = false;
