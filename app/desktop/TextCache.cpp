@@ -130,9 +130,7 @@ const TextCache::Texture* TextCache::Make(std::string_view text, int pixelSize, 
     if (text.empty()) return nullptr;
     TTF_Font* font = Font(pixelSize);
     if (!font) return nullptr;
-    // Filled symbols share the table under a prefix no label starts with.
-    auto key = std::make_pair(std::clamp(pixelSize, 4, 512),
-                              (filled ? std::string("\x01") : std::string()) + std::string(text));
+    const KeyView key{std::clamp(pixelSize, 4, 512), filled, text};
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -161,7 +159,7 @@ const TextCache::Texture* TextCache::Make(std::string_view text, int pixelSize, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     SDL_FreeSurface(rgba);
-    return &textures_.emplace(std::move(key), t).first->second;
+    return &textures_.emplace(Key{key.pixelSize, filled, std::move(str)}, t).first->second;
 }
 
 float TextCache::Measure(std::string_view text, int pixelSize) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "desktop/Gl.h"
@@ -57,8 +58,28 @@ private:
 
     std::string fontPath_;
     bool ttfStarted_ = false;
+    // A texture's key: size, filled or not, text. Found by a view of the text, so a frame that
+    // draws strings already on the card builds no string to look them up.
+    struct Key {
+        int pixelSize;
+        bool filled;
+        std::string text;
+    };
+    struct KeyView {
+        int pixelSize;
+        bool filled;
+        std::string_view text;
+    };
+    struct KeyOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tie(a.pixelSize, a.filled, a.text) < std::tie(b.pixelSize, b.filled, b.text);
+        }
+    };
+
     std::map<int, TTF_Font*> fonts_;
-    std::map<std::pair<int, std::string>, Texture> textures_;
+    std::map<Key, Texture, KeyOrder> textures_;
     long frame_ = 0;
 };
 

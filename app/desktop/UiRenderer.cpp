@@ -155,7 +155,7 @@ bool UiRenderer::Init(std::string& error) {
     return text_.Open(error);
 }
 
-void UiRenderer::Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, Color color,
+void UiRenderer::Draw(std::span<const Vertex> vertices, GLenum primitive, Mode mode, Color color,
                       Vec2 half, float radius) {
     if (vertices.empty() || color.a <= 0) return;
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
@@ -174,9 +174,9 @@ void UiRenderer::DrawRect(float x, float y, float w, float h, Vec2 centre, Mode 
         return Vertex{{px, py}, {u, t}, Vec2{px, py} - centre};
     };
     // Texture rows run top down: v = 0 at the top edge.
-    Draw({v(x, y, 0, 1), v(x + w, y, 1, 1), v(x + w, y + h, 1, 0), v(x, y, 0, 1),
-          v(x + w, y + h, 1, 0), v(x, y + h, 0, 0)},
-         GL_TRIANGLES, mode, color, half, radius);
+    const Vertex quad[] = {v(x, y, 0, 1),         v(x + w, y, 1, 1), v(x + w, y + h, 1, 0),
+                           v(x, y, 0, 1),         v(x + w, y + h, 1, 0), v(x, y + h, 0, 0)};
+    Draw(quad, GL_TRIANGLES, mode, color, half, radius);
 }
 
 void UiRenderer::DrawTexture(const TextCache::Texture& t, float x, float top, float scale,
@@ -354,6 +354,42 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
     }
 }
 
+const UiRenderer::LabelLayout& UiRenderer::LayoutLabel(const engine::Text& label, const engine::Rect& r,
+                                                       float unitPixels, int px) {
+    LabelLayout& laid = layouts_[&label];
+    laid.lastUsed = frame_;
+    engine::Color opaque = label.color;
+    opaque.a = 1;
+    if (!laid.lines.empty() && laid.text == label.text && laid.color == opaque && laid.richText == label.richText &&
+        laid.width == r.width && laid.height == r.height && laid.unitPixels == unitPixels &&
+        laid.requestedPixels == px)
+        return laid;
+    laid.text = label.text;
+    laid.color = opaque;
+    laid.richText = label.richText;
+    laid.width = r.width;
+    laid.height = r.height;
+    laid.unitPixels = unitPixels;
+    laid.requestedPixels = px;
+    std::vector<ColoredText> runs;
+    for (const engine::TextRun& run : label.Runs()) runs.push_back({run.text, run.color});
+    auto layout = [&](int size) {
+        return LayoutText(runs, r.width * unitPixels, [&](std::string_view s) { return text_.Measure(s, size); });
+    };
+    laid.lines = layout(px);
+    // Shrink until every line fits the width and the block fits the height.
+    for (int tries = 0; tries < 12 && px > 6; ++tries) {
+        float widest = 0;
+        for (const TextLine& l : laid.lines) widest = std::max(widest, l.width);
+        const float block = static_cast<float>(text_.LineSkip(px)) * static_cast<float>(laid.lines.size());
+        if (widest <= r.width * unitPixels + 0.5f && block <= r.height * unitPixels * 1.15f) break;
+        px = std::max(6, static_cast<int>(static_cast<float>(px) * 0.9f));
+        laid.lines = layout(px);
+    }
+    laid.pixels = px;
+    return laid;
+}
+
 void UiRenderer::DrawLabel(engine::Text& label, const engine::Rect& r, float unitPixels) {
     engine::RectTransform* rt = label.GetRectTransform();
     // Glyphs are rasterised at their size in pixels and drawn back at canvas scale.
@@ -361,21 +397,9 @@ void UiRenderer::DrawLabel(engine::Text& label, const engine::Rect& r, float uni
     int px = std::clamp(
         static_cast<int>(std::lround(static_cast<float>(label.fontSize) * unitsToRect * unitPixels)), 4, 512);
     const float k = 1.f / unitPixels;
-    std::vector<ColoredText> runs;
-    for (const engine::TextRun& run : label.Runs()) runs.push_back({run.text, run.color});
-    auto layout = [&](int size) {
-        return LayoutText(runs, r.width * unitPixels, [&](std::string_view s) { return text_.Measure(s, size); });
-    };
-    std::vector<TextLine> lines = layout(px);
-    // Shrink until every line fits the width and the block fits the height.
-    for (int tries = 0; tries < 12 && px > 6; ++tries) {
-        float widest = 0;
-        for (const TextLine& l : lines) widest = std::max(widest, l.width);
-        const float block = static_cast<float>(text_.LineSkip(px)) * static_cast<float>(lines.size());
-        if (widest <= r.width * unitPixels + 0.5f && block <= r.height * unitPixels * 1.15f) break;
-        px = std::max(6, static_cast<int>(static_cast<float>(px) * 0.9f));
-        lines = layout(px);
-    }
+    const LabelLayout& laid = LayoutLabel(label, r, unitPixels, px);
+    px = laid.pixels;
+    const std::vector<TextLine>& lines = laid.lines;
     const float skip = static_cast<float>(text_.LineSkip(px)) * k;
     const float block = skip * static_cast<float>(lines.size());
     const int a = static_cast<int>(label.alignment);
@@ -466,6 +490,9 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
     glDisable(GL_BLEND);
     gl::BindVertexArray(0);
     text_.EndFrame();
+    // Layouts of labels not drawn for a few seconds go (their text may be gone with them).
+    if (++frame_ % 300 == 0)
+        std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > 300; });
 }
 
 void UiRenderer::DrawNotice(int width, int height, std::string_view message) {

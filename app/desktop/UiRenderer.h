@@ -8,12 +8,15 @@
 // runs, wrapped to their rectangle, shrunk until they fit it, and aligned in it, light texts
 // with a soft shadow. A RectMask clips what lies below it. Canvas-group opacity is in every
 // colour.
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/Gl.h"
 #include "desktop/Mat4.h"
 #include "desktop/TextCache.h"
+#include "desktop/TextLayout.h"
 #include "math/Vec3.h"
 
 namespace engine {
@@ -79,7 +82,7 @@ private:
     void DrawGlyph(std::string_view symbol, const engine::Rect& r, engine::Color color, float unitPixels);
     // Clips to the RectMask above `g` (screen space only); off when there is none.
     void ApplyMask(const engine::Graphic& g);
-    void Draw(const std::vector<Vertex>& vertices, GLenum primitive, Mode mode, engine::Color color,
+    void Draw(std::span<const Vertex> vertices, GLenum primitive, Mode mode, engine::Color color,
               engine::Vec2 half = {}, float radius = 0);
     void DrawRect(float x, float y, float w, float h, engine::Vec2 centre, Mode mode,
                   engine::Color color, engine::Vec2 half = {}, float radius = 0);
@@ -95,6 +98,22 @@ private:
     int framebufferHeight_ = 0;
     bool drewHand_ = false;  // the drawn hand cursor showed this frame
     TextCache text_;
+
+    // A label's lines as last laid out, reused while its text, colour, rectangle and size stay
+    // the same (laying out measures every word through the font).
+    struct LabelLayout {
+        std::string text;
+        engine::Color color;  // opaque: fading a label keeps its layout
+        bool richText = true;
+        float width = 0, height = 0, unitPixels = 0;
+        int requestedPixels = 0;
+        int pixels = 0;  // after shrinking to fit
+        std::vector<TextLine> lines;
+        long lastUsed = 0;
+    };
+    const LabelLayout& LayoutLabel(const engine::Text& label, const engine::Rect& r, float unitPixels, int px);
+    std::unordered_map<const engine::Text*, LabelLayout> layouts_;
+    long frame_ = 0;
 };
 
 }  // namespace desktop
