@@ -51,10 +51,18 @@ constexpr std::array<Joint, 10> kJoints{{{1, 0, 0, 1.15f, -0.5f, 0.8f, 0.5f, 0.4
                                          {9, 0, 0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
                                          {10, 9, 0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000}}};
 
+// The game's world settings: pools for a big pile, sweep-and-prune in a 1 km box.
+btDefaultCollisionConstructionInfo GamePools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+    return info;
+}
+
 struct World {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{GamePools()};
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    btAxisSweep3 broadphase{btVector3(-500, -500, -500), btVector3(500, 500, 500), 16384};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -166,10 +174,10 @@ Result RunBulletPile(int ragdolls) {
         }
     }
 
-    // Weapon-sized boxes: blade, star, bundle; a bundle leaves 3 s after it came, as TNT does.
+    // Weapon-sized boxes: blade with hilt, star, bundle. Every bundle stays: in the game scene each
+    // one comes to rest on a ragdoll's hat, which is no limb, so none goes off and leaves.
     const btVector3 halves[] = {{0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
     const float masses[] = {1.5f, 0.4f, 2.0f};
-    std::vector<std::pair<int, btRigidBody*>> bundles;  // removal step, body
     std::vector<double> times;
     int drops = 0;
     for (int step = 0; step < kWarmUpSteps + kSteps; ++step) {
@@ -177,11 +185,23 @@ Result RunBulletPile(int ragdolls) {
             const int d = drops++;
             const btVector3 at =
                 hips[DropTarget(d, hips.size())]->getWorldTransform().getOrigin() + btVector3(0, kDropHeight, 0);
-            btRigidBody* b = w.Add(std::make_unique<btBoxShape>(halves[d % 3]), masses[d % 3], at);
-            if (d % 3 == 2) bundles.emplace_back(step + 150, b);
+            std::unique_ptr<btCollisionShape> shape = std::make_unique<btBoxShape>(halves[d % 3]);
+            if (d % 3 == 0) {
+                // The blade and its hilt, as the weapon's two colliders.
+                auto compound = std::make_unique<btCompoundShape>();
+                btTransform t;
+                t.setIdentity();
+                t.setOrigin(btVector3(0.15f, 0, 0));
+                compound->addChildShape(t, shape.get());
+                t.setOrigin(btVector3(-0.6f, 0, 0));
+                auto hilt = std::make_unique<btBoxShape>(btVector3(0.17f, 0.025f, 0.025f));
+                compound->addChildShape(t, hilt.get());
+                w.shapes.push_back(std::move(shape));
+                w.shapes.push_back(std::move(hilt));
+                shape = std::move(compound);
+            }
+            w.Add(std::move(shape), masses[d % 3], at);
         }
-        for (auto& [when, body] : bundles)
-            if (when == step && body->isInWorld()) w.world.removeRigidBody(body);
         const auto start = std::chrono::steady_clock::now();
         ApplyDrives(w.drives);
         for (auto& [body, lift] : w.lifts) body->applyCentralForce(btVector3(0, lift, 0));

@@ -167,7 +167,11 @@ void ConstantForce::Reflect(Reflector<ConstantForce>& r) {
 }
 
 void ConstantForce::FixedUpdate() {
-    RigidBody* rb = GetComponent<RigidBody>();
+    RigidBody* rb = body_.Get();
+    if (!rb || rb->IsDestroying()) {
+        rb = GetComponent<RigidBody>();
+        body_ = rb;
+    }
     if (!rb) return;
     Quat q = GetTransform().Rotation();
     if (force.SqrLength() > 0 || relativeForce.SqrLength() > 0) rb->AddForce(force + q * relativeForce);

@@ -134,6 +134,10 @@ public:
     Vec3 relativeTorque;
 
     void FixedUpdate() override;
+
+private:
+    // The body pushed, found once rather than cast for on every step.
+    Ref<RigidBody> body_;
 };
 
 }  // namespace engine

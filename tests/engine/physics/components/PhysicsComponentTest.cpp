@@ -245,4 +245,21 @@ TEST_F(PhysicsComponentTest, StayCallbacksReachTheComponentsThatHandleThemEveryS
     EXPECT_EQ(late->contacts, 3);
 }
 
+TEST_F(PhysicsComponentTest, ConstantForcePushesTheBodyItHasNowAfterTheOldOneIsReplaced) {
+    auto* box = Box("Box", {0, 5, 0});
+    box->GetComponent<RigidBody>()->SetUseGravity(false);
+    auto* push = box->AddComponent<ConstantForce>();
+    push->force = {10, 0, 0};
+    Steps(10);
+    EXPECT_GT(box->GetTransform().Position().x, 0.05f) << "the force moves its body";
+    // A new body on the same object: the force follows it, and the old one is not pushed.
+    DestroyImmediate(box->GetComponent<RigidBody>());
+    box->GetTransform().SetPosition({0, 5, 0});
+    auto* fresh = box->AddComponent<RigidBody>();
+    fresh->SetUseGravity(false);
+    Steps(10);
+    EXPECT_GT(box->GetTransform().Position().x, 0.05f);
+    EXPECT_GT(fresh->Velocity().x, 1.f);
+}
+
 }  // namespace
