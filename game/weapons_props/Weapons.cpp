@@ -25,7 +25,11 @@ void Weapons::DestroyObject(engine::SceneObject* objectToDestroy, float time) {
 
 void Weapons::OnCollisionEnter(const engine::Collision& collision) {
     engine::SceneObject* other = collision.collider ? collision.collider->Owner() : nullptr;
-    if (!other || !other->GetComponent<RagdollJoint>()) return;
+    if (!other) return;
+    // A collider on a limb's child (a hat, a helmet) is part of that limb's body: a weapon that
+    // lands on the hat hits the head.
+    if (!other->GetComponent<RagdollJoint>() && collision.rigidbody) other = collision.rigidbody->Owner();
+    if (!other->GetComponent<RagdollJoint>()) return;
     if (auto* rb = other->GetComponent<engine::RigidBody>()) OnCollisionImpact(rb);
 }
 

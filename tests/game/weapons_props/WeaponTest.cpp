@@ -240,6 +240,22 @@ TEST_F(WeaponTest, TntVanishesAtItsBlastAndIsGoneThreeSecondsLater) {
     EXPECT_FALSE(tnt) << "the TNT object goes 3 s after the blast";
 }
 
+TEST_F(WeaponTest, AWeaponLandingOnTheHatHitsTheHead) {
+    // The hat is only looks while the ragdoll lives: what falls on it meets the head.
+    LoadLevel(0);
+    Frames(25, 0.02);
+    engine::SceneObject* hat = Limb(*Ragdoll(), "Armature/Hips/Spine/Head/Hat");
+    ASSERT_NE(hat, nullptr);
+    ASSERT_TRUE(hat->ActiveInHierarchy());
+    EventManager::DoFireOnSpawnWeapon(WeaponType::TNT, hat->GetTransform().Position() + engine::Vec3{0, 0.5f, 0});
+    bool blasted = false;
+    for (int i = 0; i < 60 && !blasted; ++i) {
+        Frames(1, 0.02);
+        blasted = ActiveScene().Find("TntBlast(Clone)") != nullptr;
+    }
+    EXPECT_TRUE(blasted) << "the TNT went off on the head";
+}
+
 TEST_F(WeaponTest, AWeaponOnTheGroundOnlyLiesThere) {
     LoadLevel(0);
     EventManager::DoFireOnSpawnWeapon(WeaponType::TNT, {-3, 0.6f, 0});
