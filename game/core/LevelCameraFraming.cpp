@@ -67,6 +67,7 @@ void LevelCameraFraming::LateUpdate() {
     const engine::Vec3 eye = base_ + engine::Vec3{0, raise_, 0};
     const size_t count = level->playerRagdolls.size();
     if (hiddenFlags_.size() != count) hiddenFlags_.assign(count, 0);
+    if (limbs_.size() != count) limbs_.resize(count);
     // A sweep per ragdoll is not free in a crowded level: a few ragdolls are looked at each frame
     // in turn (all of them on the level's first frame), the cheap framing sums run for all.
     size_t looks = first ? count : std::min<size_t>(count, kLooksPerFrame);
@@ -79,24 +80,31 @@ void LevelCameraFraming::LateUpdate() {
             hiddenFlags_[i] = 0;
             continue;
         }
-        p->Owner()->GetComponentsInChildren(limbs_);
+        Limbs& limbs = limbs_[i];
+        if (limbs.ragdoll.Get() != p) {
+            limbs.ragdoll = engine::Ref<PlayerRagdoll>(p);
+            p->Owner()->GetComponentsInChildren(found_);
+            limbs.bodies.assign(found_.begin(), found_.end());
+        }
         // A ragdoll in flight (flung, dragged) is not chased: backing off while a finger lifts it
         // would lift it further. One that has come to rest out of view is brought into it.
         bool resting = true;
-        for (engine::RigidBody* rb : limbs_)
-            if (rb->Velocity().SqrLength() > kRestingSpeed * kRestingSpeed) resting = false;
+        for (const auto& body : limbs.bodies)
+            if (engine::RigidBody* rb = body.Get(); rb && rb->Velocity().SqrLength() > kRestingSpeed * kRestingSpeed)
+                resting = false;
         if (!resting) {
             hiddenFlags_[i] = 0;
             continue;
         }
         anyResting = true;
-        for (engine::RigidBody* rb : limbs_)
-            need = std::max(need, BackOffFor(base_, t.Rotation(), cam->fieldOfView, aspect, margin, rb->Position()));
+        for (const auto& body : limbs.bodies)
+            if (engine::RigidBody* rb = body.Get())
+                need = std::max(need, BackOffFor(base_, t.Rotation(), cam->fieldOfView, aspect, margin, rb->Position()));
         if (looks > 0) {
             --looks;
-            bool seen = limbs_.empty();
-            for (engine::RigidBody* rb : limbs_)
-                if ((seen = Visible(eye, rb))) break;
+            bool seen = limbs.bodies.empty();
+            for (const auto& body : limbs.bodies)
+                if (engine::RigidBody* rb = body.Get(); rb && (seen = Visible(eye, rb))) break;
             // Lying behind scenery (on a ledge above the camera): look from higher up.
             hiddenFlags_[i] = seen ? 0 : 1;
         }

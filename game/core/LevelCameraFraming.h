@@ -8,6 +8,7 @@ namespace engine {
 class VirtualCamera;
 class RigidBody;
 }
+class PlayerRagdoll;
 
 /// Keeps every living ragdoll of its level in view: when a ragdoll comes to rest with a limb
 /// outside the level's virtual camera's frame, the camera backs off along its view until all of
@@ -46,5 +47,12 @@ private:
     bool settled_ = false;  // the level's first framing has been applied
     size_t lookCursor_ = 0;            // the next ragdoll checked for scenery
     std::vector<char> hiddenFlags_;    // per ragdoll of the level: scenery hid it at its last check
-    std::vector<engine::RigidBody*> limbs_;  // reused by every look
+    // Per ragdoll of the level, its limbs' bodies, found once: a living ragdoll keeps its limbs,
+    // and walking its hierarchy every frame cost more than all the framing sums.
+    struct Limbs {
+        engine::Ref<PlayerRagdoll> ragdoll;
+        std::vector<engine::Ref<engine::RigidBody>> bodies;
+    };
+    std::vector<Limbs> limbs_;
+    std::vector<engine::RigidBody*> found_;  // reused while filling an entry
 };
