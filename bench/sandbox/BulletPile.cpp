@@ -174,10 +174,10 @@ Result RunBulletPile(int ragdolls) {
         }
     }
 
-    // Weapon-sized boxes: blade with hilt, star, bundle. Every bundle stays: in the game scene each
-    // one comes to rest on a ragdoll's hat, which is no limb, so none goes off and leaves.
+    // Weapon-sized boxes: blade with hilt, star, bundle; a bundle leaves 3 s after it came, as TNT does.
     const btVector3 halves[] = {{0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
     const float masses[] = {1.5f, 0.4f, 2.0f};
+    std::vector<std::pair<int, btRigidBody*>> bundles;  // removal step, body
     std::vector<double> times;
     int drops = 0;
     for (int step = 0; step < kWarmUpSteps + kSteps; ++step) {
@@ -200,8 +200,11 @@ Result RunBulletPile(int ragdolls) {
                 w.shapes.push_back(std::move(hilt));
                 shape = std::move(compound);
             }
-            w.Add(std::move(shape), masses[d % 3], at);
+            btRigidBody* b = w.Add(std::move(shape), masses[d % 3], at);
+            if (d % 3 == 2) bundles.emplace_back(step + 150, b);
         }
+        for (auto& [when, body] : bundles)
+            if (when == step && body->isInWorld()) w.world.removeRigidBody(body);
         const auto start = std::chrono::steady_clock::now();
         ApplyDrives(w.drives);
         for (auto& [body, lift] : w.lifts) body->applyCentralForce(btVector3(0, lift, 0));
