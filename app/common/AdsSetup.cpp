@@ -22,13 +22,13 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
         return nullptr;
     }
     // "demo=WHAT" is the app's own: one advert shown shortly after start-up.
-    std::string spec = opt.ads, demo;
-    if (const auto at = spec.find("demo="); at != std::string::npos) {
-        const auto end = spec.find(',', at);
-        demo = spec.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
-        spec.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    std::string simulation = opt.ads, demo;
+    if (const auto at = simulation.find("demo="); at != std::string::npos) {
+        const auto end = simulation.find(',', at);
+        demo = simulation.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+        simulation.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
     }
-    auto parsed = services::AdSimSettings::Parse(spec);
+    auto parsed = services::AdSimSettings::Parse(simulation);
     if (!parsed) {
         error = parsed.error();
         return nullptr;

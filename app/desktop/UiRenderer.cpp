@@ -124,6 +124,14 @@ SpriteGlyph GlyphForSprite(std::string_view name) {
     return {};
 }
 
+namespace {
+// Screen pixels, origin bottom-left, to clip space.
+Mat4 PixelsToClip(int width, int height) {
+    return Mat4::Translation({-1, -1, 0}) * Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
+                                                           2.f / static_cast<float>(std::max(height, 1)), 1});
+}
+}  // namespace
+
 UiRenderer::~UiRenderer() {
     if (vbo_) gl::DeleteBuffers(1, &vbo_);
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
@@ -477,10 +485,7 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
     glDisable(GL_DEPTH_TEST);
     engine::Canvas::DrawList(graphics);
     if (!graphics.empty()) {
-        // Screen pixels, origin bottom-left, to clip space.
-        Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
-                      Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
-                                     2.f / static_cast<float>(std::max(height, 1)), 1});
+        const Mat4 pixels = PixelsToClip(width, height);
         gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
         snap_ = true;
         framebufferHeight_ = height;
@@ -497,19 +502,7 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
 
 void UiRenderer::DrawNotice(int width, int height, std::string_view message) {
     if (message.empty() || !program_) return;
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, width, height);
-    gl::UseProgram(program_);
-    gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
-                  Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
-                                 2.f / static_cast<float>(std::max(height, 1)), 1});
-    gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
-    snap_ = true;
+    BeginOverlay(width, height);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const int px = std::max(12, height / 50);
     const float bar = static_cast<float>(px) * 2.f;
@@ -518,8 +511,7 @@ void UiRenderer::DrawNotice(int width, int height, std::string_view message) {
         if (const auto* t = text_.Get(message, px))
             DrawTexture(*t, std::max(4.f, (w - static_cast<float>(t->width)) * 0.5f),
                         h - (bar - static_cast<float>(t->height)) * 0.5f, 1.f, {1, 1, 1, 1}, Textured);
-    glDisable(GL_BLEND);
-    gl::BindVertexArray(0);
+    EndOverlay();
 }
 
 void UiRenderer::BeginOverlay(int width, int height) {
@@ -532,9 +524,7 @@ void UiRenderer::BeginOverlay(int width, int height) {
     gl::UseProgram(program_);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    Mat4 pixels = Mat4::Translation({-1, -1, 0}) *
-                  Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
-                                 2.f / static_cast<float>(std::max(height, 1)), 1});
+    const Mat4 pixels = PixelsToClip(width, height);
     gl::UniformMatrix4fv(uTransform_, 1, GL_FALSE, pixels.Data());
     snap_ = true;
 }
