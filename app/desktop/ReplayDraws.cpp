@@ -3,24 +3,6 @@
 #include <algorithm>
 
 namespace desktop {
-namespace {
-
-void PushQuad(std::vector<engine::ParticleVertex>& out, engine::Vec3 c, engine::Vec3 right, engine::Vec3 up,
-              float size, const uint8_t rgba[4]) {
-    const float h = size * 0.5f;
-    const engine::Vec3 ax = right * h, ay = up * h;
-    const engine::Vec3 p00 = c - ax - ay, p10 = c + ax - ay, p11 = c + ax + ay, p01 = c - ax + ay;
-    const float r = rgba[0] / 255.f, g = rgba[1] / 255.f, b = rgba[2] / 255.f, a = rgba[3] / 255.f;
-    auto v = [&](engine::Vec3 p, float u, float w) { out.push_back({p.x, p.y, p.z, u, w, r, g, b, a}); };
-    v(p00, 0, 0);
-    v(p10, 1, 0);
-    v(p11, 1, 1);
-    v(p00, 0, 0);
-    v(p11, 1, 1);
-    v(p01, 0, 1);
-}
-
-}  // namespace
 
 const FrameDraws& ReplayFrameDraws(const engine::ReplayReader& reader, engine::Vec3 cameraPosition,
                                    engine::Quat cameraRotation, engine::ParticleDrawData& particles,
@@ -47,7 +29,8 @@ const FrameDraws& ReplayFrameDraws(const engine::ReplayReader& reader, engine::V
     const engine::Vec3 up = cameraRotation * engine::Vec3::Up();
     for (const engine::ReplayParticle& p : reader.Particles())
         if (p.rgba[3] > 0)
-            PushQuad(p.additive ? particles.additive : particles.alpha, p.position, right, up, p.size, p.rgba);
+            PushParticleQuad(p.additive ? particles.additive : particles.alpha, p.position, right, up, p.size, 0,
+                             {p.rgba[0] / 255.f, p.rgba[1] / 255.f, p.rgba[2] / 255.f, p.rgba[3] / 255.f});
     // Alpha-blended ones back to front: quads are six vertices, sorted as blocks.
     const engine::Vec3 forward = cameraRotation * engine::Vec3::Forward();
     auto& a = particles.alpha;

@@ -7,9 +7,8 @@
 
 namespace engine {
 
-namespace {
-
-void PushQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size, float spin, Color col) {
+void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size, float spin,
+                      Color col) {
     const float h = size * 0.5f;
     const float cs = std::cos(spin) * h, sn = std::sin(spin) * h;
     // The quad's own axes, turned by the particle's spin about the view direction.
@@ -25,8 +24,6 @@ void PushQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, flo
     v(p01, 0, 1);
 }
 
-}  // namespace
-
 void ParticleDrawData::Build(const std::vector<ParticleSystem*>& systems, Vec3 cameraPosition, Quat cameraRotation) {
     alpha.clear();
     additive.clear();
@@ -41,7 +38,7 @@ void ParticleDrawData::Build(const std::vector<ParticleSystem*>& systems, Vec3 c
             for (const Particle& p : list) {
                 const Color c = ps.ColorOf(p);
                 if (c.a <= 0.004f) continue;
-                PushQuad(additive, ps.WorldPosition(p), right, up, ps.SizeOf(p), p.spin, c);
+                PushParticleQuad(additive, ps.WorldPosition(p), right, up, ps.SizeOf(p), p.spin, c);
             }
         } else {
             for (uint32_t i = 0; i < list.size(); ++i)
@@ -55,7 +52,7 @@ void ParticleDrawData::Build(const std::vector<ParticleSystem*>& systems, Vec3 c
         const Particle& p = ps.Particles()[o.index];
         const Color c = ps.ColorOf(p);
         if (c.a <= 0.004f) continue;
-        PushQuad(alpha, ps.WorldPosition(p), right, up, ps.SizeOf(p), p.spin, c);
+        PushParticleQuad(alpha, ps.WorldPosition(p), right, up, ps.SizeOf(p), p.spin, c);
     }
 }
 

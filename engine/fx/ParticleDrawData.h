@@ -20,6 +20,11 @@ struct ParticleVertex {
     float r, g, b, a;
 };
 
+/// Appends the six vertices of a quad of `size` centred on `c`, facing along the camera's
+/// `right` and `up`, turned by `spin` radians about the view direction.
+void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size, float spin,
+                      Color col);
+
 class ParticleDrawData {
 public:
     /// Six vertices per particle.
