@@ -21,12 +21,19 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
         std::printf("ads: off (logging networks)\n");
         return nullptr;
     }
-    // "demo=WHAT" is the app's own: one advert shown shortly after start-up.
+    // "demo=WHAT" is the app's own: one advert shown in the game scene (common/AdDemo.h).
     std::string simulation = opt.ads, demo;
-    if (const auto at = simulation.find("demo="); at != std::string::npos) {
+    const auto at = simulation.find("demo=");
+    if (at != std::string::npos) {
         const auto end = simulation.find(',', at);
         demo = simulation.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
         simulation.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (!AdDemo::Known(demo)) {
+            std::string known;
+            for (std::string_view w : AdDemo::kWhat) known += (known.empty() ? "" : "|") + std::string(w);
+            error = "--ads: demo=" + demo + " is not one of " + known;
+            return nullptr;
+        }
     }
     auto parsed = services::AdSimSettings::Parse(simulation);
     if (!parsed) {
@@ -46,7 +53,6 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
         object->AddComponent<AdsManager>()->Initialize();
     }
     if (!demo.empty()) {
-        if (demo == "consent") ads->Simulation().storedConsent.reset();
         engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdDemo");
         engine::DontDestroyOnLoad(object);
         object->AddComponent<AdDemo>()->what = demo;
