@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -158,6 +159,9 @@ struct DemoCase {
     const char* said;
 };
 
+// Named by their settings in test listings.
+void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.settings << " at level " << c.level; }
+
 class AdDemoCaseTest : public AdDemoTest, public ::testing::WithParamInterface<DemoCase> {};
 
 TEST_P(AdDemoCaseTest, ComesUpInTheGameSceneWithin10SecondsAndItsCloseButtonClosesIt) {
@@ -218,6 +222,8 @@ struct CannotCase {
     const char* settings;
     const char* said;
 };
+
+void PrintTo(const CannotCase& c, std::ostream* os) { *os << c.settings; }
 
 class AdDemoCannotTest : public AdDemoTest, public ::testing::WithParamInterface<CannotCase> {};
 
