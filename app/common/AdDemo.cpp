@@ -1,25 +1,25 @@
-#include "common/AdDemo.h"
+#include "app/common/AdDemo.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include <fmt/format.h>
 
-#include "ads/AdOverlay.h"
-#include "ads/AdServices.h"
-#include "ads/AdmobAdNetwork.h"
-#include "ads/AdsManager.h"
-#include "ads/MaxAdNetwork.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "core/Time.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
-#include "startup/GameBoot.h"
-#include "startup/RamInfo.h"
-#include "startup/RemoteConfig.h"
-#include "startup/Utility.h"
+#include "game/ads/AdOverlay.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/AdmobAdNetwork.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/MaxAdNetwork.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RamInfo.h"
+#include "game/startup/RemoteConfig.h"
+#include "game/startup/Utility.h"
 
 REGISTER_COMPONENT(AdDemo);
 

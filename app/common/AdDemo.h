@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/Object.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 class AdsManager;
 namespace services {
