@@ -33,7 +33,7 @@ void PrintAppUsage(const AppCommandLine& app) {
         "  --quiet        keep the engine log off the console\n"
         "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit\n"
         "  --ads SETTINGS simulated adverts, e.g. fill=0.8,delay=1.5,fail=0.05 (also countdown=S,\n"
-        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1); off: logging networks");
+        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1, demo=WHAT); off: logging networks");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
