@@ -10,6 +10,7 @@
 #include "common/AppOptions.h"
 #include "common/AutoPlayer.h"
 #include "common/FrameStats.h"
+#include "common/GameScenes.h"
 #include "common/LevelFollower.h"
 #include "common/ServicesSetup.h"
 #include "common/StartContent.h"
@@ -26,6 +27,7 @@ int RunHeadless(const AppOptions& opt) {
     std::string adsError;
     auto ads = StartAds(engine, opt, true, adsError);
     if (!adsError.empty()) return std::fprintf(stderr, "headless: %s\n", adsError.c_str()), 2;
+    GameScenes scenes(engine, StartSceneIndex(opt));
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 

@@ -13,7 +13,6 @@
 
 #include "ads/AdServices.h"
 #include "ads/AdsManager.h"
-#include "analytics/AnalyticsManager.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/Object.h"
@@ -76,7 +75,6 @@ int main(int argc, char** argv) {
         engine.Advance(1.1);
         sim.Close();
         engine.Advance(1.0);
-        AnalyticsManager::ClearRecorded();  // the test recorder keeps calls; the game does not
         Snapshot s;
         s.objects = engine::ObjectRegistry::LiveCount();
         s.pending = sim.PendingEvents();

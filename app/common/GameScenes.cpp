@@ -1,0 +1,22 @@
+#include "common/GameScenes.h"
+
+#include "ads/AdsManager.h"
+#include "analytics/AnalyticsManager.h"
+#include "core/Engine.h"
+#include "scene/Scene.h"
+#include "startup/GameBoot.h"
+
+GameScenes::GameScenes(engine::Engine& engine, int startScene) : engine_(engine) {
+    if (startScene == GameBoot::kSplashScene) return;
+    engine::Scene& scene = engine.Scenes().Active();
+    if (!AdsManager::Instance()) scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
+    if (!AnalyticsManager::Instance()) scene.CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
+    // What the splash controller does first.
+    if (AdsManager* ads = AdsManager::Instance()) ads->Initialize();
+}
+
+GameScenes::~GameScenes() {
+    // In the order the engine's own end takes: the scene in play, then what outlives loads.
+    engine_.Scenes().Active().Clear();
+    engine_.Scenes().Persistent().Clear();
+}
