@@ -1,12 +1,12 @@
-#include "common/AdsSetup.h"
+#include "app/common/AdsSetup.h"
 
 #include <cstdio>
 
-#include "common/AdDemo.h"
-#include "common/AppOptions.h"
-#include "core/Engine.h"
-#include "scene/Scene.h"
-#include "store/Prefs.h"
+#include "app/common/AdDemo.h"
+#include "app/common/AppOptions.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 constexpr const char* kConsentKey = "AdConsent";  // 1 agreed, 2 declined

@@ -1,4 +1,4 @@
-#include "common/AppOptions.h"
+#include "app/common/AppOptions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "net/HttpRequest.h"
-#include "platform/DataDir.h"
+#include "services/net/HttpRequest.h"
+#include "engine/platform/DataDir.h"
 
 void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "ads/AdSimSettings.h"
-#include "core/Result.h"
+#include "services/ads/AdSimSettings.h"
+#include "engine/core/Result.h"
 
 /// Longest run --seconds and --at accept (about 11 days of game time).
 inline constexpr double kMaxRunSeconds = 1e6;

@@ -1,10 +1,10 @@
-#include "common/GameScenes.h"
+#include "app/common/GameScenes.h"
 
-#include "ads/AdsManager.h"
-#include "analytics/AnalyticsManager.h"
-#include "core/Engine.h"
-#include "scene/Scene.h"
-#include "startup/GameBoot.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "game/startup/GameBoot.h"
 
 GameScenes::GameScenes(engine::Engine& engine, int startScene) : engine_(engine) {
     if (startScene == GameBoot::kSplashScene) return;

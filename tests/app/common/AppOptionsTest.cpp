@@ -1,6 +1,6 @@
 // The shared command line: values that used to hang, overflow, silently pick the user's own
 // folder or be taken as something else are refused with a message naming the flag.
-#include "common/AppOptions.h"
+#include "app/common/AppOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DataDir.h"
+#include "engine/platform/DataDir.h"
 
 namespace {
 

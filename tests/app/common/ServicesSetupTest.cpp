@@ -1,14 +1,14 @@
 // Where a run's services are: the flag, else the stored setting, which is checked as the flag is.
-#include "common/ServicesSetup.h"
+#include "app/common/ServicesSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/AppOptions.h"
-#include "core/Engine.h"
-#include "hub/ServiceHub.h"
-#include "store/Prefs.h"
+#include "app/common/AppOptions.h"
+#include "engine/core/Engine.h"
+#include "services/hub/ServiceHub.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 

@@ -12,21 +12,21 @@
 #include <unistd.h>
 #include <vector>
 
-#include "analytics/MaxRevenueFeed.h"
-#include "common/AdsSetup.h"
-#include "common/AppOptions.h"
-#include "common/AutoPlayer.h"
-#include "common/GameScenes.h"
-#include "common/LevelOverride.h"
-#include "common/ServicesSetup.h"
-#include "common/StartContent.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "hub/ServiceHub.h"
-#include "startup/GameBoot.h"
-#include "startup/RamInfo.h"
-#include "support/AnalyticsFixture.h"
+#include "services/analytics/MaxRevenueFeed.h"
+#include "app/common/AdsSetup.h"
+#include "app/common/AppOptions.h"
+#include "app/common/AutoPlayer.h"
+#include "app/common/GameScenes.h"
+#include "app/common/LevelOverride.h"
+#include "app/common/ServicesSetup.h"
+#include "app/common/StartContent.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "services/hub/ServiceHub.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RamInfo.h"
+#include "tests/support/AnalyticsFixture.h"
 
 namespace {
 
