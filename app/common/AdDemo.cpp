@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-
 #include <fmt/format.h>
-
 #include "game/ads/AdOverlay.h"
 #include "services/ads/AdServices.h"
 #include "game/ads/AdmobAdNetwork.h"
@@ -20,6 +18,7 @@
 #include "game/startup/RamInfo.h"
 #include "game/startup/RemoteConfig.h"
 #include "game/startup/Utility.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(AdDemo);
 
@@ -79,10 +78,6 @@ std::string LoadState(AdsManager& ads, services::AdSimulation& sim, bool rewarde
 }
 
 }  // namespace
-
-bool AdDemo::Known(std::string_view what) {
-    return std::find(kWhat.begin(), kWhat.end(), what) != kWhat.end();
-}
 
 void AdDemo::Say(const std::string& line) { engine::Log::Info("ad demo: " + line); }
 

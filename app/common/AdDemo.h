@@ -25,11 +25,7 @@ class AdDemo : public engine::Component {
     COMPONENT(AdDemo)
 public:
     /// The values of --ads demo=.
-    static constexpr std::array<std::string_view, 6> kWhat = {"interstitial", "rewarded", "adbreak",
-                                                              "mrec",         "test",     "consent"};
-    static bool Known(std::string_view what);
-
-    /// What to show: one of kWhat.
+    /// What to show: one of kAdDemos (app/common/AppOptions.h), which the command line checks.
     std::string what;
     /// Real seconds after start-up before it shows (and the game scene must be up).
     double at = 3.5;

@@ -15,6 +15,7 @@
 
 #include "services/ads/AdServices.h"
 #include "game/ads/AdsManager.h"
+#include "app/common/GameScenes.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "app/common/AdDemo.h"
 #include "app/common/AdsSetup.h"
@@ -61,6 +62,7 @@ protected:
         GameBoot::RegisterScenes(GetEngine());
     }
     ~AdDemoTest() override {
+        scenes_.reset();
         ShutDown();
         ads_.reset();
         hub_.reset();
@@ -84,6 +86,8 @@ protected:
         ads_ = StartAds(GetEngine(), opt, false, error);
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_NE(ads_, nullptr);
+        // The run's managers, as the app makes them (the splash brings its own).
+        scenes_ = std::make_unique<GameScenes>(GetEngine(), skipStartup ? GameBoot::kGameScene : GameBoot::kSplashScene);
         GlobalPrefs::CurrentLevel(level - 1);
         GetEngine().Scenes().LoadSceneNow(skipStartup ? GameBoot::kGameScene : GameBoot::kSplashScene);
     }
@@ -138,6 +142,7 @@ protected:
     }
 
     std::unique_ptr<services::SimulatedAdServices> ads_;
+    std::unique_ptr<GameScenes> scenes_;
 
 private:
     static inline int counter_ = 0;
@@ -259,7 +264,7 @@ TEST_F(AdDemoTest, AnUnknownDemoIsRefusedWithTheKnownOnes) {
         opt.ads = settings;
         std::string error;
         EXPECT_EQ(StartAds(GetEngine(), opt, false, error), nullptr);
-        EXPECT_NE(error.find("is not one of interstitial|rewarded|adbreak|mrec|test|consent"), std::string::npos)
+        EXPECT_NE(error.find("demo takes one of interstitial, rewarded, adbreak, mrec, test, consent"), std::string::npos)
             << error;
     }
 }
