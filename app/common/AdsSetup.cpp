@@ -34,7 +34,6 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
     ads->Simulation().onConsentStored = [](bool agreed) { engine::Prefs::SetInt(kConsentKey, agreed ? 1 : 2); };
     std::printf("ads: simulated, %s\n", settings.ToString().c_str());
     if (!demo.empty()) {
-        if (demo == "consent") ads->Simulation().storedConsent.reset();
         engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdDemo");
         engine::DontDestroyOnLoad(object);
         object->AddComponent<AdDemo>()->what = demo;

@@ -13,6 +13,7 @@
 
 #include "services/ads/AdServices.h"
 #include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
