@@ -35,8 +35,8 @@ constexpr float kMinDepth = 1.5f;
 // Of the back-off that would frame everything without sliding the camera sideways, the share
 // taken, and at most how many metres of it: backing off keeps the level's composition, but a
 // ragdoll flung far to one side would leave everything tiny.
-constexpr float kZoomShare = 0.5f;
-constexpr float kMaxZoom = 8;
+constexpr float kZoomShare = 0.35f;
+constexpr float kMaxZoom = 5;
 // Bodies farther than this from the level's own camera place, or fallen this far below it, have
 // left the level: they do not come back, and the camera does not go after them.
 constexpr float kReach = 100;
@@ -45,7 +45,7 @@ constexpr float kFallen = 15;
 // is lost in the haze. When everything does not fit that way, the action (the flung body, the
 // place of a death) is followed and the ragdolls lying about are left out of the frame.
 constexpr float kMaxShift = kReach;
-constexpr float kMaxBack = 12;
+constexpr float kMaxBack = 6;
 // At most this far ahead of a moving body is framed.
 constexpr float kMaxLead = 3;
 // A flung body lying still this long has come to rest; one still flying after the longest
@@ -56,12 +56,14 @@ constexpr float kMaxFlight = 8;
 // in any case.
 constexpr float kDeathSeen = 1.5f;
 constexpr float kDeathMax = 6;
-// The camera's clearance from the ground and walls, metres, and the widest view it opens to
-// when they keep it near.
+// The camera's clearance from the ground and walls in metres, the loose bodies a cast looks
+// past, and the gap it stops short of a surface by.
 constexpr float kCastRadius = 0.3f;
 constexpr int kCastTries = 4;
+constexpr float kCastSkin = 0.05f;
 // Metres in front of the camera in which scenery seen from the action stops it.
 constexpr float kBackReach = 1.5f;
+// The widest vertical view, in degrees, the camera opens to.
 constexpr float kMaxFov = 100;
 // Below these the framing counts as back in its place.
 constexpr float kSnapDistance = 1e-4f;
@@ -117,17 +119,18 @@ bool Clearance(engine::Vec3 from, engine::Vec3 to, float& distance, engine::Vec3
     return false;
 }
 
-// Where the camera gets on its way from `from` to `to`: stopped by scenery, it slides along the
-// scenery's face for what is left of the way (backing off into a wall still slides sideways).
+// Where the camera gets on its way from `from` to `to`: stopped by scenery (a little short of
+// it, so the next frame's sweep does not start inside it), it slides along the scenery's face for
+// what is left of the way (backing off into a wall still slides sideways).
 engine::Vec3 Travel(engine::Vec3 from, engine::Vec3 to, bool& blocked) {
     engine::Vec3 at = from;
-    for (int leg = 0; leg < 2; ++leg) {
+    for (int leg = 0; leg < 3; ++leg) {
         float distance = 0;
         engine::Vec3 normal;
         if (!Clearance(at, to, distance, normal)) return to;
         blocked = true;
         const engine::Vec3 dir = (to - at).Normalized();
-        at = at + dir * distance;
+        at = at + dir * std::max(0.f, distance - kCastSkin);
         engine::Vec3 left = to - at;
         if (const float into = engine::Dot(left, normal); into < 0) left -= normal * into;
         to = at + left;
@@ -262,9 +265,10 @@ void LevelCameraFraming::LateUpdate() {
     engine::Transform& t = cam->GetTransform();
     const engine::Quat rotation = t.Rotation();
     const engine::Quat inverse = rotation.Inverse();
-    // Someone else moved the camera (a tween, a script): that is its new own place.
-    if (!hasBase_ || engine::Distance(t.Position(), applied_) > 1e-4f)
-        base_ = t.Position() - (hasBase_ ? applied_ - base_ : engine::Vec3{});
+    // Someone else moved the camera (a tween, a script) or set its view: that is its new own
+    // place and view, with this component's framing on top.
+    const engine::Vec3 movedBy = hasBase_ ? t.Position() - applied_ : engine::Vec3{};
+    if (!hasBase_ || movedBy.SqrLength() > 1e-8f) base_ = t.Position() - (hasBase_ ? applied_ - base_ : engine::Vec3{});
     if (!hasBase_ || cam->fieldOfView != appliedFov_) baseFov_ = cam->fieldOfView - (hasBase_ ? widen_ : 0.f);
     hasBase_ = true;
     const bool first = !settled_;
@@ -275,7 +279,6 @@ void LevelCameraFraming::LateUpdate() {
     const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(std::max(1, engine::Screen::Height()));
     const float baseTan = std::tan(baseFov_ * 0.5f / kDegrees);
     const float tanY = baseTan * margin, tanX = tanY * aspect;
-    const float keptTanY = baseTan * kKeptMargin, keptTanX = keptTanY * aspect;
     const float catchUp = kCatchUp * speed;
     // A body moving steadily is framed this far ahead: the critically damped camera trails a
     // steady motion by exactly that much.
@@ -283,10 +286,14 @@ void LevelCameraFraming::LateUpdate() {
     const engine::Vec3 eye = base_ + engine::Vec3{0, raise_, 0};
     auto local = [&](engine::Vec3 world) { return inverse * (world - eye); };
 
-    points_.clear();
-    kept_.clear();
-    ahead_.clear();
-    aheadAction_.clear();
+    // Room for every body of the level where it is and where it is heading, made once: the
+    // lists are refilled every frame, and growing them now and then would allocate in play.
+    size_t room = flung_.size() + deathPlace_.size();
+    for (const Limbs& limbs : limbs_) room += limbs.bodies.size();
+    for (auto* list : {&points_, &kept_, &ahead_, &aheadAction_}) {
+        list->clear();
+        if (list->capacity() < 2 * room) list->reserve(2 * room + 32);
+    }
     auto add = [&](engine::RigidBody* rb, bool kept, bool action) {
         if (!Follows(rb->Position())) return;
         const engine::Vec3 at = local(rb->Position());
@@ -402,23 +409,56 @@ void LevelCameraFraming::LateUpdate() {
     const size_t actionEnd = points_.size();
     points_.insert(points_.end(), ahead_.begin(), ahead_.end());
 
+    constexpr float unlimited = std::numeric_limits<float>::infinity();
     const std::span<const engine::Vec3> all(points_);
     std::span<const engine::Vec3> framed = all, keep(kept_);
-    auto frame = [&](std::span<const engine::Vec3> set, float maxBack) {
-        return FramingFor(set, tanX, tanY, kMinDepth, kZoomShare, kMaxZoom, maxBack);
+    // With nothing in flight the camera only backs off, as the level's own framing always has
+    // (its author's composition stays centred); following the action, it mostly slides. `zoom`
+    // widens the view: its half-width per metre over the level's own.
+    const bool action = actionEnd > livingEnd;
+    auto frame = [&](std::span<const engine::Vec3> set, float zoom, float maxBack, bool slide) {
+        return FramingFor(set, tanX * zoom, tanY * zoom, kMinDepth, slide ? kZoomShare : 1.f, slide ? kMaxZoom : unlimited,
+                          maxBack);
     };
-    engine::Vec3 want = frame(all, std::numeric_limits<float>::infinity());
-    if (want.z > kMaxBack || std::fabs(want.x) > kMaxShift || std::fabs(want.y) > kMaxShift) {
-        if (actionEnd > livingEnd) {
-            framed = all.subspan(livingEnd, actionEnd - livingEnd);
-            keep = keep.subspan(keptLivingEnd);
+    auto reachable = [](engine::Vec3 w) {
+        return w.z <= kMaxBack && std::fabs(w.x) <= kMaxShift && std::fabs(w.y) <= kMaxShift;
+    };
+    float zoom = 1;
+    engine::Vec3 want = frame(all, 1, unlimited, action);
+    // Too far to back off to: slide.
+    if (!action && !reachable(want)) want = frame(all, 1, unlimited, true);
+    if (first) levelFraming_ = want;
+    // With nothing in flight, ragdolls that the level's framing still shows (near its edge, not
+    // quite in the framed share) leave the camera where the level has it.
+    if (!action && !first && want != levelFraming_) {
+        const float inX = tanX * kKeptMargin / margin, inY = tanY * kKeptMargin / margin;
+        const engine::Vec3 at{levelFraming_.x, levelFraming_.y, -levelFraming_.z};
+        if (Fits(all, at, inX, inY)) want = levelFraming_;
+    }
+    if (!reachable(want)) {
+        // Too spread out to show by moving the camera: zoom out, as little as shows them all.
+        const float widest = std::tan(kMaxFov * 0.5f / kDegrees) / baseTan;
+        if (widest > 1 && reachable(frame(all, widest, unlimited, true))) {
+            float low = 1, high = widest;
+            for (int k = 0; k < 12; ++k) {
+                const float mid = (low + high) * 0.5f;
+                (reachable(frame(all, mid, unlimited, true)) ? high : low) = mid;
+            }
+            zoom = high;
+            want = frame(all, zoom, unlimited, true);
+        } else {
+            // Not even then: the action is followed, and the ragdolls lying about are let go.
+            if (action) {
+                framed = all.subspan(livingEnd, actionEnd - livingEnd);
+                keep = keep.subspan(keptLivingEnd);
+            }
+            want = frame(framed, 1, kMaxBack, true);
         }
-        want = frame(framed, kMaxBack);
     }
     want.x = std::clamp(want.x, -kMaxShift, kMaxShift);
     want.y = std::clamp(want.y, -kMaxShift, kMaxShift);
     wanted_ = want;
-    calm_ = want == engine::Vec3{} && flung_.empty() && deathPlace_.empty();
+    calm_ = want == levelFraming_ && flung_.empty() && deathPlace_.empty();
 
     // Once raised for a hidden ragdoll the camera stays up until the ragdoll is dead or moves.
     const float raiseTo = hidden ? kRaise : anyResting ? raise_ : 0.f;
@@ -434,31 +474,51 @@ void LevelCameraFraming::LateUpdate() {
             Ease(shift_[k], shiftSpeed_[k], wantAxes[k], std::fabs(wantAxes[k]) > std::fabs(shift_[k]) ? catchUp : speed, dt);
         Ease(raise_, raiseSpeed_, raiseTo, speed, dt);
         // What is in view stays in view: where the easing trails the action, the camera backs
-        // off at once as far as it must.
-        float back = shift_[2];
-        for (const engine::Vec3& p : keep)
-            back = std::max({back, std::fabs(p.x - shift_[0]) / keptTanX - p.z,
-                             std::fabs(p.y - shift_[1]) / keptTanY - p.z, kMinDepth - p.z});
-        back = std::min(back, kMaxBack);
-        if (back > shift_[2]) {
-            shift_[2] = back;
-            shiftSpeed_[2] = std::max(shiftSpeed_[2], 0.f);
+        // off and slides at once as far as it must (at the view's width of now).
+        if (!keep.empty()) {
+            const float keptTanY = std::tan((baseFov_ + widen_) * 0.5f / kDegrees) * kKeptMargin;
+            const float keptTanX = keptTanY * aspect;
+            constexpr float inf = std::numeric_limits<float>::infinity();
+            float lowX = -inf, highX = inf, lowY = -inf, highY = inf, nearest = inf;
+            for (const engine::Vec3& p : keep) {
+                lowX = std::max(lowX, p.x - p.z * keptTanX);
+                highX = std::min(highX, p.x + p.z * keptTanX);
+                lowY = std::max(lowY, p.y - p.z * keptTanY);
+                highY = std::min(highY, p.y + p.z * keptTanY);
+                nearest = std::min(nearest, p.z);
+            }
+            const float spread = std::max({(lowX - highX) / (2 * keptTanX), (lowY - highY) / (2 * keptTanY),
+                                           kMinDepth - nearest});
+            const float back = std::min(std::max(shift_[2], spread), kMaxBack);
+            if (back > shift_[2]) {
+                shift_[2] = back;
+                shiftSpeed_[2] = std::max(shiftSpeed_[2], 0.f);
+            }
+            auto into = [&](int k, float low, float high, float tan) {
+                const float from = low - back * tan, to = high + back * tan;
+                if (from > to) return;  // more than the camera can keep: the easing does what it can
+                if (shift_[k] < from) shift_[k] = from, shiftSpeed_[k] = std::max(shiftSpeed_[k], 0.f);
+                if (shift_[k] > to) shift_[k] = to, shiftSpeed_[k] = std::min(shiftSpeed_[k], 0.f);
+            };
+            into(0, lowX, highX, keptTanX);
+            into(1, lowY, highY, keptTanY);
         }
     }
 
-    engine::Vec3 position = applied_;
-    float fov = appliedFov_;
+    // Held still, it keeps its place (moved along with whatever else moved the camera).
+    engine::Vec3 position = applied_ + movedBy;
+    float fov = baseFov_ + widen_;
     if (first || !held) {
         const engine::Vec3 up{0, raise_, 0};
         position = base_ + up + rotation * engine::Vec3{shift_[0], shift_[1], -shift_[2]};
         // Never through the ground or a wall. The camera stops at the first scenery on its way
-        // from the level's own place (which its author made clear), and a sphere cast from the
-        // action to the camera stops it short of scenery at its back. Scenery nearer the action
-        // (a pillar, a fence in front of a ragdoll) is the level's to show: pulling the camera in
-        // front of it would jump it onto the action.
+        // from where it was (so it goes round the end of a wall rather than through it), and a
+        // sphere cast from the action to the camera stops it short of scenery at its back.
+        // Scenery nearer the action (a pillar, a fence in front of a ragdoll) is the level's to
+        // show: pulling the camera in front of it would jump it onto the action.
         bool blocked = false;
+        if (engine::Distance(position, t.Position()) > 1e-4f) position = Travel(t.Position(), position, blocked);
         if (engine::Distance(position, base_) > 1e-2f) {
-            position = Travel(base_, position, blocked);
             if (!framed.empty()) {
                 engine::Vec3 low = framed.front(), high = framed.front();
                 for (const engine::Vec3& p : framed) {
@@ -471,20 +531,19 @@ void LevelCameraFraming::LateUpdate() {
                 float clear = 0;
                 engine::Vec3 face;
                 if (Clearance(from, position, clear, face) && clear > length - kBackReach) {
-                    position = from + (position - from).Normalized() * clear;
+                    position = from + (position - from).Normalized() * std::max(0.f, clear - kCastSkin);
                     blocked = true;
                 }
             }
         }
-        // Held nearer than the framing wants: a wider view makes up for it.
-        float widenTo = 0, keptWiden = 0;
+        // The view widens as far as the framing zooms out, and further where the ground or a
+        // wall holds the camera nearer than the framing wants.
+        auto widen = [&](float tan) { return std::clamp(2 * std::atan(tan) * kDegrees, baseFov_, kMaxFov) - baseFov_; };
+        float widenTo = widen(baseTan * zoom), keptWiden = 0;
         if (blocked) {
             const engine::Vec3 offset = inverse * (position - eye);
-            const float need = TanFor(framed, offset, aspect, margin, baseTan);
-            const float kept = TanFor(keep, offset, aspect, kKeptMargin, baseTan);
-            auto widen = [&](float tan) { return std::clamp(2 * std::atan(tan) * kDegrees, baseFov_, kMaxFov) - baseFov_; };
-            widenTo = widen(need);
-            keptWiden = widen(kept);
+            widenTo = widen(TanFor(framed, offset, aspect, margin, baseTan * zoom));
+            keptWiden = widen(TanFor(keep, offset, aspect, kKeptMargin, baseTan));
         }
         if (first) {
             widen_ = widenTo, widenSpeed_ = 0;
@@ -495,12 +554,12 @@ void LevelCameraFraming::LateUpdate() {
         fov = baseFov_ + widen_;
     }
 
-    // What is inside the frame now is kept in it from the next frame on; the place of a death
-    // counts as seen while it is in view.
+    // What is inside the frame now is kept in it from the next frame on (pulled in from the
+    // edge to the kept share); the place of a death counts as seen while it is in view.
     {
         const engine::Vec3 offset = inverse * (position - eye);
         const float tanNow = std::tan(fov * 0.5f / kDegrees);
-        const float inY = tanNow * kKeptMargin, inX = inY * aspect;
+        const float inY = tanNow, inX = inY * aspect;
         for (Limbs& limbs : limbs_)
             if (limbs.alive) limbs.inView = limbs.end > limbs.first && Fits(all.subspan(limbs.first, limbs.end - limbs.first), offset, inX, inY);
         flungInView_ = flungEnd > flungFirst && Fits(all.subspan(flungFirst, flungEnd - flungFirst), offset, inX, inY);

@@ -14,10 +14,10 @@ class PlayerRagdoll;
 /// Keeps the action of its level in view with the level's virtual camera: every living ragdoll,
 /// the body the player last flung (until it comes to rest or dies) and the place of the last
 /// death (until it has been seen for a moment). When they do not all fit in the level's own
-/// framing the camera slides sideways and backs off, critically damped and without overshoot,
-/// and eases back to the level's framing once they fit again. A sphere cast from the action to
-/// the camera keeps it in front of the ground and walls; where that leaves it too near, it
-/// widens its view instead. It holds still while a finger is down: the drag maps the finger
+/// framing the camera slides sideways and backs off (and, spread too far for that, zooms out),
+/// critically damped and without overshoot, and eases back to the level's framing once they
+/// fit again. Casts from its own place and from the action keep it in front of the ground and
+/// walls; where that leaves it too near, it widens its view instead. It holds still while a finger is down: the drag maps the finger
 /// through the camera, so a moving camera would move the dragged limb. A resting ragdoll that
 /// scenery hides from the camera (on a ledge above it) makes the camera rise to look over the
 /// scenery. The camera's shake (its noise) rides on top of all this. The Level adds it.
@@ -51,7 +51,8 @@ public:
     /// (flung off its end, falling into the void) is not followed.
     bool Follows(engine::Vec3 world) const;
     /// Nothing to follow: no flung body in flight, no death place held, every living ragdoll
-    /// inside the level's own framing. The camera is then on its way back, or back.
+    /// inside the level's framing (as the level's first frame framed its ragdolls). The camera
+    /// is then on its way back to it, or back.
     bool Calm() const { return calm_; }
 
     /// How far a camera at `position` looking along `rotation` with vertical field of view
@@ -93,6 +94,7 @@ private:
     float raise_ = 0, raiseSpeed_ = 0;
     float widen_ = 0, widenSpeed_ = 0;
     engine::Vec3 wanted_;
+    engine::Vec3 levelFraming_;  // the framing of the level's first frame, in the same axes
 
     size_t lookCursor_ = 0;            // the next ragdoll checked for scenery
     // Per ragdoll of the level, its limbs' bodies, found once: a living ragdoll keeps its limbs,

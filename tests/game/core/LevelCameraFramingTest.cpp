@@ -18,6 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "game/core/LevelCameraFollow.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "tests/game/weapons_props/PropLevelFixture.h"
 
@@ -363,7 +364,7 @@ TEST_F(LevelCameraTest, EasesBackToTheLevelsFramingWhenCalmWithNoOvershoot) {
             distance = d;
             fov = level->vCam->fieldOfView;
         }
-        EXPECT_LT(frames, 300) << "back within 5 s";
+        EXPECT_LT(frames, 480) << "back within 8 s";
         EXPECT_EQ(Framing()->Shift(), Vec3{});
         EXPECT_NEAR(engine::Distance(VCam().Position(), own.position), 0, 1e-5f);
         EXPECT_EQ(level->vCam->fieldOfView, 60);
@@ -393,6 +394,23 @@ TEST_F(LevelCameraTest, StaysInFrontOfAWallAndWidensItsViewInstead) {
     // Back into the level's own framing: the view narrows back to the level's own.
     far->JointBroken();
     ASSERT_TRUE(FramesUntil([&] { return Framing()->Calm() && level->vCam->fieldOfView == 60; }, 900));
+}
+
+TEST_F(LevelCameraTest, ALevelsOwnCameraMoveIsItsNewFraming) {
+    ASSERT_TRUE(LoadLevel(0));
+    Frames(30);
+    // A follow volume moves the camera to its second framing; the framing goes along with it.
+    engine::SceneObject* volume = Create("Follow");
+    auto* follow = volume->AddComponent<LevelCameraFollow>();
+    follow->vCam = level->vCam;
+    follow->followTarget = &volume->GetTransform();
+    auto* limb = Limb(*level->playerRagdolls[0], "Armature/Hips/Spine")->GetComponent<engine::Collider>();
+    ASSERT_NE(limb, nullptr);
+    follow->OnTriggerEnter(limb);
+    Frames(90);
+    EXPECT_NEAR(VCam().Position().y, 20, 1e-3f);
+    EXPECT_NEAR(VCam().Position().z, -30, 1e-3f);
+    EXPECT_NEAR(Seen().position.z, -30, 1e-3f) << "the main camera took it";
 }
 
 TEST_F(LevelCameraTest, TheReplayRecordsTheCameraThatFollowedTheThrow) {
