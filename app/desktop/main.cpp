@@ -34,6 +34,7 @@
 #include "app/desktop/ReplayExportRun.h"
 #include "app/desktop/SceneDraws.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/ThrowDemo.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
@@ -53,6 +54,7 @@ struct DesktopOptions {
     double at = 0;
     bool atGiven = false;
     bool dropDemo = false;
+    bool throwDemo = false;
     /// Nobody asked the run to end by itself: a person is at the window.
     bool interactive = false;
     std::string levelFile;
@@ -96,6 +98,11 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
         {"--drop-demo", "", "drop a ragdoll onto each level's spiked hit object a second in",
          [&d](std::string_view) {
              d.dropDemo = true;
+             return std::string();
+         }},
+        {"--throw-demo", "", "a second into each level, fling its first ragdoll sideways at full strength",
+         [&d](std::string_view) {
+             d.throwDemo = true;
              return std::string();
          }},
         {"--export-replay", "FILE", "after --autoplay's levels, save the replay of the last seconds as an MP4 video",
@@ -212,6 +219,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     }
 
     desktop::DropDemo dropDemo;
+    desktop::ThrowDemo throwDemo;
     desktop::InputBridge bridge(window);
     desktop::FrameDraws draws;  // reused every frame
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -272,6 +280,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
         if (bot) bot->BeforeFrame();
         if (tour) tour->BeforeFrame(input);
+        if (d.throwDemo) throwDemo.BeforeFrame(input);
         engine.Tick(dt);
         if (d.dropDemo) dropDemo.AfterFrame();
 
