@@ -13,14 +13,15 @@ class PlayerRagdoll;
 
 /// Keeps the action of its level in view with the level's virtual camera: every living ragdoll,
 /// the body the player last flung (until it comes to rest or dies) and the place of the last
-/// death (until it has been seen for a moment). When they do not all fit in the level's own
+/// death (until it has been in view for a moment). When they do not all fit in the level's
 /// framing the camera slides sideways and backs off (and, spread too far for that, zooms out),
-/// critically damped and without overshoot, and eases back to the level's framing once they
-/// fit again. Casts from its own place and from the action keep it in front of the ground and
-/// walls; where that leaves it too near, it widens its view instead. It holds still while a finger is down: the drag maps the finger
-/// through the camera, so a moving camera would move the dragged limb. A resting ragdoll that
-/// scenery hides from the camera (on a ledge above it) makes the camera rise to look over the
-/// scenery. The camera's shake (its noise) rides on top of all this. The Level adds it.
+/// critically damped and without overshoot, and eases back to the level's framing once all is
+/// calm. It never passes through the ground or a wall (sphere casts on its way and from the
+/// action to it); where they hold it nearer than the framing wants, it widens its view instead.
+/// It holds still while a finger is down: the drag maps the finger through the camera, so a
+/// moving camera would move the dragged limb. A resting ragdoll that scenery hides from the
+/// camera (on a ledge above it) makes the camera rise to look over the scenery. The camera's
+/// shake (its noise) rides on top of all this, on the main camera. The Level adds it.
 class LevelCameraFraming : public engine::Component {
     COMPONENT(LevelCameraFraming)
 public:
@@ -39,13 +40,11 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-    /// Where the camera stands now against the level's own framing, in the level camera's own
-    /// axes: x right, y up, z the distance backed off (metres).
+    /// Where the camera stands now against its own place (where the level put it), in the level
+    /// camera's own axes: x right, y up, z the distance backed off (metres); before the casts.
     engine::Vec3 Shift() const { return {shift_[0], shift_[1], shift_[2]}; }
     /// The same for where the action wants it this frame.
     engine::Vec3 Wanted() const { return wanted_; }
-    /// How far the camera is backed off now, in metres.
-    float Offset() const { return shift_[2]; }
     /// Whether a body at `world` is still in the level for the camera: not farther than 100 m
     /// from the level's own camera place nor fallen 15 m below it. What has left the level
     /// (flung off its end, falling into the void) is not followed.
@@ -103,7 +102,7 @@ private:
         engine::Ref<PlayerRagdoll> ragdoll;
         std::vector<engine::Ref<engine::RigidBody>> bodies;
         bool alive = false;       // living at the last frame
-        bool inView = false;      // inside the frame at the last frame: never let out again
+        bool inView = false;      // inside the frame at the last frame: kept inside it
         bool hidden = false;      // scenery hid it at its last check
         engine::Vec3 lastCentre;  // where it was at the last frame
         size_t first = 0, end = 0;  // its entries in points_ this frame
