@@ -138,8 +138,6 @@ engine::Vec3 Travel(engine::Vec3 from, engine::Vec3 to, bool& blocked) {
     return at;
 }
 
-bool Moving(engine::RigidBody* rb) { return rb->Velocity().SqrLength() > kRestingSpeed * kRestingSpeed; }
-
 // Whether every point of `local` (the level camera's axes) lies inside `tanX` / `tanY` of the
 // frame of a camera moved by `offset` in those axes (z forward).
 bool Fits(std::span<const engine::Vec3> local, engine::Vec3 offset, float tanX, float tanY) {
@@ -223,7 +221,7 @@ void LevelCameraFraming::Ease(float& value, float& velocity, float target, float
 }
 
 bool LevelCameraFraming::Follows(engine::Vec3 world) const {
-    return engine::Distance(world, base_) <= kReach && world.y >= base_.y - kFallen;
+    return (world - base_).SqrLength() <= kReach * kReach && world.y >= base_.y - kFallen;
 }
 
 void LevelCameraFraming::OnEnable() {
@@ -294,16 +292,22 @@ void LevelCameraFraming::LateUpdate() {
         list->clear();
         if (list->capacity() < 2 * room) list->reserve(2 * room + 32);
     }
-    auto add = [&](engine::RigidBody* rb, bool kept, bool action) {
-        if (!Follows(rb->Position())) return;
-        const engine::Vec3 at = local(rb->Position());
-        points_.push_back(at);
-        if (kept) kept_.push_back(at);
-        if (Moving(rb)) {
-            engine::Vec3 step = rb->Velocity() * lead;
-            if (const float l = step.Length(); l > kMaxLead) step *= kMaxLead / l;
-            (action ? aheadAction_ : ahead_).push_back(local(rb->Position() + step));
+    // Adds a body where it is (and where it is heading when it moves); false when it is at rest.
+    // Each body's place and speed are read once: with a hundred ragdolls that is most of the
+    // work here.
+    auto add = [&](engine::RigidBody* rb, const engine::Vec3& at, bool kept, bool action) {
+        const engine::Vec3 velocity = rb->Velocity();
+        const bool moving = velocity.SqrLength() > kRestingSpeed * kRestingSpeed;
+        if (!Follows(at)) return moving;
+        const engine::Vec3 here = inverse * (at - eye);
+        points_.push_back(here);
+        if (kept) kept_.push_back(here);
+        if (moving) {
+            engine::Vec3 step = inverse * (velocity * lead);
+            if (const float l = step.SqrLength(); l > kMaxLead * kMaxLead) step *= kMaxLead / std::sqrt(l);
+            (action ? aheadAction_ : ahead_).push_back(here + step);
         }
+        return moving;
     };
 
     // Every living ragdoll.
@@ -346,9 +350,9 @@ void LevelCameraFraming::LateUpdate() {
         int bodies = 0;
         for (const auto& body : limbs.bodies)
             if (engine::RigidBody* rb = body.Get()) {
-                add(rb, limbs.inView, false);
-                resting = resting && !Moving(rb);
-                sum += rb->Position();
+                const engine::Vec3 at = rb->Position();
+                resting = !add(rb, at, limbs.inView, false) && resting;
+                sum += at;
                 ++bodies;
             }
         limbs.end = points_.size();
@@ -377,18 +381,19 @@ void LevelCameraFraming::LateUpdate() {
         flightTime_ += dt;
         PlayerRagdoll* ragdoll = flungRagdoll_.Get();
         bool moving = false, any = false;
+        const size_t from = points_.size(), keptFrom = kept_.size(), aheadFrom = aheadAction_.size();
         for (const auto& body : flung_)
             if (engine::RigidBody* rb = body.Get()) {
                 any = true;
-                moving = moving || Moving(rb);
+                moving = add(rb, rb->Position(), flungInView_, true) || moving;
             }
         restTime_ = moving ? 0.f : restTime_ + dt;
         const bool died = flungAlive_ && (!ragdoll || ragdoll->isDead);
         if (!any || died || restTime_ >= kRestTime || flightTime_ >= kMaxFlight) {
             flung_.clear();
-        } else {
-            for (const auto& body : flung_)
-                if (engine::RigidBody* rb = body.Get()) add(rb, flungInView_, true);
+            points_.resize(from);
+            kept_.resize(keptFrom);
+            aheadAction_.resize(aheadFrom);
         }
     }
     const size_t flungEnd = points_.size();
