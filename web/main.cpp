@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     EventManager::OnLevelLoaded.Subscribe(&g, &WebGame::OnLevelLoaded);
     EventManager::OnRagdollDie.Subscribe(&g, &WebGame::OnRagdollDie);
     const int startScene = g.levelFile.empty() ? StartSceneIndex(g.opt) : GameBoot::kGameScene;
-    if (std::string errors = LoadStartScene(*g.engine, startScene); !errors.empty()) {
+    if (std::string errors = LoadStartScene(*g.engine, startScene, g.levelFile); !errors.empty()) {
         std::printf("ragdoll_web: the game cannot start: its content has the errors above\n");
         EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, errors.c_str());
         return 3;

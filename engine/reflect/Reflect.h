@@ -71,13 +71,13 @@ struct FieldCheck {
     double max = 0;
 
     /// Greater than zero and at most `most` (masses, scales, sizes).
-    static FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
+    static constexpr FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
     /// Zero or more (radii, distances).
-    static FieldCheck NonNegative() { return {Kind::NonNegative}; }
+    static constexpr FieldCheck NonNegative() { return {Kind::NonNegative}; }
     /// From `lo` to `hi`, both included.
-    static FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
+    static constexpr FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
     /// A list with at least one entry and no null reference in it.
-    static FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
+    static constexpr FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
 };
 
 namespace detail {

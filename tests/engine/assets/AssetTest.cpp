@@ -179,7 +179,12 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
         {R"({"name": "X", "children": [{"name": "Y", "position": [1, 2]}]})",
          "/children/0/position: expected [x, y, z], got a list"},
         {R"({"name": "X", "colour": 1})", "/colour: unknown node key"},
-        {R"({"name": "X",)", "Bad.json: not valid JSON"},
+        {R"({"name": "X",)", "Bad.json: /: not valid JSON"},
+        // A broken file says where in the document it broke, and on which line.
+        {"{\"name\": \"X\",\n \"children\": [{\"name\": \"Y\", \"position\": [1, 2 3]}]}",
+         "Bad.json: /children/0/position/2: not valid JSON: [json.exception.parse_error.101] parse error at line 2"},
+        {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Limb\",\n  \"mass\": 1e400}]}",
+         "Bad.json: /components/0/mass: a number is out of range (line 3): expected a number a double can hold"},
     };
     for (const auto& c : cases) {
         Write("prefabs/Bad.json", c.text);
