@@ -97,6 +97,9 @@ SceneObject* CloneAndRemap(SceneObject* src, Scene& dst, Transform* parent) {
 // What a node's scale may be, in either direction (a negative scale mirrors).
 constexpr float kMinScale = 0.001f;
 constexpr float kMaxScale = 1000.f;
+// Levels are tens of metres across and the physics world a kilometre or two: a node ten
+// kilometres out is a typing slip, and its bodies would sit outside the world.
+constexpr FieldCheck kPositionCheck = FieldCheck::Between(-1e4, 1e4);
 
 bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std::string& path) {
     bool ok = true;
@@ -126,8 +129,10 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
     }
     Transform& t = o->GetTransform();
     if (node.contains("position")) {
+        const size_t beforePosition = ctx.errors.size();
         Vec3 p;
         FieldCodec<Vec3>::Read(node["position"], p, ctx, path + "/position");
+        if (ctx.errors.size() == beforePosition) detail::ApplyCheck(p, kPositionCheck, ctx, path + "/position");
         t.SetLocalPosition(p);
     }
     if (node.contains("rotation")) {

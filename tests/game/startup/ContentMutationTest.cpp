@@ -121,7 +121,7 @@ std::vector<Mutation> Mutations() {
         {"negative mass", ragdoll, SetField("RigidBody", "mass", -3), {}, "/mass: expected a number above 0"},
         {"mass 1e30", ragdoll, SetField("RigidBody", "mass", 1e30), {}, "/mass: expected a number above 0 and at most"},
         {"infinite mass", ragdoll, SetField("RigidBody", "mass", "inf"), {}, "/mass: expected a number above 0"},
-        {"negative radius", ragdoll, SetField("CapsuleCollider", "radius", -0.1), {}, "/radius: expected a finite number of 0 or more"},
+        {"negative radius", ragdoll, SetField("CapsuleCollider", "radius", -0.1), {}, "/radius: expected a number from 0 to 10000"},
         {"capsule direction 99", ragdoll, SetField("CapsuleCollider", "direction", 99), {}, "/direction: expected a number from 0 to 2"},
         {"enum out of range", ragdoll, SetField("ConfigurableJoint", "angularXMotion", 99), {}, "/angularXMotion: expected a value from 0 to"},
         {"negative enum", ragdoll, SetField("ConfigurableJoint", "angularXMotion", -1), {}, "/angularXMotion: expected a value from 0 to"},
