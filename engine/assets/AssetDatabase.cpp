@@ -32,7 +32,19 @@ struct Builder {
     LoadContext& ctx;
     std::vector<PendingFields> pending;
     std::vector<Ref<SceneObject>> roots;
+    /// A scene's object paths start with a root object's name; a prefab's start below its root.
+    bool sceneDocument = false;
 };
+
+// The object path a node under `parent` named `name` will have in its document.
+std::string ObjectPathOf(const Builder& b, Transform* parent, const std::string& name) {
+    std::vector<std::string> names{name};
+    for (Transform* t = parent; t; t = t->Parent()) names.push_back(t->Owner()->Name());
+    if (!b.sceneDocument) names.pop_back();  // the prefab's root is the path ""
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+    return path;
+}
 
 const TypeInfo* ComponentType(const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
@@ -218,9 +230,17 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
             b.ctx.Error(path + "/prefab", "expected a prefab name");
             return nullptr;
         }
-        auto tmpl = b.db.Prefab(node["prefab"].get<std::string>());
+        const std::string prefabName = node["prefab"].get<std::string>();
+        auto tmpl = b.db.Prefab(prefabName);
         if (!tmpl) {
-            b.ctx.Error(path + "/prefab", tmpl.error());
+            // The prefab's own lines follow, each naming its own file.
+            if (tmpl.error().rfind("no asset named", 0) == 0)
+                b.ctx.Error(path + "/prefab", "prefab '" + prefabName + "' could not be found: " + tmpl.error());
+            else
+                b.ctx.Error(path + "/prefab", "prefab '" + prefabName + "' could not be loaded:\n" + tmpl.error());
+            // A template's root takes its own name unless the node renames it.
+            const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : prefabName;
+            if (parent || b.sceneDocument) b.ctx.failedInstances.push_back(ObjectPathOf(b, parent, name));
             return nullptr;
         }
         o = CloneAndRemap(tmpl.value(), b.scene, parent);
@@ -578,7 +598,7 @@ Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, 
             ctx.Error("/" + it.key(), "unknown key of a scene (expected scene, objects or comment)");
     if (j.contains("scene") && !j["scene"].is_string())
         ctx.Error("/scene", "expected a text, got " + JsonKind(j["scene"]));
-    Builder b{*this, scene, ctx, {}, {}};
+    Builder b{*this, scene, ctx, {}, {}, true};
     ctx.findObject = [&b](std::string_view path) -> SceneObject* {
         std::string_view first = path.substr(0, path.find('/'));
         for (auto& r : b.roots) {

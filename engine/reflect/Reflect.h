@@ -57,6 +57,20 @@ struct LoadContext {
 
     /// Why the last findPrefab / findAsset gave null (the referenced file's own errors).
     std::string linkError;
+    /// Object paths (from the document root) of prefab instances that failed to load; their
+    /// errors are reported already, so a path through one that finds nothing is not reported
+    /// again.
+    std::vector<std::string> failedInstances;
+    /// References left unresolved because of such an instance (a field with one skips its checks).
+    size_t quietMisses = 0;
+
+    /// Whether `objectPath` runs through a failed prefab instance.
+    bool InsideFailedInstance(std::string_view objectPath) const {
+        for (const std::string& f : failedInstances)
+            if (objectPath.substr(0, f.size()) == f && (objectPath.size() == f.size() || objectPath[f.size()] == '/'))
+                return true;
+        return false;
+    }
 
     void Error(const std::string& jsonPath, const std::string& what) {
         errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
@@ -144,9 +158,10 @@ public:
         f.name = name;
         f.read = [member, check](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
             const size_t before = ctx.errors.size();
+            const size_t quietBefore = ctx.quietMisses;
             FieldCodec<F>::Read(j, o.*member, ctx, path);
             if constexpr (detail::Checkable<F>) {
-                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before)
+                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before && ctx.quietMisses == quietBefore)
                     detail::ApplyCheck(o.*member, check, ctx, path);
             } else {
                 (void)check;  // fields of this type take no checks
