@@ -53,10 +53,13 @@ std::string ContentReport::Text() const {
 }
 
 ContentReport CheckContent(engine::Engine& engine, std::string_view levelFile) {
+    return CheckContent(engine.Assets(), levelFile);
+}
+
+ContentReport CheckContent(engine::AssetDatabase& db, std::string_view levelFile) {
     const auto start = std::chrono::steady_clock::now();
     ContentReport report;
     ErrorList errors(report.errors);
-    engine::AssetDatabase& db = engine.Assets();
     for (const std::string& e : db.IndexErrors()) errors.Add(e);
     for (const char* scene : kSceneFiles) {
         ++report.scenes;

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace engine {
+class AssetDatabase;
 class Engine;
 }
 
@@ -31,8 +32,10 @@ struct ContentReport {
     std::string Text() const;
 };
 
-/// Loads and checks the whole start content of `engine`'s asset database; `levelFile` is a
-/// level prefab played on its own (the apps' --level-file), checked too when given.
+/// Loads and checks the whole start content of `assets`; `levelFile` is a level prefab played on
+/// its own (the apps' --level-file), checked too when given.
+ContentReport CheckContent(engine::AssetDatabase& assets, std::string_view levelFile = {});
+/// The same on `engine`'s own asset database, the one its scenes are built from.
 ContentReport CheckContent(engine::Engine& engine, std::string_view levelFile = {});
 
 }  // namespace GameBoot
