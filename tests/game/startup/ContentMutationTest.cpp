@@ -173,6 +173,11 @@ std::vector<Mutation> Mutations() {
              fs::create_symlink(p.filename(), p);
          },
          "cannot be read"},
+        // A prop only ever placed as an instance: its faults used to be glued to the line of the
+        // level that placed it, under the level's name.
+        {"prop force below 0", "prefabs/props/Hydrant.json", SetField("Hydrant", "rocketExplosionForce", -1), {},
+         "/rocketExplosionForce: expected a number from 0 to 1000000"},
+        {"truncated prop", "prefabs/props/Hydrant.json", {}, Truncate(), "not valid JSON"},
         {"material with an unknown key", "materials/MatGround.json", Set("/colour", "red"), {}, "/colour: unknown key of a data asset"},
         // Values that load but break the level: all joints break at once (it completes by
         // itself), none ever breaks, or the level is out of reach.
