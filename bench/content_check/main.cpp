@@ -25,7 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+double Ms(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
             const GameBoot::ContentReport report = GameBoot::CheckContent(engine);
             check.push_back(Ms(t));
             if (!report.Ok()) {
-                std::fprintf(stderr, "content_check: the shipped assets fail the check:\n%s", report.Text().c_str());
+                std::fprintf(stderr, "content_check: the shipped assets fail the check:\n%s",
+                             report.Text().c_str());
                 std::exit(1);
             }
             assets = report.assets;
@@ -71,11 +74,16 @@ int main(int argc, char** argv) {
             gameCold.push_back(Ms(t));
         });
     }
-    std::printf("content check of 3 scenes and %zu prefabs and data assets, median of %d fresh starts:\n", assets, runs);
+    std::printf(
+        "content check of 3 scenes and %zu prefabs and data assets, median of %d fresh starts:\n",
+        assets, runs);
     std::printf("  check %.1f ms, splash then %.1f ms\n", Median(check), Median(splash));
-    std::printf("  game scene cold %.1f ms, game scene after the check %.1f ms\n", Median(gameCold), Median(gameAfter));
-    std::printf("  first frame of a normal start waits %.1f ms longer; the game scene's load (at ~6 s, or first with "
-                "--skip-startup) is %.1f ms shorter\n",
-                Median(check), Median(gameCold) - Median(gameAfter));
+    std::printf("  game scene cold %.1f ms, game scene after the check %.1f ms\n", Median(gameCold),
+                Median(gameAfter));
+    std::printf(
+        "  first frame of a normal start waits %.1f ms longer; the game scene's load (at ~6 s, or "
+        "first with "
+        "--skip-startup) is %.1f ms shorter\n",
+        Median(check), Median(gameCold) - Median(gameAfter));
     return 0;
 }

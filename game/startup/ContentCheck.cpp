@@ -35,7 +35,8 @@ public:
         std::string kept;
         std::istringstream lines(error);
         for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && seen_.insert(line).second) kept += (kept.empty() ? "" : "\n") + line;
+            if (!line.empty() && seen_.insert(line).second)
+                kept += (kept.empty() ? "" : "\n") + line;
         if (!kept.empty()) out_.push_back(std::move(kept));
     }
 
@@ -67,11 +68,12 @@ ContentReport CheckContent(engine::AssetDatabase& db, std::string_view levelFile
     }
     for (const NamedResource& r : kNamedResources) {
         auto loaded = db.Data(r.name);
-        if (!loaded) errors.Add(loaded.error());
+        if (!loaded)
+            errors.Add(loaded.error());
         else if (loaded.value()->TypeName() != r.type)
-            errors.Add(db.PathOf(r.name) + ": /type: expected " + std::string(r.type) + " (the game loads '" +
-                       std::string(r.name) + "' as its " + std::string(r.type) + "), got " +
-                       std::string(loaded.value()->TypeName()));
+            errors.Add(db.PathOf(r.name) + ": /type: expected " + std::string(r.type) +
+                       " (the game loads '" + std::string(r.name) + "' as its " +
+                       std::string(r.type) + "), got " + std::string(loaded.value()->TypeName()));
     }
     // A name that is not there at all is the caller's to report (a mistyped flag, not content).
     if (!levelFile.empty() && !db.PathOf(levelFile).empty())

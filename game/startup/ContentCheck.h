@@ -13,7 +13,7 @@
 namespace engine {
 class AssetDatabase;
 class Engine;
-}
+}  // namespace engine
 
 namespace GameBoot {
 

@@ -118,7 +118,7 @@ std::function<void(Json&)> SetField(std::string type, std::string field, Json va
     };
 }
 
-std::vector<Mutation> Mutations() {
+std::vector<Mutation> LevelMutations() {
     const char* level = "levels/Level01.json";
     const char* ragdoll = "prefabs/Ragdoll.json";
     return {
@@ -189,7 +189,11 @@ std::vector<Mutation> Mutations() {
         {"weapons shrunk to nothing", level, Set("/components/0/weaponTnt", 1), {}, "/components/0/weaponTnt: expected a number from 0 to 0.9"},
         {"scale 1e30", level, Set("/children/0/scale", 1e30), {}, "/children/0/scale: expected a finite scale other than 0, from 0.001 to 1000"},
         {"position 1e9", level, Set("/children/0/position/0", 1e9), {}, "/children/0/position/0: expected a number from -10000 to 10000"},
+    };
+}
 
+std::vector<Mutation> SoundMutations() {
+    return {
         // Sounds: the clips' recipes and the catalogue.
         {"sound of -1 seconds", "sounds/SfxTNT.json", Set("/fields/synth/seconds", -1), {}, "/fields/synth/seconds: expected a number above 0 and at most 60"},
         {"sound of 0 seconds", "sounds/SfxTNT.json", Set("/fields/synth/seconds", 0), {}, "/fields/synth/seconds: expected a number above 0 and at most 60"},
@@ -219,7 +223,11 @@ std::vector<Mutation> Mutations() {
         {"sound catalogue of another kind", "sounds/Sounds.json", {}, [](const fs::path& p) { WriteText(p, ReadText(p.parent_path().parent_path() / "effects/Effects.json")); },
          "/type: expected SoundsData"},
         {"music louder than full", "scenes/Game.json", SetField("AudioSource", "volume", 5), {}, "/volume: expected a number from 0 to 1"},
+    };
+}
 
+std::vector<Mutation> EffectMutations() {
+    return {
         // Effects: the catalogue and the particle templates.
         {"effect back in the pool at once", "effects/Effects.json", Set("/fields/effectsArray/1/timeout", 0), {}, "/fields/effectsArray/1/timeout: expected a number above 0 and at most 60"},
         {"negative effect time-out", "effects/Effects.json", Set("/fields/effectsArray/1/timeout", -1), {}, "/fields/effectsArray/1/timeout: expected a number above 0"},
@@ -233,7 +241,11 @@ std::vector<Mutation> Mutations() {
         {"cone wider than all round", "effects/FxTNT.json", SetField("ParticleSystem", "coneAngle", 400), {}, "/coneAngle: expected a number from 0 to 180"},
         {"unknown particle field", "effects/FxTNT.json", SetField("ParticleSystem", "lifetime", 1), {}, "/lifetime: no such field"},
         {"truncated effect", "effects/FxTNT.json", {}, Truncate(), "not valid JSON"},
+    };
+}
 
+std::vector<Mutation> SkinMutations() {
+    return {
         // Skins: the catalogue loaded by name (before, only when a level was over or the shop
         // opened).
         {"no skins", "data/SkinData.json", Set("/fields/skins", Json::array()), {}, "/fields/skins: expected at least one skin"},
@@ -245,7 +257,11 @@ std::vector<Mutation> Mutations() {
         {"skin catalogue of an unknown type", "data/SkinData.json", Set("/type", "SkinData"), {}, "/type: unknown data asset type 'SkinData'"},
         {"skin catalogue with an unknown key", "data/SkinData.json", Set("/skins", Json::array()), {}, "/skins: unknown key of a data asset"},
         {"truncated skin catalogue", "data/SkinData.json", {}, Truncate(), "not valid JSON"},
+    };
+}
 
+std::vector<Mutation> ScreenMutations() {
+    return {
         // Screens.
         {"button calling a method its component lacks", "prefabs/screens/GameUI.json", SetWhere("method", "ReloadLevel", "method", "ReloadLevle"), {},
          "/method: UIManager has no method 'ReloadLevle'"},
@@ -262,7 +278,11 @@ std::vector<Mutation> Mutations() {
         {"screen with an unknown node key", "prefabs/screens/SkinCard.json", Set("/colour", 1), {}, "/colour: unknown node key"},
         {"tutorial up to level -1", "prefabs/screens/TutorialHint.json", SetField("TutorialGate", "lastLevel", -1), {}, "/lastLevel: expected a number from 0 to 100000"},
         {"screen prefab that is not there", "scenes/Game.json", SetWhere("prefab", "GameUI", "prefab", "GameUIX"), {}, "no asset named 'GameUIX'"},
+    };
+}
 
+std::vector<Mutation> StartSceneMutations() {
+    return {
         // The loading and splash scenes, never built on a start that skips them.
         {"loading time-out of 0", "scenes/Loading.json", SetField("LoadingTimeout", "TIME_OUT", 0), {}, "/TIME_OUT: expected a number above 0 and at most 60"},
         {"loading time-out of an hour", "scenes/Loading.json", SetField("LoadingTimeout", "TIME_OUT", 3600), {}, "/TIME_OUT: expected a number above 0 and at most 60"},
@@ -300,6 +320,8 @@ protected:
         engine::AssetDatabase db(root_.string());
         return GameBoot::CheckContent(db).Text();
     }
+    // Each mutation must fail the check on a line of the mutated file with its expected text.
+    void ExpectEachFailsOnALineOfItsOwnFile(const std::vector<Mutation>& table);
     fs::path root_;
 };
 
@@ -315,9 +337,9 @@ TEST_F(ContentMutationTest, TheUnchangedAssetsPassTheCheck) {
     EXPECT_TRUE(built.ok()) << built.error();
 }
 
-TEST_F(ContentMutationTest, EveryMutationFailsOnALineOfItsOwnFile) {
+void ContentMutationTest::ExpectEachFailsOnALineOfItsOwnFile(const std::vector<Mutation>& table) {
     std::printf("%-36s | %-32s | first message\n", "mutation", "file");
-    for (const Mutation& m : Mutations()) {
+    for (const Mutation& m : table) {
         SCOPED_TRACE(m.what);
         const std::string errors = LoadMutated(m);
         const std::string name = fs::path(m.file).filename().string();
@@ -339,5 +361,13 @@ TEST_F(ContentMutationTest, EveryMutationFailsOnALineOfItsOwnFile) {
         std::printf("%-36s | %-32s | %.110s\n", m.what, m.file, first.c_str());
     }
 }
+
+// One suite per kind of content, each case a fresh copy of the assets through the whole check.
+TEST_F(ContentMutationTest, LevelPrefabAndMaterialFaults) { ExpectEachFailsOnALineOfItsOwnFile(LevelMutations()); }
+TEST_F(ContentMutationTest, SoundFaults) { ExpectEachFailsOnALineOfItsOwnFile(SoundMutations()); }
+TEST_F(ContentMutationTest, EffectFaults) { ExpectEachFailsOnALineOfItsOwnFile(EffectMutations()); }
+TEST_F(ContentMutationTest, SkinCatalogueFaults) { ExpectEachFailsOnALineOfItsOwnFile(SkinMutations()); }
+TEST_F(ContentMutationTest, ScreenFaults) { ExpectEachFailsOnALineOfItsOwnFile(ScreenMutations()); }
+TEST_F(ContentMutationTest, LoadingAndSplashSceneFaults) { ExpectEachFailsOnALineOfItsOwnFile(StartSceneMutations()); }
 
 }  // namespace
