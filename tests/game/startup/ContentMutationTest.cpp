@@ -159,6 +159,8 @@ std::vector<Mutation> LevelMutations() {
         {"enum out of range", ragdoll, SetField("ConfigurableJoint", "angularXMotion", 99), {}, "/angularXMotion: expected a value from 0 to"},
         {"negative enum", ragdoll, SetField("ConfigurableJoint", "angularXMotion", -1), {}, "/angularXMotion: expected a value from 0 to"},
         {"unknown enum name", ragdoll, SetField("ConfigurableJoint", "angularXMotion", "Wobbly"), {}, "unknown value 'Wobbly'"},
+        {"binding that takes mass away", "data/RagdollBalanceValues.json", Set("/fields/jointsConfig/0/massValue", -1), {},
+         "/fields/jointsConfig/0/massValue: expected a number from 0 to 1000"},
         {"data asset field of the wrong type", "data/RagdollBalanceValues.json", Set("/fields/jointsConfig/0/angularDriveValue", "x"), {},
          "/fields/jointsConfig/0/angularDriveValue: expected a number"},
         {"material colour not a colour", "materials/MatGround.json", Set("/fields/color", "red"), {}, "/fields/color: expected a colour"},
