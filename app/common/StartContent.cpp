@@ -1,10 +1,10 @@
-#include "common/StartContent.h"
+#include "app/common/StartContent.h"
 
 #include <cstdio>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "startup/ContentCheck.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/startup/ContentCheck.h"
 
 std::string LoadStartScene(engine::Engine& engine, int index, std::string_view levelFile) {
     const GameBoot::ContentReport report = GameBoot::CheckContent(engine, levelFile);

@@ -15,11 +15,11 @@
 #include <functional>
 #include <vector>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/SceneManager.h"
-#include "startup/ContentCheck.h"
-#include "startup/GameBoot.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "game/startup/ContentCheck.h"
+#include "game/startup/GameBoot.h"
 
 namespace {
 

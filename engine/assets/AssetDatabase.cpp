@@ -1,4 +1,4 @@
-#include "assets/AssetDatabase.h"
+#include "engine/assets/AssetDatabase.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/Layers.h"
-#include "scene/SceneAccess.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneAccess.h"
 
 namespace engine {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
-#include "events/EditorEvent.h"
+#include "engine/events/EditorEvent.h"
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
-#include "startup/ContentCheck.h"
+#include "game/startup/ContentCheck.h"
 
 #include <chrono>
 #include <set>
 #include <sstream>
 
-#include "assets/AssetDatabase.h"
-#include "audio_fx/EffectsData.h"
-#include "audio_fx/SoundsData.h"
-#include "core/Engine.h"
-#include "skins/SkinsData.h"
-#include "startup/GameBoot.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/audio_fx/EffectsData.h"
+#include "game/audio_fx/SoundsData.h"
+#include "engine/core/Engine.h"
+#include "game/skins/SkinsData.h"
+#include "game/startup/GameBoot.h"
 
 namespace GameBoot {
 namespace {

@@ -1,9 +1,9 @@
-#include "physics/components/Joints.h"
+#include "engine/physics/components/Joints.h"
 
 #include <limits>
 
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
 
 namespace engine {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/AssetDatabase.h"
-#include "startup/ContentCheck.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/startup/ContentCheck.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
