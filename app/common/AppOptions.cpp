@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Random.h"
 #include "net/HttpRequest.h"
 #include "platform/DataDir.h"
 
@@ -133,4 +134,5 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
 void ApplyAppOptions(const AppOptions& o) {
     if (!o.dataDir.empty()) engine::DataDir::SetOverride(o.dataDir);
     std::srand(o.seed);
+    engine::Random::InitState(o.seed);
 }
