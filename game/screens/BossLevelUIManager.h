@@ -1,8 +1,8 @@
 #pragma once
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
-#include "routine/Routine.h"
-#include "scene/Component.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Button;

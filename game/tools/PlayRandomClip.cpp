@@ -1,6 +1,6 @@
-#include "tools/PlayRandomClip.h"
+#include "game/tools/PlayRandomClip.h"
 
-#include "core/Random.h"
+#include "engine/core/Random.h"
 
 namespace Kestrelan::Tools {
 
