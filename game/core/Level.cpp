@@ -106,8 +106,14 @@ float Level::ComputedKillHeight() const {
 }
 
 void Level::Update() {
+    // Bodies only move in physics steps, and a tenth of a second more of falling changes
+    // nothing: looking every few steps keeps the walk over every body (1700 of them with 150
+    // ragdolls) out of most frames, and out of all of them while the game stands still.
+    engine::PhysicsSystem& physics = engine::PhysicsSystem::Of(*this);
+    if (physics.StepCount() < nextCheckStep_) return;
+    nextCheckStep_ = physics.StepCount() + kStepsPerCheck;
     below_.clear();
-    engine::PhysicsSystem::Of(*this).DynamicBodiesBelow(killY_, below_);
+    physics.DynamicBodiesBelow(killY_, below_);
     if (below_.empty()) return;
     // Deaths below raise events whose handlers may deactivate or destroy things: hold the
     // bodies by handle from here on.
@@ -125,7 +131,7 @@ void Level::Update() {
                 // A dead one may have lost this limb over the edge and still lie on the level.
                 rb->Owner()->SetActive(false);
             }
-        } else {
+        } else if (!GetTransform().IsChildOf(&rb->GetTransform())) {  // never the level itself
             engine::Destroy(rb->Owner());
         }
     }

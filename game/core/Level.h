@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -68,12 +69,14 @@ public:
     void characterSetter() { CharactersSetup(); }
     /// The kill height in force: `killHeight`, or the one computed when the level started.
     float KillHeight() const { return killY_; }
-    /// Kills and removes what has fallen below the kill height; run every frame.
+    /// Kills and removes what has fallen below the kill height (looked at every few physics steps).
     void Update() override;
 
 private:
     // The lowest point of the level's colliders minus kKillMargin.
     float ComputedKillHeight() const;
+    static constexpr uint64_t kStepsPerCheck = 5;  // physics steps between two looks below
     float killY_ = -kKillMargin;
-    std::vector<engine::RigidBody*> below_;  // reused every frame
+    uint64_t nextCheckStep_ = 0;
+    std::vector<engine::RigidBody*> below_;  // reused at every look
 };

@@ -151,7 +151,7 @@ TEST_F(KillHeightTest, DeadRagdollLosesOnlyTheLimbThatFellOff) {
     engine::DestroyImmediate(arm->GetComponent<engine::ConfigurableJoint>());
     for (engine::RigidBody* rb : arm->GetComponentsInChildren<engine::RigidBody>())
         rb->SetPosition(rb->Position() + Vec3{0, level->KillHeight() - 2, 0});
-    Frames(1);
+    Frames(10);  // a sixth of a second: the level looks below every few physics steps
     EXPECT_FALSE(arm->ActiveInHierarchy()) << "the arm (and its hand) went";
     EXPECT_TRUE(Hips(*r)->ActiveInHierarchy()) << "the body on the level stays for its four seconds";
     EXPECT_EQ(events.deaths, 1);
