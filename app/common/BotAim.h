@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Camera;

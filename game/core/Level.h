@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 class PlayerRagdoll;
 namespace engine {

@@ -6,7 +6,7 @@
 // continues, and the settings, cross-promotion and shop panels are closed.
 #include <string_view>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Button;

@@ -1,14 +1,14 @@
 // Where the bot presses to take a limb: on the limb where that grabs it, and where scenery in
 // front takes that press (a ragdoll lying on two pillars above the camera, behind their front
 // edge), a little above it, where a player's finger would go and the drag probe still reaches.
-#include "common/BotAim.h"
+#include "app/common/BotAim.h"
 
 #include <gtest/gtest.h>
 
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "render/Camera.h"
-#include "support/EngineFixture.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../weapons_props/PropLevelFixture.h"
-#include "core/EventManager.h"
-#include "core/Level.h"
-#include "game/ragdoll/RagdollFixture.h"
-#include "physics/components/PhysicsSystem.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
+#include "game/core/EventManager.h"
+#include "game/core/Level.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "engine/physics/components/PhysicsSystem.h"
 
 namespace {
 
