@@ -8,6 +8,7 @@
 #include "PropLevelFixture.h"
 #include "anim/Animator.h"
 #include "core/Time.h"
+#include "physics/components/PhysicsSystem.h"
 #include "scene/Layers.h"
 #include "weapons_props/Break.h"
 #include "weapons_props/Domino.h"
@@ -35,30 +36,65 @@ protected:
     }
 };
 
-TEST_F(PropsTest, HydrantTapBlowsEveryCapOnce) {
-    ASSERT_TRUE(LoadLevelNamed("Level08"));
-    auto* h1 = FindComponent<Hydrant>("Hydrant1");
-    auto* h2 = FindComponent<Hydrant>("Hydrant2");
-    ASSERT_TRUE(h1 && h2);
-    EXPECT_FALSE(Find("Hydrant1/WaterStream")->ActiveSelf());
-    EXPECT_TRUE(Find("Hydrant1/Drip")->ActiveSelf());
-    const float capY = PosOf("Hydrant1/Cap").y;
-    // A press on the first hydrant: every hydrant runs its own test and bursts.
-    GetEngine().GetInput().InjectPointerDown(ScreenOf(PosOf("Hydrant1") + engine::Vec3{0, 0.45f, 0}));
-    Frames(1);
-    GetEngine().GetInput().InjectPointerUp(ScreenOf(PosOf("Hydrant1")));
-    Frames(20);
-    for (const char* h : {"Hydrant1", "Hydrant2"}) {
-        SCOPED_TRACE(h);
-        auto* hydrant = FindComponent<Hydrant>(h);
-        EXPECT_TRUE(hydrant->isExploded);
-        EXPECT_FALSE(hydrant->Enabled());
-        EXPECT_TRUE(Find(std::string(h) + "/WaterStream")->ActiveSelf());
-        EXPECT_FALSE(Find(std::string(h) + "/Drip")->ActiveSelf());
-        EXPECT_FALSE(hydrant->cap->IsKinematic());
+TEST_F(PropsTest, PressOnAHydrantBlowsEveryCapOnceAndAPressOnACapNone) {
+    struct Case {
+        const char* name;
+        const char* pressOn;   // the object under the finger
+        engine::Vec3 offset;   // from that object's origin
+        bool burst;
+    };
+    const Case cases[] = {
+        {"the first hydrant's body", "Hydrant1", {0, 0.45f, 0}, true},
+        {"the second hydrant's body", "Hydrant2", {0, 0.45f, 0}, true},
+        {"the first hydrant's cap, a body of its own", "Hydrant1/Cap", {0, 0.08f, 0}, false},
+        {"the ground between them", "Hydrant1", {1.4f, 0, -0.6f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadLevelNamed("Level08"));
+        const engine::Vec3 at = PosOf(c.pressOn) + c.offset;
+        engine::RaycastHit hit;
+        const engine::Ray ray = camera->ScreenPointToRay({ScreenOf(at).x, ScreenOf(at).y, 0});
+        ASSERT_TRUE(engine::Physics::Raycast(ray.origin, ray.direction, hit));
+        if (c.burst || std::string_view(c.pressOn).ends_with("Cap"))
+            ASSERT_EQ(hit.collider->Owner(), Find(c.pressOn)) << "the finger is on " << hit.collider->Owner()->Name();
+        else
+            ASSERT_EQ(hit.collider->Owner()->Name(), "Ground");
+        float capY[2];
+        for (int i = 0; i < 2; ++i) capY[i] = PosOf(i == 0 ? "Hydrant1/Cap" : "Hydrant2/Cap").y;
+        GetEngine().GetInput().InjectPointerDown(ScreenOf(at));
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            const std::string h = i == 0 ? "Hydrant1" : "Hydrant2";
+            SCOPED_TRACE(h);
+            auto* hydrant = FindComponent<Hydrant>(h);
+            EXPECT_EQ(hydrant->isExploded, c.burst);
+            EXPECT_EQ(hydrant->Enabled(), !c.burst);
+            EXPECT_EQ(Find(h + "/WaterStream")->ActiveSelf(), c.burst);
+            EXPECT_EQ(Find(h + "/Drip")->ActiveSelf(), !c.burst);
+            EXPECT_EQ(hydrant->cap->IsKinematic(), !c.burst);
+            // An impulse: the cap leaves at its full speed in the frame of the press.
+            if (c.burst) {
+                EXPECT_NEAR(hydrant->cap->Velocity().y, hydrant->rocketExplosionForce / hydrant->cap->Mass(), 0.25f);
+            }
+        }
+        Frames(19);  // held: the test runs every frame
+        GetEngine().GetInput().InjectPointerUp(ScreenOf(at));
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            auto* hydrant = FindComponent<Hydrant>(i == 0 ? "Hydrant1" : "Hydrant2");
+            const float y = PosOf(i == 0 ? "Hydrant1/Cap" : "Hydrant2/Cap").y;
+            if (c.burst) {
+                EXPECT_GT(y, capY[i] + 0.5f) << "the cap flies up";
+            } else {
+                EXPECT_FLOAT_EQ(y, capY[i]) << "the cap stays on";
+            }
+            EXPECT_EQ(hydrant->isExploded, c.burst);
+        }
     }
-    EXPECT_GT(PosOf("Hydrant1/Cap").y, capY + 0.5f) << "the cap flies up";
     // A second burst does nothing more.
+    auto* h1 = FindComponent<Hydrant>("Hydrant1");
+    h1->Explode();
     const engine::Vec3 v = h1->cap->Velocity();
     h1->Explode();
     EXPECT_EQ(h1->cap->Velocity(), v);
