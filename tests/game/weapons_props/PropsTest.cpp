@@ -7,7 +7,9 @@
 
 #include "PropLevelFixture.h"
 #include "anim/Animator.h"
+#include "core/Random.h"
 #include "core/Time.h"
+#include "render/MeshRenderer.h"
 #include "physics/components/PhysicsSystem.h"
 #include "scene/Layers.h"
 #include "weapons_props/Break.h"
@@ -112,6 +114,7 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     ASSERT_TRUE(LoadLevelNamed("Level11"));
     auto* piano = FindComponent<PianoBreak>("Piano");
     ASSERT_NE(piano, nullptr);
+    engine::Random::InitState(3);
     ASSERT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"), PosOf("Piano") + engine::Vec3{0, 2.2f, 0},
                       [&] { return piano->isBroken; }));
     // Slow motion from the touch on does not stretch the keys' real delay.
@@ -122,6 +125,21 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     // Measured from the frame after the touch; a scaled delay would take four times as long.
     EXPECT_NEAR(engine::Time::RealNow() - brokeAt, piano->brokenKeyDelayTime, 3.0 / 60);
     EXPECT_EQ(CountNamed("PianoKey"), 8);
+    // Each key draws its material; the dark ones (entry 1) are narrower by half a unit, and
+    // every key is thrown up at once (an impulse).
+    const engine::Vec3 wide = piano->brokenPianoKeys->GetTransform().LocalScale();
+    int dark = 0, light = 0;
+    for (engine::SceneObject* o : ActiveScene().Objects()) {
+        if (o->Name().rfind("PianoKey", 0) != 0 || o->IsDestroying()) continue;
+        const bool isDark = o->GetComponent<engine::MeshRenderer>()->SharedMaterial() == piano->brokenKeysMaterial[1].Get();
+        (isDark ? dark : light)++;
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, isDark ? wide.x - 0.5f : wide.x) << (isDark ? "dark" : "light");
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().z, wide.z);
+        auto* rb = o->GetComponent<engine::RigidBody>();
+        EXPECT_GT(rb->Velocity().y, 0.5f * piano->brokenKeyForce / rb->Mass()) << "thrown up at once";
+    }
+    ASSERT_GT(dark, 0) << "this seed draws both colours";
+    ASSERT_GT(light, 0) << "this seed draws both colours";
     piano->PianoBroken();
     Frames(30);
     EXPECT_EQ(CountNamed("PianoKey"), 8) << "a piano breaks once";
