@@ -236,7 +236,14 @@ TEST_F(PropsTest, LeverDragOpensTheTruckDoorAndFreezesIt) {
     ASSERT_TRUE(LoadLevelNamed("Level17"));
     auto* manager = FindComponent<TruckDoorManager>("Truck/DoorStop");
     EventManager::DoOnLeverDrag(Find("Truck"));
-    Frames(40);
+    // Halfway through its half second the door is on its way, and the logs wait for it.
+    Frames(15);
+    const float halfway = std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f);
+    EXPECT_LT(halfway, -20);
+    EXPECT_GT(halfway, -65);
+    EXPECT_NE(manager->rb->Constraints(), engine::physics::FreezeAll);
+    EXPECT_TRUE(Find("Truck/LogStopper")->ActiveSelf());
+    Frames(25);
     EXPECT_NEAR(std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f), -70, 1);
     EXPECT_EQ(manager->rb->Constraints(), engine::physics::FreezeAll);
     EXPECT_FALSE(Find("Truck/LogStopper")->ActiveSelf());
@@ -313,7 +320,18 @@ TEST_F(PropsTest, SpearHitMakesTheLevelFragileAndKillsItsTarget) {
     ASSERT_TRUE(manager && spear);
     PlayerRagdoll* target = FindComponent<PlayerRagdoll>("Ragdoll1");
     // Throw the spear into the other ragdoll: the level's target dies all the same.
-    EXPECT_TRUE(Carry(PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"), [&] { return manager->i > 0; }, 200, 0.3f, 45));
+    double hitAt = -1;
+    EXPECT_TRUE(Carry(PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"), [&] {
+        if (manager->i > 0 && hitAt < 0) hitAt = engine::Time::Now();
+        return manager->i > 0;
+    }, 200, 0.3f, 45));
+    // 0.15 s of game time after the hit, the spear changes colliders and sticks.
+    while (engine::Time::Now() - hitAt < 0.1) Frames(1);
+    EXPECT_TRUE(spear->firstCollider->Enabled());
+    EXPECT_FALSE(spear->spineAttached);
+    while (engine::Time::Now() - hitAt < 0.2) Frames(1);
+    EXPECT_FALSE(spear->firstCollider->Enabled());
+    EXPECT_TRUE(spear->spineAttached);
     Frames(30);
     EXPECT_EQ(manager->i, 1);
     EXPECT_TRUE(target->isDead);
