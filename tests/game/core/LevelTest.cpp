@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "core/Level.h"
-#include "core/LevelCameraFollow.h"
-#include "ragdoll/RagdollJoint.h"
-#include "physics/components/PhysicsSystem.h"
-#include "game/ragdoll/RagdollFixture.h"
-#include "render/VirtualCamera.h"
+#include "game/core/Level.h"
+#include "game/core/LevelCameraFollow.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace {
 

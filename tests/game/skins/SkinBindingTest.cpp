@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "render/MeshRenderer.h"
-#include "scene/SceneObject.h"
-#include "skins/PlayerSkinHandler.h"
-#include "support/EngineFixture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "game/skins/PlayerSkinHandler.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <vector>
 
-#include "anim/Animator.h"
-#include "core/Random.h"
-#include "core/Time.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 
-#include "core/EventManager.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "render/Camera.h"
-#include "render/MeshRenderer.h"
-#include "scene/SceneObject.h"
-#include "support/EngineFixture.h"
-#include "weapons_props/AnimatorRandomizer.h"
-#include "weapons_props/Pisa.h"
-#include "weapons_props/SupportingWood.h"
-#include "weapons_props/Temp.h"
+#include "game/core/EventManager.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+#include "game/weapons_props/AnimatorRandomizer.h"
+#include "game/weapons_props/Pisa.h"
+#include "game/weapons_props/SupportingWood.h"
+#include "game/weapons_props/Temp.h"
 
 namespace {
 
