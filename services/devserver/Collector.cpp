@@ -256,9 +256,9 @@ void Collector::Mount(DevServer& server) {
                     {{"error", "expected {\"fault\": \"none|fail|close|delay\", \"value\": ms}"}});
             int value = 0;
             if (body.contains("value")) {
-                auto checked = WholeNumberWithin(
-                    body["value"], "value", 0,
-                    *fault == CollectorFault::Delay ? kMaxDelayMs : INT32_MAX);
+                auto checked =
+                    WholeNumberWithin(body["value"], "value", 0,
+                                      *fault == CollectorFault::Delay ? kMaxDelayMs : INT32_MAX);
                 if (!checked) return Json(res, 400, {{"error", checked.error()}});
                 value = checked.value();
             }

@@ -9,15 +9,18 @@ thread_local bool t_refusingConnection = false;
 ConnectionQueue::ConnectionQueue(int serving, int refusing, ConnectionCounts& counts)
     : maxServing_(serving), maxRefusing_(refusing), counts_(counts) {}
 
-ConnectionQueue::~ConnectionQueue() { shutdown(); }
+ConnectionQueue::~ConnectionQueue() {
+    shutdown();
+}
 
-bool ConnectionQueue::Refusing() { return t_refusingConnection; }
+bool ConnectionQueue::Refusing() {
+    return t_refusingConnection;
+}
 
 void ConnectionQueue::enqueue(std::function<void()> connection) {
     std::unique_lock lock(mutex_);
-    slotFree_.wait(lock, [this] {
-        return shutdown_ || serving_ < maxServing_ || refusing_ < maxRefusing_;
-    });
+    slotFree_.wait(
+        lock, [this] { return shutdown_ || serving_ < maxServing_ || refusing_ < maxRefusing_; });
     const bool refuse = serving_ >= maxServing_ && !shutdown_;
     if (refuse) {
         ++refusing_;

@@ -75,8 +75,8 @@ void CorsPolicy::Install(httplib::Server& server, std::vector<std::string> switc
         if (std::find(switches.begin(), switches.end(), req.path) != switches.end()) return false;
         return policy.Allows(req.get_header_value("Origin"));
     };
-    server.set_pre_routing_handler([readable, first = std::move(first)](
-                                       const httplib::Request& req, httplib::Response& res) {
+    server.set_pre_routing_handler([readable, first = std::move(first)](const httplib::Request& req,
+                                                                        httplib::Response& res) {
         if (first && first(req, res)) return httplib::Server::HandlerResponse::Handled;
         if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
         if (!readable(req)) {

@@ -46,8 +46,7 @@ void Stopping(httplib::Response& res) {
 void TooLarge(httplib::Response& res, const DevServerLimits& limits) {
     res.status = 413;
     res.set_content(nlohmann::json{{"error", "the body is over the server's " +
-                                                 std::to_string(limits.maxBodyBytes) +
-                                                 " bytes"}}
+                                                 std::to_string(limits.maxBodyBytes) + " bytes"}}
                         .dump(),
                     "application/json");
 }
@@ -77,8 +76,9 @@ bool Gate(const httplib::Request& req, httplib::Response& res, const DevServerLi
     const bool carriesBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
     if (req.has_header("Transfer-Encoding") || (carriesBody && !req.has_header("Content-Length"))) {
         res.set_header("Connection", "close");
-        JsonAnswer(res, 411, {{"error", "a request body needs a Content-Length (up to " +
-                                            std::to_string(limits.maxBodyBytes) + " bytes)"}});
+        JsonAnswer(res, 411,
+                   {{"error", "a request body needs a Content-Length (up to " +
+                                  std::to_string(limits.maxBodyBytes) + " bytes)"}});
         return true;
     }
     if (req.has_header("Content-Length") && !DeclaredLength(req)) {
@@ -197,8 +197,7 @@ engine::Result<bool> DevServer::LoadGroupFiles() {
         auto text = ReadGroupFile(path);
         if (!text) return R::Fail(text.error());
         if (JsonNestingDepth(text.value()) > kMaxJsonDepth)
-            return R::Fail(path.string() + ": nested deeper than " +
-                           std::to_string(kMaxJsonDepth) +
+            return R::Fail(path.string() + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
                            " levels; a group file is {\"values\": {\"key\": value, ...}}");
         nlohmann::json doc = nlohmann::json::parse(text.value(), nullptr, false);
         if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") ||
@@ -215,8 +214,8 @@ engine::Result<bool> DevServer::Start() {
     if (auto checked = CheckLimits(limits); !checked) return checked;
     if (!IsGroupName(settings_.group))
         return engine::Result<bool>::Fail("group " + Quoted(settings_.group) +
-                                          " is not a group name (" +
-                                          std::string(kGroupNameRule) + ")");
+                                          " is not a group name (" + std::string(kGroupNameRule) +
+                                          ")");
     if (!settings_.configDir.empty()) {
         if (auto loaded = LoadGroupFiles(); !loaded) return loaded;
     }
@@ -284,7 +283,8 @@ engine::Result<bool> DevServer::Start() {
     }
     // The library listens with a queue of 5: a burst of connections (a page loading, a test)
     // then loses SYNs and waits a second for each retry. Listening again only lengthens it.
-    if (listening != INVALID_SOCKET) ::listen(listening, limits.maxConnections + limits.maxRefusing);
+    if (listening != INVALID_SOCKET)
+        ::listen(listening, limits.maxConnections + limits.maxRefusing);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the listening loop has begun would be lost and leave the thread running.
     for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
@@ -361,7 +361,9 @@ void DevServer::Routes() {
                         return true;
                     });
                 return;
-            case ConfigFault::Hang: HoldUntilStop(); return Stopping(res);
+            case ConfigFault::Hang:
+                HoldUntilStop();
+                return Stopping(res);
         }
     });
 
@@ -376,8 +378,9 @@ void DevServer::Routes() {
         const nlohmann::json body = ParseBounded(req.body);
         if (!body.is_object())
             return JsonAnswer(res, 400,
-                              {{"error", "expected a JSON object such as {\"group\": \"test_a\", "
-                                         "\"fault\": \"delay\", \"value\": 3000}"}});
+                              {{"error",
+                                "expected a JSON object such as {\"group\": \"test_a\", "
+                                "\"fault\": \"delay\", \"value\": 3000}"}});
         for (const auto& [key, v] : body.items())
             if (key != "group" && key != "fault" && key != "value")
                 return JsonAnswer(res, 400,
@@ -399,23 +402,26 @@ void DevServer::Routes() {
                                    : std::nullopt;
             if (!named)
                 return JsonAnswer(res, 400,
-                                  {{"error", "fault is one of none, delay, fail, throttle, "
-                                             "malformed, truncated, close, hang"}});
+                                  {{"error",
+                                    "fault is one of none, delay, fail, throttle, "
+                                    "malformed, truncated, close, hang"}});
             fault = *named;
             value = 0;
         }
         if (body.contains("value")) {
             auto checked = WholeNumberWithin(body["value"], "value", 0, MaxValueOf(fault));
             if (!checked)
-                return JsonAnswer(
-                    res, 400, {{"error", checked.error() + " for the " + std::string(ToString(fault)) + " fault"}});
+                return JsonAnswer(res, 400,
+                                  {{"error", checked.error() + " for the " +
+                                                 std::string(ToString(fault)) + " fault"}});
             value = checked.value();
         }
         activeGroup_ = group;
         fault_ = fault;
         faultValue_ = value;
         JsonAnswer(res, 200,
-                   {{"group", activeGroup_}, {"fault", std::string(ToString(fault_))},
+                   {{"group", activeGroup_},
+                    {"fault", std::string(ToString(fault_))},
                     {"value", faultValue_}});
     });
 }

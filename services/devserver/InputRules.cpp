@@ -12,24 +12,27 @@ namespace services {
 
 bool IsGroupName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxGroupName &&
-           std::all_of(name.begin(), name.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '_' || c == '-';
-           });
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 int MaxValueOf(ConfigFault fault) {
     switch (fault) {
-        case ConfigFault::Delay: return kMaxDelayMs;
-        case ConfigFault::Throttle: return kMaxRetryAfterSeconds;
-        default: return std::numeric_limits<int32_t>::max();
+        case ConfigFault::Delay:
+            return kMaxDelayMs;
+        case ConfigFault::Throttle:
+            return kMaxRetryAfterSeconds;
+        default:
+            return std::numeric_limits<int32_t>::max();
     }
 }
 
-engine::Result<int> WholeNumberWithin(const nlohmann::json& value, std::string_view name,
-                                      int least, int most) {
+engine::Result<int> WholeNumberWithin(const nlohmann::json& value, std::string_view name, int least,
+                                      int most) {
     const std::string range = std::to_string(least) + " to " + std::to_string(most);
     const auto refuse = [&](const std::string& what) {
-        return engine::Result<int>::Fail(std::string(name) + " " + what + "; it takes a whole number from " + range);
+        return engine::Result<int>::Fail(std::string(name) + " " + what +
+                                         "; it takes a whole number from " + range);
     };
     if (!value.is_number_integer()) {
         if (value.is_number_float()) return refuse("is not a whole number");
@@ -46,7 +49,8 @@ engine::Result<int> WholeNumberWithin(const nlohmann::json& value, std::string_v
 }
 
 nlohmann::json ParseBounded(std::string_view text) {
-    if (JsonNestingDepth(text) > kMaxJsonDepth) return nlohmann::json(nlohmann::json::value_t::discarded);
+    if (JsonNestingDepth(text) > kMaxJsonDepth)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
     return nlohmann::json::parse(text, nullptr, false);
 }
 

@@ -31,8 +31,8 @@ int MaxValueOf(ConfigFault fault);
 
 /// `value` as a whole number from `least` to `most`. A fraction, an exponent form such as
 /// 1e20, text or anything out of range is refused with a message naming `name` and the range.
-engine::Result<int> WholeNumberWithin(const nlohmann::json& value, std::string_view name,
-                                      int least, int most);
+engine::Result<int> WholeNumberWithin(const nlohmann::json& value, std::string_view name, int least,
+                                      int most);
 
 /// Parses text from outside; a discarded value when it is not JSON (UTF-8 included) or is
 /// nested deeper than kMaxJsonDepth.

@@ -6,7 +6,9 @@ namespace services {
 
 namespace {
 
-bool JsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool JsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Walks the structure of a JSON text: strings, brackets, and the runs between them. It never
 // recurses, so no nesting can exhaust the stack.
@@ -121,8 +123,7 @@ bool IsUtf8(std::string_view text) {
             if ((p[i] & 0xC0) != 0x80) return false;
             point = (point << 6) | (p[i] & 0x3F);
         }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
+        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
         p += extra + 1;
     }
     return true;
@@ -174,8 +175,7 @@ std::optional<std::vector<std::string_view>> ArrayMemberElements(std::string_vie
             scan.SkipSpace();
             if (*name == key) {
                 if (elements) return fail("\"" + std::string(key) + "\" appears twice");
-                if (!scan.Take('['))
-                    return fail("\"" + std::string(key) + "\" is not an array");
+                if (!scan.Take('[')) return fail("\"" + std::string(key) + "\" is not an array");
                 elements.emplace();
                 scan.SkipSpace();
                 if (!scan.Take(']')) {

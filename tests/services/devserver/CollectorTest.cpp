@@ -71,9 +71,12 @@ TEST_F(CollectorTest, ARecordTheJsonLibraryWouldRefuseIsRejectedAloneAndTheRestK
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string batch =
         "{\"records\":[" + Record("s-1", 1, "bytebrew", "level_started") +
-        ",{\"id\":\"s-2\",\"seq\":2,\"session\":\"s\",\"service\":\"bytebrew\",\"name\":\"bad\xff\"}," +
-        "{\"id\":\"s-3\",\"seq\":3,\"session\":\"s\",\"service\":\"bytebrew\",\"name\":\"n\",\"x\":" +
-        deep + "}," + "{\"id\":\"s-4\",\"seq\":4,\"session\":\"s\",\"service\":\"x\",\"name\":tru}," +
+        ",{\"id\":\"s-2\",\"seq\":2,\"session\":\"s\",\"service\":\"bytebrew\",\"name\":"
+        "\"bad\xff\"}," +
+        "{\"id\":\"s-3\",\"seq\":3,\"session\":\"s\",\"service\":\"bytebrew\",\"name\":\"n\","
+        "\"x\":" +
+        deep + "}," +
+        "{\"id\":\"s-4\",\"seq\":4,\"session\":\"s\",\"service\":\"x\",\"name\":tru}," +
         Record("s-5", 5, "bytebrew", "level_completed \xc3\xa9") + "]}";
     const auto r = Post("/analytics/batch", batch);
     ASSERT_EQ(r.status, 200) << r.body;
@@ -120,11 +123,10 @@ TEST_F(CollectorTest, ABodyThatIsNoBatchIsRefusedWhole) {
 }
 
 TEST_F(CollectorTest, ControlRefusesValuesItCannotUse) {
-    for (const char* body : {R"({"fault": "delay", "value": 1e20})",
-                             R"({"fault": "delay", "value": 2147483648})",
-                             R"({"fault": "delay", "value": -1})",
-                             R"({"fault": "delay", "value": 600001})",
-                             R"({"fault": "delay", "value": "300"})"}) {
+    for (const char* body :
+         {R"({"fault": "delay", "value": 1e20})", R"({"fault": "delay", "value": 2147483648})",
+          R"({"fault": "delay", "value": -1})", R"({"fault": "delay", "value": 600001})",
+          R"({"fault": "delay", "value": "300"})"}) {
         SCOPED_TRACE(body);
         const auto r = Post("/analytics/control", body);
         EXPECT_EQ(r.status, 400) << r.body;

@@ -141,8 +141,9 @@ protected:
     std::string RawExchange(const std::string& request) {
         RawConnection c(server_->Port());
         EXPECT_TRUE(c.Send(request));
-        return c.Read(std::chrono::seconds(10),
-                      [](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; });
+        return c.Read(std::chrono::seconds(10), [](const std::string& got) {
+            return got.find("\r\n\r\n") != std::string::npos;
+        });
     }
 
     std::unique_ptr<services::Collector> collector_;

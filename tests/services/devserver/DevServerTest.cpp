@@ -99,17 +99,21 @@ TEST(DevServer, ControlRefusesWhatItCannotUseAndChangesNothingThen) {
     for (const Case& c : {
              Case{"path as group", R"({"group": "../../etc/passwd"})", 400, "letters, digits"},
              Case{"empty group", R"({"group": ""})", 400, "letters"},
-             Case{"group too long", "{\"group\": \"" + std::string(65, 'g') + "\"}", 400, "1 to 64"},
+             Case{"group too long", "{\"group\": \"" + std::string(65, 'g') + "\"}", 400,
+                  "1 to 64"},
              Case{"group not text", R"({"group": 7})", 400, "letters"},
              Case{"huge group", "{\"group\": \"" + std::string(5 << 20, 'g') + "\"}", 413, "bytes"},
              Case{"exponent form", R"({"fault": "delay", "value": 1e20})", 400, "whole number"},
              Case{"2^31", R"({"fault": "delay", "value": 2147483648})", 400, "out of range"},
              Case{"fraction", R"({"fault": "delay", "value": 2.5})", 400, "whole number"},
              Case{"negative delay", R"({"fault": "delay", "value": -1})", 400, "0 to 600000"},
-             Case{"delay past 10 minutes", R"({"fault": "delay", "value": 600001})", 400, "0 to 600000"},
-             Case{"Retry-After past a day", R"({"fault": "throttle", "value": 86401})", 400, "0 to 86400"},
+             Case{"delay past 10 minutes", R"({"fault": "delay", "value": 600001})", 400,
+                  "0 to 600000"},
+             Case{"Retry-After past a day", R"({"fault": "throttle", "value": 86401})", 400,
+                  "0 to 86400"},
              Case{"value as text", R"({"fault": "delay", "value": "3000"})", 400, "not a number"},
-             Case{"value alone, too long for the delay", R"({"value": 700000})", 400, "0 to 600000"},
+             Case{"value alone, too long for the delay", R"({"value": 700000})", 400,
+                  "0 to 600000"},
              Case{"unknown fault", R"({"group": "default", "fault": "explode"})", 400, "one of"},
              Case{"unknown switch", R"({"grup": "default"})", 400, "unknown switch"},
              Case{"nested past the limit", "{\"group\": " + deep + "}", 400, "JSON object"},
@@ -127,8 +131,8 @@ TEST(DevServer, ControlRefusesWhatItCannotUseAndChangesNothingThen) {
     // The bounds themselves are taken; a value alone changes the current fault's.
     EXPECT_EQ(PostControl(server, R"({"fault": "throttle", "value": 86400})").status, 200);
     EXPECT_EQ(PostControl(server, R"({"fault": "delay", "value": 600000})").status, 200);
-    const auto valueOnly = PostControl(server, R"({"value": 0, "group": ")" +
-                                                   std::string(64, 'g') + "\"}");
+    const auto valueOnly =
+        PostControl(server, R"({"value": 0, "group": ")" + std::string(64, 'g') + "\"}");
     ASSERT_EQ(valueOnly.status, 200) << valueOnly.body;
     EXPECT_EQ(nlohmann::json::parse(valueOnly.body)["fault"], "delay");
     EXPECT_EQ(nlohmann::json::parse(valueOnly.body)["value"], 0);
@@ -232,14 +236,14 @@ TEST(DevServer, StopLetsHeldRequestsGo) {
             r.url = server.Url() + (c.collectorDelay ? "/analytics/batch" : "/config");
             if (c.collectorDelay) {
                 r.method = services::HttpMethod::Post;
-                r.body = R"({"records": [{"id": "a", "seq": 1, "session": "s", "service": "b", "name": "n"}]})";
+                r.body =
+                    R"({"records": [{"id": "a", "seq": 1, "session": "s", "service": "b", "name": "n"}]})";
             }
             r.totalTimeoutMs = 20000;
             reply = services::PerformBlocking(r);
         });
-        ASSERT_TRUE(testing_support::WaitFor([&] {
-            return server.ConfigRequests() + collector.value()->Batches() == 1;
-        }));
+        ASSERT_TRUE(testing_support::WaitFor(
+            [&] { return server.ConfigRequests() + collector.value()->Batches() == 1; }));
         const auto start = std::chrono::steady_clock::now();
         server.Stop();
         client.join();
