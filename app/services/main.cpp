@@ -7,12 +7,12 @@
 #include <string_view>
 #include <thread>
 
-#include "common/AppOptions.h"
-#include "devserver/Collector.h"
-#include "devserver/CorsPolicy.h"
-#include "devserver/DevServer.h"
-#include "devserver/InputRules.h"
-#include "platform/DataDir.h"
+#include "app/common/AppOptions.h"
+#include "services/devserver/Collector.h"
+#include "services/devserver/CorsPolicy.h"
+#include "services/devserver/DevServer.h"
+#include "services/devserver/InputRules.h"
+#include "engine/platform/DataDir.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;

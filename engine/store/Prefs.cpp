@@ -1,11 +1,11 @@
-#include "store/Prefs.h"
+#include "engine/store/Prefs.h"
 
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "platform/DataDir.h"
+#include "engine/platform/DataDir.h"
 
 namespace engine {
 

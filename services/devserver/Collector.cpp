@@ -1,4 +1,4 @@
-#include "devserver/Collector.h"
+#include "services/devserver/Collector.h"
 
 #include <httplib.h>
 #include <sqlite3.h>
@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "devserver/DevServer.h"
-#include "devserver/InputRules.h"
-#include "devserver/JsonScan.h"
+#include "services/devserver/DevServer.h"
+#include "services/devserver/InputRules.h"
+#include "services/devserver/JsonScan.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "devserver/ConnectionQueue.h"
+#include "services/devserver/ConnectionQueue.h"
 
 namespace services {
 

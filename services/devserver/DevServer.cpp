@@ -1,9 +1,9 @@
-#include "devserver/DevServer.h"
+#include "services/devserver/DevServer.h"
 
-#include "devserver/ConnectionQueue.h"
-#include "devserver/CorsPolicy.h"
-#include "devserver/InputRules.h"
-#include "devserver/JsonScan.h"
+#include "services/devserver/ConnectionQueue.h"
+#include "services/devserver/CorsPolicy.h"
+#include "services/devserver/InputRules.h"
+#include "services/devserver/JsonScan.h"
 
 #include <httplib.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "devserver/InputRules.h"
+#include "services/devserver/InputRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "devserver/JsonScan.h"
+#include "services/devserver/JsonScan.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "devserver/JsonScan.h"
+#include "services/devserver/JsonScan.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "store/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

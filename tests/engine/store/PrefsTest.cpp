@@ -1,4 +1,4 @@
-#include "store/Prefs.h"
+#include "engine/store/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/DataDir.h"
+#include "engine/platform/DataDir.h"
 
 namespace engine {
 namespace {

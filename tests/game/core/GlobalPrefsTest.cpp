@@ -1,4 +1,4 @@
-#include "core/GlobalPrefs.h"
+#include "game/core/GlobalPrefs.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioListener.h"
-#include "core/EventManager.h"
-#include "platform/DataDir.h"
-#include "store/KeyValueStore.h"
-#include "store/Prefs.h"
+#include "engine/audio/AudioListener.h"
+#include "game/core/EventManager.h"
+#include "engine/platform/DataDir.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The development server under clients that hold on to it: idle connections, more connections
 // than it serves, slow senders and oversized bodies. Each test runs the real server on a free
 // port of 127.0.0.1 with limits small or long enough to show one behaviour.
-#include "devserver/DevServer.h"
+#include "services/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "devserver/Collector.h"
-#include "net/HttpClient.h"
-#include "services/devserver/RawConnection.h"
+#include "services/devserver/Collector.h"
+#include "services/net/HttpClient.h"
+#include "tests/services/devserver/RawConnection.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "devserver/DevServer.h"
+#include "services/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
-#include "devserver/Collector.h"
-#include "devserver/InputRules.h"
-#include "net/HttpClient.h"
-#include "services/devserver/RawConnection.h"
+#include "services/devserver/Collector.h"
+#include "services/devserver/InputRules.h"
+#include "services/net/HttpClient.h"
+#include "tests/services/devserver/RawConnection.h"
 
 namespace {
 
