@@ -1,18 +1,18 @@
 #include "app/common/AdDemo.h"
 
-#include "game/ads/AdOverlay.h"
-#include "game/ads/AdsManager.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Time.h"
-#include "engine/scene/Scene.h"
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
+#include "game/ads/AdOverlay.h"
 #include "services/ads/AdServices.h"
 #include "game/ads/AdmobAdNetwork.h"
+#include "game/ads/AdsManager.h"
 #include "game/ads/MaxAdNetwork.h"
+#include "engine/core/Engine.h"
 #include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RamInfo.h"

@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
-#include "game/ads/AdsManager.h"
 #include "app/common/AdDemo.h"
 #include "app/common/AppOptions.h"
-#include "app/common/ServicesSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
-#include "game/startup/GameBoot.h"
 #include "engine/store/Prefs.h"
 
 namespace {
