@@ -1,5 +1,6 @@
 #include "game/tools/PlayRandomClip.h"
 
+#include <chrono>
 #include "engine/core/Random.h"
 
 namespace Kestrelan::Tools {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/assets/AssetDatabase.h"
@@ -48,6 +49,7 @@ public:
     engine::Ref<engine::SceneObject> spawn;     // a prefab template
     engine::Color tint;
     std::vector<engine::Ref<Limb>> chain;
+    std::optional<float> reach;  // left out: the limb decides for itself
     int awakeCount = 0;  // runtime state, not authored
     void Awake() override { ++awakeCount; }
     static void Reflect(engine::Reflector<Limb>& r) {
@@ -61,6 +63,7 @@ public:
         r.Field("spawn", &Limb::spawn);
         r.Field("tint", &Limb::tint);
         r.Field("chain", &Limb::chain);
+        r.Field("reach", &Limb::reach, engine::FieldCheck::Between(0, 10));
     }
 };
 REGISTER_COMPONENT(Limb);
@@ -180,6 +183,12 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
          "/children/0/position: expected [x, y, z], got a list"},
         {R"({"name": "X", "colour": 1})", "/colour: unknown node key"},
         {R"({"name": "X",)", "Bad.json: not valid JSON"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": "far"}]})",
+         "/components/0/reach: expected a number, got a text"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": 11}]})",
+         "/components/0/reach: expected a number from 0 to 10, got 11"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": "inf"}]})",
+         "/components/0/reach: expected a number from 0 to 10, got inf"},
     };
     for (const auto& c : cases) {
         Write("prefabs/Bad.json", c.text);
@@ -189,6 +198,26 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
         EXPECT_NE(r.error().find(c.expected), std::string::npos) << "got: " << r.error();
         engine_.reset();
     }
+}
+
+TEST_F(AssetTest, OptionalFieldIsLeftOutNullOrGivenAndSurvivesCloning) {
+    Write("prefabs/Loose.json", R"({"name": "Loose", "components": [{"type": "Limb"}]})");
+    Write("prefabs/Null.json", R"({"name": "Null", "components": [{"type": "Limb", "reach": null}]})");
+    Write("prefabs/Long.json", R"({"name": "Long", "components": [{"type": "Limb", "reach": 2.5}]})");
+    auto& e = Start();
+    auto* loose = engine::Resources::LoadPrefab("Loose");
+    auto* none = engine::Resources::LoadPrefab("Null");
+    auto* given = engine::Resources::LoadPrefab("Long");
+    ASSERT_TRUE(loose && none && given);
+    EXPECT_FALSE(loose->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FALSE(none->GetComponent<Limb>()->reach.has_value());
+    ASSERT_TRUE(given->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FLOAT_EQ(*given->GetComponent<Limb>()->reach, 2.5f);
+    auto* clone = engine::Instantiate(given);
+    ASSERT_TRUE(clone->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FLOAT_EQ(*clone->GetComponent<Limb>()->reach, 2.5f);
+    EXPECT_FALSE(engine::Instantiate(loose)->GetComponent<Limb>()->reach.has_value());
+    (void)e;
 }
 
 TEST_F(AssetTest, SceneFileBuildsRootsAndPrefabInstancesWithOverrides) {

@@ -204,6 +204,8 @@ struct ButtonCase {
     int tapStart, rainStart;
     bool tapShown, rainShown;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class SpawnButtonChoiceTest : public SpawnTest, public ::testing::WithParamInterface<ButtonCase> {};
 
