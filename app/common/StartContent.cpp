@@ -1,6 +1,8 @@
 #include "app/common/StartContent.h"
 
 #include <cstdio>
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -21,6 +21,7 @@
 // A reflected method takes no argument or one bool, int, float, text or scene object.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -98,8 +99,14 @@ namespace detail {
 // The message for a number that fails `check`, or empty when it passes.
 std::string CheckNumber(double v, const FieldCheck& check);
 template <class F>
-concept Checkable = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vec2> ||
-                    std::is_same_v<F, Vec3> || requires(const F& v) { v.size(); v.begin(); };
+concept CheckableValue = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vec2> ||
+                         std::is_same_v<F, Vec3> || requires(const F& v) { v.size(); v.begin(); };
+template <class F>
+struct OptionalOf : std::false_type {};
+template <class T>
+struct OptionalOf<std::optional<T>> : std::bool_constant<CheckableValue<T>> {};
+template <class F>
+concept Checkable = CheckableValue<F> || OptionalOf<F>::value;
 template <class F>
 void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std::string& path);
 }  // namespace detail

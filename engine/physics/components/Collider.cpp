@@ -43,6 +43,16 @@ Vec3 Collider::ClosestPoint(Vec3 point) const {
     return s->World().ClosestPoint(handle_, point);
 }
 
+physics::Aabb Collider::WorldBounds() const {
+    PhysicsSystem* s = PhysicsSystem::Find(*this);
+    if (s) s->FlushColliders(true);
+    if (!s || !handle_) {
+        const Vec3 at = GetTransform().Position();
+        return {at, at};
+    }
+    return s->World().GetColliderBounds(handle_);
+}
+
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
     ReflectBase(r);
     r.Field("size", &BoxCollider::size_, FieldCheck::Positive());

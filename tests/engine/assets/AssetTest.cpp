@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/assets/AssetDatabase.h"
@@ -48,6 +49,7 @@ public:
     engine::Ref<engine::SceneObject> spawn;     // a prefab template
     engine::Color tint;
     std::vector<engine::Ref<Limb>> chain;
+    std::optional<float> reach;  // left out: the limb decides for itself
     int awakeCount = 0;  // runtime state, not authored
     static inline int awakes = 0;  // over every Limb
     void Awake() override {
@@ -65,6 +67,7 @@ public:
         r.Field("spawn", &Limb::spawn);
         r.Field("tint", &Limb::tint);
         r.Field("chain", &Limb::chain);
+        r.Field("reach", &Limb::reach, engine::FieldCheck::Between(0, 10));
     }
 };
 REGISTER_COMPONENT(Limb);
@@ -194,6 +197,12 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
          "Bad.json: /children/0/position/2: not valid JSON: [json.exception.parse_error.101] parse error at line 2"},
         {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Limb\",\n  \"mass\": 1e400}]}",
          "Bad.json: /components/0/mass: a number is out of range (line 3): expected a number a double can hold"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": "far"}]})",
+         "/components/0/reach: expected a number, got a text"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": 11}]})",
+         "/components/0/reach: expected a number from 0 to 10, got 11"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": "inf"}]})",
+         "/components/0/reach: expected a number from 0 to 10, got inf"},
     };
     for (const auto& c : cases) {
         Write("prefabs/Bad.json", c.text);
@@ -203,6 +212,26 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
         EXPECT_NE(r.error().find(c.expected), std::string::npos) << "got: " << r.error();
         engine_.reset();
     }
+}
+
+TEST_F(AssetTest, OptionalFieldIsLeftOutNullOrGivenAndSurvivesCloning) {
+    Write("prefabs/Loose.json", R"({"name": "Loose", "components": [{"type": "Limb"}]})");
+    Write("prefabs/Null.json", R"({"name": "Null", "components": [{"type": "Limb", "reach": null}]})");
+    Write("prefabs/Long.json", R"({"name": "Long", "components": [{"type": "Limb", "reach": 2.5}]})");
+    auto& e = Start();
+    auto* loose = engine::Resources::LoadPrefab("Loose");
+    auto* none = engine::Resources::LoadPrefab("Null");
+    auto* given = engine::Resources::LoadPrefab("Long");
+    ASSERT_TRUE(loose && none && given);
+    EXPECT_FALSE(loose->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FALSE(none->GetComponent<Limb>()->reach.has_value());
+    ASSERT_TRUE(given->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FLOAT_EQ(*given->GetComponent<Limb>()->reach, 2.5f);
+    auto* clone = engine::Instantiate(given);
+    ASSERT_TRUE(clone->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FLOAT_EQ(*clone->GetComponent<Limb>()->reach, 2.5f);
+    EXPECT_FALSE(engine::Instantiate(loose)->GetComponent<Limb>()->reach.has_value());
+    (void)e;
 }
 
 TEST_F(AssetTest, SceneFileBuildsRootsAndPrefabInstancesWithOverrides) {
