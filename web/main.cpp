@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     EventManager::OnRagdollDie.Subscribe(&g, &WebGame::OnRagdollDie);
     const int startScene = g.levelFile.empty() ? StartSceneIndex(g.opt) : GameBoot::kGameScene;
     g.scenes = std::make_unique<GameScenes>(*g.engine, startScene);
-    if (std::string errors = LoadStartScene(*g.engine, startScene); !errors.empty()) {
+    if (std::string errors = LoadStartScene(*g.engine, startScene, g.levelFile); !errors.empty()) {
         std::printf("ragdoll_web: the game cannot start: its content has the errors above\n");
         EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, errors.c_str());
         return 3;

@@ -198,7 +198,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     // A level played on its own, or one screen shown, goes straight to the game scene.
     const int startScene = d.levelFile.empty() && d.screen.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
     GameScenes scenes(engine, startScene);
-    if (std::string errors = LoadStartScene(engine, startScene); !errors.empty()) {
+    if (std::string errors = LoadStartScene(engine, startScene, d.levelFile); !errors.empty()) {
         std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
         // Someone at the window sees why it closes; runs that end by themselves do not wait.
         if (d.interactive)

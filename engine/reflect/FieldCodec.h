@@ -282,6 +282,14 @@ void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std
         one(v.y, path + "/1");
         one(v.z, path + "/2");
     } else if constexpr (requires { v.size(); v.begin(); }) {
+        if constexpr (std::is_arithmetic_v<typename F::value_type> && !std::is_same_v<typename F::value_type, bool>) {
+            // A list of numbers: each entry meets the limit.
+            if (check.kind != FieldCheck::Kind::NonEmpty) {
+                size_t i = 0;
+                for (const auto& e : v) one(static_cast<double>(e), path + "/" + std::to_string(i++));
+                return;
+            }
+        }
         if (check.kind != FieldCheck::Kind::NonEmpty) return;
         if (v.empty()) ctx.Error(path, "expected at least one entry, got an empty list");
         size_t i = 0;

@@ -1,13 +1,12 @@
 #include "game/core/Level.h"
-
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "game/core/EventManager.h"
 #include "game/core/LevelCameraFraming.h"
-#include "engine/physics/components/Collider.h"
 #include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/ragdoll/RagdollSpawner.h"
@@ -17,19 +16,26 @@
 
 REGISTER_COMPONENT(Level);
 
+namespace {
+constexpr engine::FieldCheck kShrink = engine::FieldCheck::Between(0, 0.9);
+}  // namespace
+
 void Level::Reflect(engine::Reflector<Level>& r) {
     r.Field("isWeaponSpawning", &Level::isWeaponSpawning);
     r.Field("isMultiply", &Level::isMultiply);
-    r.Field("weaponTnt", &Level::weaponTnt);
-    r.Field("weaponKatana", &Level::weaponKatana);
-    r.Field("weaponShuriken", &Level::weaponShuriken);
+    // Taken off a dropped weapon's scale of 1: all of it would leave nothing to drop.
+    r.Field("weaponTnt", &Level::weaponTnt, kShrink);
+    r.Field("weaponKatana", &Level::weaponKatana, kShrink);
+    r.Field("weaponShuriken", &Level::weaponShuriken, kShrink);
     r.Field("playerRagdolls", &Level::playerRagdolls, engine::FieldCheck::NonEmpty());
-    r.Field("jointBreakForce", &Level::jointBreakForce);
+    // 0 or less breaks every joint at once (the level completes by itself); far above the
+    // shipped 500-1700 no fling could ever break one.
+    r.Field("jointBreakForce", &Level::jointBreakForce, engine::FieldCheck::Positive(1e6));
     r.Field("dieOnCollision", &Level::dieOnCollision);
-    r.Field("collsionForce", &Level::collsionForce);
+    r.Field("collsionForce", &Level::collsionForce, engine::FieldCheck::Positive(1e6));
     r.Field("isBossLevel", &Level::isBossLevel);
     r.Field("changeGravity", &Level::changeGravity);
-    r.Field("gravity", &Level::gravity);
+    r.Field("gravity", &Level::gravity, engine::FieldCheck::Between(-100, 100));
     r.Field("killHeight", &Level::killHeight, engine::FieldCheck::Between(-1e6, 1e6));
 }
 

@@ -6,7 +6,7 @@
 REGISTER_COMPONENT(BodyBoundHandler);
 
 void BodyBoundHandler::Reflect(engine::Reflector<BodyBoundHandler>& r) {
-    r.Field("maxBreakValue", &BodyBoundHandler::maxBreakValue);
+    r.Field("maxBreakValue", &BodyBoundHandler::maxBreakValue, engine::FieldCheck::Positive(1e9));
     r.Field("ragdollBalanceValues", &BodyBoundHandler::ragdollBalanceValues);
     r.Field("joints", &BodyBoundHandler::joints);
 }

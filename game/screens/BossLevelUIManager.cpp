@@ -29,7 +29,7 @@ void BossLevelUIManager::Reflect(engine::Reflector<BossLevelUIManager>& r) {
     r.Field("BossOffer", &BossLevelUIManager::BossOffer);
     r.Field("adIcon", &BossLevelUIManager::adIcon);
     r.Field("BossAnimation", &BossLevelUIManager::BossAnimation);
-    r.Field("NoThanksEnableDelay", &BossLevelUIManager::NoThanksEnableDelay);
+    r.Field("NoThanksEnableDelay", &BossLevelUIManager::NoThanksEnableDelay, engine::FieldCheck::Between(0, 60));
 }
 
 void BossLevelUIManager::OnEnable() {

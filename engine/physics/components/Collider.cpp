@@ -65,7 +65,7 @@ physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const { return physics::Col
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &SphereCollider::radius_, FieldCheck::NonNegative());
+    r.Field("radius", &SphereCollider::radius_, FieldCheck::Between(0, 1e4));
 }
 void SphereCollider::SetRadius(float radius) {
     radius_ = radius;
@@ -78,8 +78,8 @@ physics::ColliderDesc SphereCollider::Shape(Vec3 scale) const {
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::NonNegative());
-    r.Field("height", &CapsuleCollider::height_, FieldCheck::NonNegative());
+    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::Between(0, 1e4));
+    r.Field("height", &CapsuleCollider::height_, FieldCheck::Between(0, 1e4));
     r.Field("direction", &CapsuleCollider::direction_, FieldCheck::Between(0, 2));
 }
 void CapsuleCollider::SetSize(float radius, float height) {
