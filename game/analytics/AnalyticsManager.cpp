@@ -37,24 +37,14 @@ void Record(std::string_view operation, std::initializer_list<std::string> value
     calls.push_back({std::string(operation), std::vector<std::string>(values)});
 }
 
+// Enumerator names are the texts the back ends receive. A stray network value gives an empty
+// text, a stray weapon its number, as the back ends have always received them.
 std::string Text(AdNetwork network) {
-    return std::string(ToString(network));
+    return std::string(engine::EnumName(network));
 }
 
 std::string Text(WeaponType weapon) {
-    switch (weapon) {
-        case WeaponType::none:
-            return "none";
-        case WeaponType::Katana:
-            return "Katana";
-        case WeaponType::Shuriken:
-            return "Shuriken";
-        case WeaponType::TNT:
-            return "TNT";
-        case WeaponType::Ragdoll:
-            return "Ragdoll";
-    }
-    return std::to_string(static_cast<int>(weapon));
+    return engine::EnumText(weapon);
 }
 
 }  // namespace

@@ -24,22 +24,6 @@ void Placement(const char* name, const std::string& placement) {
     ByteBrewService::NewCustomEvent(name, {{"placement", placement}});
 }
 
-std::string WeaponName(WeaponType weapon) {
-    switch (weapon) {
-        case WeaponType::none:
-            return "none";
-        case WeaponType::Katana:
-            return "Katana";
-        case WeaponType::Shuriken:
-            return "Shuriken";
-        case WeaponType::TNT:
-            return "TNT";
-        case WeaponType::Ragdoll:
-            return "Ragdoll";
-    }
-    return std::to_string(static_cast<int>(weapon));
-}
-
 }  // namespace
 
 void ByteBrewAnalyticsManager::Initialize() {
@@ -107,7 +91,7 @@ void ByteBrewAnalyticsManager::LogRagdollSpawnedEvent(int level) {
 }
 void ByteBrewAnalyticsManager::LogWeaponsSpawnedEvent(int level, WeaponType weapon) {
     ByteBrewService::NewCustomEvent(
-        "weapons_spawned", {{"level", std::to_string(level)}, {"weapon", WeaponName(weapon)}});
+        "weapons_spawned", {{"level", std::to_string(level)}, {"weapon", engine::EnumText(weapon)}});
 }
 void ByteBrewAnalyticsManager::LogSkinUnlockedEvent(const std::string& name) {
     ByteBrewService::NewCustomEvent("skin_unlocked", {{"skin", name}});

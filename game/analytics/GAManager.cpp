@@ -22,7 +22,7 @@ std::string LevelId(const char* prefix, int level) {
 }
 
 std::string Name(AdNetwork network) {
-    return std::string(ToString(network));
+    return std::string(engine::EnumName(network));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(RevenueEventsManagerTest, AdmobImpressionsAreReportedInSinglePrecisionAnd
         EXPECT_EQ(p[0], Json::array({"ad_platform", "Admob"}));
         EXPECT_EQ(p[1], Json::array({"ad_source", "Simple Admob"}));
         EXPECT_EQ(p[2], Json::array({"ad_unit_name", "ca-app-pub-unit"}));
-        EXPECT_EQ(p[3], Json::array({"ad_format", "Admob_" + std::string(ToString(c.format))}));
+        EXPECT_EQ(p[3], Json::array({"ad_format", "Admob_" + std::string(engine::EnumName(c.format))}));
         EXPECT_EQ(p[4][0], "value");
         EXPECT_DOUBLE_EQ(p[4][1].get<double>(), c.expected);
         EXPECT_NEAR(p[4][1].get<double>(), static_cast<double>(c.micros) / 1e6, 1e-6);
