@@ -3,7 +3,7 @@
 // ByteBrew custom event and the GameAnalytics design event it becomes, and which back end hears
 // first. The fan-out (`AnalyticsManager`) and the back ends' one-per-event operations
 // (`ByteBrewAnalyticsManager`, `GAManager`) all send through it, so a new event is a new
-// enumerator and a new row.
+// enumerator, its row and the fan-out operation that names it.
 #include <array>
 #include <cstdint>
 #include <string>
