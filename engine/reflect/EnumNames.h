@@ -25,7 +25,9 @@ struct EnumNames;
 
 /// An enum with an `EnumNames` specialisation visible.
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 /// How many enumerators have names (values 0 to count - 1).
 template <NamedEnum E>
@@ -66,7 +68,8 @@ constexpr std::optional<E> ParseEnum(std::string_view name, EnumCase match = Enu
         if (candidate.size() != name.size()) continue;
         bool same = true;
         for (size_t k = 0; k < name.size() && same; ++k)
-            same = match == EnumCase::Exact ? candidate[k] == name[k] : lower(candidate[k]) == lower(name[k]);
+            same = match == EnumCase::Exact ? candidate[k] == name[k]
+                                            : lower(candidate[k]) == lower(name[k]);
         if (same) return static_cast<E>(i);
     }
     return std::nullopt;

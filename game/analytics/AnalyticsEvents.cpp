@@ -18,10 +18,12 @@ using services::ByteBrewService;
 using services::GameAnalyticsService;
 
 void ByteBrewLevelStarted(const EventArgs& a) {
-    ByteBrewService::NewProgressionEvent(services::ByteBrewProgression::Started, "Levels", "level_", a.level);
+    ByteBrewService::NewProgressionEvent(services::ByteBrewProgression::Started, "Levels", "level_",
+                                         a.level);
 }
 void ByteBrewLevelCompleted(const EventArgs& a) {
-    ByteBrewService::NewProgressionEvent(services::ByteBrewProgression::Completed, "Levels", "level_", a.level);
+    ByteBrewService::NewProgressionEvent(services::ByteBrewProgression::Completed, "Levels",
+                                         "level_", a.level);
 }
 // The user attributes follow the "user_props" event, in the same order.
 void ByteBrewUserAttributes(const EventArgs& a) {
@@ -33,7 +35,8 @@ void ByteBrewUserAttributes(const EventArgs& a) {
 // Level start and level complete do not share a progression path: two texts and a score
 // against one text naming the level.
 void GameAnalyticsLevelStart(const EventArgs& a) {
-    GameAnalyticsService::NewProgressionEvent(services::GAProgressionStatus::Start, {"Levels", "level_"}, a.level);
+    GameAnalyticsService::NewProgressionEvent(services::GAProgressionStatus::Start,
+                                              {"Levels", "level_"}, a.level);
 }
 void GameAnalyticsLevelComplete(const EventArgs& a) {
     GameAnalyticsService::NewProgressionEvent(services::GAProgressionStatus::Complete,
@@ -56,6 +59,7 @@ constexpr std::array<ByteBrewParam, 4> kSkinParam{{{"skin", F::Skin}}};
 // member keeps its default (nothing sent, no hook).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+// clang-format off
 constexpr EventRow kEvents[] = {
     {.event = E::LogFirstLaunchEvent,
      .byteBrew = "launch_first_time", .byteBrewOnceKey = "FirstSessionKeyByteBrew",

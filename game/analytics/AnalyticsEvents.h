@@ -112,18 +112,52 @@ struct EventArgs {
     int installDay = 0;
     std::string config;
 
-    EventArgs& Level(int v) { level = v; return *this; }
-    EventArgs& Placement(std::string v) { placement = std::move(v); return *this; }
-    EventArgs& Network(std::string v) { network = std::move(v); return *this; }
-    EventArgs& Weapon(std::string v) { weapon = std::move(v); return *this; }
-    EventArgs& Skin(std::string v) { skin = std::move(v); return *this; }
-    EventArgs& InstallYear(int v) { installYear = v; return *this; }
-    EventArgs& InstallDay(int v) { installDay = v; return *this; }
-    EventArgs& Config(std::string v) { config = std::move(v); return *this; }
+    EventArgs& Level(int v) {
+        level = v;
+        return *this;
+    }
+    EventArgs& Placement(std::string v) {
+        placement = std::move(v);
+        return *this;
+    }
+    EventArgs& Network(std::string v) {
+        network = std::move(v);
+        return *this;
+    }
+    EventArgs& Weapon(std::string v) {
+        weapon = std::move(v);
+        return *this;
+    }
+    EventArgs& Skin(std::string v) {
+        skin = std::move(v);
+        return *this;
+    }
+    EventArgs& InstallYear(int v) {
+        installYear = v;
+        return *this;
+    }
+    EventArgs& InstallDay(int v) {
+        installDay = v;
+        return *this;
+    }
+    EventArgs& Config(std::string v) {
+        config = std::move(v);
+        return *this;
+    }
 };
 
 /// One value of `EventArgs`; `None` ends a list.
-enum class EventField : uint8_t { None, Level, Placement, Network, Weapon, Skin, InstallYear, InstallDay, Config };
+enum class EventField : uint8_t {
+    None,
+    Level,
+    Placement,
+    Network,
+    Weapon,
+    Skin,
+    InstallYear,
+    InstallDay,
+    Config
+};
 
 /// A ByteBrew parameter: its key and the value it takes.
 struct ByteBrewParam {

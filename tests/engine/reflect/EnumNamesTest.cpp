@@ -48,8 +48,8 @@ TEST(EnumNamesTest, NamesValuesFromZeroAndNothingOutsideTheTable) {
     const Case cases[] = {
         {LampSignal::Red, "Red", "Red"},
         {LampSignal::Green, "Green", "Green"},
-        {LampSignal::Off, "", "-1"},                    // sentinel below the table
-        {static_cast<LampSignal>(3), "", "3"},          // one past the end
+        {LampSignal::Off, "", "-1"},            // sentinel below the table
+        {static_cast<LampSignal>(3), "", "3"},  // one past the end
         {static_cast<LampSignal>(-2147483647 - 1), "", "-2147483648"},
     };
     for (const Case& c : cases) {
@@ -58,7 +58,8 @@ TEST(EnumNamesTest, NamesValuesFromZeroAndNothingOutsideTheTable) {
         EXPECT_EQ(engine::EnumText(c.value), c.text) << "a stray value still shows its number";
     }
     EXPECT_EQ(engine::EnumName(static_cast<LampPhase>(255)), "");
-    EXPECT_EQ(engine::EnumText(static_cast<LampPhase>(200)), "200") << "an unsigned byte prints as a number, not a char";
+    EXPECT_EQ(engine::EnumText(static_cast<LampPhase>(200)), "200")
+        << "an unsigned byte prints as a number, not a char";
     EXPECT_EQ(engine::EnumCount<LampSignal>(), 3u);
 }
 
@@ -73,7 +74,7 @@ TEST(EnumNamesTest, ParsesWholeNamesOnlyAndIgnoresCaseOnlyWhenAsked) {
         {"Fall", engine::EnumCase::Exact, LampPhase::Fall},
         {"fall", engine::EnumCase::Exact, std::nullopt},
         {"fALL", engine::EnumCase::Ignore, LampPhase::Fall},
-        {"Fal", engine::EnumCase::Ignore, std::nullopt},   // a prefix is not a name
+        {"Fal", engine::EnumCase::Ignore, std::nullopt},  // a prefix is not a name
         {"Falls", engine::EnumCase::Ignore, std::nullopt},
         {"", engine::EnumCase::Ignore, std::nullopt},
         {std::string_view("Hold\0", 5), engine::EnumCase::Exact, std::nullopt},
@@ -95,7 +96,8 @@ TEST(EnumNamesTest, AuthoredFieldsReadNamesAndWriteStrayValuesAsNumbers) {
 
     r.ReadAll(g, engine::Json{{"signal", "amber"}}, ctx, "");
     ASSERT_EQ(ctx.errors.size(), 1u) << "content names are exact";
-    EXPECT_NE(ctx.errors[0].find("unknown value 'amber' (expected one of Red, Amber, Green)"), std::string::npos)
+    EXPECT_NE(ctx.errors[0].find("unknown value 'amber' (expected one of Red, Amber, Green)"),
+              std::string::npos)
         << ctx.errors[0];
     EXPECT_EQ(g.signal, LampSignal::Amber);
 
