@@ -89,6 +89,11 @@ public:
         CollectInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    /// The first RectTransform on this object that is not being destroyed (what
+    /// GetComponent<RectTransform> finds), kept as components come and go, so that the layout
+    /// and the pointer ray casts, which ask for it on every widget every frame, need no type
+    /// lookup. Null without one. The user interface casts it (RectTransform::Of).
+    Component* LayoutRect() const { return layoutRect_; }
 
 private:
     friend class Scene;
@@ -109,6 +114,8 @@ private:
     void RefreshActiveTree();
     void DetachFromRootsIfRoot(bool gettingParent);
     void AttachToRootsIfRoot();
+    // Finds the layout rectangle again after `c` was attached or began to be destroyed.
+    void ComponentChanged(const Component* c);
 
     Scene* scene_;
     std::string name_;
@@ -120,6 +127,7 @@ private:
     bool assembling_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    Component* layoutRect_ = nullptr;
 };
 
 template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
