@@ -5,7 +5,9 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+    : scene_(scene), name_(std::move(name)), transform_(this) {
+    ++lookupVersion_;
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -58,6 +60,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++lookupVersion_;
     ComponentChanged(raw);
     scene_->Register(raw);
     if (runLifecycle && !assembling_) raw->Refresh();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,14 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        ++lookupVersion_;
+    }
+    /// Moves on whenever an object is made, renamed or given a component, in any scene, so that
+    /// a lookup by name (and component kind) that keeps its answer can tell when that answer may
+    /// have changed. Destruction does not move it: keep Refs, which read as missing.
+    static std::uint64_t LookupVersion() { return lookupVersion_; }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -128,6 +136,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     Component* layoutRect_ = nullptr;
+    static inline std::uint64_t lookupVersion_ = 0;
 };
 
 template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
