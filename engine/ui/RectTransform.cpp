@@ -23,10 +23,6 @@ RectTransform* RectTransform::Above(const Transform& below) {
     return nullptr;
 }
 
-Vec2 RectTransform::SizeIn(Vec2 p) const {
-    return {p.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, p.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-}
-
 engine::Rect RectTransform::Rect() const {
     Vec2 size = sizeDelta;
     if (const RectTransform* parent = ParentRect()) size = SizeIn(parent->Rect().Size());
@@ -128,18 +124,6 @@ void RectTransform::LayoutIn(const Frame& parent) {
     usedAnchoredPosition_ = anchoredPosition;
     // The next layout's own sum, so that it is skipped only where it would write nothing.
     settled_ = ref.x + anchoredPosition.x == local.x && ref.y + anchoredPosition.y == local.y;
-}
-
-bool RectTransform::LayoutIfChanged(const Frame& parent) {
-    const Vec3 local = GetTransform().LocalPosition();
-    // Float == throughout, as the layout compares: a NaN anywhere lays out every time, as before.
-    if (laidOut_ && settled_ && local.x == lastLocal_.x && local.y == lastLocal_.y &&
-        anchoredPosition == usedAnchoredPosition_ && anchorMin == usedAnchorMin_ &&
-        anchorMax == usedAnchorMax_ && pivot == usedPivot_ && parent.size == usedParent_.size &&
-        parent.pivot == usedParent_.pivot)
-        return false;
-    LayoutIn(parent);
-    return true;
 }
 
 }  // namespace engine

@@ -84,7 +84,9 @@ private:
     };
     // This rectangle's size inside a parent of `parentSize` (Place and the canvas walk share it,
     // so both give the same bits).
-    Vec2 SizeIn(Vec2 parentSize) const;
+    Vec2 SizeIn(Vec2 p) const {
+        return {p.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, p.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    }
     // Local x, y of the pivot relative to the direct parent: the transform's when it was moved
     // since the last layout, else the one anchoredPosition gives.
     Vec2 EffectiveLocal(const Placement& parent) const;
@@ -96,7 +98,18 @@ private:
     // LayoutIn when anything it would read differs from the last layout, or when that layout
     // left the transform where the next one moves it (a moved transform's anchoredPosition
     // need not add up to its position to the last bit); true when it laid out.
-    bool LayoutIfChanged(const Frame& parent);
+    bool LayoutIfChanged(const Frame& parent) {
+        const Vec3 local = GetTransform().LocalPosition();
+        // Float == throughout, as the layout compares: a NaN anywhere lays out every time, as
+        // a layout of every rectangle would.
+        if (laidOut_ && settled_ && local.x == lastLocal_.x && local.y == lastLocal_.y &&
+            anchoredPosition == usedAnchoredPosition_ && anchorMin == usedAnchorMin_ &&
+            anchorMax == usedAnchorMax_ && pivot == usedPivot_ && parent.size == usedParent_.size &&
+            parent.pivot == usedParent_.pivot)
+            return false;
+        LayoutIn(parent);
+        return true;
+    }
 
     bool laidOut_ = false;
     Vec2 lastLocal_;
