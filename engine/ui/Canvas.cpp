@@ -37,8 +37,9 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
 float Canvas::ScaleFactor() const {
     if (!IsScreenSpace()) return 1;
     const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    if (!(screen == scaledScreen_ && referenceResolution == scaledReference_ &&
+    if (!(scaled_ && screen == scaledScreen_ && referenceResolution == scaledReference_ &&
           matchWidthOrHeight == scaledMatch_)) {
+        scaled_ = true;
         scale_ = ScaleFor(screen, referenceResolution, matchWidthOrHeight);
         scaledScreen_ = screen;
         scaledReference_ = referenceResolution;
@@ -114,8 +115,14 @@ void Canvas::UpdateLayout() {
         }
         Transform& t = GetTransform();
         const Vec3 at{pivot.x * Screen::Width(), pivot.y * Screen::Height(), t.Position().z};
-        if (!(t.Position() == at)) t.SetPosition(at), moved = true;
-        if (!(t.LocalScale() == Vec3{s, s, s})) t.SetLocalScale({s, s, s}), moved = true;
+        if (!(t.Position() == at)) {
+            t.SetPosition(at);
+            moved = true;
+        }
+        if (!(t.LocalScale() == Vec3{s, s, s})) {
+            t.SetLocalScale({s, s, s});
+            moved = true;
+        }
     }
     // The children's frame: this canvas's placement, or (without a rectangle of its own) that of
     // the nearest rectangle above it.

@@ -110,8 +110,9 @@ private:
     CreationOrder created_;       // scene order among equal sort orders
     bool layoutPending_ = false;  // went live since the last input step's layout
     // The scale factor and what it was computed from (two pow calls a frame saved).
+    mutable bool scaled_ = false;
     mutable Vec2 scaledScreen_, scaledReference_;
-    mutable float scaledMatch_ = -1, scale_ = 1;
+    mutable float scaledMatch_ = 0, scale_ = 1;
 };
 
 }  // namespace engine
