@@ -17,11 +17,13 @@ int RunHeadless(const AppOptions& opt) {
     setup.headless = true;
     GameSession session(opt, setup);
     std::string error;
-    if (int code = session.Prepare(error); code != 0) return std::fprintf(stderr, "headless: %s\n", error.c_str()), code;
+    if (int code = session.Prepare(error); code != 0)
+        return std::fprintf(stderr, "headless: %s\n", error.c_str()), code;
     const bool untilDone = opt.autoplay && opt.levels > 0 && !opt.secondsGiven;
     std::printf("headless: %s, %s, data in %s\n",
-                untilDone ? ("autoplay for " + std::to_string(opt.levels) + " levels").c_str()
-                          : (std::to_string(static_cast<int>(opt.seconds)) + " s of game time").c_str(),
+                untilDone
+                    ? ("autoplay for " + std::to_string(opt.levels) + " levels").c_str()
+                    : (std::to_string(static_cast<int>(opt.seconds)) + " s of game time").c_str(),
                 opt.skipStartup || opt.autoplay ? "game scene" : "splash, loading, game scene",
                 engine::Prefs::DefaultPath().string().c_str());
     if (session.LoadStart(error) != 0) {
@@ -43,7 +45,7 @@ int RunHeadless(const AppOptions& opt) {
         if (session.BotFinished()) break;
     }
     return session.End("headless", 0, true, [] {
-        std::printf("headless: done after %ld frames, CurrentLevel=%d\n", engine::Time::FrameCount(),
-                    Kestrelan::Tools::GlobalPrefs::CurrentLevel());
+        std::printf("headless: done after %ld frames, CurrentLevel=%d\n",
+                    engine::Time::FrameCount(), Kestrelan::Tools::GlobalPrefs::CurrentLevel());
     });
 }

@@ -54,7 +54,8 @@ struct DesktopScreen {
             std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
             return false;
         }
-        if (!ui.Init(error)) std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
+        if (!ui.Init(error))
+            std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
         if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
         FollowSize();
         return true;
@@ -78,7 +79,8 @@ bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& i
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) saveShot = true;
         if (e.type != SDL_WINDOWEVENT) continue;
         // Focus lost and regained is the app going to the background and back.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             if (services::AdmobService* admob = services::AdServices::Admob())
                 admob->NotifyAppState(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.FollowSize();
@@ -90,7 +92,8 @@ bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& i
 void SaveNumberedScreenshot(int dw, int dh) {
     std::string error;
     std::filesystem::path path = desktop::NextScreenshotPath(error);
-    desktop::WriteResult written = path.empty() ? desktop::WriteResult{error} : desktop::SaveScreenshot(path, dw, dh);
+    desktop::WriteResult written =
+        path.empty() ? desktop::WriteResult{error} : desktop::SaveScreenshot(path, dw, dh);
     if (written)
         engine::Log::Info("screenshot saved to " + path.string());
     else
@@ -113,7 +116,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     setup.levelFile = d.levelFile;
     setup.screen = d.screen;
     setup.openReplay = [&](engine::ReplayRecorder& recorder) {
-        replay = std::make_unique<desktop::ReplayPlayer>(recorder, s.audio.Live() ? &s.audio : nullptr);
+        replay =
+            std::make_unique<desktop::ReplayPlayer>(recorder, s.audio.Live() ? &s.audio : nullptr);
     };
     GameSession session(opt, setup);
     engine::Engine& engine = session.Engine();
@@ -122,14 +126,17 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         return std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str()), failed;
     const double limit = session.Limit();
     engine::DataDirResult dataDir = engine::DataDir::Resolve();
-    std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", s.dw, s.dh, s.window.RendererName().c_str(),
-                s.audio.DriverName().c_str(), dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
+    std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", s.dw, s.dh,
+                s.window.RendererName().c_str(), s.audio.DriverName().c_str(),
+                dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
     if (int failed = session.LoadStart(error); failed == 3) {
-        std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
+        std::fprintf(stderr,
+                     "ragdoll_desktop: the game cannot start: its content has the errors above\n");
         // Someone at the window sees why it closes; runs that end by themselves do not wait.
         if (d.interactive)
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The game cannot start",
-                                     ("Its content has errors:\n\n" + error).c_str(), s.window.Handle());
+                                     ("Its content has errors:\n\n" + error).c_str(),
+                                     s.window.Handle());
         return 3;
     } else if (failed != 0) {
         return std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str()), failed;
@@ -155,7 +162,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             // The game waits untouched (no frame runs) while the replay draws in its place.
             s.window.DrawableSize(s.dw, s.dh);
             replay->Frame(dt, s.dw, s.dh, s.renderer, s.ui);
-            if (replay->TakeExportRequest()) desktop::SaveReplayVideo(*replay, s.window, s.renderer, s.ui);
+            if (replay->TakeExportRequest())
+                desktop::SaveReplayVideo(*replay, s.window, s.renderer, s.ui);
             if (replay->Finished()) replay.reset();
             s.window.Swap();
             if (!s.window.VsyncOn()) SDL_Delay(15);
@@ -167,18 +175,24 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         s.window.DrawableSize(s.dw, s.dh);
         const int dw = s.dw, dh = s.dh;
         const desktop::ViewSetup view = desktop::MainView();
-        s.renderer.Render(dw, dh, view, desktop::MainLight(), desktop::CollectDraws(engine.Scenes(), draws));
-        s.ui.Render(dw, dh, desktop::ViewProjection(view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
+        s.renderer.Render(dw, dh, view, desktop::MainLight(),
+                          desktop::CollectDraws(engine.Scenes(), draws));
+        s.ui.Render(dw, dh,
+                    desktop::ViewProjection(
+                        view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
         // One pointer on screen: the system's hides while the game draws its hand.
-        if (const int want = s.ui.DrewHand() ? SDL_DISABLE : SDL_ENABLE; SDL_ShowCursor(SDL_QUERY) != want)
+        if (const int want = s.ui.DrewHand() ? SDL_DISABLE : SDL_ENABLE;
+            SDL_ShowCursor(SDL_QUERY) != want)
             SDL_ShowCursor(want);
-        if (engine::Prefs::UnsavedCount() > 0) s.ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
+        if (engine::Prefs::UnsavedCount() > 0)
+            s.ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
-            session.Stats().Record(
-                engine, static_cast<double>(SDL_GetPerformanceCounter() - renderStart) * 1000.0 / static_cast<double>(frequency),
-                renderAllocations.Count());
+            session.Stats().Record(engine,
+                                   static_cast<double>(SDL_GetPerformanceCounter() - renderStart) *
+                                       1000.0 / static_cast<double>(frequency),
+                                   renderAllocations.Count());
         }
 
         if (screenshotRun && engine::Time::RealNow() + 1e-9 >= d.at) {
@@ -197,13 +211,15 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (limit >= 0 && engine::Time::RealNow() >= limit) break;
         AutoPlayer* bot = session.Bot();
         if (bot && bot->Finished() && !d.exportReplay.empty())
-            code = desktop::ExportReplayRun(engine.Replay(), d.exportReplay, d.replayShot, s.window, s.renderer, s.ui);
+            code = desktop::ExportReplayRun(engine.Replay(), d.exportReplay, d.replayShot, s.window,
+                                            s.renderer, s.ui);
         if (bot && bot->Finished()) break;
 
         // Capped at the game's target rate also with vsync on: some drivers return at once.
         const int target = engine::Time::TargetFrameRate();
         if (!screenshotRun && target > 0) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                           static_cast<double>(frequency);
             double wait = 1.0 / target - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }

@@ -27,12 +27,14 @@ GameSession::GameSession(const AppOptions& options, SessionSetup setup)
 GameSession::~GameSession() = default;
 
 int GameSession::StartScene() const {
-    return setup_.levelFile.empty() && setup_.screen.empty() ? StartSceneIndex(opt_) : GameBoot::kGameScene;
+    return setup_.levelFile.empty() && setup_.screen.empty() ? StartSceneIndex(opt_)
+                                                             : GameBoot::kGameScene;
 }
 
 int GameSession::Prepare(std::string& error) {
     services_ = StartServices(*engine_, opt_);
-    analytics_ = StartAnalytics(services_->Settings(), setup_.pumpAnalytics ? engine_->MainQueue() : nullptr);
+    analytics_ = StartAnalytics(services_->Settings(),
+                                setup_.pumpAnalytics ? engine_->MainQueue() : nullptr);
     ads_ = StartAds(*engine_, opt_, setup_.headless, error);
     if (!error.empty()) return 2;
     if (!setup_.screen.empty()) (tour_ = std::make_unique<ScreenTour>(setup_.screen))->BeforeLoad();
@@ -44,7 +46,8 @@ int GameSession::Prepare(std::string& error) {
 }
 
 int GameSession::LoadStart(std::string& error) {
-    if (std::string errors = LoadStartScene(*engine_, StartScene(), setup_.levelFile); !errors.empty()) {
+    if (std::string errors = LoadStartScene(*engine_, StartScene(), setup_.levelFile);
+        !errors.empty()) {
         error = errors;
         return 3;
     }
@@ -65,27 +68,33 @@ bool GameSession::Frame(double dt) {
     return true;
 }
 
-bool GameSession::BotFinished() const { return bot_ && bot_->Finished() && !engine_->Scenes().LoadPending(); }
+bool GameSession::BotFinished() const {
+    return bot_ && bot_->Finished() && !engine_->Scenes().LoadPending();
+}
 
 double GameSession::Limit() const {
     const bool untilDone = opt_.autoplay && opt_.levels > 0 && !opt_.secondsGiven;
     return untilDone ? 180.0 * opt_.levels : opt_.seconds;
 }
 
-bool GameSession::Online() const { return services_ && services_->RemoteConfig().Configured(); }
+bool GameSession::Online() const {
+    return services_ && services_->RemoteConfig().Configured();
+}
 
-int GameSession::End(const char* app, int code, bool checkBot, const std::function<void()>& doneLine) {
+int GameSession::End(const char* app, int code, bool checkBot,
+                     const std::function<void()>& doneLine) {
     engine::Prefs::RetryUnsaved();
     if (doneLine) doneLine();
     if (bot_) bot_->PrintSummary();
     if (opt_.stats) stats_.Print();
     if (engine::Prefs::UnsavedCount() > 0) {
-        std::printf("%s: progress NOT saved (%zu values only in memory): %s\n", app, engine::Prefs::UnsavedCount(),
-                    engine::Prefs::UnsavedReason().c_str());
+        std::printf("%s: progress NOT saved (%zu values only in memory): %s\n", app,
+                    engine::Prefs::UnsavedCount(), engine::Prefs::UnsavedReason().c_str());
         if (code == 0) code = 4;
     }
     if (code == 0 && checkBot && bot_ && opt_.levels > 0 && !bot_->Done()) {
-        std::printf("%s: the bot completed %zu of %d levels\n", app, bot_->Completed().size(), opt_.levels);
+        std::printf("%s: the bot completed %zu of %d levels\n", app, bot_->Completed().size(),
+                    opt_.levels);
         code = 1;
     }
     return code;

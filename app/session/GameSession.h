@@ -85,7 +85,8 @@ public:
     AutoPlayer* Bot() { return bot_.get(); }
     FrameStats& Stats() { return stats_; }
     const services::AnalyticsOutbox* Outbox() const { return analytics_.outbox.get(); }
-    /// The first scene: splash, or the game scene (--skip-startup, --autoplay, a level file, a screen).
+    /// The first scene: splash, or the game scene (--skip-startup, --autoplay, a level file, a
+    /// screen).
     int StartScene() const;
 
 private:
