@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
     };
+    // The page runs without simulated adverts unless its address asks (`?ads=fill=1`): with
+    // them, a load without fill is logged as an error, which the browser test counts as a fault.
+    g.opt.ads = "off";
     // The flags come from the page's address: say so on the page, not only in the console.
     if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run)
         return web::Fail(2, "the page address has a setting it does not take (see the console)", true);
