@@ -35,8 +35,12 @@ int GameSession::Prepare(std::string& error) {
     services_ = StartServices(*engine_, opt_);
     analytics_ = StartAnalytics(services_->Settings(),
                                 setup_.pumpAnalytics ? engine_->MainQueue() : nullptr);
-    ads_ = StartAds(*engine_, opt_, setup_.headless, error);
-    if (!error.empty()) return 2;
+    std::string adsError;
+    ads_ = StartAds(*engine_, opt_, setup_.headless, adsError);
+    if (!adsError.empty()) {
+        error = adsError;
+        return 2;
+    }
     if (!setup_.screen.empty()) (tour_ = std::make_unique<ScreenTour>(setup_.screen))->BeforeLoad();
     scenes_ = std::make_unique<GameScenes>(*engine_, StartScene());
     if (opt_.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt_.level - 1);
