@@ -12,6 +12,7 @@
 #include "app/desktop/MeshGen.h"
 #include "app/desktop/ParticleRenderer.h"
 #include "app/desktop/SceneDraws.h"
+#include "engine/render/LevelTheme.h"
 
 namespace desktop {
 
@@ -33,13 +34,20 @@ struct LightSetup {
     engine::Color color = engine::Color::White();
     float intensity = 1;
     engine::Color ambient{0.35f, 0.37f, 0.42f, 1};
+    /// The level's theme: its sky, haze, ground and, in the themed look, its sun.
+    engine::Theme theme = engine::Theme::Meadow;
 };
+
+/// How the 3D pass draws: the plain first look (a gradient sky over a checkered floor, the
+/// scene's light as authored) or each level's theme.
+enum class Look { Basic, Themed };
 
 /// The view of the main camera (a default framing without one).
 ViewSetup MainView();
 /// World to clip space for `view` on a screen of `aspect` (width over height).
 Mat4 ViewProjection(const ViewSetup& view, float aspect);
-/// The first live light of the scenes (a default sun without one).
+/// The first live light of the scenes (a default sun without one), with the theme of the
+/// level being played (the meadow without one).
 LightSetup MainLight();
 
 /// The OpenGL objects of the 3D pass and the pass itself.
@@ -52,6 +60,8 @@ public:
 
     /// Builds shaders, meshes and the shadow map; false with the reason in `error`.
     bool Init(std::string& error);
+    /// The look of the frames drawn from now on (themed by default).
+    void SetLook(Look look) { look_ = look; }
     /// Draws the frame's items and lines into the current framebuffer of `width` x `height`
     /// pixels.
     void Render(int width, int height, const ViewSetup& view, const LightSetup& light,
@@ -89,10 +99,24 @@ private:
     void DrawBatches(size_t from, size_t to, bool twoSidedPlanes = false);
     // Fits the shadow map's box to the view; also sets shadowTexelWorld_.
     Mat4 LightViewProjection(const ViewSetup& view, const LightSetup& light, float aspect);
+    // The frame's colours and sun, from the look and the light's theme.
+    struct Palette {
+        bool themed = false;
+        LightSetup light;      // the sun drawn (the theme's in the themed look)
+        engine::Vec3 zenith{}, horizon{};  // sky uniforms (linear)
+        engine::Vec3 clear{};              // the framebuffer's clear colour (display)
+        engine::Vec3 fog{};                // haze colour (linear)
+        float fogStart = 6, fogEnd = 34;
+        const engine::ThemeLook* theme = nullptr;  // themed only
+    };
+    Palette MakePalette(const LightSetup& light) const;
     void DrawSky(const ViewSetup& view, float aspect);
     void DrawLines(const Mat4& viewProj, const ViewSetup& view, const std::vector<LineDraw>& lines);
 
     GLuint lit_ = 0, depth_ = 0, sky_ = 0, line_ = 0;
+    GLuint litThemed_ = 0, skyThemed_ = 0;  // the same with the themed look's sky, ground and tone
+    Look look_ = Look::Themed;
+    Palette palette_;  // this frame's
     GLuint skyVao_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     size_t lineCapacity_ = 0;  // vertices the line buffer holds
