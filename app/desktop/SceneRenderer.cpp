@@ -78,7 +78,10 @@ uniform float uNormalOffset;
 uniform vec3 uSkyFill;
 uniform vec3 uGroundFill;
 uniform vec3 uGroundColor;
-uniform int uGroundPattern;  // grass, concrete, sand, wood, snow
+uniform sampler2D uGroundTexture;  // the pattern's factors for the ground colour (halved)
+uniform float uGroundTile;         // metres of floor one repeat covers
+uniform sampler2D uNoise;
+uniform vec3 uFogDisplay;          // the haze in display colour
 #endif
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
@@ -92,63 +95,12 @@ float Checker(vec2 p) {
 }
 
 #ifdef THEMED
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x),
-               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-// 1 where a pattern of `frequency` per metre is well resolved, fading to 0 where it would shimmer.
-float Detail(vec2 p, float frequency) {
-    vec2 w = fwidth(p) * frequency;
-    return 1.0 - smoothstep(0.35, 1.0, max(w.x, w.y));
-}
-// Box-filtered grid lines `width` wide every `spacing` metres (1 on a line).
-float Seams(vec2 p, float spacing, float width) {
-    vec2 q = p / spacing;
-    vec2 w = max(fwidth(q), vec2(1e-4));
-    vec2 d = abs(fract(q + 0.5) - 0.5) - 0.5 * width / spacing;
-    vec2 l = 1.0 - clamp(d / w + 0.5, 0.0, 1.0);
-    return max(l.x, l.y) * Detail(p, 1.0 / spacing);
-}
-// The floor's top: the theme's material drawn in world metres, so it lies still under moving bodies.
+// The floor's top: the theme's material in world metres, so it lies still under moving bodies,
+// varied over tens of metres by the soft noise so its repeats do not show.
 vec3 GroundAlbedo(vec2 p) {
-    vec3 base = ToLinear(uGroundColor);
-    float broad = Noise(p * 0.23) * 0.6 + Noise(p * 0.71) * 0.4;
-    if (uGroundPattern == 0) {  // grass: mown patches and tufts, drier where the broad noise is high
-        float tuft = mix(0.5, Noise(p * 6.3), Detail(p, 6.3));
-        vec3 dry = base * vec3(1.25, 1.1, 0.7);
-        return mix(base, dry, smoothstep(0.45, 0.8, broad)) * (0.82 + 0.3 * tuft)
-               * mix(1.0, 0.93, step(0.5, fract(p.x * 0.25)) * Detail(p, 0.5));
-    }
-    if (uGroundPattern == 1) {  // concrete: slabs with seams, stains and grit
-        float grit = mix(0.5, Noise(p * 11.0), Detail(p, 11.0));
-        vec2 slab = floor(p / 3.0);
-        float tone = 0.92 + 0.1 * Hash(slab) - 0.1 * smoothstep(0.55, 0.9, broad);
-        return base * tone * (0.93 + 0.12 * grit) * (1.0 - 0.45 * Seams(p, 3.0, 0.05));
-    }
-    if (uGroundPattern == 2) {  // sand: wind ripples and grains
-        float ripple = sin(p.x * 4.0 + p.y * 1.4 + broad * 9.0) * Detail(p, 1.3);
-        float grain = mix(0.5, Noise(p * 17.0), Detail(p, 17.0));
-        return base * (0.93 + 0.09 * ripple + 0.12 * (grain - 0.5)) * mix(1.0, 0.9, smoothstep(0.5, 0.9, broad));
-    }
-    if (uGroundPattern == 3) {  // wood: staggered planks with grain
-        float row = floor(p.y / 0.32);
-        float along = p.x + Hash(vec2(row, 3.0)) * 2.4;
-        float plank = floor(along / 2.4);
-        float tone = 0.82 + 0.3 * Hash(vec2(row, plank));
-        float grain = Noise(vec2(along * 1.3, p.y * 22.0)) * Detail(p, 22.0);
-        vec2 edge = vec2(along / 2.4, p.y / 0.32);
-        vec2 w = max(fwidth(edge), vec2(1e-4));
-        vec2 d = abs(fract(edge + 0.5) - 0.5) - vec2(0.006, 0.03);
-        vec2 l = (1.0 - clamp(d / w + 0.5, 0.0, 1.0)) * Detail(p, 3.0);
-        return base * tone * (0.9 + 0.18 * grain) * (1.0 - 0.5 * max(l.x, l.y));
-    }
-    // snow: soft drifts with a blue tint in the hollows
-    float drift = smoothstep(0.2, 0.8, broad);
-    float crust = mix(0.5, Noise(p * 8.0), Detail(p, 8.0));
-    return base * mix(vec3(0.86, 0.9, 1.0), vec3(1.0), drift) * (0.97 + 0.05 * crust);
+    vec3 detail = texture(uGroundTexture, p / uGroundTile).rgb * 2.0;
+    float broad = texture(uNoise, p * 0.021).r;
+    return ToLinear(uGroundColor) * detail * mix(0.8, 1.15, broad);
 }
 // A filmic curve: highlights roll off instead of clipping, the midtones keep their contrast.
 vec3 Filmic(vec3 x) {
@@ -212,7 +164,7 @@ void main() {
                + rim * (uSkyFill + uLightColor * 0.35) * mix(albedo, vec3(0.5), 0.5);
     // Toned into display colours first, then hazed toward the sky's horizon there: far surfaces
     // meet the sky behind them without a seam.
-    color = mix(ToDisplay(Filmic(color)), ToDisplay(uFogColor), fog);
+    color = mix(ToDisplay(Filmic(color)), uFogDisplay, fog);
     fragColor = vec4(color + dither, vColor.a);
 #else
     vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
@@ -260,13 +212,7 @@ uniform vec3 uHorizon;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uClouds;
-float SkyHash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float SkyNoise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(SkyHash(i), SkyHash(i + vec2(1.0, 0.0)), f.x),
-               mix(SkyHash(i + vec2(0.0, 1.0)), SkyHash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
+uniform sampler2D uNoise;
 #endif
 void main() {
     vec3 dir = normalize(uCameraRotation * vec3(vNdc * uTanHalf, 1.0));
@@ -279,8 +225,8 @@ void main() {
     // A few soft clouds on a plane high above, thinning toward the horizon.
     if (dir.y > 0.01 && uClouds > 0.0) {
         vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(3.7, 1.3);
-        float n = SkyNoise(p) * 0.55 + SkyNoise(p * 2.3 + 5.1) * 0.3 + SkyNoise(p * 5.2 + 1.7) * 0.15;
-        float cover = smoothstep(1.0 - uClouds * 0.75, 1.12 - uClouds * 0.6, n) * smoothstep(0.01, 0.22, dir.y);
+        float n = texture(uNoise, p * 0.09).r * 0.7 + texture(uNoise, p * 0.31 + 0.37).r * 0.3;
+        float cover = smoothstep(0.78 - uClouds * 0.4, 0.9 - uClouds * 0.3, n) * smoothstep(0.01, 0.22, dir.y);
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.9 + 0.25 * n) + uSunColor * pow(toSun, 4.0) * 0.2;
         c = mix(c, cloud, cover * 0.85);
     }
@@ -453,6 +399,9 @@ SceneRenderer::~SceneRenderer() {
     if (lineVbo_) gl::DeleteBuffers(1, &lineVbo_);
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    for (GLuint t : groundTex_)
+        if (t) glDeleteTextures(1, &t);
+    if (noiseTex_) glDeleteTextures(1, &noiseTex_);
     for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_})
         if (p) gl::DeleteProgram(p);
 }
@@ -482,6 +431,20 @@ bool SceneRenderer::Init(std::string& error) {
     cylinder_ = Upload(MakeCylinder(24));
     plane_ = Upload(MakePlane());
     gl::GenVertexArrays(1, &skyVao_);
+    {
+        constexpr int kNoiseSize = 128;
+        const std::vector<uint8_t> noise = MakeNoiseTexture(kNoiseSize);
+        glGenTextures(1, &noiseTex_);
+        glBindTexture(GL_TEXTURE_2D, noiseTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -508,6 +471,25 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     }
     return true;
+}
+
+GLuint SceneRenderer::GroundTexture(engine::GroundPattern pattern) {
+    const auto i = static_cast<size_t>(pattern);
+    if (i >= std::size(groundTex_)) return 0;
+    if (groundTex_[i]) return groundTex_[i];
+    constexpr int kGroundSize = 512;
+    const std::vector<uint8_t> texels = MakeGroundTexture(pattern, kGroundSize);
+    glGenTextures(1, &groundTex_[i]);
+    glBindTexture(GL_TEXTURE_2D, groundTex_[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kGroundSize, kGroundSize, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return groundTex_[i];
 }
 
 SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data, bool stretch) {
@@ -737,6 +719,10 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
         const Vec3 sun = FromDisplay(p.theme->sunColor);
         gl::Uniform3f(U(sky, "uSunColor"), sun.x, sun.y, sun.z);
         gl::Uniform1f(U(sky, "uClouds"), p.theme->clouds);
+        gl::ActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, noiseTex_);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::Uniform1i(U(sky, "uNoise"), 3);
     }
     gl::BindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -858,7 +844,17 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
         gl::Uniform3f(U(lit, "uSkyFill"), skyFill.x, skyFill.y, skyFill.z);
         gl::Uniform3f(U(lit, "uGroundFill"), groundFill.x, groundFill.y, groundFill.z);
         gl::Uniform3f(U(lit, "uGroundColor"), t.groundColor.r, t.groundColor.g, t.groundColor.b);
-        gl::Uniform1i(U(lit, "uGroundPattern"), static_cast<int>(t.ground));
+        gl::Uniform1f(U(lit, "uGroundTile"), GroundTileMetres(t.ground));
+        const Vec3 fogDisplay = Pow(palette_.fog, 1 / 2.2f);
+        gl::Uniform3f(U(lit, "uFogDisplay"), fogDisplay.x, fogDisplay.y, fogDisplay.z);
+        const GLuint ground = GroundTexture(t.ground);
+        gl::ActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, ground);
+        gl::ActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, noiseTex_);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::Uniform1i(U(lit, "uGroundTexture"), 2);
+        gl::Uniform1i(U(lit, "uNoise"), 3);
     }
     // Its own unit: WebGL refuses any draw whose plain sampler2D would meet this comparing
     // depth texture on unit 0 (the interface's panels, for one).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/desktop/Gl.h"
+#include "app/desktop/GroundTextures.h"
 #include "app/desktop/Mat4.h"
 #include "app/desktop/MeshGen.h"
 #include "app/desktop/ParticleRenderer.h"
@@ -123,6 +124,10 @@ private:
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;  // instances the instance buffer holds
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    // The themed look's textures: a ground per pattern, made the first time a level asks for it.
+    GLuint GroundTexture(engine::GroundPattern pattern);
+    GLuint groundTex_[5] = {};
+    GLuint noiseTex_ = 0;
     int shadowSize_ = 1024;
     float shadowTexelWorld_ = 0.03f;  // metres one shadow texel covers
     Mesh box_, cylinder_, plane_;

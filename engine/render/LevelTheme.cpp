@@ -16,10 +16,10 @@ constexpr Color ThemeHex(unsigned rgb) {
 const ThemeLook kThemeLooks[] = {
     // Meadow: a clear noon over grass.
     {ThemeHex(0x3f7fd6), ThemeHex(0xcfe3f2), ThemeHex(0xfff4e0), 1.05f, 52, -30, ThemeHex(0x9cc2ee), ThemeHex(0x6f7d52),
-     ThemeHex(0xc6dcee), 10, 45, 0.35f, GroundPattern::Grass, ThemeHex(0x5a8c3a)},
+     ThemeHex(0xc6dcee), 10, 45, 0.35f, GroundPattern::Grass, ThemeHex(0x6a8d48)},
     // Morning: a low golden sun over dewy grass.
     {ThemeHex(0x5d8fd0), ThemeHex(0xf3d9b8), ThemeHex(0xffd9a8), 1.0f, 28, 40, ThemeHex(0xa9bedf), ThemeHex(0x7d7350),
-     ThemeHex(0xe8d6c0), 9, 42, 0.5f, GroundPattern::Grass, ThemeHex(0x6e8a3c)},
+     ThemeHex(0xe8d6c0), 9, 42, 0.5f, GroundPattern::Grass, ThemeHex(0x788a46)},
     // Beach: a bright hot sky over sand.
     {ThemeHex(0x1f8fe0), ThemeHex(0xd9f1fb), ThemeHex(0xfffaf0), 1.12f, 62, -60, ThemeHex(0x9fd0f2), ThemeHex(0x9a8866),
      ThemeHex(0xd2ecf7), 12, 50, 0.2f, GroundPattern::Sand, ThemeHex(0xd6b984)},
@@ -30,8 +30,8 @@ const ThemeLook kThemeLooks[] = {
     {ThemeHex(0x4a86c8), ThemeHex(0xf0e2cc), ThemeHex(0xffe8c8), 1.0f, 40, -75, ThemeHex(0xa8bfdc), ThemeHex(0x8a6a48),
      ThemeHex(0xe6dccb), 9, 40, 0.3f, GroundPattern::Wood, ThemeHex(0xb47a48)},
     // Snow: a cold pale sky over snow.
-    {ThemeHex(0x7aa6d8), ThemeHex(0xe8f0f7), ThemeHex(0xf2f6ff), 0.95f, 38, -20, ThemeHex(0xb8cde8), ThemeHex(0xb0b8c4),
-     ThemeHex(0xe2eaf2), 8, 36, 0.55f, GroundPattern::Snow, ThemeHex(0xe9eef5)},
+    {ThemeHex(0x5f93d3), ThemeHex(0xd3e2f0), ThemeHex(0xf2f6ff), 0.85f, 38, -20, ThemeHex(0xa9c2e4), ThemeHex(0x9aa4b2),
+     ThemeHex(0xd0dcea), 8, 36, 0.55f, GroundPattern::Snow, ThemeHex(0xdde5ef)},
     // Dusk: the boss's evening, a purple sky with a low orange sun over dark stone.
     {ThemeHex(0x2e2f66), ThemeHex(0xf29a6a), ThemeHex(0xffb070), 1.1f, 16, 25, ThemeHex(0x6a6aa8), ThemeHex(0x6a4a46),
      ThemeHex(0xc98a78), 7, 34, 0.45f, GroundPattern::Concrete, ThemeHex(0x7a6a66)},
