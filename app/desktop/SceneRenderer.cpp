@@ -77,10 +77,9 @@ uniform float uNormalOffset;
 #ifdef THEMED
 uniform vec3 uSkyFill;
 uniform vec3 uGroundFill;
-uniform vec3 uGroundColor;
+uniform vec3 uGroundColor;  // linear
 uniform sampler2D uGroundTexture;  // the pattern's factors for the ground colour (halved)
 uniform float uGroundTile;         // metres of floor one repeat covers
-uniform sampler2D uNoise;
 uniform vec3 uFogDisplay;          // the haze in display colour
 #endif
 
@@ -95,12 +94,9 @@ float Checker(vec2 p) {
 }
 
 #ifdef THEMED
-// The floor's top: the theme's material in world metres, so it lies still under moving bodies,
-// varied over tens of metres by the soft noise so its repeats do not show.
+// The floor's top: the theme's material in world metres, so it lies still under moving bodies.
 vec3 GroundAlbedo(vec2 p) {
-    vec3 detail = texture(uGroundTexture, p / uGroundTile).rgb * 2.0;
-    float broad = texture(uNoise, p * 0.021).r;
-    return ToLinear(uGroundColor) * detail * mix(0.8, 1.15, broad);
+    return uGroundColor * texture(uGroundTexture, p / uGroundTile).rgb * 2.0;
 }
 // A filmic curve: highlights roll off instead of clipping, the midtones keep their contrast.
 vec3 Filmic(vec3 x) {
@@ -115,6 +111,13 @@ float Shadow(vec3 n) {
     vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+#ifdef THEMED
+    // Two bilinear comparisons across a diagonal: the soft edge of four at the cost the themed
+    // ground's texture needs.
+    float a = texture(uShadowMap, vec3(s.xy + vec2(-0.6, -0.6) * uShadowTexel, s.z - 0.0006));
+    float b = texture(uShadowMap, vec3(s.xy + vec2(0.6, 0.6) * uShadowTexel, s.z - 0.0006));
+    return 0.5 * (a + b);
+#else
     // Four bilinear comparisons a texel apart: a soft edge at a quarter of a 3 x 3 filter's cost.
     float sum = 0.0;
     for (int i = 0; i < 4; ++i) {
@@ -122,6 +125,7 @@ float Shadow(vec3 n) {
         sum += texture(uShadowMap, vec3(s.xy + o, s.z - 0.0006));
     }
     return sum * 0.25;
+#endif
 }
 
 void main() {
@@ -131,7 +135,7 @@ void main() {
     float smoothness = vSurface.x;
 #ifdef THEMED
     // The floor takes the theme's material on its top; its sides a darker plain of it.
-    if (vSurface.y > 0.5) albedo = mix(ToLinear(uGroundColor) * 0.7, GroundAlbedo(vWorld.xz), smoothstep(0.6, 0.9, n.y));
+    if (vSurface.y > 0.5) albedo = mix(uGroundColor * 0.7, GroundAlbedo(vWorld.xz), smoothstep(0.6, 0.9, n.y));
 #else
     // Tiles on the floor's top only; its sides stay plain.
     if (vSurface.y > 0.5) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
@@ -220,14 +224,18 @@ void main() {
     vec3 c = mix(uHorizon, uZenith, pow(up, 0.55));
 #ifdef THEMED
     float toSun = max(dot(dir, uToSun), 0.0);
+    // Powers by squaring: a handful of products where pow() costs logarithms per pixel.
+    float sun2 = toSun * toSun, sun4 = sun2 * sun2, sun8 = sun4 * sun4, sun64 = sun8 * sun8;
+    sun64 *= sun64;
+    sun64 *= sun64;
     // The sky brightens toward the sun, most near the horizon.
-    c += uSunColor * (pow(toSun, 6.0) * 0.18 + pow(toSun, 60.0) * 0.25) * (1.0 - 0.5 * up);
+    c += uSunColor * (sun4 * sun2 * 0.18 + sun64 * 0.25) * (1.0 - 0.5 * up);
     // A few soft clouds on a plane high above, thinning toward the horizon.
     if (dir.y > 0.01 && uClouds > 0.0) {
         vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(3.7, 1.3);
-        float n = texture(uNoise, p * 0.09).r * 0.7 + texture(uNoise, p * 0.31 + 0.37).r * 0.3;
+        float n = texture(uNoise, p * 0.09).r;
         float cover = smoothstep(0.78 - uClouds * 0.4, 0.9 - uClouds * 0.3, n) * smoothstep(0.01, 0.22, dir.y);
-        vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.9 + 0.25 * n) + uSunColor * pow(toSun, 4.0) * 0.2;
+        vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.9 + 0.25 * n) + uSunColor * sun4 * 0.2;
         c = mix(c, cloud, cover * 0.85);
     }
     // The sun's disc with a soft edge.
@@ -440,7 +448,7 @@ bool SceneRenderer::Init(std::string& error) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl::GenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -485,7 +493,7 @@ GLuint SceneRenderer::GroundTexture(engine::GroundPattern pattern) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kGroundSize, kGroundSize, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl::GenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -843,18 +851,16 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
         const Vec3 skyFill = FromDisplay(t.skyFill), groundFill = FromDisplay(t.groundFill);
         gl::Uniform3f(U(lit, "uSkyFill"), skyFill.x, skyFill.y, skyFill.z);
         gl::Uniform3f(U(lit, "uGroundFill"), groundFill.x, groundFill.y, groundFill.z);
-        gl::Uniform3f(U(lit, "uGroundColor"), t.groundColor.r, t.groundColor.g, t.groundColor.b);
+        const Vec3 groundColor = FromDisplay(t.groundColor);
+        gl::Uniform3f(U(lit, "uGroundColor"), groundColor.x, groundColor.y, groundColor.z);
         gl::Uniform1f(U(lit, "uGroundTile"), GroundTileMetres(t.ground));
         const Vec3 fogDisplay = Pow(palette_.fog, 1 / 2.2f);
         gl::Uniform3f(U(lit, "uFogDisplay"), fogDisplay.x, fogDisplay.y, fogDisplay.z);
         const GLuint ground = GroundTexture(t.ground);
         gl::ActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, ground);
-        gl::ActiveTexture(GL_TEXTURE3);
-        glBindTexture(GL_TEXTURE_2D, noiseTex_);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::Uniform1i(U(lit, "uGroundTexture"), 2);
-        gl::Uniform1i(U(lit, "uNoise"), 3);
     }
     // Its own unit: WebGL refuses any draw whose plain sampler2D would meet this comparing
     // depth texture on unit 0 (the interface's panels, for one).
