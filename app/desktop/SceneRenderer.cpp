@@ -134,8 +134,8 @@ void main() {
     vec3 albedo = ToLinear(vColor.rgb);
     float smoothness = vSurface.x;
 #ifdef THEMED
-    // The floor takes the theme's material on its top; its sides a darker plain of it.
-    if (vSurface.y > 0.5) albedo = mix(uGroundColor * 0.7, GroundAlbedo(vWorld.xz), smoothstep(0.6, 0.9, n.y));
+    // The floor takes the theme's material on its top; its sides (a platform's) keep their colour.
+    if (vSurface.y > 0.5) albedo = mix(albedo, GroundAlbedo(vWorld.xz), smoothstep(0.6, 0.9, n.y));
 #else
     // Tiles on the floor's top only; its sides stay plain.
     if (vSurface.y > 0.5) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
