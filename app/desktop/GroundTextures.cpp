@@ -97,7 +97,7 @@ Rgb GroundAt(GroundPattern pattern, float u, float v, float x, float y) {
         case GroundPattern::Snow: {
             const float drift = Smoothstep(0.25f, 0.8f, TiledNoise(u, v, 3, 15) * 0.7f + TiledNoise(u, v, 9, 16) * 0.3f);
             const float crust = TiledNoise(u, v, 48, 17);
-            return Mix({0.86f, 0.9f, 1.f}, {1, 1, 1}, drift) * (0.96f + 0.06f * crust);
+            return Mix({0.8f, 0.86f, 0.98f}, {1.04f, 1.04f, 1.04f}, drift) * (0.95f + 0.08f * crust);
         }
     }
     return {1, 1, 1};

@@ -31,7 +31,7 @@ const ThemeLook kThemeLooks[] = {
      ThemeHex(0xe6dccb), 9, 40, 0.3f, GroundPattern::Wood, ThemeHex(0xb47a48)},
     // Snow: a cold pale sky over snow.
     {ThemeHex(0x5f93d3), ThemeHex(0xd3e2f0), ThemeHex(0xf2f6ff), 0.8f, 38, -20, ThemeHex(0xa3bde2), ThemeHex(0x8f99a8),
-     ThemeHex(0xd0dcea), 8, 36, 0.55f, GroundPattern::Snow, ThemeHex(0xd0d9e5)},
+     ThemeHex(0xd0dcea), 8, 36, 0.55f, GroundPattern::Snow, ThemeHex(0xc4cedb)},
     // Dusk: the boss's evening, a purple sky with a low orange sun over dark stone.
     {ThemeHex(0x2e2f66), ThemeHex(0xf29a6a), ThemeHex(0xffb070), 1.1f, 16, 25, ThemeHex(0x6a6aa8), ThemeHex(0x6a4a46),
      ThemeHex(0xe39478), 7, 34, 0.45f, GroundPattern::Concrete, ThemeHex(0x7a6a66)},
