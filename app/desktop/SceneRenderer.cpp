@@ -152,7 +152,6 @@ void main() {
     float shadow = mix(1.0, Shadow(n), smoothstep(-0.35, 0.1, nl));
     float sky = n.y * 0.5 + 0.5;
     vec3 halfway = normalize(uToLight + toEye);
-    float gloss = exp2(3.0 + 7.0 * smoothness);
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPosition));
 #ifdef THEMED
@@ -172,6 +171,7 @@ void main() {
     fragColor = vec4(color + dither, vColor.a);
 #else
     vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
+    float gloss = exp2(3.0 + 7.0 * smoothness);
     float specular = pow(max(dot(n, halfway), 0.0), gloss) * smoothness * 0.45 * step(0.0, nl);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.35;
     vec3 color = albedo * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow

@@ -1,6 +1,8 @@
 #pragma once
 // The 3D pass: a sky, then every draw item lit by the scene's sun and ambient with soft wrap
 // lighting, a hemisphere fill, a rim and a shadow map, fading into the horizon with distance.
+// The themed look (the default) takes the sky, sun, haze and ground material from the level's
+// theme and tones the result filmically; the basic look is the first one, kept to compare.
 // One mesh per shape and level of detail (capsules of every proportion share one), drawn with
 // instancing: one draw per mesh in each pass, the items' placements and looks in a buffer.
 #include <cstdint>
