@@ -24,15 +24,25 @@ int DefaultPhysicsThreads() {
 }
 
 int UsePhysicsThreads(int threads) {
-    static btITaskScheduler* scheduler = nullptr;
+    // One scheduler per thread count: a scheduler's count cannot change safely while its workers
+    // may still be looking for work (they read its job queues as it rebuilds them), so a world
+    // with another count switches schedulers instead, which Bullet allows between steps. Never
+    // freed: their workers sleep between steps and live as long as the process.
+    static btITaskScheduler* schedulers[BT_MAX_THREAD_COUNT + 1] = {};
     if (threads <= 1) return 1;
+    threads = std::min(threads, static_cast<int>(BT_MAX_THREAD_COUNT));
+    btITaskScheduler*& scheduler = schedulers[threads];
     if (!scheduler) {
-        // Never freed: its workers sleep between steps and live as long as the process.
         scheduler = btCreateDefaultTaskScheduler();
         if (!scheduler) return 1;  // a Bullet built without BT_THREADSAFE
+        // Before its first job: no worker looks at the queues yet.
+        scheduler->setNumThreads(threads);
+    }
+    if (btITaskScheduler* current = btGetTaskScheduler(); current != scheduler) {
+        // The previous scheduler's workers stop spinning for work they will not get.
+        if (current) current->sleepWorkerThreadsHint();
         btSetTaskScheduler(scheduler);
     }
-    if (scheduler->getNumThreads() != threads) scheduler->setNumThreads(threads);
     return scheduler->getNumThreads();
 }
 

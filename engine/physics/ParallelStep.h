@@ -12,10 +12,10 @@ namespace engine::physics {
 /// at least 1.
 int DefaultPhysicsThreads();
 
-/// Points Bullet's task scheduler at `threads` threads (the calling thread among them), creating
-/// it on first use. Bullet has one scheduler per process, so each world sets its own count
-/// before it steps. Answers the count in use, which may be lower than asked when the scheduler
-/// has fewer threads. Call from the thread that steps the worlds.
+/// Makes Bullet's task scheduler one of `threads` threads (the calling thread among them),
+/// creating it on first use. Bullet uses one scheduler at a time for the whole process, so each
+/// world makes its own count current before it steps. Answers the count in use, which is lower
+/// than asked when the machine has fewer threads. Call from the thread that steps the worlds.
 int UsePhysicsThreads(int threads);
 
 /// Bullet's multi-threaded dispatcher finds each pair's contacts on whichever worker takes the
