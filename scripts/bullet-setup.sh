@@ -6,7 +6,7 @@
 # three libraries the engine links are built: LinearMath, BulletCollision, BulletDynamics.
 #
 # Prints nothing when the library is ready. CMake reads the prefix from
-# ~/.cache/ragdoll-bullet/current (or RAGDOLL_BULLET_PREFIX).
+# ~/.cache/ragdoll-bullet/current (or RAGDOLL_BULLET_PREFIX); RAGDOLL_BULLET_CACHE moves the cache.
 set -euo pipefail
 JOBS=${JOBS:-4}
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
