@@ -1,5 +1,8 @@
 #include "game/audio_fx/ImpactLimiter.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Float noise on step times (n * 0.02 in doubles) must not hold a play back by a whole step.
 constexpr double kTimeSlack = 1e-6;
@@ -10,17 +13,23 @@ bool SharesBody(const ImpactLimiter::Impact& a, const ImpactLimiter::Impact& b) 
 }
 }  // namespace
 
-void ImpactLimiter::Begin(double now) {
-    now_ = now;
-    chosen_ = 0;
-    budget_ = settings_.maxImpacts - PlayedInWindow();
+void ImpactLimiter::SetSettings(const Settings& settings) {
+    settings_ = settings;
+    tokens_ = settings.maxImpacts;
+    started_ = false;
 }
 
-int ImpactLimiter::PlayedInWindow() const {
-    int n = 0;
-    for (const Play& p : recent_) n += now_ - p.at < settings_.window - kTimeSlack;
-    return n;
+void ImpactLimiter::Begin(double now) {
+    if (started_ && now > now_ && settings_.window > 0)
+        tokens_ = std::min<double>(settings_.maxImpacts, tokens_ + (now - now_) * settings_.maxImpacts / settings_.window);
+    started_ = true;
+    now_ = now;
+    chosen_ = 0;
 }
+
+int ImpactLimiter::Available() const { return static_cast<int>(std::floor(tokens_ + kTimeSlack)); }
+
+int ImpactLimiter::Budget() const { return std::min(Available(), kMaxChosen); }
 
 bool ImpactLimiter::Recent(uint64_t key) const {
     if (key == 0) return false;
@@ -56,4 +65,5 @@ void ImpactLimiter::Offer(const Impact& impact) {
 void ImpactLimiter::Played(const Impact& impact) {
     recent_[static_cast<size_t>(next_)] = {now_, impact.keyA, impact.keyB};
     next_ = (next_ + 1) % kMaxRecent;
+    tokens_ = std::max(0.0, tokens_ - 1);
 }

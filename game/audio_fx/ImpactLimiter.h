@@ -1,8 +1,10 @@
 #pragma once
 // Chooses which of a physics step's impacts are heard, so a pile of bodies landing at once makes
-// a few clear hits instead of a roar: at most `maxImpacts` within any `window` seconds, at most
-// one per body (a ragdoll counts as one body) within `bodyInterval` seconds, and within a step
-// the loudest first. Fixed storage: nothing here allocates after construction.
+// a few clear hits instead of a roar: at most `maxImpacts` at once, after which the budget comes
+// back at `maxImpacts` per `window` seconds (a bucket: a pile that keeps tumbling is heard as a
+// steady patter, never more than maxImpacts + maxImpacts * t / window in any t seconds); at most
+// one per body (a ragdoll counts as one body) within `bodyInterval` seconds; within a step, the
+// loudest first. Fixed storage: nothing here allocates after construction.
 #include <array>
 #include <cstdint>
 
@@ -13,11 +15,11 @@ class ImpactLimiter {
 public:
     /// Kept at once while a step is chosen; the most a step can play.
     static constexpr int kMaxChosen = 16;
-    /// Plays remembered for the window and the per-body interval.
+    /// Plays remembered for the per-body interval.
     static constexpr int kMaxRecent = 128;
 
     struct Settings {
-        /// Impacts heard within any `window` seconds (1 to kMaxChosen).
+        /// Impacts heard at once (1 to kMaxChosen), and the seconds in which as many more are allowed.
         int maxImpacts = 6;
         float window = 0.25f;
         /// Seconds before the same body is heard again.
@@ -34,7 +36,8 @@ public:
         engine::Vec3 point;
     };
 
-    void SetSettings(const Settings& settings) { settings_ = settings; }
+    /// New settings; the budget starts full.
+    void SetSettings(const Settings& settings);
     const Settings& GetSettings() const { return settings_; }
 
     /// Starts choosing among the impacts of the step at `now` (seconds, never going back).
@@ -48,14 +51,14 @@ public:
     /// The impacts kept, loudest first.
     int ChosenCount() const { return chosen_; }
     const Impact& Chosen(int i) const { return kept_[static_cast<size_t>(i)]; }
-    /// Records that `impact` was played at the step's time.
+    /// Records that `impact` was played at the step's time; it spends one of the budget.
     void Played(const Impact& impact);
-    /// Impacts played within the window ending now.
-    int PlayedInWindow() const;
+    /// Impacts that may be played now (as of the last Begin, less those played since).
+    int Available() const;
 
 private:
     bool Recent(uint64_t key) const;
-    int Budget() const { return budget_ < kMaxChosen ? budget_ : kMaxChosen; }
+    int Budget() const;
 
     struct Play {
         double at = -1e9;
@@ -67,6 +70,7 @@ private:
     std::array<Play, kMaxRecent> recent_{};
     int next_ = 0;  // where the next play is written in recent_
     int chosen_ = 0;
-    int budget_ = 0;
+    double tokens_ = 0;  // the budget, refilled by time and spent by plays
     double now_ = 0;
+    bool started_ = false;
 };

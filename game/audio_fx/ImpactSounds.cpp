@@ -193,16 +193,22 @@ void ImpactSounds::Hear() {
     // The same switches as every other sound effect.
     if (Kestrelan::Tools::GlobalPrefs::Sound() == 0 || !SoundsController::SoundEffects()) return;
     const engine::Camera* camera = engine::Camera::Main();
+    // Impacts that overlap share the loudness: n at once sound sqrt(n) times as loud as one, so
+    // a pile is full but not a wall, and the mixer's limiter is not left to duck everything.
+    int ringing = 0;
+    for (int i = 0; i < voiceCount_; ++i)
+        if (const engine::AudioSource* v = voices_[static_cast<size_t>(i)].Get(); v && v->IsPlaying()) ++ringing;
+    const float crowd = 1 / std::sqrt(static_cast<float>(std::min(voiceCount_, ringing + limiter_.ChosenCount())));
     for (int i = 0; i < limiter_.ChosenCount(); ++i) {
         const ImpactLimiter::Impact& impact = limiter_.Chosen(i);
-        if (PlayImpact(impact, camera)) {
+        if (PlayImpact(impact, camera, crowd)) {
             limiter_.Played(impact);
             ++played_;
         }
     }
 }
 
-bool ImpactSounds::PlayImpact(const ImpactLimiter::Impact& impact, const engine::Camera* camera) {
+bool ImpactSounds::PlayImpact(const ImpactLimiter::Impact& impact, const engine::Camera* camera, float share) {
     engine::AudioClip* clip = nullptr;
     float volume = 1, pitch = 1;
     if (impact.kind == ImpactKind::Metal) {
@@ -219,7 +225,7 @@ bool ImpactSounds::PlayImpact(const ImpactLimiter::Impact& impact, const engine:
     if (!clip) return false;
     const float hard = Hardness(impact.impulse, minImpulse, fullImpulse);
     const Placement place = Place(camera, impact.point, referenceDistance, rolloff, panWidth);
-    volume *= (softestVolume + (1 - softestVolume) * hard) * place.gain;
+    volume *= (softestVolume + (1 - softestVolume) * hard) * place.gain * share;
     engine::AudioSource* voice = TakeVoice(volume);
     if (!voice) return false;
     voice->clip = clip;

@@ -2,7 +2,8 @@
 // Impact sounds from the physics contacts of the scene: every new contact whose impulse passes
 // `minImpulse` is a candidate; what was hit picks the sound (the ground, a prop, another body,
 // metal: see ImpactSurface), the impulse its volume and pitch, and the main camera its stereo
-// pan (where it is in the view) and its distance fade. ImpactLimiter keeps a pile quiet.
+// pan (where it is in the view) and its distance fade. ImpactLimiter keeps a pile from roaring,
+// and impacts sounding together share their loudness (n of them are sqrt(n) times one).
 //
 // It plays on its own small set of voices, beside the sounds controller's one-shot pool, and it
 // honours the same switches: nothing plays while the Sound setting is 0 or the controller's
@@ -47,7 +48,7 @@ public:
     float softPitch = 0.9f;
     float hardPitch = 1.12f;
 
-    /// See ImpactLimiter.
+    /// Impacts heard at once, and the seconds in which the budget comes back (see ImpactLimiter).
     int maxImpacts = 6;
     float window = 0.25f;
     float bodyInterval = 0.2f;
@@ -92,7 +93,8 @@ public:
     engine::AudioSource* Voice(int i) const { return voices_[static_cast<size_t>(i)].Get(); }
 
 private:
-    bool PlayImpact(const ImpactLimiter::Impact& impact, const engine::Camera* camera);
+    // `share`: the part of its loudness left to it by the impacts sounding with it.
+    bool PlayImpact(const ImpactLimiter::Impact& impact, const engine::Camera* camera, float share);
     engine::AudioSource* TakeVoice(float volume);
 
     ImpactLimiter limiter_;

@@ -140,7 +140,7 @@ protected:
     }
 };
 
-TEST_P(ImpactPileTest, APileLandingAtOncePlaysAtMostMaxImpactsPerWindow) {
+TEST_P(ImpactPileTest, APileLandingAtOncePlaysAtMostMaxImpacts) {
     constexpr int kMax = 4;
     MakeImpacts(kMax);
     const PileCase& c = GetParam();
@@ -157,18 +157,15 @@ TEST_P(ImpactPileTest, APileLandingAtOncePlaysAtMostMaxImpactsPerWindow) {
             Box(at, 1.5f);
         }
     }
-    // The first landing opens a window of 0.25 s in which at most kMax are heard.
     int frames = 0;
     while (impacts->ImpactsPlayed() == 0 && frames++ < 120) Frames(1);
     ASSERT_GT(impacts->ImpactsPlayed(), 0) << "the pile lands";
-    const double firstHeard = static_cast<double>(frames) / 60;
-    GetEngine().Advance(0.2);
     EXPECT_EQ(impacts->ImpactsPlayed(), kMax) << c.count << " landing at once play the " << kMax << " loudest";
-    EXPECT_LE(static_cast<int>(PlayingVoices().size()), kMax);
-    GetEngine().Advance(1.5);
-    // Limbs settling and boxes rocking may be heard again later, never more than the limit allows.
-    const int windows = static_cast<int>(std::ceil((1.7 + 1.0 / 60) / 0.25));
-    EXPECT_LE(impacts->ImpactsPlayed(), kMax * windows) << "first heard after " << firstHeard << " s";
+    // Then the budget comes back at kMax per 0.25 s, while the rest of the pile lands and settles.
+    constexpr double kMore = 1.5;
+    GetEngine().Advance(kMore);
+    EXPECT_LE(impacts->ImpactsPlayed(), kMax + static_cast<int>(kMax * (kMore + 1.0 / 60) / 0.25));
+    EXPECT_LE(static_cast<int>(PlayingVoices().size()), impacts->VoiceCount());
     EXPECT_LT(PinnedShare(), 0.001) << "a pile does not drive the mix into its ceiling";
 }
 
@@ -357,15 +354,16 @@ TEST_F(ImpactPlacementTest, PanFollowsTheViewAndVolumeTheDistance) {
 class ImpactLimiterTest : public ::testing::Test {
 protected:
     ImpactLimiter limiter;
+    // Three at once, three more every 0.25 s (one each 1/12 s); a body waits 0.2 s.
     ImpactLimiterTest() { limiter.SetSettings({3, 0.25f, 0.2f}); }
     static ImpactLimiter::Impact Hit(uint64_t a, uint64_t b, float impulse) { return {a, b, impulse, ImpactKind::Prop, {}}; }
-    std::vector<float> Step(double now, const std::vector<ImpactLimiter::Impact>& offers, bool play = true) {
+    std::vector<float> Step(double now, const std::vector<ImpactLimiter::Impact>& offers) {
         limiter.Begin(now);
         for (const auto& o : offers) limiter.Offer(o);
         std::vector<float> out;
         for (int i = 0; i < limiter.ChosenCount(); ++i) {
             out.push_back(limiter.Chosen(i).impulse);
-            if (play) limiter.Played(limiter.Chosen(i));
+            limiter.Played(limiter.Chosen(i));
         }
         return out;
     }
@@ -374,7 +372,7 @@ protected:
 TEST_F(ImpactLimiterTest, AStepKeepsItsLoudestUpToTheBudget) {
     EXPECT_EQ(Step(0, {Hit(1, 0, 5), Hit(2, 0, 9), Hit(3, 0, 7), Hit(4, 0, 8), Hit(5, 0, 6)}),
               (std::vector<float>{9, 8, 7}));
-    EXPECT_EQ(limiter.PlayedInWindow(), 3);
+    EXPECT_EQ(limiter.Available(), 0);
 }
 
 TEST_F(ImpactLimiterTest, OneImpactPerBodyInAStepTheLouderOne) {
@@ -383,7 +381,7 @@ TEST_F(ImpactLimiterTest, OneImpactPerBodyInAStepTheLouderOne) {
     EXPECT_EQ(Step(1, {Hit(0, 0, 5), Hit(0, 0, 6)}), (std::vector<float>{6, 5})) << "static pairs are never merged";
 }
 
-TEST_F(ImpactLimiterTest, ABodyWaitsItsIntervalAndEveryoneTheWindow) {
+TEST_F(ImpactLimiterTest, ABodyWaitsItsIntervalAndTheBudgetComesBackWithTime) {
     struct Case {
         double at;
         std::vector<ImpactLimiter::Impact> offers;
@@ -391,17 +389,29 @@ TEST_F(ImpactLimiterTest, ABodyWaitsItsIntervalAndEveryoneTheWindow) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {0.00, {Hit(1, 0, 10)}, {10}, "body 1 heard"},
+        {0.00, {Hit(1, 0, 10)}, {10}, "body 1 heard; two left"},
         {0.10, {Hit(1, 0, 50), Hit(2, 0, 5)}, {5}, "body 1 waits its 0.2 s, body 2 is free"},
         {0.12, {Hit(0, 1, 50)}, {}, "on either side of a pair"},
-        {0.20, {Hit(1, 0, 7), Hit(3, 0, 6), Hit(4, 0, 9)}, {9}, "room for one more in the window: the loudest"},
-        {0.24, {Hit(5, 0, 9)}, {}, "three within the last 0.25 s"},
-        {0.26, {Hit(1, 0, 9), Hit(6, 0, 8)}, {9}, "the first play has left the window, and body 1 is free"},
-        {0.36, {Hit(7, 0, 1), Hit(8, 0, 2)}, {2}, "the 0.10 play has left too"},
-        {0.50, {Hit(7, 0, 1), Hit(9, 0, 3)}, {3}, "one: the 0.26 and 0.36 plays are still in the window"},
-        {0.62, {Hit(8, 0, 2), Hit(10, 0, 1)}, {2, 1}, "two again, and body 8 of 0.36 is free"},
+        {0.20, {Hit(3, 0, 6), Hit(4, 0, 9), Hit(5, 0, 7), Hit(6, 0, 8)}, {9, 8, 7}, "back to the full three"},
+        {0.24, {Hit(7, 0, 9)}, {}, "spent: half a play has come back"},
+        {0.30, {Hit(7, 0, 9), Hit(8, 0, 8)}, {9}, "one play comes back every 1/12 s"},
+        {0.40, {Hit(1, 0, 3), Hit(9, 0, 2)}, {3}, "body 1 free again, the louder of the two"},
+        {0.46, {Hit(9, 0, 1)}, {1}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Step(c.at, c.offers), c.heard) << c.at << ": " << c.why;
+}
+
+TEST_F(ImpactLimiterTest, AStreamOfImpactsIsHeldToTheBudgetsRate) {
+    // Twenty new bodies hitting every 0.02 s step for two seconds.
+    int heard = 0;
+    uint64_t body = 1;
+    for (int step = 0; step <= 100; ++step) {
+        std::vector<ImpactLimiter::Impact> offers;
+        for (int i = 0; i < 20; ++i) offers.push_back(Hit(body++, 0, static_cast<float>(1 + i)));
+        heard += static_cast<int>(Step(step * 0.02, offers).size());
+    }
+    EXPECT_LE(heard, 3 + 12 * 2) << "three at once, then twelve a second";
+    EXPECT_GE(heard, 3 + 12 * 2 - 1);
 }
 
 TEST_F(ImpactLimiterTest, WouldTakeSkipsWhatCouldNotBeChosen) {
@@ -410,8 +420,8 @@ TEST_F(ImpactLimiterTest, WouldTakeSkipsWhatCouldNotBeChosen) {
     EXPECT_FALSE(limiter.WouldTake(5)) << "full, and no louder than the quietest kept";
     EXPECT_TRUE(limiter.WouldTake(5.5f));
     for (int i = 0; i < 3; ++i) limiter.Played(limiter.Chosen(i));
-    limiter.Begin(0.1);
-    EXPECT_FALSE(limiter.WouldTake(1000)) << "no budget left in the window";
+    limiter.Begin(0.05);
+    EXPECT_FALSE(limiter.WouldTake(1000)) << "no budget yet";
 }
 
 }  // namespace
