@@ -85,8 +85,8 @@ void ReportRecovery(const StoreRecovery& r, const std::filesystem::path& path) {
     LogError("the store '" + path.string() + "' was damaged (" + r.cause + "); it is kept as '" +
              r.damagedCopy.string() + "' and the game goes on with a fresh store holding the " +
              std::to_string(r.salvaged) + " values that could still be read");
-    notice = "The save was damaged: " + std::to_string(r.salvaged) +
-             " values recovered, the old file kept";
+    // Short enough for the notice bar of a phone-sized window.
+    notice = "Save was damaged: " + std::to_string(r.salvaged) + " values recovered";
 }
 
 void Check(StoreResult result) {

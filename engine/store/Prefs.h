@@ -68,8 +68,8 @@ public:
     static std::string UnsavedReason();
     /// Tries again to write the unsaved values; every setter also does this first.
     static void RetryUnsaved();
-    /// A short line for the player about the open store ("The save was damaged: 12 values
-    /// recovered, the old file kept"); empty when there is nothing to tell.
+    /// A short line for the player about the open store ("Save was damaged: 12 values
+    /// recovered"); empty when there is nothing to tell.
     static std::string Notice();
 };
 

@@ -125,11 +125,13 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     // last committed state; NORMAL keeps that for process crashes without an fsync per record.
     if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=NORMAL;"))
         return fail("journal");
+    // Sent records need not be zeroed on disk (some builds of SQLite do it by default): that
+    // would write every page of a deleted batch into the log again.
+    Exec(db_, "PRAGMA secure_delete=FAST;");
     if (!Exec(db_, kSchema)) return fail("schema");
     // The byte cap in pages: an eighth (at least 16 pages) for the log, the rest for the
-    // database. The log is folded back at a quarter of its share (by the sender when there is
-    // one), at half of it by the appender whatever the sender does, which leaves the other half
-    // for the frames of one transaction; it is cut back whenever it starts over.
+    // database. KeepLogSmall folds the log back before it outgrows its share; it is cut back
+    // to half of it whenever it starts over.
     pageSize_ = std::max<int64_t>(512, QueryInt(db_, "PRAGMA page_size"));
     const int64_t pages = settings_.maxBytes / pageSize_;
     logPages_ = std::max<int64_t>(16, pages / 8);
@@ -154,7 +156,7 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
                             nullptr) != SQLITE_OK)
             return fail("open for sending");
         sqlite3_busy_timeout(senderDb_, 2000);
-        Exec(senderDb_, "PRAGMA synchronous=NORMAL;");
+        Exec(senderDb_, "PRAGMA synchronous=NORMAL; PRAGMA secure_delete=FAST;");
         Exec(senderDb_, logLimit.c_str());
         sqlite3_wal_hook(senderDb_, &AnalyticsOutbox::OnWalCommit, this);
     }
@@ -237,7 +239,10 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
             const AppendStep step = TryInsert(serviceName, line, drop, removed, why);
             if (step == AppendStep::Stored) break;
             if (step == AppendStep::NoRoom && drop < count_) {
-                drop = std::min(count_, drop + std::max<int64_t>(1, (drop - over) / 4));
+                // At the cap each page-needing record tends to need as many as the last one.
+                const int64_t more = drop == over ? std::max<int64_t>(1, roomDrop_)
+                                                  : std::max<int64_t>(1, (drop - over) / 4);
+                drop = std::min(count_, drop + more);
                 continue;
             }
             if (step == AppendStep::DiskFull && !logRestarted) {
@@ -257,6 +262,7 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
             engine::Log::Error("analytics outbox: record not kept: " + why);
             return engine::Result<int64_t>::Fail("analytics outbox: record not kept: " + why);
         }
+        if (drop > over) roomDrop_ = drop - over;
         dropped_ += removed;
         droppedSinceLog_ += removed;
         wasEmpty = count_ == 0;
@@ -429,10 +435,19 @@ bool AnalyticsOutbox::KeepLogSmall() {
         }
         return false;
     }
-    if (frames < logPages_ / 4) return false;
+    // The frames one append may add (the record's page, a split, the sequence, the drop
+    // counter, pages freed by dropping): the log is folded back before it gets that close to
+    // its share.
+    constexpr int64_t oneAppend = 12;
+    const int64_t hard = logPages_ - oneAppend;
+    if (!sender_.joinable()) {
+        if (frames >= hard / 2) Checkpoint(db_);
+        return false;
+    }
     // The sender folds the log back off the main thread, unless it has not done so by the time
-    // the log reaches half its share (a burst of records, a checkpoint of its own running).
-    if (sender_.joinable() && frames < logPages_ / 2) {
+    // the log is nearly full (a burst of records while it posts or checkpoints).
+    if (frames < hard / 2) return false;
+    if (frames < hard) {
         checkpointWanted_ = true;
         return true;
     }

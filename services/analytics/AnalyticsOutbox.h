@@ -213,6 +213,9 @@ private:
     int64_t dbPages_ = 0;
     int64_t logPages_ = 0;
     bool diskLow_ = false;
+    // How many of the oldest the last record short of room needed dropped: the first guess
+    // for the next one.
+    int64_t roomDrop_ = 0;
     int64_t jsonLinesSkipped_ = 0;
     // Frames in the log after the last commit of either connection (set by SQLite's WAL hook).
     std::atomic<int> logFrames_{0};

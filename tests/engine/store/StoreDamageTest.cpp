@@ -266,8 +266,7 @@ TEST_F(PrefsDamageTest, TheGameGoesOnWithTheSalvagedProgressAndSaysSo) {
     EXPECT_TRUE(log.Contains("it is kept as '" + copies[0].string() + "'"));
     const std::size_t salvaged = texts.size() + 3 - static_cast<std::size_t>(lost);
     EXPECT_TRUE(log.Contains("holding the " + std::to_string(salvaged) + " values"));
-    EXPECT_EQ(Prefs::Notice(),
-              "The save was damaged: " + std::to_string(salvaged) + " values recovered, the old file kept");
+    EXPECT_EQ(Prefs::Notice(), "Save was damaged: " + std::to_string(salvaged) + " values recovered");
 
     // Saved progress goes on in the fresh file; the next start has nothing to report.
     Prefs::SetInt("CurrenctLevel", 6);
