@@ -34,10 +34,11 @@ constexpr const char* hapticsKey = "HapticsState";
 constexpr const char* installYearKey = "InstallYear";
 constexpr const char* installDayKey = "InstallDay";
 
-// Levels are counted from 0 and every label and report adds 1: a stored level outside 0 to
-// 2^31 - 2 (a hand edit, a damaged file, an older build's overflow) reads as level 0, logged once,
-// rather than as "Lv -4". The stored value stays until the game next writes the key.
-constexpr int maxStoredLevel = std::numeric_limits<int>::max() - 1;
+// Levels are counted from 0: a negative stored level (a hand edit, a damaged file, an older
+// build's overflow) reads as level 0, logged once, rather than as "Lv -4"; one beyond 32 bits
+// already reads as the default in the store. The level cycle saturates at the top (AddClamped).
+// The stored value stays until the game next writes the key.
+constexpr int maxStoredLevel = std::numeric_limits<int>::max();
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);

@@ -623,6 +623,11 @@ void AnalyticsOutbox::Pump() {
 void AnalyticsOutbox::OnPumpAnswer(const Batch& batch, const HttpResponse& response) {
     posting_ = false;
     const bool ok = Acknowledge(batch, response, db_);
+    if (ok) {
+        // The deletes went into the log too, and no sender folds it back here.
+        std::lock_guard lock(dbMutex_);
+        (void)KeepLogSmall();
+    }
     std::lock_guard lock(wakeMutex_);
     AttemptEndedLocked(ok);
 }
