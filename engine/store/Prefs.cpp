@@ -156,6 +156,7 @@ StoreResult Prefs::OpenDefault() {
     if (!dir) {
         store.reset();
         writesFailing = false;
+        notice.clear();
         UseFallback(dir.error);
         return StoreResult{dir.error};
     }
@@ -172,7 +173,7 @@ void Prefs::Close() {
     notice.clear();
 }
 
-std::string Prefs::Notice() {
+const std::string& Prefs::Notice() {
     return notice;
 }
 

@@ -70,7 +70,7 @@ public:
     static void RetryUnsaved();
     /// A short line for the player about the open store ("Save was damaged: 12 values
     /// recovered"); empty when there is nothing to tell.
-    static std::string Notice();
+    static const std::string& Notice();
 };
 
 }  // namespace engine
