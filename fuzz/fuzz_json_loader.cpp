@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/Log.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace {
 engine::Engine& FuzzEngine() {

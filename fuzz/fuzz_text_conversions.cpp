@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/Utility.h"
+#include "game/startup/Utility.h"
 
 namespace {
 template <class F>

@@ -1,7 +1,7 @@
 // services::HttpClient for the browser: each request goes through the browser's fetch
 // (emscripten_fetch), whose callbacks already run on the main thread between frames, so no
 // worker threads exist. Replaces services/net/HttpClient.cpp in the web build.
-#include "net/HttpClient.h"
+#include "services/net/HttpClient.h"
 
 #include <emscripten/fetch.h>
 

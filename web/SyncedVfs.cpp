@@ -1,4 +1,4 @@
-#include "SyncedVfs.h"
+#include "web/SyncedVfs.h"
 
 #include <emscripten.h>
 #include <sqlite3.h>

@@ -1,11 +1,11 @@
 // desktop::Window for the browser: the page's canvas with a WebGL2 (OpenGL ES 3.0) context.
 // Replaces app/desktop/Window.cpp in the web build; the renderers above it are the desktop's.
-#include "desktop/Window.h"
+#include "app/desktop/Window.h"
 
 #include <SDL2/SDL.h>
 #include <emscripten/html5.h>
 
-#include "desktop/Gl.h"
+#include "app/desktop/Gl.h"
 
 namespace desktop {
 

@@ -1,11 +1,11 @@
-#include "common/AdDemo.h"
+#include "app/common/AdDemo.h"
 
-#include "ads/AdOverlay.h"
-#include "ads/AdsManager.h"
-#include "core/Engine.h"
-#include "core/Time.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
+#include "game/ads/AdOverlay.h"
+#include "game/ads/AdsManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(AdDemo);
 

@@ -3,8 +3,8 @@
 // (--ads demo=interstitial|rewarded|adbreak|mrec|test|consent).
 #include <string>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 class AdDemo : public engine::Component {
     COMPONENT(AdDemo)

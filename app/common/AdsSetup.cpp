@@ -1,15 +1,15 @@
-#include "common/AdsSetup.h"
+#include "app/common/AdsSetup.h"
 
 #include <cstdio>
 
-#include "ads/AdsManager.h"
-#include "common/AdDemo.h"
-#include "common/AppOptions.h"
-#include "common/ServicesSetup.h"
-#include "core/Engine.h"
-#include "scene/Scene.h"
-#include "startup/GameBoot.h"
-#include "store/Prefs.h"
+#include "game/ads/AdsManager.h"
+#include "app/common/AdDemo.h"
+#include "app/common/AppOptions.h"
+#include "app/common/ServicesSetup.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "game/startup/GameBoot.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 constexpr const char* kConsentKey = "AdConsent";  // 1 agreed, 2 declined

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdServices.h"
+#include "services/ads/AdServices.h"
 
 struct AppOptions;
 namespace engine {

@@ -1,9 +1,9 @@
-#include "common/AnalyticsSetup.h"
+#include "app/common/AnalyticsSetup.h"
 
 #include <cstdio>
 
-#include "net/HttpRequest.h"
-#include "platform/DataDir.h"
+#include "services/net/HttpRequest.h"
+#include "engine/platform/DataDir.h"
 
 AnalyticsRun StartAnalytics(const services::ServicesSettings& settings,
                             std::shared_ptr<engine::MainThreadQueue> pumpQueue) {

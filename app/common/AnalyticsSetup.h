@@ -4,8 +4,8 @@
 // <data dir>/analytics/<service>.jsonl.
 #include <memory>
 
-#include "analytics/AnalyticsOutbox.h"
-#include "hub/ServiceHub.h"
+#include "services/analytics/AnalyticsOutbox.h"
+#include "services/hub/ServiceHub.h"
 
 /// The outbox installed as the analytics sink while it lives.
 struct AnalyticsRun {

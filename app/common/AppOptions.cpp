@@ -1,10 +1,10 @@
-#include "common/AppOptions.h"
+#include "app/common/AppOptions.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "net/HttpRequest.h"
-#include "platform/DataDir.h"
+#include "services/net/HttpRequest.h"
+#include "engine/platform/DataDir.h"
 
 void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +

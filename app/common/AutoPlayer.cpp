@@ -1,19 +1,19 @@
-#include "common/AutoPlayer.h"
+#include "app/common/AutoPlayer.h"
 
-#include "common/BotAim.h"
+#include "app/common/BotAim.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/Engine.h"
-#include "core/EventManager.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "input/Input.h"
-#include "physics/components/RigidBody.h"
-#include "platform/Screen.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "render/Camera.h"
+#include "engine/core/Engine.h"
+#include "game/core/EventManager.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/platform/Screen.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/render/Camera.h"
 
 namespace {
 Level* CurrentLevel() {

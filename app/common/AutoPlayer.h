@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "common/bot/AdVerb.h"
-#include "common/bot/BotVerbs.h"
-#include "common/bot/ScreenVerb.h"
-#include "common/bot/PropVerb.h"
-#include "core/Object.h"
-#include "math/Vec3.h"
+#include "app/common/bot/AdVerb.h"
+#include "app/common/bot/BotVerbs.h"
+#include "app/common/bot/ScreenVerb.h"
+#include "app/common/bot/PropVerb.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Engine;

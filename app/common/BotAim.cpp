@@ -1,11 +1,11 @@
-#include "common/BotAim.h"
+#include "app/common/BotAim.h"
 
 #include <limits>
 
-#include "physics/components/Collider.h"
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
-#include "render/Camera.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/Camera.h"
 
 namespace {
 // The drag code's probe: its sphere radius and every layer but the UI's.

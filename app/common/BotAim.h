@@ -1,7 +1,7 @@
 #pragma once
 // What a press at a screen point would grab, asked the way the drag code asks it: the bot aims
 // only at limbs a player's finger would really take, not at ones hidden behind scenery.
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Camera;

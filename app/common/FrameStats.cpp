@@ -1,9 +1,9 @@
-#include "common/FrameStats.h"
+#include "app/common/FrameStats.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "core/Engine.h"
+#include "engine/core/Engine.h"
 
 void FrameStats::Record(const engine::Engine& engine, double renderMs, std::uint64_t renderAllocations) {
     const auto& t = engine.LastFrameTimings();

@@ -1,22 +1,22 @@
-#include "common/HeadlessRun.h"
+#include "app/common/HeadlessRun.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "common/AdsSetup.h"
-#include "common/AnalyticsSetup.h"
-#include "common/AppOptions.h"
-#include "common/AutoPlayer.h"
-#include "common/FrameStats.h"
-#include "common/LevelFollower.h"
-#include "common/ServicesSetup.h"
-#include "common/StartContent.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "startup/GameBoot.h"
-#include "store/Prefs.h"
+#include "app/common/AdsSetup.h"
+#include "app/common/AnalyticsSetup.h"
+#include "app/common/AppOptions.h"
+#include "app/common/AutoPlayer.h"
+#include "app/common/FrameStats.h"
+#include "app/common/LevelFollower.h"
+#include "app/common/ServicesSetup.h"
+#include "app/common/StartContent.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/startup/GameBoot.h"
+#include "engine/store/Prefs.h"
 
 int RunHeadless(const AppOptions& opt) {
     engine::Engine engine;

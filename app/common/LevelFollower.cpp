@@ -1,12 +1,12 @@
-#include "common/LevelFollower.h"
+#include "app/common/LevelFollower.h"
 
-#include "store/Prefs.h"
+#include "engine/store/Prefs.h"
 
 #include <cstdio>
 
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Time.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Time.h"
 
 using Kestrelan::Tools::GlobalPrefs;
 

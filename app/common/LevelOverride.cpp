@@ -1,11 +1,11 @@
-#include "common/LevelOverride.h"
+#include "app/common/LevelOverride.h"
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "scene/Scene.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/scene/Scene.h"
 
 bool UseLevelPrefab(engine::Engine& engine, const std::string& name, std::string& error) {
     LevelManager* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>(true);

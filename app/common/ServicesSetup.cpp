@@ -1,13 +1,13 @@
-#include "common/ServicesSetup.h"
+#include "app/common/ServicesSetup.h"
 
 #include <cstdio>
 
-#include "common/AppOptions.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "net/HttpRequest.h"
-#include "startup/GameBoot.h"
-#include "store/Prefs.h"
+#include "app/common/AppOptions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "services/net/HttpRequest.h"
+#include "game/startup/GameBoot.h"
+#include "engine/store/Prefs.h"
 
 std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, const AppOptions& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);

@@ -3,7 +3,7 @@
 // and the start scene: splash, or the game scene with --skip-startup.
 #include <memory>
 
-#include "hub/ServiceHub.h"
+#include "services/hub/ServiceHub.h"
 
 struct AppOptions;
 namespace engine {

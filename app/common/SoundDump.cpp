@@ -1,14 +1,14 @@
-#include "common/SoundDump.h"
+#include "app/common/SoundDump.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <set>
 
-#include "assets/AssetDatabase.h"
-#include "audio/AudioClip.h"
-#include "audio/Wav.h"
-#include "audio_fx/SoundsData.h"
-#include "core/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Wav.h"
+#include "game/audio_fx/SoundsData.h"
+#include "engine/core/Engine.h"
 
 int DumpSounds(const std::string& folder) {
     namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
-#include "common/StartContent.h"
+#include "app/common/StartContent.h"
 
-#include "core/Engine.h"
-#include "core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 std::string LoadStartScene(engine::Engine& engine, int index) {
     std::string errors;

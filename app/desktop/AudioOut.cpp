@@ -1,10 +1,10 @@
-#include "desktop/AudioOut.h"
+#include "app/desktop/AudioOut.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
-#include "audio/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace desktop {
 

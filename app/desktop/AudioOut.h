@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL_audio.h>
 
-#include "audio/AudioDevice.h"
+#include "engine/audio/AudioDevice.h"
 
 namespace desktop {
 

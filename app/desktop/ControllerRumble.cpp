@@ -1,4 +1,4 @@
-#include "desktop/ControllerRumble.h"
+#include "app/desktop/ControllerRumble.h"
 
 #include <SDL2/SDL.h>
 

@@ -3,7 +3,7 @@
 // strength and length per feedback kind; nothing when no controller is connected.
 #include <SDL2/SDL_gamecontroller.h>
 
-#include "haptics/Haptics.h"
+#include "services/haptics/Haptics.h"
 
 namespace desktop {
 

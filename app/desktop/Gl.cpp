@@ -1,4 +1,4 @@
-#include "desktop/Gl.h"
+#include "app/desktop/Gl.h"
 
 #include <SDL2/SDL_video.h>
 

@@ -1,11 +1,11 @@
-#include "desktop/InputBridge.h"
+#include "app/desktop/InputBridge.h"
 
 #include <SDL2/SDL_touch.h>
 
 #include <algorithm>
 
-#include "desktop/Window.h"
-#include "input/Input.h"
+#include "app/desktop/Window.h"
+#include "engine/input/Input.h"
 
 namespace desktop {
 

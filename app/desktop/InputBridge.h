@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Input;

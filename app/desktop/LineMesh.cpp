@@ -1,4 +1,4 @@
-#include "desktop/LineMesh.h"
+#include "app/desktop/LineMesh.h"
 
 #include <cmath>
 

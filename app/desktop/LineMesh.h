@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/Mat4.h"
+#include "app/desktop/Mat4.h"
 
 #include <cmath>
 #include <numbers>

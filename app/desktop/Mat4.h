@@ -3,8 +3,8 @@
 // engine's camera: +X right, +Y up, +Z forward (into the screen), so projections map +Z depth.
 #include <array>
 
-#include "math/Quat.h"
-#include "math/Vec3.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 namespace desktop {
 

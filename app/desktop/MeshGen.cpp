@@ -1,4 +1,4 @@
-#include "desktop/MeshGen.h"
+#include "app/desktop/MeshGen.h"
 
 #include <algorithm>
 #include <cmath>

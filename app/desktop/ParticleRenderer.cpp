@@ -1,7 +1,7 @@
-#include "desktop/ParticleRenderer.h"
+#include "app/desktop/ParticleRenderer.h"
 
-#include "desktop/SceneRenderer.h"
-#include "fx/ParticleSystem.h"
+#include "app/desktop/SceneRenderer.h"
+#include "engine/fx/ParticleSystem.h"
 
 namespace desktop {
 

@@ -4,9 +4,9 @@
 // sparks, shocks) on top, all tested against the scene's depth without writing it.
 #include <string>
 
-#include "desktop/Gl.h"
-#include "desktop/Mat4.h"
-#include "fx/ParticleDrawData.h"
+#include "app/desktop/Gl.h"
+#include "app/desktop/Mat4.h"
+#include "engine/fx/ParticleDrawData.h"
 
 namespace desktop {
 

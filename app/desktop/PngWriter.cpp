@@ -1,4 +1,4 @@
-#include "desktop/PngWriter.h"
+#include "app/desktop/PngWriter.h"
 
 #include <array>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "desktop/ReplayDraws.h"
+#include "app/desktop/ReplayDraws.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A decoded replay frame as the 3D pass draws it: items placed like the live ones, particles
 // built into quads facing the replay's camera.
-#include "desktop/SceneDraws.h"
-#include "fx/ParticleDrawData.h"
-#include "replay/ReplayRecorder.h"
+#include "app/desktop/SceneDraws.h"
+#include "engine/fx/ParticleDrawData.h"
+#include "engine/replay/ReplayRecorder.h"
 
 namespace desktop {
 

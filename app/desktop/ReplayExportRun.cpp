@@ -1,13 +1,13 @@
-#include "desktop/ReplayExportRun.h"
+#include "app/desktop/ReplayExportRun.h"
 
 #include <cstdio>
 #include <ctime>
 #include <system_error>
 
-#include "core/Log.h"
-#include "desktop/Screenshot.h"
-#include "desktop/Window.h"
-#include "platform/DataDir.h"
+#include "engine/core/Log.h"
+#include "app/desktop/Screenshot.h"
+#include "app/desktop/Window.h"
+#include "engine/platform/DataDir.h"
 
 namespace desktop {
 

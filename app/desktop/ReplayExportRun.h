@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "desktop/ReplayPlayer.h"
+#include "app/desktop/ReplayPlayer.h"
 
 namespace desktop {
 

@@ -1,14 +1,14 @@
-#include "desktop/ReplayPlayer.h"
+#include "app/desktop/ReplayPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "audio/AudioMixer.h"
-#include "desktop/ReplayDraws.h"
-#include "desktop/SceneRenderer.h"
-#include "desktop/UiRenderer.h"
-#include "desktop/Window.h"
+#include "engine/audio/AudioMixer.h"
+#include "app/desktop/ReplayDraws.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
 
 namespace desktop {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioDevice.h"
-#include "desktop/SceneDraws.h"
-#include "desktop/VideoExport.h"
-#include "fx/ParticleDrawData.h"
-#include "replay/ReplayPlayback.h"
+#include "engine/audio/AudioDevice.h"
+#include "app/desktop/SceneDraws.h"
+#include "app/desktop/VideoExport.h"
+#include "engine/fx/ParticleDrawData.h"
+#include "engine/replay/ReplayPlayback.h"
 
 namespace desktop {
 

@@ -1,11 +1,11 @@
-#include "desktop/SceneDraws.h"
+#include "app/desktop/SceneDraws.h"
 
 #include <cmath>
 
-#include "render/LineRenderer.h"
-#include "scene/SceneManager.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace desktop {
 

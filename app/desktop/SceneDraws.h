@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/Mat4.h"
-#include "render/MeshRenderer.h"
+#include "app/desktop/Mat4.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 class ParticleDrawData;

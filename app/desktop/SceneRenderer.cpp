@@ -1,17 +1,17 @@
-#include "desktop/SceneRenderer.h"
+#include "app/desktop/SceneRenderer.h"
 
-#include "desktop/LineMesh.h"
+#include "app/desktop/LineMesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "core/Engine.h"
-#include "core/Registry.h"
-#include "render/Camera.h"
-#include "render/VirtualCamera.h"
-#include "scene/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/Transform.h"
 
 namespace desktop {
 

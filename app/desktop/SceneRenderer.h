@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Gl.h"
-#include "desktop/Mat4.h"
-#include "desktop/MeshGen.h"
-#include "desktop/ParticleRenderer.h"
-#include "desktop/SceneDraws.h"
+#include "app/desktop/Gl.h"
+#include "app/desktop/Mat4.h"
+#include "app/desktop/MeshGen.h"
+#include "app/desktop/ParticleRenderer.h"
+#include "app/desktop/SceneDraws.h"
 
 namespace desktop {
 

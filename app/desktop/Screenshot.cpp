@@ -1,11 +1,11 @@
-#include "desktop/Screenshot.h"
+#include "app/desktop/Screenshot.h"
 
 #include <algorithm>
 #include <ctime>
 #include <vector>
 
-#include "desktop/Gl.h"
-#include "platform/DataDir.h"
+#include "app/desktop/Gl.h"
+#include "engine/platform/DataDir.h"
 
 namespace desktop {
 

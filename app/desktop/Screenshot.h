@@ -2,7 +2,7 @@
 // Saving what the window shows as a PNG file.
 #include <filesystem>
 
-#include "desktop/PngWriter.h"
+#include "app/desktop/PngWriter.h"
 
 namespace desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/TextCache.h"
+#include "app/desktop/TextCache.h"
 
 #include <SDL2/SDL_ttf.h>
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <utility>
 
-#include "desktop/Gl.h"
+#include "app/desktop/Gl.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -1,4 +1,4 @@
-#include "desktop/TextLayout.h"
+#include "app/desktop/TextLayout.h"
 
 namespace desktop {
 

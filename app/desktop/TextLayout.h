@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace desktop {
 

@@ -1,18 +1,18 @@
-#include "desktop/UiRenderer.h"
+#include "app/desktop/UiRenderer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
 
-#include "core/Engine.h"
-#include "desktop/TextLayout.h"
-#include "ui/Canvas.h"
-#include "ui/ScrollRect.h"
-#include "ui/ShineEffect.h"
-#include "ui/Picture.h"
-#include "ui/RectTransform.h"
-#include "ui/Text.h"
+#include "engine/core/Engine.h"
+#include "app/desktop/TextLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ShineEffect.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace desktop {
 

@@ -13,11 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/Gl.h"
-#include "desktop/Mat4.h"
-#include "desktop/TextCache.h"
-#include "desktop/TextLayout.h"
-#include "math/Vec3.h"
+#include "app/desktop/Gl.h"
+#include "app/desktop/Mat4.h"
+#include "app/desktop/TextCache.h"
+#include "app/desktop/TextLayout.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Graphic;

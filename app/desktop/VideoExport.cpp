@@ -1,4 +1,4 @@
-#include "desktop/VideoExport.h"
+#include "app/desktop/VideoExport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -8,7 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "desktop/Gl.h"
+#include "app/desktop/Gl.h"
 
 namespace desktop {
 

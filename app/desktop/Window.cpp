@@ -1,8 +1,8 @@
-#include "desktop/Window.h"
+#include "app/desktop/Window.h"
 
 #include <SDL2/SDL.h>
 
-#include "desktop/Gl.h"
+#include "app/desktop/Gl.h"
 
 namespace desktop {
 

@@ -1,8 +1,8 @@
 // Headless runner: the game loop on a virtual clock, without a window. It follows the level
 // cycle in plain log lines so a person (or a script) can see what happens.
-#include "common/AppOptions.h"
-#include "common/HeadlessRun.h"
-#include "common/SoundDump.h"
+#include "app/common/AppOptions.h"
+#include "app/common/HeadlessRun.h"
+#include "app/common/SoundDump.h"
 
 int main(int argc, char** argv) {
     AppOptions opt;

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <thread>
 
-#include "common/AppOptions.h"
-#include "devserver/Collector.h"
-#include "devserver/CorsPolicy.h"
-#include "devserver/DevServer.h"
-#include "platform/DataDir.h"
+#include "app/common/AppOptions.h"
+#include "services/devserver/Collector.h"
+#include "services/devserver/CorsPolicy.h"
+#include "services/devserver/DevServer.h"
+#include "engine/platform/DataDir.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;

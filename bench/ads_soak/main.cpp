@@ -11,15 +11,15 @@
 
 #include <unistd.h>
 
-#include "ads/AdServices.h"
-#include "ads/AdsManager.h"
-#include "analytics/AnalyticsManager.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "core/Object.h"
-#include "hub/ServiceHub.h"
-#include "scene/Scene.h"
-#include "startup/RemoteConfig.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "services/hub/ServiceHub.h"
+#include "engine/scene/Scene.h"
+#include "game/startup/RemoteConfig.h"
 
 namespace {
 

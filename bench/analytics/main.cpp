@@ -16,12 +16,12 @@
 
 #include <unistd.h>
 
-#include "analytics/AnalyticsManager.h"
-#include "analytics/AnalyticsOutbox.h"
-#include "analytics/ByteBrewService.h"
-#include "core/Log.h"
-#include "devserver/Collector.h"
-#include "devserver/DevServer.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "services/analytics/AnalyticsOutbox.h"
+#include "services/analytics/ByteBrewService.h"
+#include "engine/core/Log.h"
+#include "services/devserver/Collector.h"
+#include "services/devserver/DevServer.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "assets/AssetDatabase.h"
-#include "audio/AudioMixer.h"
-#include "audio/AudioSource.h"
-#include "audio_fx/SoundsData.h"
-#include "core/AllocationCounter.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "fx/ParticleDrawData.h"
-#include "fx/ParticleSystem.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "game/audio_fx/SoundsData.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/fx/ParticleDrawData.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

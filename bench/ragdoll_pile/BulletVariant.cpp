@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "EngineVariant.h"
-#include "physics/ImplicitDrive.h"
-#include "physics/PhysicsWorld.h"
+#include "engine/physics/ImplicitDrive.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace bench {
 namespace {

@@ -2,12 +2,12 @@
 // one physics step per frame: what the game pays on top of the physics.
 #include "EngineVariant.h"
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "physics/components/Collider.h"
-#include "physics/components/Joints.h"
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
 
 namespace bench {
 namespace {

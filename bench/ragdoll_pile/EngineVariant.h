@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RagdollDesc.h"
-#include "physics/WorldSettings.h"
+#include "engine/physics/WorldSettings.h"
 
 namespace bench {
 

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "EngineVariant.h"
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "physics/EnginePhysicsSettings.h"
-#include "physics/components/Collider.h"
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
-#include "platform/DataDir.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "startup/GameBoot.h"
-#include "store/Prefs.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/platform/DataDir.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/startup/GameBoot.h"
+#include "engine/store/Prefs.h"
 
 namespace bench {
 

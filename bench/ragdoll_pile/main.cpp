@@ -33,7 +33,7 @@
 #endif
 
 #include "EngineVariant.h"
-#include "core/AllocationCounter.h"
+#include "engine/core/AllocationCounter.h"
 
 namespace {
 

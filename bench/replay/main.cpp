@@ -10,20 +10,20 @@
 #include <filesystem>
 #include <vector>
 
-#include "assets/AssetDatabase.h"
-#include "core/AllocationCounter.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "core/Log.h"
-#include "physics/components/PhysicsSystem.h"
-#include "platform/DataDir.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "replay/ReplayRecorder.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/platform/DataDir.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
 
 using namespace engine;
 using Kestrelan::Tools::GlobalPrefs;

@@ -10,13 +10,13 @@
 #include <functional>
 #include <vector>
 
-#include "core/AllocationCounter.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
-#include "tween/Tweens.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 

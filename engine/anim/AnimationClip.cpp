@@ -1,7 +1,7 @@
-#include "anim/AnimationClip.h"
+#include "engine/anim/AnimationClip.h"
 
-#include "physics/components/RigidBody.h"
-#include "scene/SceneObject.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

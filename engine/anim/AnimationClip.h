@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "events/EditorEventEntry.h"
-#include "math/Quat.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/events/EditorEventEntry.h"
+#include "engine/math/Quat.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

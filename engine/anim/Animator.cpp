@@ -1,11 +1,11 @@
-#include "anim/Animator.h"
+#include "engine/anim/Animator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Log.h"
-#include "core/Time.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "anim/AnimationClip.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "assets/AssetDatabase.h"
+#include "engine/assets/AssetDatabase.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/Layers.h"
-#include "scene/SceneAccess.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneAccess.h"
 
 namespace engine {
 namespace fs = std::filesystem;

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "core/Result.h"
-#include "reflect/Reflect.h"
-#include "scene/Scene.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Result.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

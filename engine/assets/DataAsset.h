@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

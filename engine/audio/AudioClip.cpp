@@ -1,10 +1,10 @@
-#include "audio/AudioClip.h"
+#include "engine/audio/AudioClip.h"
 
 #include <filesystem>
 
-#include "audio/AudioMixer.h"
-#include "audio/Ogg.h"
-#include "audio/Wav.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/Ogg.h"
+#include "engine/audio/Wav.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "audio/Synth.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/audio/Synth.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

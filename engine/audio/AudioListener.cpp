@@ -1,9 +1,9 @@
-#include "audio/AudioListener.h"
+#include "engine/audio/AudioListener.h"
 
 #include <algorithm>
 
-#include "audio/AudioMixer.h"
-#include "core/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

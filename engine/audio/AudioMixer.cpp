@@ -1,10 +1,10 @@
-#include "audio/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/AudioDevice.h"
-#include "audio/AudioSource.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
 
 namespace engine {
 

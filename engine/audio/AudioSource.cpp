@@ -1,10 +1,10 @@
-#include "audio/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/AudioMixer.h"
-#include "core/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

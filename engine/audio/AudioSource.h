@@ -1,9 +1,9 @@
 #pragma once
 // Plays one clip at a time; while it plays it is a voice of the engine's mixer, which moves its
 // play position on in game time (a paused game holds every sound) at its pitch.
-#include "audio/AudioClip.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

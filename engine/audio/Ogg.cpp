@@ -1,4 +1,4 @@
-#include "audio/Ogg.h"
+#include "engine/audio/Ogg.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // Ogg Vorbis files, decoded whole (through stb_vorbis) and mixed down to mono.
 #include <string>
 
-#include "audio/Wav.h"
+#include "engine/audio/Wav.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "audio/Synth.h"
+#include "engine/audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>

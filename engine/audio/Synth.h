@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "audio/Wav.h"
+#include "engine/audio/Wav.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Result.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 

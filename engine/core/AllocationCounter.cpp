@@ -1,4 +1,4 @@
-#include "core/AllocationCounter.h"
+#include "engine/core/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,18 +1,18 @@
-#include "core/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cstdlib>
 
-#include "assets/AssetDatabase.h"
-#include "audio/AudioMixer.h"
-#include "core/AllocationCounter.h"
-#include "core/Log.h"
-#include "input/Input.h"
-#include "physics/EnginePhysicsSettings.h"
-#include "replay/ReplayRecorder.h"
-#include "tween/TweenManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 namespace {

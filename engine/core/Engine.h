@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/MainThreadQueue.h"
-#include "core/Time.h"
-#include "routine/Routine.h"
-#include "scene/SceneManager.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "core/MainThreadQueue.h"
+#include "engine/core/MainThreadQueue.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "events/EditorEvent.h"
+#include "engine/events/EditorEvent.h"
 
 namespace engine {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "events/EditorEventCalls.h"
+#include "engine/events/EditorEventCalls.h"
 
 namespace engine {
 

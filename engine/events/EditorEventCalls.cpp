@@ -1,9 +1,9 @@
-#include "events/EditorEventCalls.h"
+#include "engine/events/EditorEventCalls.h"
 
 #include <optional>
 
-#include "core/Log.h"
-#include "scene/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {

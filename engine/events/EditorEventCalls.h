@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "events/EditorEventEntry.h"
+#include "engine/events/EditorEventEntry.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "fx/ParticleDrawData.h"
+#include "engine/fx/ParticleDrawData.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystem.h"
 
 namespace engine {
 

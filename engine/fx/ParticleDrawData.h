@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "math/Quat.h"
-#include "math/Vec3.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

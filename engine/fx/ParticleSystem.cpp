@@ -1,12 +1,12 @@
-#include "fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "core/Time.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

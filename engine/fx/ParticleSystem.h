@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "input/Input.h"
+#include "engine/input/Input.h"
 
-#include "core/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

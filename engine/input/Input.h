@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "input/InputModule.h"
-#include "input/Touch.h"
-#include "input/TouchPhase.h"
-#include "math/Vec3.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchPhase.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

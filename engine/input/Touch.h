@@ -1,6 +1,6 @@
 #pragma once
-#include "input/TouchPhase.h"
-#include "math/Vec3.h"
+#include "engine/input/TouchPhase.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "math/Noise.h"
+#include "engine/math/Noise.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "math/Quat.h"
+#include "engine/math/Quat.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,5 +1,5 @@
 #pragma once
-#include "physics/JointMotion.h"
+#include "engine/physics/JointMotion.h"
 
 namespace engine::physics {
 

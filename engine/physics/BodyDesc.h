@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "physics/Freeze.h"
-#include "physics/MotionType.h"
-#include "physics/Pose.h"
+#include "engine/physics/Freeze.h"
+#include "engine/physics/MotionType.h"
+#include "engine/physics/Pose.h"
 
 namespace engine::physics {
 

@@ -1,4 +1,4 @@
-#include "physics/BulletAllocations.h"
+#include "engine/physics/BulletAllocations.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include "core/AllocationCounter.h"
+#include "engine/core/AllocationCounter.h"
 
 namespace engine::physics {
 namespace {

@@ -2,7 +2,7 @@
 // Conversions between the engine's math types and Bullet's (both single precision).
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/Pose.h"
+#include "engine/physics/Pose.h"
 
 namespace engine::physics {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "physics/Pose.h"
-#include "physics/ShapeType.h"
+#include "engine/physics/Pose.h"
+#include "engine/physics/ShapeType.h"
 
 namespace engine::physics {
 

@@ -1,4 +1,4 @@
-#include "physics/ContactTracker.h"
+#include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
 

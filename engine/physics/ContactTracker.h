@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "physics/ContactPair.h"
-#include "physics/ContactPoint.h"
-#include "physics/StepEvents.h"
+#include "engine/physics/ContactPair.h"
+#include "engine/physics/ContactPoint.h"
+#include "engine/physics/StepEvents.h"
 
 namespace engine::physics {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "physics/WorldSettings.h"
+#include "engine/physics/WorldSettings.h"
 
 namespace engine::physics {
 

@@ -1,4 +1,4 @@
-#include "physics/ImplicitDrive.h"
+#include "engine/physics/ImplicitDrive.h"
 
 namespace engine::physics {
 

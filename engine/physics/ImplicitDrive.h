@@ -4,7 +4,7 @@
 // implicit spring-damper that holds a pose at any stiffness. Shared with the plain-Bullet bench.
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/JointDrive.h"
+#include "engine/physics/JointDrive.h"
 
 namespace engine::physics {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "physics/Id.h"
+#include "engine/physics/Id.h"
 
 namespace engine::physics {
 

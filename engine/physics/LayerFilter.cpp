@@ -1,6 +1,6 @@
-#include "physics/LayerFilter.h"
+#include "engine/physics/LayerFilter.h"
 
-#include "physics/ObjectTag.h"
+#include "engine/physics/ObjectTag.h"
 
 namespace engine::physics {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/LayerMatrix.h"
+#include "engine/physics/LayerMatrix.h"
 
 namespace engine::physics {
 

@@ -1,4 +1,4 @@
-#include "physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +8,15 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "core/Log.h"
-#include "physics/BulletAllocations.h"
-#include "physics/BulletMath.h"
-#include "physics/ContactTracker.h"
-#include "physics/ImplicitDrive.h"
-#include "physics/LayerFilter.h"
-#include "physics/ObjectTag.h"
-#include "physics/ShapeGeometry.h"
-#include "physics/SlotArray.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BulletAllocations.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/ImplicitDrive.h"
+#include "engine/physics/LayerFilter.h"
+#include "engine/physics/ObjectTag.h"
+#include "engine/physics/ShapeGeometry.h"
+#include "engine/physics/SlotArray.h"
 
 namespace engine::physics {
 namespace {

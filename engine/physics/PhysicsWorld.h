@@ -10,19 +10,19 @@
 #include <span>
 #include <vector>
 
-#include "physics/BodyDesc.h"
-#include "physics/ColliderDesc.h"
-#include "physics/ConfigurableJointDesc.h"
-#include "physics/ConstantForce.h"
-#include "physics/ForceMode.h"
-#include "physics/Id.h"
-#include "physics/JointDrive.h"
-#include "physics/LayerMatrix.h"
-#include "physics/Pose.h"
-#include "physics/RayHit.h"
-#include "physics/SpringDesc.h"
-#include "physics/StepEvents.h"
-#include "physics/WorldSettings.h"
+#include "engine/physics/BodyDesc.h"
+#include "engine/physics/ColliderDesc.h"
+#include "engine/physics/ConfigurableJointDesc.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/ForceMode.h"
+#include "engine/physics/Id.h"
+#include "engine/physics/JointDrive.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/Pose.h"
+#include "engine/physics/RayHit.h"
+#include "engine/physics/SpringDesc.h"
+#include "engine/physics/StepEvents.h"
+#include "engine/physics/WorldSettings.h"
 
 namespace engine::physics {
 

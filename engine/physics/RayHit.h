@@ -1,6 +1,6 @@
 #pragma once
-#include "physics/Id.h"
-#include "math/Vec3.h"
+#include "engine/physics/Id.h"
+#include "engine/math/Vec3.h"
 
 namespace engine::physics {
 

@@ -1,4 +1,4 @@
-#include "physics/ShapeGeometry.h"
+#include "engine/physics/ShapeGeometry.h"
 
 #include <algorithm>
 #include <numbers>

@@ -4,7 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/ColliderDesc.h"
+#include "engine/physics/ColliderDesc.h"
 
 namespace engine::physics {
 

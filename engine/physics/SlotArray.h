@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "physics/Id.h"
+#include "engine/physics/Id.h"
 
 namespace engine::physics {
 

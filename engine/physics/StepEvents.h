@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "physics/ContactPair.h"
-#include "physics/ContactPoint.h"
-#include "physics/JointBreak.h"
+#include "engine/physics/ContactPair.h"
+#include "engine/physics/ContactPoint.h"
+#include "engine/physics/JointBreak.h"
 
 namespace engine::physics {
 

@@ -1,4 +1,4 @@
-#include "platform/DataDir.h"
+#include "engine/platform/DataDir.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "platform/Url.h"
+#include "engine/platform/Url.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 
-#include "core/Log.h"
+#include "engine/core/Log.h"
 
 extern char** environ;
 

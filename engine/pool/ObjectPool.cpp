@@ -1,11 +1,11 @@
-#include "pool/ObjectPool.h"
+#include "engine/pool/ObjectPool.h"
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "math/Quat.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "routine/Routine.h"
-#include "scene/Component.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

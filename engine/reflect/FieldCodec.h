@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

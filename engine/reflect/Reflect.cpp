@@ -1,4 +1,4 @@
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -30,10 +30,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "assets/DataAsset.h"
-#include "core/Object.h"
-#include "math/Quat.h"
-#include "scene/SceneObject.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Object.h"
+#include "engine/math/Quat.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 
@@ -343,4 +343,4 @@ private:
     static const bool registered_##Type [[maybe_unused]] =                                  \
         ::engine::TypeRegistry::Register(::engine::MakeTypeInfo<Type>(Type::kTypeName, false))
 
-#include "reflect/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"

@@ -1,13 +1,13 @@
-#include "render/Camera.h"
+#include "engine/render/Camera.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "core/Engine.h"
-#include "core/Registry.h"
-#include "render/VirtualCamera.h"
-#include "platform/Screen.h"
-#include "scene/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

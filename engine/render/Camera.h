@@ -3,10 +3,10 @@
 // (0, 0) at the bottom left of the view to (1, 1) at the top right; screen coordinates are
 // viewport coordinates times the screen size in pixels (engine::Screen). A point's z in either
 // is its distance in front of the camera along forward.
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "render/Ray.h"
-#include "scene/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Ray.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

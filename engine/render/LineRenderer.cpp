@@ -1,8 +1,8 @@
-#include "render/LineRenderer.h"
+#include "engine/render/LineRenderer.h"
 
 #include <algorithm>
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // A polyline through a list of points, drawn with a width that runs from start to end.
 #include <vector>
 
-#include "core/Registry.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "assets/DataAsset.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "core/Registry.h"
-#include "reflect/Reflect.h"
-#include "render/Material.h"
+#include "engine/core/Registry.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 

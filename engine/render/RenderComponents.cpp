@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "core/Time.h"
-#include "render/MeshRenderer.h"
-#include "render/VirtualCamera.h"
+#include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/Registry.h"
-#include "reflect/Reflect.h"
+#include "engine/core/Registry.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

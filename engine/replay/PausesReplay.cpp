@@ -1,7 +1,7 @@
-#include "replay/PausesReplay.h"
+#include "engine/replay/PausesReplay.h"
 
-#include "core/Engine.h"
-#include "replay/ReplayRecorder.h"
+#include "engine/core/Engine.h"
+#include "engine/replay/ReplayRecorder.h"
 
 namespace engine {
 

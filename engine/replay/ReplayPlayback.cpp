@@ -1,4 +1,4 @@
-#include "replay/ReplayPlayback.h"
+#include "engine/replay/ReplayPlayback.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // It only reads the recorder: the game is not run or touched while it plays.
 #include <vector>
 
-#include "replay/ReplayRecorder.h"
+#include "engine/replay/ReplayRecorder.h"
 
 namespace engine {
 

@@ -1,17 +1,17 @@
-#include "replay/ReplayRecorder.h"
+#include "engine/replay/ReplayRecorder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "audio/AudioSource.h"
-#include "core/Log.h"
-#include "core/Registry.h"
-#include "core/Time.h"
-#include "fx/ParticleSystem.h"
-#include "render/Camera.h"
-#include "scene/SceneManager.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 namespace {

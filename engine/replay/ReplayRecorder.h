@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "replay/ReplayTypes.h"
+#include "engine/replay/ReplayTypes.h"
 
 namespace engine {
 

@@ -3,12 +3,12 @@
 // the renderer's shape and look), the camera, the particles as drawn and the sounds started.
 #include <cstdint>
 
-#include "audio/AudioClip.h"
-#include "core/Object.h"
-#include "math/Quat.h"
-#include "math/Vec3.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 

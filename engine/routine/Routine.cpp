@@ -1,11 +1,11 @@
-#include "routine/Routine.h"
+#include "engine/routine/Routine.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "core/Log.h"
-#include "core/Time.h"
-#include "scene/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

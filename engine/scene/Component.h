@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Object.h"
-#include "routine/Routine.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "scene/Layers.h"
+#include "engine/scene/Layers.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "scene/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 
-#include "core/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

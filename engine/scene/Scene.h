@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Engine-internal access to scene internals for the asset loader and cloning. Not for game code.
-#include "scene/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "scene/SceneManager.h"
+#include "engine/scene/SceneManager.h"
 
-#include "core/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

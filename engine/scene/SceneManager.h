@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

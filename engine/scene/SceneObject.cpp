@@ -1,6 +1,6 @@
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
-#include "scene/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

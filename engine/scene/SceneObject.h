@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/Component.h"
-#include "scene/Transform.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

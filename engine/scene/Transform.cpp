@@ -1,8 +1,8 @@
-#include "scene/Transform.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

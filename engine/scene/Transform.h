@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "core/Object.h"
-#include "math/Quat.h"
+#include "engine/core/Object.h"
+#include "engine/math/Quat.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "store/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
 

@@ -1,12 +1,12 @@
-#include "store/Prefs.h"
+#include "engine/store/Prefs.h"
 
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "core/Log.h"
-#include "platform/DataDir.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
 
 namespace engine {
 

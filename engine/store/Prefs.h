@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 

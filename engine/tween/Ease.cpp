@@ -1,4 +1,4 @@
-#include "tween/Ease.h"
+#include "engine/tween/Ease.h"
 
 #include <algorithm>
 #include <cctype>

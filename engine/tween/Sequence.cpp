@@ -1,7 +1,7 @@
-#include "tween/Sequence.h"
+#include "engine/tween/Sequence.h"
 
-#include "core/Log.h"
-#include "tween/SequenceCore.h"
+#include "engine/core/Log.h"
+#include "engine/tween/SequenceCore.h"
 
 namespace engine {
 

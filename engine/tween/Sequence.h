@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tween/Tween.h"
-#include "tween/TweenFunction.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenFunction.h"
 
 namespace engine {
 

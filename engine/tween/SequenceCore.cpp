@@ -1,4 +1,4 @@
-#include "tween/SequenceCore.h"
+#include "engine/tween/SequenceCore.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,7 +4,7 @@
 // and move only as the sequence moves.
 #include <vector>
 
-#include "tween/TweenCore.h"
+#include "engine/tween/TweenCore.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tween/TweenControls.h"
+#include "engine/tween/TweenControls.h"
 
 namespace engine {
 

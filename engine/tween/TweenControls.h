@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Object.h"
-#include "tween/TweenCore.h"
-#include "tween/TweenFunction.h"
-#include "tween/TweenManager.h"
+#include "engine/core/Object.h"
+#include "engine/tween/TweenCore.h"
+#include "engine/tween/TweenFunction.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "tween/TweenCore.h"
+#include "engine/tween/TweenCore.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "tween/SequenceCore.h"
+#include "engine/tween/SequenceCore.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 // move the tweens inside them.
 #include <cstdint>
 
-#include "core/Object.h"
-#include "tween/Ease.h"
-#include "tween/LoopType.h"
-#include "tween/TweenFunction.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/LoopType.h"
+#include "engine/tween/TweenFunction.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "tween/TweenManager.h"
+#include "engine/tween/TweenManager.h"
 
 #include <algorithm>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "tween/SequenceCore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/tween/SequenceCore.h"
 
 namespace engine {
 namespace {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Object.h"
-#include "tween/TweenCore.h"
+#include "engine/core/Object.h"
+#include "engine/tween/TweenCore.h"
 
 namespace engine {
 

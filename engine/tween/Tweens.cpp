@@ -1,14 +1,14 @@
-#include "tween/Tweens.h"
+#include "engine/tween/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "scene/Transform.h"
-#include "tween/SequenceCore.h"
-#include "tween/TweenManager.h"
-#include "tween/ValueTween.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/SequenceCore.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/ValueTween.h"
 
 namespace engine {
 namespace {

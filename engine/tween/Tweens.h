@@ -18,14 +18,14 @@
 // Targets. Shortcuts target what they animate (a transform, a fadeable component); value tweens
 // take one with SetTarget. A tween whose target has been destroyed is dropped silently at its
 // next step: nothing is written and no callback runs, OnKill included.
-#include "math/Quat.h"
-#include "math/Vec3.h"
-#include "tween/Ease.h"
-#include "tween/Fadeable.h"
-#include "tween/LoopType.h"
-#include "tween/Sequence.h"
-#include "tween/Tween.h"
-#include "tween/TweenFunction.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Fadeable.h"
+#include "engine/tween/LoopType.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenFunction.h"
 
 namespace engine {
 

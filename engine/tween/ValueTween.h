@@ -4,8 +4,8 @@
 // value is then.
 #include <utility>
 
-#include "math/Quat.h"
-#include "tween/TweenCore.h"
+#include "engine/math/Quat.h"
+#include "engine/tween/TweenCore.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "ui/Button.h"
+#include "engine/ui/Button.h"
 
-#include "ui/ScrollRect.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 

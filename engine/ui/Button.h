@@ -1,7 +1,7 @@
 #pragma once
 // A button: a press and a release on it (the pointer still over it) clicks it.
-#include "events/EditorEvent.h"
-#include "ui/Selectable.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 

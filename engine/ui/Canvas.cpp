@@ -1,15 +1,15 @@
-#include "ui/Canvas.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Engine.h"
-#include "core/Registry.h"
-#include "platform/Screen.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "ui/Graphic.h"
-#include "ui/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

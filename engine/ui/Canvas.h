@@ -21,11 +21,11 @@
 // canvas draws with it, in hierarchy order. Disabling a Canvas hides everything below it.
 #include <vector>
 
-#include "core/Registry.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/CanvasRenderMode.h"
+#include "engine/core/Registry.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/CanvasRenderMode.h"
 
 namespace engine {
 

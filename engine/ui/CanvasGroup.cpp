@@ -1,8 +1,8 @@
-#include "ui/CanvasGroup.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

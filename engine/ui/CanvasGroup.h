@@ -3,9 +3,9 @@
 // nest: the opacity a widget is drawn with is its own times the alpha of every enabled group
 // on its object and above it; it is interactable and takes rays only while every such group
 // allows it.
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "tween/Fadeable.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Fadeable.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "ui/EventSystem.h"
+#include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 
-#include "core/Engine.h"
-#include "input/Input.h"
-#include "scene/SceneObject.h"
-#include "ui/Canvas.h"
-#include "ui/CanvasGroup.h"
-#include "ui/Graphic.h"
-#include "ui/UIInputModule.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIInputModule.h"
 
 namespace engine {
 namespace {

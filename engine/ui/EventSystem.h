@@ -3,8 +3,8 @@
 // become clicks in the input step of each frame (UIInputModule), through the same ray cast.
 #include <vector>
 
-#include "math/Vec3.h"
-#include "ui/UIRaycastResult.h"
+#include "engine/math/Vec3.h"
+#include "engine/ui/UIRaycastResult.h"
 
 namespace engine {
 

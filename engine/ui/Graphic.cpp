@@ -1,9 +1,9 @@
-#include "ui/Graphic.h"
+#include "engine/ui/Graphic.h"
 
 #include <algorithm>
 
-#include "ui/CanvasGroup.h"
-#include "ui/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #pragma once
 // Base of the widgets that draw something (pictures, texts): a colour, an opacity that fade
 // tweens drive, and whether the pointer ray cast finds it. Needs a RectTransform on its object.
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "tween/Fadeable.h"
-#include "ui/Rect.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Fadeable.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 // Lays the active children of its object out in a grid of equal cells, row by row from the top
 // left, centred across the rectangle's width, and grows the rectangle's height to hold every
 // row (so a scroll view can scroll it). Runs when enabled and every late update.
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "ui/HtmlColor.h"
+#include "engine/ui/HtmlColor.h"
 
 #include <cctype>
 #include <string>

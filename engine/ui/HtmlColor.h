@@ -2,7 +2,7 @@
 #include <optional>
 #include <string_view>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

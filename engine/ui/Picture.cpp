@@ -1,4 +1,4 @@
-#include "ui/Picture.h"
+#include "engine/ui/Picture.h"
 
 #include <algorithm>
 #include <cmath>

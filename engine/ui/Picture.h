@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/FillMethod.h"
-#include "ui/Graphic.h"
+#include "engine/ui/FillMethod.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/PointerEventData.h"
+#include "engine/ui/PointerEventData.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "ui/RectTransform.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/Screen.h"
-#include "scene/SceneObject.h"
-#include "ui/Canvas.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 

@@ -13,10 +13,10 @@
 // An object without a RectTransform between two rectangles passes its own offset and scale on.
 // Local scales multiply into the rectangles; rotations are not applied to them (they stay
 // axis-aligned).
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/Rect.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "ui/ScaleToFit.h"
+#include "engine/ui/ScaleToFit.h"
 
 #include <algorithm>
 
-#include "platform/Screen.h"
-#include "scene/SceneObject.h"
-#include "ui/RectTransform.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // Shrinks its object (uniformly, never above 1) so its rectangle fits inside its parent's
 // rectangle less a margin: dialogs laid out for a portrait phone still fit a landscape or a
 // small screen. Runs when enabled and every late update.
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

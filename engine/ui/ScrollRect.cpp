@@ -1,13 +1,13 @@
-#include "ui/ScrollRect.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Time.h"
-#include "input/Input.h"
-#include "scene/SceneObject.h"
-#include "ui/CanvasGroup.h"
-#include "ui/RectTransform.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

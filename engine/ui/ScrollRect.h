@@ -4,9 +4,9 @@
 // the content springs back inside its bounds. A press that became a scroll does not click the
 // button it started on. Content outside the view is clipped (RectMask on the same object) and
 // its widgets outside the view take no presses.
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "ui/Selectable.h"
+#include "engine/ui/Selectable.h"
 
-#include "ui/CanvasGroup.h"
-#include "ui/EventSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 

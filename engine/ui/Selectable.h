@@ -3,9 +3,9 @@
 // selects it and a press anywhere else deselects it; typed text goes to the selected one.
 #include <string_view>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/PointerHandler.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/PointerHandler.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "ui/ShineEffect.h"
+#include "engine/ui/ShineEffect.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // A highlight band that sweeps across the picture on the same object: `location` 0 puts it at
 // the picture's left edge, 1 at its right edge. The front end draws it over the picture,
 // clipped to the picture's rectangle.
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

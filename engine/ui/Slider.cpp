@@ -1,4 +1,4 @@
-#include "ui/Slider.h"
+#include "engine/ui/Slider.h"
 
 #include <algorithm>
 #include <cmath>

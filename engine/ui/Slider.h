@@ -2,11 +2,11 @@
 // A slider: a value between minValue and maxValue, set by code, by tweens or by pressing and
 // dragging across the slider's rectangle. It drives the anchors of an optional fill rectangle
 // (the bar) and handle rectangle along its direction.
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
-#include "ui/RectTransform.h"
-#include "ui/Selectable.h"
-#include "ui/SliderDirection.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/SliderDirection.h"
 
 namespace engine {
 

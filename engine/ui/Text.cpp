@@ -1,8 +1,8 @@
-#include "ui/Text.h"
+#include "engine/ui/Text.h"
 
 #include <cctype>
 
-#include "ui/HtmlColor.h"
+#include "engine/ui/HtmlColor.h"
 
 namespace engine {
 

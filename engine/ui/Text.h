@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/Graphic.h"
-#include "ui/TextAlignment.h"
-#include "ui/TextRun.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAlignment.h"
+#include "engine/ui/TextRun.h"
 
 namespace engine {
 

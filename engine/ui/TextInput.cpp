@@ -1,6 +1,6 @@
-#include "ui/TextInput.h"
+#include "engine/ui/TextInput.h"
 
-#include "ui/EventSystem.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 

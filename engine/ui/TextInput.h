@@ -4,10 +4,10 @@
 // selection ends the edit and calls onEndEdit with the text.
 #include <string>
 
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
-#include "ui/Selectable.h"
-#include "ui/Text.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "ui/UIInputModule.h"
+#include "engine/ui/UIInputModule.h"
 
 #include <memory>
 #include <vector>
 
-#include "input/Input.h"
-#include "scene/SceneObject.h"
-#include "ui/Canvas.h"
-#include "ui/EventSystem.h"
-#include "ui/PointerHandler.h"
-#include "ui/Selectable.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 // pointer (see PointerHandler) and selects the nearest Selectable there; drags and the release
 // go to the pressed object; a release over the same object clicks it. Typed text goes to the
 // selected widget. Other fingers do not operate the interface.
-#include "core/Object.h"
-#include "input/InputModule.h"
-#include "math/Vec3.h"
-#include "ui/UIRaycastResult.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputModule.h"
+#include "engine/math/Vec3.h"
+#include "engine/ui/UIRaycastResult.h"
 
 #include <vector>
 

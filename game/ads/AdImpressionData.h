@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "ads/AdFormat.h"
+#include "game/ads/AdFormat.h"
 
 /// Which ad unit and format an AdMob impression belongs to; the AdMob adapter keeps one per
 /// format and passes it with each paid notification.

@@ -1,20 +1,20 @@
-#include "ads/AdOverlay.h"
+#include "game/ads/AdOverlay.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "ads/AdServices.h"
-#include "ads/AdTestScript.h"
-#include "core/Engine.h"
-#include "scene/SceneManager.h"
-#include "core/Time.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/Picture.h"
-#include "ui/RectTransform.h"
-#include "ui/Text.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/AdTestScript.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(AdOverlay);
 

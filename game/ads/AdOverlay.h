@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Button;

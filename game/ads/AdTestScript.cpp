@@ -1,7 +1,7 @@
-#include "ads/AdTestScript.h"
+#include "game/ads/AdTestScript.h"
 
-#include "ads/AdServices.h"
-#include "ads/AdsManager.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/AdsManager.h"
 
 REGISTER_COMPONENT(AdTestScript);
 

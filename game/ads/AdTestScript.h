@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// The developer ad test screen's buttons: each drives one network directly through the ad
 /// manager's test operations, bypassing gates, pacing and analytics.

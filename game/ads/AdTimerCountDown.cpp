@@ -1,11 +1,11 @@
-#include "ads/AdTimerCountDown.h"
+#include "game/ads/AdTimerCountDown.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "ads/AdsManager.h"
-#include "core/Time.h"
-#include "scene/SceneObject.h"
+#include "game/ads/AdsManager.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(AdTimerCountDown);
 

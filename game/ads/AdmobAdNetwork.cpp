@@ -1,19 +1,19 @@
-#include "ads/AdmobAdNetwork.h"
+#include "game/ads/AdmobAdNetwork.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ads/AdServices.h"
-#include "ads/AdUnitIds.h"
-#include "ads/MainThreadHandOff.h"
-#include "ads/RevenueEventsManager.h"
-#include "analytics/AnalyticsManager.h"
-#include "analytics/ByteBrewAnalyticsManager.h"
-#include "analytics/GAManager.h"
-#include "core/EventManager.h"
-#include "core/Log.h"
-#include "core/Time.h"
-#include "startup/Utility.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/AdUnitIds.h"
+#include "game/ads/MainThreadHandOff.h"
+#include "game/ads/RevenueEventsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/ByteBrewAnalyticsManager.h"
+#include "game/analytics/GAManager.h"
+#include "game/core/EventManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/startup/Utility.h"
 
 REGISTER_COMPONENT(AdmobAdNetwork);
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "ads/AdImpressionData.h"
-#include "ads/IAdNetwork.h"
-#include "reflect/Reflect.h"
+#include "game/ads/AdImpressionData.h"
+#include "game/ads/IAdNetwork.h"
+#include "engine/reflect/Reflect.h"
 
 namespace services {
 class AdmobService;

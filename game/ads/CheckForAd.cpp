@@ -1,7 +1,7 @@
-#include "ads/CheckForAd.h"
+#include "game/ads/CheckForAd.h"
 
-#include "ads/AdsManager.h"
-#include "scene/SceneObject.h"
+#include "game/ads/AdsManager.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(CheckForAd);
 

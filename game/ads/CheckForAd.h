@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Shows `obj` only while an interstitial may be shown (the pacing query, each frame).
 class CheckForAd : public engine::Component {

@@ -1,9 +1,9 @@
-#include "ads/EditorAdNetwork.h"
+#include "game/ads/EditorAdNetwork.h"
 
 #include <random>
 
-#include "ads/AdsManager.h"
-#include "core/Log.h"
+#include "game/ads/AdsManager.h"
+#include "engine/core/Log.h"
 
 REGISTER_COMPONENT(EditorAdNetwork);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ads/IAdNetwork.h"
-#include "reflect/Reflect.h"
+#include "game/ads/IAdNetwork.h"
+#include "engine/reflect/Reflect.h"
 
 /// A pretend network for machines without ad services: log lines and short delays, so the whole
 /// advert flow (rewards, interstitial close, pacing) runs.

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "scene/Component.h"
+#include "engine/scene/Component.h"
 
 /// One ad network as the ad manager drives it: loads, readiness, shows and the two flags.
 class IAdNetwork : public engine::Component {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace ads_detail {
 

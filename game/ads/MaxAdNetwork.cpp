@@ -1,14 +1,14 @@
-#include "ads/MaxAdNetwork.h"
+#include "game/ads/MaxAdNetwork.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ads/AdServices.h"
-#include "ads/MainThreadHandOff.h"
-#include "analytics/AnalyticsManager.h"
-#include "analytics/ByteBrewAnalyticsManager.h"
-#include "analytics/GAManager.h"
-#include "core/Time.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/MainThreadHandOff.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/ByteBrewAnalyticsManager.h"
+#include "game/analytics/GAManager.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(MaxAdNetwork);
 

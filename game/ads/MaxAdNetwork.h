@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdUnitIds.h"
-#include "ads/IAdNetwork.h"
-#include "reflect/Reflect.h"
+#include "game/ads/AdUnitIds.h"
+#include "game/ads/IAdNetwork.h"
+#include "engine/reflect/Reflect.h"
 
 namespace services {
 class MaxService;

@@ -1,9 +1,9 @@
-#include "ads/RevenueEventsManager.h"
+#include "game/ads/RevenueEventsManager.h"
 
 #include <vector>
 
-#include "analytics/AdjustService.h"
-#include "analytics/FirebaseAnalyticsService.h"
+#include "services/analytics/AdjustService.h"
+#include "services/analytics/FirebaseAnalyticsService.h"
 
 using services::FirebaseAnalyticsService;
 using services::MaxAdKind;

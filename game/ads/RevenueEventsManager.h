@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/AdImpressionData.h"
-#include "analytics/MaxRevenueFeed.h"
+#include "game/ads/AdImpressionData.h"
+#include "services/analytics/MaxRevenueFeed.h"
 
 /// What AdMob reports as paid for one impression.
 struct AdValue {

@@ -1,16 +1,16 @@
-#include "analytics/AnalyticsManager.h"
+#include "game/analytics/AnalyticsManager.h"
 
 #include <initializer_list>
 #include <string_view>
 
-#include "ads/RevenueEventsManager.h"
-#include "analytics/ByteBrewAnalyticsManager.h"
-#include "analytics/ByteBrewService.h"
-#include "analytics/GAManager.h"
-#include "core/GlobalPrefs.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "startup/RemoteConfig.h"
+#include "game/ads/RevenueEventsManager.h"
+#include "game/analytics/ByteBrewAnalyticsManager.h"
+#include "services/analytics/ByteBrewService.h"
+#include "game/analytics/GAManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(AnalyticsManager);
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdNetwork.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "weapons_props/WeaponType.h"
+#include "game/ads/AdNetwork.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/weapons_props/WeaponType.h"
 
 /// The one place game code reports what happened; every operation is static and fans the event
 /// out to the analytics back ends, ByteBrew (`ByteBrewAnalyticsManager`) and GameAnalytics

@@ -1,7 +1,7 @@
-#include "analytics/ByteBrewAnalyticsManager.h"
+#include "game/analytics/ByteBrewAnalyticsManager.h"
 
-#include "analytics/ByteBrewService.h"
-#include "store/Prefs.h"
+#include "services/analytics/ByteBrewService.h"
+#include "engine/store/Prefs.h"
 
 REGISTER_COMPONENT(ByteBrewAnalyticsManager);
 

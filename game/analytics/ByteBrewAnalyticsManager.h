@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "weapons_props/WeaponType.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/weapons_props/WeaponType.h"
 
 /// The ByteBrew back end: one static operation per event, each building the ByteBrew event of
 /// the game's catalogue. Level operations take the level number, skin operations the character

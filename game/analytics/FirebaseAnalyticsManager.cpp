@@ -1,4 +1,4 @@
-#include "analytics/FirebaseAnalyticsManager.h"
+#include "game/analytics/FirebaseAnalyticsManager.h"
 
 REGISTER_COMPONENT(FirebaseAnalyticsManager);
 

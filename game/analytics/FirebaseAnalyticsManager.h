@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// The Firebase Analytics back end of game events: there are none (Firebase receives only the
 /// ad revenue events, from RevenueEventsManager).

@@ -1,9 +1,9 @@
-#include "analytics/GAManager.h"
+#include "game/analytics/GAManager.h"
 
 #include <fmt/format.h>
 
-#include "core/Object.h"
-#include "store/Prefs.h"
+#include "engine/core/Object.h"
+#include "engine/store/Prefs.h"
 
 REGISTER_COMPONENT(GAManager);
 

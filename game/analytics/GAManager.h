@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ads/AdNetwork.h"
-#include "analytics/GameAnalyticsService.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "game/ads/AdNetwork.h"
+#include "services/analytics/GameAnalyticsService.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// The GameAnalytics back end: one static operation per event, each building the GameAnalytics
 /// event of the game's catalogue, plus the two ad-event helpers and the start-up. On iPhone the

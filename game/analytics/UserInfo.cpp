@@ -1,8 +1,8 @@
-#include "analytics/UserInfo.h"
+#include "game/analytics/UserInfo.h"
 
 #include <charconv>
 
-#include "store/Prefs.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 

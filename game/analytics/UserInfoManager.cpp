@@ -1,6 +1,6 @@
-#include "analytics/UserInfoManager.h"
+#include "game/analytics/UserInfoManager.h"
 
-#include "analytics/UserInfo.h"
+#include "game/analytics/UserInfo.h"
 
 void UserInfoManager::Initialize() {}
 void UserInfoManager::ContinueInitialize() {}

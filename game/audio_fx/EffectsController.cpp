@@ -1,9 +1,9 @@
-#include "audio_fx/EffectsController.h"
+#include "game/audio_fx/EffectsController.h"
 
-#include "assets/AssetDatabase.h"
-#include "pool/ObjectPool.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 REGISTER_COMPONENT(EffectsController);
 

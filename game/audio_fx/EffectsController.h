@@ -1,11 +1,11 @@
 #pragma once
 
-#include "audio_fx/EffectType.h"
-#include "audio_fx/EffectsData.h"
-#include "math/Quat.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "tools/Singleton.h"
+#include "game/audio_fx/EffectType.h"
+#include "game/audio_fx/EffectsData.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "game/tools/Singleton.h"
 
 namespace engine {
 class SceneObject;

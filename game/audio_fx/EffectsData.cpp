@@ -1,3 +1,3 @@
-#include "audio_fx/EffectsData.h"
+#include "game/audio_fx/EffectsData.h"
 
 REGISTER_DATA_ASSET(EffectsData);

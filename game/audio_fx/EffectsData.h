@@ -4,10 +4,10 @@
 //       {"effectType": "TNT", "template": {"prefab": "FxTNT"}, "timeout": 2}]}}
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "audio_fx/EffectType.h"
-#include "reflect/Reflect.h"
-#include "scene/SceneObject.h"
+#include "engine/assets/DataAsset.h"
+#include "game/audio_fx/EffectType.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/SceneObject.h"
 
 /// One catalogue row: the template cloned for a type and how long its clone stays out.
 struct VisualEffect {

@@ -1,7 +1,7 @@
-#include "audio_fx/HapticImpact.h"
+#include "game/audio_fx/HapticImpact.h"
 
-#include "core/GlobalPrefs.h"
-#include "haptics/Haptics.h"
+#include "game/core/GlobalPrefs.h"
+#include "services/haptics/Haptics.h"
 
 using services::HapticFeedback;
 

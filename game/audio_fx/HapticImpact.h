@@ -1,6 +1,6 @@
 #pragma once
 
-#include "haptics/HapticFeedback.h"
+#include "services/haptics/HapticFeedback.h"
 
 /// Named haptic feedback through the haptics service, silent when the player has switched
 /// haptics off (the Haptics setting at 0).

@@ -1,10 +1,10 @@
-#include "audio_fx/HapticsController.h"
+#include "game/audio_fx/HapticsController.h"
 
-#include "audio_fx/HapticImpact.h"
-#include "core/Engine.h"
-#include "core/Time.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
+#include "game/audio_fx/HapticImpact.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 REGISTER_COMPONENT(HapticsController);
 

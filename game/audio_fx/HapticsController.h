@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// A rate-limited selection haptic: at most one per `hapticsDelay` seconds.
 class HapticsController : public engine::Component {

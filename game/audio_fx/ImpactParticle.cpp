@@ -1,4 +1,4 @@
-#include "audio_fx/ImpactParticle.h"
+#include "game/audio_fx/ImpactParticle.h"
 
 REGISTER_COMPONENT(ImpactParticle);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "scene/SceneObject.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 /// Switches a prepared particle object on for `particleDisableTime` seconds (from editor events
 /// and animation events).

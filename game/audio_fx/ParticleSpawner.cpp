@@ -1,7 +1,7 @@
-#include "audio_fx/ParticleSpawner.h"
+#include "game/audio_fx/ParticleSpawner.h"
 
-#include "audio_fx/EffectsController.h"
-#include "core/Time.h"
+#include "game/audio_fx/EffectsController.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(ParticleSpawner);
 

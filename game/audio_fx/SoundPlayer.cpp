@@ -1,7 +1,7 @@
-#include "audio_fx/SoundPlayer.h"
+#include "game/audio_fx/SoundPlayer.h"
 
-#include "audio_fx/HapticImpact.h"
-#include "audio_fx/SoundsController.h"
+#include "game/audio_fx/HapticImpact.h"
+#include "game/audio_fx/SoundsController.h"
 
 REGISTER_COMPONENT(SoundPlayer);
 

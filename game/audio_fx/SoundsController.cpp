@@ -1,15 +1,15 @@
-#include "audio_fx/SoundsController.h"
+#include "game/audio_fx/SoundsController.h"
 
 #include <cstdlib>
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(SoundsController);
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioSource.h"
-#include "audio_fx/SoundType.h"
-#include "audio_fx/SoundsData.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "game/audio_fx/SoundType.h"
+#include "game/audio_fx/SoundsData.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Plays every game sound by type: short sounds on reusable one-shot sources, looping sounds on
 /// one music source. Gameplay calls the static entry points and never holds a clip.

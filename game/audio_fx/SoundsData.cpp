@@ -1,3 +1,3 @@
-#include "audio_fx/SoundsData.h"
+#include "game/audio_fx/SoundsData.h"
 
 REGISTER_DATA_ASSET(SoundsData);

@@ -6,10 +6,10 @@
 //       "m_MultiSoundEffectArray": [{"type": "BoneCrack", "clip": [{"asset": "SfxBoneCrack"}]}]}}
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "audio/AudioClip.h"
-#include "audio_fx/SoundType.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/audio/AudioClip.h"
+#include "game/audio_fx/SoundType.h"
+#include "engine/reflect/Reflect.h"
 
 /// One catalogue row: a type's clip with its volume and pitch.
 struct SoundEffect {

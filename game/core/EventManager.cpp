@@ -1,4 +1,4 @@
-#include "core/EventManager.h"
+#include "game/core/EventManager.h"
 
 void EventManager::DoFirePreLoadGame() {
     OnPreLoadGame.Raise();

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/Signal.h"
-#include "math/Vec3.h"
-#include "weapons_props/WeaponType.h"
+#include "engine/core/Signal.h"
+#include "engine/math/Vec3.h"
+#include "game/weapons_props/WeaponType.h"
 
 namespace engine {
 class RigidBody;

@@ -1,9 +1,9 @@
-#include "core/GameManager.h"
+#include "game/core/GameManager.h"
 
-#include "ads/AdsManager.h"
-#include "core/Engine.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
+#include "game/ads/AdsManager.h"
+#include "engine/core/Engine.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(GameManager);
 

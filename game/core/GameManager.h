@@ -1,5 +1,5 @@
 #pragma once
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 /// Root of the game scene: fixes the frame rate, starts the scene's run, switches dragging off
 /// and on, and reloads the scene whenever a level ends.

@@ -1,11 +1,11 @@
-#include "core/GlobalPrefs.h"
+#include "game/core/GlobalPrefs.h"
 
 #include <ctime>
 #include <limits>
 
-#include "audio/AudioListener.h"
-#include "core/EventManager.h"
-#include "store/Prefs.h"
+#include "engine/audio/AudioListener.h"
+#include "game/core/EventManager.h"
+#include "engine/store/Prefs.h"
 
 using engine::Prefs;
 

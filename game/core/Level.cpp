@@ -1,15 +1,15 @@
-#include "core/Level.h"
+#include "game/core/Level.h"
 
 #include <fmt/format.h>
 
-#include "core/EventManager.h"
-#include "core/LevelCameraFraming.h"
-#include "physics/components/PhysicsSystem.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "ragdoll/RagdollSpawner.h"
-#include "ragdoll/RagdollSpawnerUI.h"
-#include "render/VirtualCamera.h"
-#include "tween/Tweens.h"
+#include "game/core/EventManager.h"
+#include "game/core/LevelCameraFraming.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/RagdollSpawner.h"
+#include "game/ragdoll/RagdollSpawnerUI.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(Level);
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 class PlayerRagdoll;
 namespace engine {

@@ -1,10 +1,10 @@
-#include "core/LevelCameraFollow.h"
+#include "game/core/LevelCameraFollow.h"
 
-#include "core/Log.h"
-#include "physics/components/Collider.h"
-#include "ragdoll/RagdollJoint.h"
-#include "render/VirtualCamera.h"
-#include "tween/Tweens.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/Collider.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(LevelCameraFollow);
 

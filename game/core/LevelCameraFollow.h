@@ -1,5 +1,5 @@
 #pragma once
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 class VirtualCamera;

@@ -1,17 +1,17 @@
-#include "core/LevelCameraFraming.h"
+#include "game/core/LevelCameraFraming.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "core/Level.h"
-#include "core/Time.h"
-#include "input/Input.h"
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
-#include "platform/Screen.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "render/VirtualCamera.h"
+#include "game/core/Level.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/platform/Screen.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/render/VirtualCamera.h"
 
 REGISTER_COMPONENT(LevelCameraFraming);
 

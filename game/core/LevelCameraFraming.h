@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 class VirtualCamera;

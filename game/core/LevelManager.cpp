@@ -1,18 +1,18 @@
-#include "core/LevelManager.h"
+#include "game/core/LevelManager.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "ads/AdsManager.h"
-#include "analytics/AnalyticsManager.h"
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/Log.h"
-#include "startup/RemoteConfig.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "engine/core/Log.h"
+#include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(LevelManager);
 

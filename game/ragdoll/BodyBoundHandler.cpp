@@ -1,7 +1,7 @@
-#include "ragdoll/BodyBoundHandler.h"
+#include "game/ragdoll/BodyBoundHandler.h"
 
-#include "core/GlobalPrefs.h"
-#include "ragdoll/PlayerRagdoll.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(BodyBoundHandler);
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "ragdoll/RagdollBalanceValues.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "game/ragdoll/RagdollBalanceValues.h"
+#include "engine/reflect/Reflect.h"
 
 /// Holds a ragdoll together while the player drags it (stiffer springs, heavier limbs, joints
 /// that only break at maxBreakValue) and lets it go loose again when the drag ends.

@@ -1,7 +1,7 @@
-#include "ragdoll/CheckHit.h"
+#include "game/ragdoll/CheckHit.h"
 
-#include "ragdoll/Pushable.h"
-#include "scene/SceneObject.h"
+#include "game/ragdoll/Pushable.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(CheckHit);
 

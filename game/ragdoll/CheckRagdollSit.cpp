@@ -1,11 +1,11 @@
-#include "ragdoll/CheckRagdollSit.h"
+#include "game/ragdoll/CheckRagdollSit.h"
 
-#include "core/Log.h"
-#include "physics/components/Joints.h"
-#include "ragdoll/Damager.h"
-#include "ragdoll/Pushable.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/Joints.h"
+#include "game/ragdoll/Damager.h"
+#include "game/ragdoll/Pushable.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(CheckRagdollSit);
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// The seesaw's seat: when its rider is thrown off fast it kicks the rider's hips once, lets
 /// the ragdoll go limp and, half a second later, makes the seesaw a damaging object.

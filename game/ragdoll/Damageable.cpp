@@ -1,8 +1,8 @@
-#include "ragdoll/Damageable.h"
+#include "game/ragdoll/Damageable.h"
 
 #include <algorithm>
 
-#include "core/Time.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(Damageable);
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/Signal.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/core/Signal.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// A health pool that hits wear down, with a short cooldown after every accepted hit.
 /// Exchangeable: the ragdoll's version (HealthController) overrides Die and HealthChanged.

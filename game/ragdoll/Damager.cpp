@@ -1,13 +1,13 @@
-#include "ragdoll/Damager.h"
+#include "game/ragdoll/Damager.h"
 
-#include "audio_fx/HapticImpact.h"
-#include "audio_fx/ParticleSpawner.h"
-#include "audio_fx/SoundsController.h"
-#include "core/EventManager.h"
-#include "core/Level.h"
-#include "core/Time.h"
-#include "physics/components/Joints.h"
-#include "scene/SceneObject.h"
+#include "game/audio_fx/HapticImpact.h"
+#include "game/audio_fx/ParticleSpawner.h"
+#include "game/audio_fx/SoundsController.h"
+#include "game/core/EventManager.h"
+#include "game/core/Level.h"
+#include "engine/core/Time.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Damager);
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "audio_fx/SoundType.h"
-#include "physics/components/PhysicsTypes.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "game/audio_fx/SoundType.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 class Level;
 

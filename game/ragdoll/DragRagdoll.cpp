@@ -1,8 +1,8 @@
-#include "ragdoll/DragRagdoll.h"
+#include "game/ragdoll/DragRagdoll.h"
 
-#include "input/Input.h"
-#include "physics/components/PhysicsSystem.h"
-#include "render/LineRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/render/LineRenderer.h"
 
 REGISTER_COMPONENT(DragRagdoll);
 

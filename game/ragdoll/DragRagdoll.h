@@ -1,8 +1,8 @@
 #pragma once
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
-#include "render/Camera.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 class LineRenderer;

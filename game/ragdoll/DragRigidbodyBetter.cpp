@@ -1,19 +1,19 @@
-#include "ragdoll/DragRigidbodyBetter.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "core/Time.h"
-#include "input/Input.h"
-#include "physics/components/PhysicsSystem.h"
-#include "ragdoll/BodyBoundHandler.h"
-#include "render/LineRenderer.h"
-#include "scene/Layers.h"
-#include "scene/Scene.h"
-#include "ui/EventSystem.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "game/ragdoll/BodyBoundHandler.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
 
 REGISTER_COMPONENT(DragRigidbodyBetter);
 

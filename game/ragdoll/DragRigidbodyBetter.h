@@ -1,11 +1,11 @@
 #pragma once
-#include "math/Vec3.h"
-#include "physics/components/Collider.h"
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
-#include "render/Camera.h"
-#include "routine/Routine.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 class LineRenderer;

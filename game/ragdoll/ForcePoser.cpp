@@ -1,6 +1,6 @@
-#include "ragdoll/ForcePoser.h"
+#include "game/ragdoll/ForcePoser.h"
 
-#include "ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(ForcePoser);
 

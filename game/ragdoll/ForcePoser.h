@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/Joints.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/reflect/Reflect.h"
 
 class PlayerRagdoll;
 

@@ -1,9 +1,9 @@
-#include "ragdoll/HealthBar.h"
+#include "game/ragdoll/HealthBar.h"
 
 #include <algorithm>
 
-#include "core/Time.h"
-#include "ui/Picture.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Picture.h"
 
 REGISTER_COMPONENT(HealthBar);
 

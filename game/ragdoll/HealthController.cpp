@@ -1,11 +1,11 @@
-#include "ragdoll/HealthController.h"
+#include "game/ragdoll/HealthController.h"
 
-#include "core/EventManager.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
-#include "ui/Canvas.h"
-#include "ui/Slider.h"
+#include "game/core/EventManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
 
 REGISTER_COMPONENT(HealthController);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/Joints.h"
-#include "ragdoll/Damageable.h"
+#include "engine/physics/components/Joints.h"
+#include "game/ragdoll/Damageable.h"
 
 namespace engine {
 class Slider;

@@ -1,3 +1,3 @@
-#include "ragdoll/Intrectable.h"
+#include "game/ragdoll/Intrectable.h"
 
 REGISTER_COMPONENT(Intrectable);

@@ -1,4 +1,4 @@
-#include "ragdoll/JointEventHandler.h"
+#include "game/ragdoll/JointEventHandler.h"
 
 REGISTER_COMPONENT(JointEventHandler);
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
 
 /// Relays the break of a joint on its object to content-wired listeners, so level props can
 /// react to their own joints breaking without code.

@@ -1,8 +1,8 @@
-#include "ragdoll/Killer.h"
+#include "game/ragdoll/Killer.h"
 
-#include "physics/components/Joints.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/Scene.h"
+#include "engine/physics/components/Joints.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/Scene.h"
 
 REGISTER_COMPONENT(Killer);
 

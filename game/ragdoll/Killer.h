@@ -1,8 +1,8 @@
 #pragma once
-#include "events/EditorEvent.h"
-#include "physics/components/PhysicsTypes.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// Kills a ragdoll outright on contact and tears off the limb that touched it.
 class Killer : public engine::Component {

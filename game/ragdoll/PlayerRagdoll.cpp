@@ -1,11 +1,11 @@
-#include "ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
-#include "audio_fx/SoundsController.h"
-#include "core/EventManager.h"
-#include "core/Time.h"
-#include "scene/Scene.h"
-#include "skins/PlayerSkinHandler.h"
-#include "tween/Tweens.h"
+#include "game/audio_fx/SoundsController.h"
+#include "game/core/EventManager.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "game/skins/PlayerSkinHandler.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(PlayerRagdoll);
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/Joints.h"
-#include "ragdoll/RagdollJoint.h"
-#include "reflect/Reflect.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
+#include "engine/physics/components/Joints.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 /// The ragdoll character: its limbs hold a pose through joint drives, it goes soft in the air
 /// once the player has started dragging things, and it dies the first time any joint breaks.

@@ -1,6 +1,6 @@
-#include "ragdoll/PointerInputController.h"
+#include "game/ragdoll/PointerInputController.h"
 
-#include "core/Log.h"
+#include "engine/core/Log.h"
 
 REGISTER_COMPONENT(PointerInputController);
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/PointerHandler.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/PointerHandler.h"
 
 /// Debugging aid on a user-interface object: logs presses and clicks on it.
 class PointerInputController : public engine::Component, public engine::PointerHandler {

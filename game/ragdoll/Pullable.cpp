@@ -1,3 +1,3 @@
-#include "ragdoll/Pullable.h"
+#include "game/ragdoll/Pullable.h"
 
 REGISTER_COMPONENT(Pullable);

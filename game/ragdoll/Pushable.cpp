@@ -1,3 +1,3 @@
-#include "ragdoll/Pushable.h"
+#include "game/ragdoll/Pushable.h"
 
 REGISTER_COMPONENT(Pushable);

@@ -1,3 +1,3 @@
-#include "ragdoll/RagdollBalanceValues.h"
+#include "game/ragdoll/RagdollBalanceValues.h"
 
 REGISTER_DATA_ASSET(RagdollBalanceValues);

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "ragdoll/RagdollJointsConfig.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/DataAsset.h"
+#include "game/ragdoll/RagdollJointsConfig.h"
+#include "engine/reflect/Reflect.h"
 
 /// The tight-binding amounts of a ragdoll's joints; entry i belongs to joint i of the handler.
 class RagdollBalanceValues : public engine::DataAsset {

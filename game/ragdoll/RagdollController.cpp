@@ -1,11 +1,11 @@
-#include "ragdoll/RagdollController.h"
+#include "game/ragdoll/RagdollController.h"
 
-#include "analytics/AnalyticsManager.h"
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "ragdoll/PlayerRagdoll.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(RagdollController);
 

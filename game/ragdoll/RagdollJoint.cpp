@@ -1,10 +1,10 @@
-#include "ragdoll/RagdollJoint.h"
+#include "game/ragdoll/RagdollJoint.h"
 
-#include "physics/components/PhysicsTypes.h"
-#include "ragdoll/Damager.h"
-#include "ragdoll/HealthController.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/Scene.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "game/ragdoll/Damager.h"
+#include "game/ragdoll/HealthController.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/Scene.h"
 
 REGISTER_COMPONENT(RagdollJoint);
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 class PlayerRagdoll;
 class HealthController;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 /// How much one joint is stiffened and weighed down while its ragdoll is held tightly.
 struct RagdollJointsConfig {

@@ -1,11 +1,11 @@
-#include "ragdoll/RagdollSpawner.h"
+#include "game/ragdoll/RagdollSpawner.h"
 
-#include "analytics/AnalyticsManager.h"
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "core/Level.h"
-#include "core/Log.h"
-#include "ragdoll/PlayerRagdoll.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "game/core/Level.h"
+#include "engine/core/Log.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(RagdollSpawner);
 

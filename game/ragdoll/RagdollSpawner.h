@@ -2,9 +2,9 @@
 #include <random>
 #include <vector>
 
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "routine/Routine.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/routine/Routine.h"
 
 class Level;
 namespace engine {

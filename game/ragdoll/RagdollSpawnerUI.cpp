@@ -1,21 +1,21 @@
-#include "ragdoll/RagdollSpawnerUI.h"
+#include "game/ragdoll/RagdollSpawnerUI.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "ragdoll/RagdollSpawner.h"
-#include "ragdoll/RewardedAd.h"
-#include "scene/Scene.h"
-#include "startup/RemoteConfig.h"
-#include "tween/Tweens.h"
-#include "ui/Button.h"
-#include "ui/Picture.h"
-#include "ui/Slider.h"
-#include "ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "game/ragdoll/RagdollSpawner.h"
+#include "game/ragdoll/RewardedAd.h"
+#include "engine/scene/Scene.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(RagdollSpawnerUI);
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "events/EditorEvent.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "tween/Tween.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Button;

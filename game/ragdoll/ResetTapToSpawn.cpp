@@ -1,6 +1,6 @@
-#include "ragdoll/ResetTapToSpawn.h"
+#include "game/ragdoll/ResetTapToSpawn.h"
 
-#include "core/GlobalPrefs.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(ResetTapToSpawn);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 /// Clears the stored refill state when it starts, so the next tap-to-spawn refill grants the
 /// first-refill amount again (a tool for testers and designers).

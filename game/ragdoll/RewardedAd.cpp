@@ -1,8 +1,8 @@
-#include "ragdoll/RewardedAd.h"
+#include "game/ragdoll/RewardedAd.h"
 
 #include <utility>
 
-#include "ads/AdsManager.h"
+#include "game/ads/AdsManager.h"
 
 void RewardedAd::Show(const std::string& placement, std::function<void(bool)> callback) {
     if (override_) {

@@ -1,9 +1,9 @@
-#include "ragdoll/RotateObjectWithSwipe.h"
+#include "game/ragdoll/RotateObjectWithSwipe.h"
 
 #include <algorithm>
 
-#include "input/Input.h"
-#include "scene/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Transform.h"
 
 REGISTER_COMPONENT(RotateObjectWithSwipe);
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Tilts its object about z with vertical swipes of the first touch, within a fixed range.
 class RotateObjectWithSwipe : public engine::Component {

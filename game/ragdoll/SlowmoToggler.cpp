@@ -1,6 +1,6 @@
-#include "ragdoll/SlowmoToggler.h"
+#include "game/ragdoll/SlowmoToggler.h"
 
-#include "core/Time.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(SlowmoToggler);
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "weapons_props/WeaponType.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "game/weapons_props/WeaponType.h"
 
 class PlayerRagdoll;
 namespace engine {

@@ -1,12 +1,12 @@
-#include "ragdoll/TestingHealthController.h"
+#include "game/ragdoll/TestingHealthController.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "core/EventManager.h"
-#include "ui/Button.h"
-#include "ui/TextInput.h"
+#include "game/core/EventManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextInput.h"
 
 REGISTER_COMPONENT(TestingHealthController);
 

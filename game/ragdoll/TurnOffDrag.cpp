@@ -1,7 +1,7 @@
-#include "ragdoll/TurnOffDrag.h"
+#include "game/ragdoll/TurnOffDrag.h"
 
-#include "ragdoll/DragRigidbodyBetter.h"
-#include "scene/Scene.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
+#include "engine/scene/Scene.h"
 
 REGISTER_COMPONENT(TurnOffDrag);
 

@@ -1,8 +1,8 @@
-#include "screens/AdNotice.h"
+#include "game/screens/AdNotice.h"
 
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
-#include "ui/Text.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 
 void FloatAdNotice(engine::SceneObject* notice, float startY) {
     if (!notice) return;

@@ -1,12 +1,12 @@
-#include "screens/BossLevelUIManager.h"
+#include "game/screens/BossLevelUIManager.h"
 
-#include "analytics/AnalyticsManager.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "scene/SceneObject.h"
-#include "screens/RewardedAds.h"
-#include "tween/Tweens.h"
-#include "ui/Button.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/scene/SceneObject.h"
+#include "game/screens/RewardedAds.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 
 REGISTER_COMPONENT(BossLevelUIManager);
 

@@ -1,7 +1,7 @@
-#include "screens/ButtonDisabler.h"
+#include "game/screens/ButtonDisabler.h"
 
-#include "core/EventManager.h"
-#include "scene/SceneObject.h"
+#include "game/core/EventManager.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(ButtonDisabler);
 

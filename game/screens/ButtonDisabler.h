@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Hides a list of HUD buttons while the hub says buttons are off (the boss offer).
 class ButtonDisabler : public engine::Component {

@@ -1,8 +1,8 @@
-#include "screens/ButtonScaleAnimation.h"
+#include "game/screens/ButtonScaleAnimation.h"
 
-#include "scene/SceneObject.h"
-#include "tween/LoopType.h"
-#include "tween/Tweens.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/LoopType.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(ButtonScaleAnimation);
 

@@ -1,12 +1,12 @@
-#include "screens/GameRateSystem.h"
+#include "game/screens/GameRateSystem.h"
 
-#include "core/GlobalPrefs.h"
-#include "platform/Url.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
-#include "ui/Button.h"
-#include "ui/Picture.h"
-#include "ui/Text.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/platform/Url.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(GameRateSystem);
 

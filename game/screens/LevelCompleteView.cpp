@@ -1,21 +1,21 @@
-#include "screens/LevelCompleteView.h"
+#include "game/screens/LevelCompleteView.h"
 
 #include <memory>
 #include <random>
 
-#include "ads/AdsManager.h"
-#include "analytics/AnalyticsManager.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "scene/SceneObject.h"
-#include "screens/AdNotice.h"
-#include "screens/ButtonScaleAnimation.h"
-#include "screens/RewardedAds.h"
-#include "startup/RemoteConfig.h"
-#include "tween/Tweens.h"
-#include "ui/Button.h"
-#include "ui/Picture.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "game/screens/AdNotice.h"
+#include "game/screens/ButtonScaleAnimation.h"
+#include "game/screens/RewardedAds.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Picture.h"
 
 REGISTER_COMPONENT(LevelCompleteView);
 

@@ -1,9 +1,9 @@
-#include "screens/ReplayButton.h"
+#include "game/screens/ReplayButton.h"
 
-#include "core/Engine.h"
-#include "core/EventManager.h"
-#include "replay/ReplayRecorder.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "game/core/EventManager.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(ReplayButton);
 

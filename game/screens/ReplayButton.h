@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// The HUD's replay button: hidden when a level starts, shown once a ragdoll has died; Play
 /// (also wired to the level complete screen's button) asks the front end to show the replay.

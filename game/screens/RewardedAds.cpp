@@ -1,6 +1,6 @@
-#include "screens/RewardedAds.h"
+#include "game/screens/RewardedAds.h"
 
-#include "ads/AdsManager.h"
+#include "game/ads/AdsManager.h"
 
 bool RewardedAds::IsLoaded() {
     if (script_.isLoaded) return script_.isLoaded();

@@ -1,9 +1,9 @@
-#include "screens/ShineUi.h"
+#include "game/screens/ShineUi.h"
 
-#include "scene/SceneObject.h"
-#include "tween/LoopType.h"
-#include "tween/Tweens.h"
-#include "ui/ShineEffect.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/LoopType.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/ShineEffect.h"
 
 REGISTER_COMPONENT(ShineUi);
 

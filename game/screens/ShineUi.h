@@ -1,7 +1,7 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "tween/Sequence.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Sequence.h"
 
 namespace engine {
 class ShineEffect;

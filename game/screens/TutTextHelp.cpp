@@ -1,11 +1,11 @@
-#include "screens/TutTextHelp.h"
+#include "game/screens/TutTextHelp.h"
 
-#include "core/EventManager.h"
-#include "input/Input.h"
-#include "render/Camera.h"
-#include "scene/SceneObject.h"
-#include "ui/Canvas.h"
-#include "ui/Text.h"
+#include "game/core/EventManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(TutTextHelp);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Camera;

@@ -1,7 +1,7 @@
-#include "screens/TutorialController.h"
+#include "game/screens/TutorialController.h"
 
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(TutorialController);
 

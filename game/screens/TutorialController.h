@@ -1,8 +1,8 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "tween/Ease.h"
-#include "tween/Tween.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 
 /// A pointing hand that strokes from one point to another with a press at the end, for ever,
 /// showing where and how to drag.

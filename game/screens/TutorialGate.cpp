@@ -1,7 +1,7 @@
-#include "screens/TutorialGate.h"
+#include "game/screens/TutorialGate.h"
 
-#include "core/GlobalPrefs.h"
-#include "scene/SceneObject.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(TutorialGate);
 

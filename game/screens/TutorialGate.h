@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Keeps a tutorial to the first levels of a player's life: its object goes inactive when it
 /// wakes on a later level, so a level template that comes round again shows no hint.

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "tween/Tween.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Text;

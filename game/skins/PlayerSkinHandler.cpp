@@ -1,12 +1,12 @@
-#include "skins/PlayerSkinHandler.h"
+#include "game/skins/PlayerSkinHandler.h"
 
 #include <functional>
 
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "scene/SceneObject.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(PlayerSkinHandler);
 

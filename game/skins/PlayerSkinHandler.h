@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "skins/SkinInformation.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/skins/SkinInformation.h"
 
 /// Shows exactly one of a character's skins, bound to the character's own bones: the stored
 /// selection when enabled, then every selection and shop preview the hub announces, and the

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 /// Something the player unlocks; the store alone says whether it is.
 struct ShopItem {

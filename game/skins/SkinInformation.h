@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
-#include "scene/Transform.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Transform.h"
 
 /// One look of a character, entry i belonging to catalogue skin i.
 struct SkinInformation {

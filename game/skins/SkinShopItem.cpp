@@ -1,9 +1,9 @@
-#include "skins/SkinShopItem.h"
+#include "game/skins/SkinShopItem.h"
 
-#include "core/GlobalPrefs.h"
-#include "scene/SceneObject.h"
-#include "ui/Picture.h"
-#include "ui/Text.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(SkinShopItem);
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "skins/SkinsData.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/skins/SkinsData.h"
 
 namespace engine {
 class Picture;

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "skins/SkinsData.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/skins/SkinsData.h"
 
 namespace engine {
 class Button;

@@ -1,8 +1,8 @@
-#include "skins/SkinsData.h"
+#include "game/skins/SkinsData.h"
 
-#include "assets/AssetDatabase.h"
-#include "core/Log.h"
-#include "store/Prefs.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
 
 REGISTER_DATA_ASSET(SkinsData);
 

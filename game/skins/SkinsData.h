@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "skins/ShopItem.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "game/skins/ShopItem.h"
 
 /// The skin catalogue, in its fixed order: a skin's position is its index everywhere (the stored
 /// selection, the event payloads, each character's list of looks).

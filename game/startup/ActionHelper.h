@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "startup/Utility.h"
+#include "game/startup/Utility.h"
 
 /// Delayed actions for code that runs the routine on one of its own components.
 class ActionHelper {

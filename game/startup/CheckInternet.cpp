@@ -1,7 +1,7 @@
-#include "startup/CheckInternet.h"
+#include "game/startup/CheckInternet.h"
 
-#include "core/Time.h"
-#include "startup/Utility.h"
+#include "engine/core/Time.h"
+#include "game/startup/Utility.h"
 
 REGISTER_COMPONENT(CheckInternet);
 

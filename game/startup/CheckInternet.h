@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "scene/SceneObject.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 /// The offline overlay: while the network is unreachable, play slows to a near stop (time scale
 /// 0.001) under `internetNotAvailableCanvas`; when it returns, the overlay goes and the time

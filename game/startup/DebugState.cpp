@@ -1,6 +1,6 @@
-#include "startup/DebugState.h"
+#include "game/startup/DebugState.h"
 
-#include "core/Log.h"
+#include "engine/core/Log.h"
 
 REGISTER_COMPONENT(DebugState);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "startup/DebuggerState.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/startup/DebuggerState.h"
 
 /// Switches the engine log off for the whole app when its scene is a release build.
 class DebugState : public engine::Component {

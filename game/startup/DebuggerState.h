@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reflect/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 /// Whether a scene is a development or a release build.
 enum class DebuggerState { InProduction = 0, Release = 1 };

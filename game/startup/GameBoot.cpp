@@ -1,9 +1,9 @@
-#include "startup/GameBoot.h"
+#include "game/startup/GameBoot.h"
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "physics/EnginePhysicsSettings.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/EnginePhysicsSettings.h"
 
 namespace GameBoot {
 

@@ -1,7 +1,7 @@
-#include "startup/InternetConnectivityChecker.h"
+#include "game/startup/InternetConnectivityChecker.h"
 
-#include "hub/ServiceHub.h"
-#include "startup/Utility.h"
+#include "services/hub/ServiceHub.h"
+#include "game/startup/Utility.h"
 
 REGISTER_COMPONENT(InternetConnectivityChecker);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Keeps `Utility::IsInternetConnected` up to date with a web probe when created and then every
 /// 5 seconds for as long as it lives; the probe that finishes last decides.

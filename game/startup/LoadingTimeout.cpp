@@ -1,13 +1,13 @@
-#include "startup/LoadingTimeout.h"
+#include "game/startup/LoadingTimeout.h"
 
-#include "analytics/AnalyticsManager.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "core/Time.h"
-#include "startup/LoadingViewController.h"
-#include "startup/RemoteConfig.h"
-#include "tween/Tweens.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/startup/LoadingViewController.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(LoadingTimeout);
 

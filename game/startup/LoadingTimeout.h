@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/Slider.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Slider.h"
 
 class LoadingViewController;
 

@@ -1,4 +1,4 @@
-#include "startup/LoadingViewController.h"
+#include "game/startup/LoadingViewController.h"
 
 #include <charconv>
 #include <chrono>
@@ -7,17 +7,17 @@
 #include <map>
 #include <string>
 
-#include "ads/AdsManager.h"
-#include "analytics/AnalyticsManager.h"
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "hub/ServiceHub.h"
-#include "store/Prefs.h"
-#include "startup/LoadingTimeout.h"
-#include "startup/RemoteConfig.h"
-#include "startup/Utility.h"
-#include "tween/Tweens.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "services/hub/ServiceHub.h"
+#include "engine/store/Prefs.h"
+#include "game/startup/LoadingTimeout.h"
+#include "game/startup/RemoteConfig.h"
+#include "game/startup/Utility.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(LoadingViewController);
 

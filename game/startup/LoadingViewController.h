@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "reflect/Reflect.h"
-#include "remote_config/RemoteConfigService.h"
-#include "scene/Component.h"
-#include "ui/Slider.h"
-#include "ui/TextInput.h"
+#include "engine/reflect/Reflect.h"
+#include "services/remote_config/RemoteConfigService.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextInput.h"
 
 class LoadingTimeout;
 

@@ -1,10 +1,10 @@
-#include "startup/RamInfo.h"
+#include "game/startup/RamInfo.h"
 
 #include <cmath>
 
-#include "core/Log.h"
-#include "hub/ServiceHub.h"
-#include "startup/meminfo.h"
+#include "engine/core/Log.h"
+#include "services/hub/ServiceHub.h"
+#include "game/startup/meminfo.h"
 
 float RamInfo::Ram() {
     // MB / 102.4 written as MB * 10 / 1024, which is exact for whole megabytes.

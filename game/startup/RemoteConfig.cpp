@@ -1,8 +1,8 @@
-#include "startup/RemoteConfig.h"
+#include "game/startup/RemoteConfig.h"
 
 #include <fmt/format.h>
 
-#include "core/GlobalPrefs.h"
+#include "game/core/GlobalPrefs.h"
 
 using Kestrelan::Tools::GlobalPrefs;
 

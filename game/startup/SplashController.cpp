@@ -1,9 +1,9 @@
-#include "startup/SplashController.h"
+#include "game/startup/SplashController.h"
 
-#include "ads/AdsManager.h"
-#include "core/Engine.h"
-#include "startup/GameBoot.h"
-#include "tween/Tweens.h"
+#include "game/ads/AdsManager.h"
+#include "engine/core/Engine.h"
+#include "game/startup/GameBoot.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(SplashController);
 

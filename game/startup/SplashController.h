@@ -1,9 +1,9 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "routine/Routine.h"
-#include "scene/Component.h"
-#include "ui/Slider.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Slider.h"
 
 /// The splash scene: starts the ad manager, fills the bar over 5 seconds, waits half a second and
 /// one frame, then loads the loading scene.

@@ -1,8 +1,8 @@
-#include "startup/TimerCountDown.h"
+#include "game/startup/TimerCountDown.h"
 
 #include <cmath>
 
-#include "core/Time.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(TimerCountDown);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/Text.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
 
 /// A countdown label before an advert: counts `seconds` down while enabled, then hides its own
 /// object. The label shows a fixed text.

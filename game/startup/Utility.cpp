@@ -1,4 +1,4 @@
-#include "startup/Utility.h"
+#include "game/startup/Utility.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include <system_error>
 #include <type_traits>
 
-#include "hub/ServiceHub.h"
-#include "platform/Screen.h"
-#include "startup/RamInfo.h"
-#include "scene/Component.h"
+#include "services/hub/ServiceHub.h"
+#include "engine/platform/Screen.h"
+#include "game/startup/RamInfo.h"
+#include "engine/scene/Component.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "math/Vec3.h"
-#include "startup/OrderedDictionary.h"
-#include "routine/Routine.h"
+#include "engine/math/Vec3.h"
+#include "game/startup/OrderedDictionary.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 class Component;

@@ -1,6 +1,6 @@
-#include "startup/meminfo.h"
+#include "game/startup/meminfo.h"
 
-#include "hub/ServiceHub.h"
+#include "services/hub/ServiceHub.h"
 
 bool meminfo::getMemInfo() {
     const auto table = services::ServiceHub::ReadMemoryTable();

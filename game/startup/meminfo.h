@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <regex>
 
-#include "platform/MemoryTable.h"
+#include "services/platform/MemoryTable.h"
 
 /// The last values read from the system's memory table, in kilobytes: the services layer's own
 /// record, under the name the game uses.

@@ -1,4 +1,4 @@
-#include "tools/CanvasExtensions.h"
+#include "game/tools/CanvasExtensions.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "math/Vec3.h"
-#include "render/Camera.h"
-#include "ui/Canvas.h"
-#include "ui/RectTransform.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Kestrelan::Tools {
 

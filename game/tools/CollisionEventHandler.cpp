@@ -1,6 +1,6 @@
-#include "tools/CollisionEventHandler.h"
+#include "game/tools/CollisionEventHandler.h"
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

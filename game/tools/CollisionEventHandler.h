@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "events/EditorEvent.h"
-#include "physics/components/PhysicsTypes.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace Kestrelan::Tools {
 

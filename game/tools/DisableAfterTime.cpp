@@ -1,6 +1,6 @@
-#include "tools/DisableAfterTime.h"
+#include "game/tools/DisableAfterTime.h"
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

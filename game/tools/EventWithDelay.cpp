@@ -1,9 +1,9 @@
-#include "tools/EventWithDelay.h"
+#include "game/tools/EventWithDelay.h"
 
 #include <fmt/format.h>
 
-#include "core/Log.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

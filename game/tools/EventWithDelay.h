@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "tools/vEventWithDelayObject.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "game/tools/vEventWithDelayObject.h"
 
 namespace Kestrelan::Tools {
 

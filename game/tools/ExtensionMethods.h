@@ -3,9 +3,9 @@
 // can tell: its target reads as null once destroyed. A raw pointer cannot tell (it dangles),
 // so it is tested against null alone and is only good for the call it was handed to; keep Refs
 // in fields and test those.
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "scene/SceneObject.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/SceneObject.h"
 
 class ExtensionMethods {
 public:

@@ -1,10 +1,10 @@
-#include "tools/GridGenerator.h"
+#include "game/tools/GridGenerator.h"
 
 #include <cmath>
 
-#include "assets/AssetDatabase.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,8 +1,8 @@
-#include "tools/HelperFunctions.h"
+#include "game/tools/HelperFunctions.h"
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace Kestrelan::Tools {
 

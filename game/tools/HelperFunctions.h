@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioSource.h"
-#include "math/Quat.h"
-#include "scene/SceneObject.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/math/Quat.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,6 +1,6 @@
-#include "tools/IKControl.h"
+#include "game/tools/IKControl.h"
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

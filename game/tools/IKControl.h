@@ -1,6 +1,6 @@
 #pragma once
-#include "anim/Animator.h"
-#include "reflect/Reflect.h"
+#include "engine/anim/Animator.h"
+#include "engine/reflect/Reflect.h"
 
 namespace Kestrelan::Tools {
 

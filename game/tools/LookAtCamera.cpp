@@ -1,7 +1,7 @@
-#include "tools/LookAtCamera.h"
+#include "game/tools/LookAtCamera.h"
 
-#include "core/Time.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "render/Camera.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 
 namespace Kestrelan::Tools {
 

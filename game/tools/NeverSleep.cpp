@@ -1,7 +1,7 @@
-#include "tools/NeverSleep.h"
+#include "game/tools/NeverSleep.h"
 
-#include "platform/Screen.h"
-#include "scene/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,4 +1,4 @@
-#include "tools/OnDisableEvent.h"
+#include "game/tools/OnDisableEvent.h"
 
 namespace Kestrelan::Tools {
 

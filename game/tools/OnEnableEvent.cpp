@@ -1,4 +1,4 @@
-#include "tools/OnEnableEvent.h"
+#include "game/tools/OnEnableEvent.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 namespace Kestrelan::Tools {
 

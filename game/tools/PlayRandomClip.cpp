@@ -1,8 +1,8 @@
-#include "tools/PlayRandomClip.h"
+#include "game/tools/PlayRandomClip.h"
 
 #include <chrono>
 
-#include "core/Random.h"
+#include "engine/core/Random.h"
 
 namespace Kestrelan::Tools {
 

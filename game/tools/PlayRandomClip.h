@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioSource.h"
-#include "reflect/Reflect.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/reflect/Reflect.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,6 +1,6 @@
-#include "tools/RandomGreetingMsg.h"
+#include "game/tools/RandomGreetingMsg.h"
 
-#include "core/Random.h"
+#include "engine/core/Random.h"
 
 namespace Kestrelan::Tools {
 

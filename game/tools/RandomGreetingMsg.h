@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "ui/Text.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Text.h"
 
 namespace Kestrelan::Tools {
 

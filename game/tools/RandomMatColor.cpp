@@ -1,7 +1,7 @@
-#include "tools/RandomMatColor.h"
+#include "game/tools/RandomMatColor.h"
 
-#include "core/Random.h"
-#include "render/MeshRenderer.h"
+#include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Kestrelan::Tools {
 

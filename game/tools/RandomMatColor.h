@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "render/Material.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Material.h"
 
 namespace Kestrelan::Tools {
 

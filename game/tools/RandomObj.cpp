@@ -1,7 +1,7 @@
-#include "tools/RandomObj.h"
+#include "game/tools/RandomObj.h"
 
-#include "core/Random.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Random.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,6 +1,6 @@
-#include "tools/RigidBodyMove.h"
+#include "game/tools/RigidBodyMove.h"
 
-#include "core/Time.h"
+#include "engine/core/Time.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,7 +1,7 @@
-#include "tools/RotateCameraAround.h"
+#include "game/tools/RotateCameraAround.h"
 
-#include "core/Time.h"
-#include "scene/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/Engine.h"
-#include "reflect/Reflect.h"
-#include "scene/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Scene.h"
 
 namespace Kestrelan::Tools {
 

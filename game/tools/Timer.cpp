@@ -1,10 +1,10 @@
-#include "tools/Timer.h"
+#include "game/tools/Timer.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "core/Time.h"
+#include "engine/core/Time.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <functional>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
-#include "ui/Text.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,6 +1,6 @@
-#include "tools/TriggerEventHandler.h"
+#include "game/tools/TriggerEventHandler.h"
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Kestrelan::Tools {
 

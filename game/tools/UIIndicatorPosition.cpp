@@ -1,11 +1,11 @@
-#include "tools/UIIndicatorPosition.h"
+#include "game/tools/UIIndicatorPosition.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scene/SceneObject.h"
-#include "tools/CanvasExtensions.h"
-#include "tools/VectorExtensions.h"
+#include "engine/scene/SceneObject.h"
+#include "game/tools/CanvasExtensions.h"
+#include "game/tools/VectorExtensions.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "render/Camera.h"
-#include "ui/Canvas.h"
-#include "ui/RectTransform.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Kestrelan::Tools {
 

@@ -1,9 +1,9 @@
-#include "tools/VectorExtensions.h"
+#include "game/tools/VectorExtensions.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "math/Quat.h"
+#include "engine/math/Quat.h"
 
 namespace Kestrelan::Tools {
 

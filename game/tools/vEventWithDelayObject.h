@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "events/EditorEvent.h"
-#include "reflect/Reflect.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/reflect/Reflect.h"
 
 namespace Kestrelan::Tools {
 

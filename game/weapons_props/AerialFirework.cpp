@@ -1,9 +1,9 @@
-#include "weapons_props/AerialFirework.h"
+#include "game/weapons_props/AerialFirework.h"
 
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(AerialFirework);
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
-#include "render/MeshRenderer.h"
-#include "render/VirtualCamera.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
 
 /// The aerial firework's rocket: when its fuse burns down it flies to `rocketDestination` and
 /// bursts, blasting the ragdoll that rides it and showering confetti.

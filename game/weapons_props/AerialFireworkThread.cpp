@@ -1,11 +1,11 @@
-#include "weapons_props/AerialFireworkThread.h"
+#include "game/weapons_props/AerialFireworkThread.h"
 
-#include "core/EventManager.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
-#include "weapons_props/IgnitionPowder.h"
+#include "game/core/EventManager.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "game/weapons_props/IgnitionPowder.h"
 
 REGISTER_COMPONENT(AerialFireworkThread);
 

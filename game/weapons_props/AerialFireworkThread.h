@@ -1,7 +1,7 @@
 #pragma once
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// The firework's fuse: a burning object (IgnitionPowder) entering it lights it; the flame runs
 /// down the fuse and, at its end, the rocket fires. Burns once.

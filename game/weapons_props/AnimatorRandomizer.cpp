@@ -1,8 +1,8 @@
-#include "weapons_props/AnimatorRandomizer.h"
+#include "game/weapons_props/AnimatorRandomizer.h"
 
-#include "anim/Animator.h"
-#include "core/Random.h"
-#include "tween/Tweens.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(AnimatorRandomizer);
 

@@ -1,11 +1,11 @@
-#include "weapons_props/AntiTornado.h"
+#include "game/weapons_props/AntiTornado.h"
 
-#include "physics/components/PhysicsTypes.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "ragdoll/Pullable.h"
-#include "ragdoll/RagdollJoint.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/Pullable.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(AntiTornado);
 

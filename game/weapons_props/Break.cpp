@@ -1,10 +1,10 @@
-#include "weapons_props/Break.h"
+#include "game/weapons_props/Break.h"
 
-#include "assets/AssetDatabase.h"
-#include "physics/components/Collider.h"
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
-#include "scene/SceneObject.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Break);
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// A breakable: anything on the breaker layer (12) entering its trigger replaces it with its
 /// broken version and blasts what is around.

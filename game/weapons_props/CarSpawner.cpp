@@ -1,8 +1,8 @@
-#include "weapons_props/CarSpawner.h"
+#include "game/weapons_props/CarSpawner.h"
 
-#include "assets/AssetDatabase.h"
-#include "physics/components/RigidBody.h"
-#include "scene/SceneObject.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(CarSpawner);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// Passing traffic: a car from the pool every `spawnDelay` seconds at the spawn point, each
 /// returned to the pool six seconds after it appeared.

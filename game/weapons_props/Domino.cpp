@@ -1,6 +1,6 @@
-#include "weapons_props/Domino.h"
+#include "game/weapons_props/Domino.h"
 
-#include "scene/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Domino);
 

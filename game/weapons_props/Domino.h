@@ -1,6 +1,6 @@
 #pragma once
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// A domino: the first one it touches pushes it over along its own forward axis, once. The
 /// first domino of a row is only ever pushed by the player.

@@ -1,7 +1,7 @@
 #pragma once
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 class Animator;

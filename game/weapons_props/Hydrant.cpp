@@ -1,11 +1,11 @@
-#include "weapons_props/Hydrant.h"
+#include "game/weapons_props/Hydrant.h"
 
-#include "input/Input.h"
-#include "physics/components/Collider.h"
-#include "physics/components/PhysicsSystem.h"
-#include "ragdoll/RagdollJoint.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(Hydrant);
 

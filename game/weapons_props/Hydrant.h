@@ -1,7 +1,7 @@
 #pragma once
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
-#include "render/Camera.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 
 /// A fire hydrant: a press on any hydrant, or a ragdoll limb running into one, blows its cap
 /// off into the air and starts the water stream. Acts once.

@@ -1,3 +1,3 @@
-#include "weapons_props/IgnitionPowder.h"
+#include "game/weapons_props/IgnitionPowder.h"
 
 REGISTER_COMPONENT(IgnitionPowder);

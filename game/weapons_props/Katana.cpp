@@ -1,6 +1,6 @@
-#include "weapons_props/Katana.h"
+#include "game/weapons_props/Katana.h"
 
-#include "physics/components/RigidBody.h"
+#include "engine/physics/components/RigidBody.h"
 
 REGISTER_COMPONENT(Katana);
 

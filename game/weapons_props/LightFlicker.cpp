@@ -1,10 +1,10 @@
-#include "weapons_props/LightFlicker.h"
+#include "game/weapons_props/LightFlicker.h"
 
 #include <algorithm>
 
-#include "core/Random.h"
-#include "core/Time.h"
-#include "math/Noise.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/math/Noise.h"
 
 REGISTER_COMPONENT(LightFlicker);
 

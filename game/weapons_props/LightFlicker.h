@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "render/VirtualCamera.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/VirtualCamera.h"
 
 /// Makes its object's light flicker between its base intensity and `flickerIntensity` below it.
 class LightFlicker : public engine::Component {

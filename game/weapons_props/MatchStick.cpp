@@ -1,9 +1,9 @@
-#include "weapons_props/MatchStick.h"
+#include "game/weapons_props/MatchStick.h"
 
-#include "core/Log.h"
-#include "physics/components/PhysicsTypes.h"
-#include "scene/SceneObject.h"
-#include "weapons_props/RocketAnimation.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/scene/SceneObject.h"
+#include "game/weapons_props/RocketAnimation.h"
 
 REGISTER_COMPONENT(MatchStick);
 

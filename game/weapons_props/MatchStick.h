@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// A match: touching the rocket's igniter launches the rocket, and the match is spent.
 class MatchStick : public engine::Component {

@@ -1,3 +1,3 @@
-#include "weapons_props/Matches.h"
+#include "game/weapons_props/Matches.h"
 
 REGISTER_COMPONENT(Matches);

@@ -1,12 +1,12 @@
-#include "weapons_props/PianoBreak.h"
+#include "game/weapons_props/PianoBreak.h"
 
-#include "assets/AssetDatabase.h"
-#include "core/Random.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "render/MeshRenderer.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Random.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(PianoBreak);
 

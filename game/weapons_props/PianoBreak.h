@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "reflect/Reflect.h"
-#include "render/Material.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Material.h"
 
 /// A piano that bursts into flying keys when a ragdoll enters its trigger. Acts once.
 class PianoBreak : public engine::Component {

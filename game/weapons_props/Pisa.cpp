@@ -1,9 +1,9 @@
-#include "weapons_props/Pisa.h"
+#include "game/weapons_props/Pisa.h"
 
-#include "core/EventManager.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "weapons_props/SupportingWood.h"
+#include "game/core/EventManager.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "game/weapons_props/SupportingWood.h"
 
 REGISTER_COMPONENT(Pisa);
 

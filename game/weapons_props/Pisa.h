@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// The leaning tower's trigger: a supporting plank pulled out of it lets every plank fall free.
 class Pisa : public engine::Component {

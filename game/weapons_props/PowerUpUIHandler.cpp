@@ -1,11 +1,11 @@
-#include "weapons_props/PowerUpUIHandler.h"
+#include "game/weapons_props/PowerUpUIHandler.h"
 
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "ragdoll/RewardedAd.h"
-#include "tween/Tweens.h"
-#include "ui/CanvasGroup.h"
-#include "ui/RectTransform.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/RewardedAd.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 REGISTER_COMPONENT(PowerUpUIHandler);
 

@@ -1,8 +1,8 @@
-#include "weapons_props/RocketAnimation.h"
+#include "game/weapons_props/RocketAnimation.h"
 
-#include "anim/Animator.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(RocketAnimation);
 

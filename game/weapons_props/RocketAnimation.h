@@ -1,7 +1,7 @@
 #pragma once
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
-#include "render/VirtualCamera.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace engine {
 class Animator;

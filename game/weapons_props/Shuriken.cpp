@@ -1,6 +1,6 @@
-#include "weapons_props/Shuriken.h"
+#include "game/weapons_props/Shuriken.h"
 
-#include "physics/components/RigidBody.h"
+#include "engine/physics/components/RigidBody.h"
 
 REGISTER_COMPONENT(Shuriken);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "weapons_props/Weapons.h"
+#include "game/weapons_props/Weapons.h"
 
 /// A dropped throwing star: a limb it touches is kicked away and shows the hit effect.
 class Shuriken : public Weapons {

@@ -1,9 +1,9 @@
-#include "weapons_props/SpearHitter.h"
+#include "game/weapons_props/SpearHitter.h"
 
-#include "core/EventManager.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/Layers.h"
-#include "scene/SceneObject.h"
+#include "game/core/EventManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(SpearHitter);
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "events/EditorEvent.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// A spear: thrown into a ragdoll it reports the hit, then sticks in the spine of its ragdoll
 /// and can hit again 10 s later.

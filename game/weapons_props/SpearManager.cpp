@@ -1,9 +1,9 @@
-#include "weapons_props/SpearManager.h"
+#include "game/weapons_props/SpearManager.h"
 
-#include "core/EventManager.h"
-#include "core/Level.h"
-#include "core/Log.h"
-#include "ragdoll/PlayerRagdoll.h"
+#include "game/core/EventManager.h"
+#include "game/core/Level.h"
+#include "engine/core/Log.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(SpearManager);
 

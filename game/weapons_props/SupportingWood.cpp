@@ -1,6 +1,6 @@
-#include "weapons_props/SupportingWood.h"
+#include "game/weapons_props/SupportingWood.h"
 
-#include "core/EventManager.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(SupportingWood);
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// A plank that holds the leaning tower up: kinematic until any plank leaves the tower.
 class SupportingWood : public engine::Component {

@@ -1,8 +1,8 @@
-#include "weapons_props/TNT.h"
+#include "game/weapons_props/TNT.h"
 
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "render/MeshRenderer.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 
 REGISTER_COMPONENT(TNT);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "weapons_props/Weapons.h"
+#include "game/weapons_props/Weapons.h"
 
 /// A dropped bundle of dynamite: the first limb it touches is blown away, the bundle vanishes at
 /// once and its object goes 3 s later.

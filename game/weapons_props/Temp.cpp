@@ -1,11 +1,11 @@
-#include "weapons_props/Temp.h"
+#include "game/weapons_props/Temp.h"
 
-#include "input/Input.h"
-#include "physics/components/Collider.h"
-#include "render/Camera.h"
-#include "render/MeshRenderer.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Temp);
 

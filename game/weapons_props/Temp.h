@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// A debugging aid: each press drops a cube at the world point under the pointer.
 class Temp : public engine::Component {

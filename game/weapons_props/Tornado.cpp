@@ -1,9 +1,9 @@
-#include "weapons_props/Tornado.h"
+#include "game/weapons_props/Tornado.h"
 
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "ragdoll/Pullable.h"
-#include "scene/SceneObject.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "game/ragdoll/Pullable.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Tornado);
 

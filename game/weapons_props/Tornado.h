@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "scene/Component.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
 
 /// A tornado: every pullable body in its trigger is lifted and drawn towards a point one metre
 /// above its origin, in every physics step, once per collider inside.

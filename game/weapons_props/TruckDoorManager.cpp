@@ -1,8 +1,8 @@
-#include "weapons_props/TruckDoorManager.h"
+#include "game/weapons_props/TruckDoorManager.h"
 
-#include "core/EventManager.h"
-#include "scene/SceneObject.h"
-#include "tween/Tweens.h"
+#include "game/core/EventManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(TruckDoorManager);
 

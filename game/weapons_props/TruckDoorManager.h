@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// The log truck: its door touching the stop (or a lever drag opening it) drops the stopper
 /// and tips the logs out.

@@ -1,8 +1,8 @@
-#include "weapons_props/WallSpikesLever.h"
+#include "game/weapons_props/WallSpikesLever.h"
 
-#include "anim/Animator.h"
-#include "physics/components/PhysicsTypes.h"
-#include "scene/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(WallSpikesLever);
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "reflect/Reflect.h"
-#include "weapons_props/WeaponType.h"
+#include "engine/reflect/Reflect.h"
+#include "game/weapons_props/WeaponType.h"
 
 namespace engine {
 class SceneObject;

@@ -1,8 +1,8 @@
-#include "weapons_props/WeaponUI.h"
+#include "game/weapons_props/WeaponUI.h"
 
-#include "core/EventManager.h"
-#include "tween/Tweens.h"
-#include "ui/Button.h"
+#include "game/core/EventManager.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 
 REGISTER_COMPONENT(WeaponUI);
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "events/EditorEvent.h"
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
-#include "weapons_props/WeaponType.h"
+#include "engine/events/EditorEvent.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
+#include "game/weapons_props/WeaponType.h"
 
 namespace engine {
 class Button;

@@ -1,9 +1,9 @@
-#include "weapons_props/WeaponUIController.h"
+#include "game/weapons_props/WeaponUIController.h"
 
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "tween/Tweens.h"
-#include "ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(WeaponUIController);
 

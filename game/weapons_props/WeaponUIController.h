@@ -1,6 +1,6 @@
 #pragma once
-#include "math/Vec3.h"
-#include "reflect/Reflect.h"
+#include "engine/math/Vec3.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 class SceneObject;

@@ -1,13 +1,13 @@
-#include "weapons_props/Weapons.h"
+#include "game/weapons_props/Weapons.h"
 
-#include "assets/AssetDatabase.h"
-#include "audio_fx/EffectsController.h"
-#include "audio_fx/SoundsController.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "ragdoll/RagdollJoint.h"
-#include "render/MeshRenderer.h"
-#include "scene/Scene.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/audio_fx/EffectsController.h"
+#include "game/audio_fx/SoundsController.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 
 void Weapons::OnCollisionImpact(engine::RigidBody*) {}
 

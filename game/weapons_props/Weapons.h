@@ -1,10 +1,10 @@
 #pragma once
-#include "audio_fx/EffectType.h"
-#include "audio_fx/SoundType.h"
-#include "physics/ForceMode.h"
-#include "physics/components/Collider.h"
-#include "reflect/Reflect.h"
-#include "render/MeshRenderer.h"
+#include "game/audio_fx/EffectType.h"
+#include "game/audio_fx/SoundType.h"
+#include "engine/physics/ForceMode.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 class RigidBody;

@@ -1,11 +1,11 @@
-#include "weapons_props/WeaponsController.h"
+#include "game/weapons_props/WeaponsController.h"
 
-#include "analytics/AnalyticsManager.h"
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "scene/Scene.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "engine/scene/Scene.h"
 
 REGISTER_COMPONENT(WeaponsController);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "math/Vec3.h"
-#include "weapons_props/WeaponData.h"
+#include "engine/math/Vec3.h"
+#include "game/weapons_props/WeaponData.h"
 
 /// On the game scene: drops the weapons that taps ask for, from its table, paying each drop
 /// from the shared stored weapon count.

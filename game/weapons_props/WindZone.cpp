@@ -1,9 +1,9 @@
-#include "weapons_props/WindZone.h"
+#include "game/weapons_props/WindZone.h"
 
 #include <algorithm>
 
-#include "physics/components/Collider.h"
-#include "scene/SceneObject.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(WindZone);
 

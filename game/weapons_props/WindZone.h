@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "physics/components/RigidBody.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/reflect/Reflect.h"
 
 /// A wind zone: every body inside its trigger is blown along `windDirection` in every physics
 /// step, once per collider of it inside.

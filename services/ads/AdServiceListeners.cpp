@@ -1,6 +1,6 @@
 // Listener lists of the two service interfaces.
-#include "ads/AdmobService.h"
-#include "ads/MaxService.h"
+#include "services/ads/AdmobService.h"
+#include "services/ads/MaxService.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "ads/AdServices.h"
+#include "services/ads/AdServices.h"
 
 namespace services {
 

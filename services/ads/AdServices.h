@@ -3,10 +3,10 @@
 // them here. None installed: the ad manager falls back to the logging editor networks.
 #include <memory>
 
-#include "ads/AdSimSettings.h"
-#include "ads/AdSimulation.h"
-#include "ads/SimulatedAdmobService.h"
-#include "ads/SimulatedMaxService.h"
+#include "services/ads/AdSimSettings.h"
+#include "services/ads/AdSimulation.h"
+#include "services/ads/SimulatedAdmobService.h"
+#include "services/ads/SimulatedMaxService.h"
 
 namespace services {
 

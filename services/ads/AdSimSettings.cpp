@@ -1,4 +1,4 @@
-#include "ads/AdSimSettings.h"
+#include "services/ads/AdSimSettings.h"
 
 #include <charconv>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "ads/AdSimulation.h"
+#include "services/ads/AdSimulation.h"
 
 #include <algorithm>
 #include <utility>

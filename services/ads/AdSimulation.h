@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "ads/AdSimSettings.h"
+#include "services/ads/AdSimSettings.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "ads/SimulatedAdmobService.h"
+#include "services/ads/SimulatedAdmobService.h"
 
 namespace services {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdSimulation.h"
-#include "ads/AdmobService.h"
+#include "services/ads/AdSimulation.h"
+#include "services/ads/AdmobService.h"
 
 namespace services {
 

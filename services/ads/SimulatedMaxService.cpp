@@ -1,6 +1,6 @@
-#include "ads/SimulatedMaxService.h"
+#include "services/ads/SimulatedMaxService.h"
 
-#include "analytics/MaxRevenueFeed.h"
+#include "services/analytics/MaxRevenueFeed.h"
 
 namespace services {
 

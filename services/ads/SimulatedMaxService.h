@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdSimulation.h"
-#include "ads/MaxService.h"
+#include "services/ads/AdSimulation.h"
+#include "services/ads/MaxService.h"
 
 namespace services {
 

@@ -1,6 +1,6 @@
-#include "analytics/AdjustService.h"
+#include "services/analytics/AdjustService.h"
 
-#include "analytics/AnalyticsSink.h"
+#include "services/analytics/AnalyticsSink.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "analytics/AnalyticsOutbox.h"
+#include "services/analytics/AnalyticsOutbox.h"
 
 #include <sqlite3.h>
 
@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "core/Log.h"
-#include "net/HttpClient.h"
+#include "engine/core/Log.h"
+#include "services/net/HttpClient.h"
 
 namespace services {
 

@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
-#include "analytics/AnalyticsSink.h"
-#include "core/Result.h"
-#include "net/HttpRequest.h"
+#include "services/analytics/AnalyticsSink.h"
+#include "engine/core/Result.h"
+#include "services/net/HttpRequest.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "analytics/AnalyticsSink.h"
+#include "services/analytics/AnalyticsSink.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
-#include "analytics/ByteBrewService.h"
+#include "services/analytics/ByteBrewService.h"
 
 #include <atomic>
 
-#include "analytics/AnalyticsSink.h"
+#include "services/analytics/AnalyticsSink.h"
 
 namespace services {
 

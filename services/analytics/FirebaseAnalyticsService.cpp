@@ -1,6 +1,6 @@
-#include "analytics/FirebaseAnalyticsService.h"
+#include "services/analytics/FirebaseAnalyticsService.h"
 
-#include "analytics/AnalyticsSink.h"
+#include "services/analytics/AnalyticsSink.h"
 
 namespace services {
 

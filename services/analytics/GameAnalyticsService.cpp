@@ -1,9 +1,9 @@
-#include "analytics/GameAnalyticsService.h"
+#include "services/analytics/GameAnalyticsService.h"
 
 #include <mutex>
 
-#include "analytics/AnalyticsSink.h"
-#include "analytics/MaxRevenueFeed.h"
+#include "services/analytics/AnalyticsSink.h"
+#include "services/analytics/MaxRevenueFeed.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "analytics/MaxRevenueFeed.h"
+#include "services/analytics/MaxRevenueFeed.h"
 
 #include <mutex>
 #include <vector>

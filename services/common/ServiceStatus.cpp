@@ -1,4 +1,4 @@
-#include "common/ServiceStatus.h"
+#include "services/common/ServiceStatus.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "devserver/Collector.h"
+#include "services/devserver/Collector.h"
 
 #include <httplib.h>
 #include <sqlite3.h>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "devserver/DevServer.h"
+#include "services/devserver/DevServer.h"
 
 namespace services {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Result.h"
+#include "engine/core/Result.h"
 
 struct sqlite3;
 

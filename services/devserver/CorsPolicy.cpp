@@ -1,4 +1,4 @@
-#include "devserver/CorsPolicy.h"
+#include "services/devserver/CorsPolicy.h"
 
 #include <httplib.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Result.h"
+#include "engine/core/Result.h"
 
 namespace httplib {
 class Server;

@@ -1,6 +1,6 @@
-#include "devserver/DevServer.h"
+#include "services/devserver/DevServer.h"
 
-#include "devserver/CorsPolicy.h"
+#include "services/devserver/CorsPolicy.h"
 
 #include <httplib.h>
 

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Result.h"
-#include "devserver/ConfigFault.h"
+#include "engine/core/Result.h"
+#include "services/devserver/ConfigFault.h"
 
 namespace httplib {
 class Server;

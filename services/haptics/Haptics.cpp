@@ -1,4 +1,4 @@
-#include "haptics/Haptics.h"
+#include "services/haptics/Haptics.h"
 
 namespace services {
 

@@ -4,7 +4,7 @@
 // attached. Main thread only.
 #include <vector>
 
-#include "haptics/HapticFeedback.h"
+#include "services/haptics/HapticFeedback.h"
 
 namespace services {
 

@@ -1,9 +1,9 @@
-#include "hub/ServiceHub.h"
+#include "services/hub/ServiceHub.h"
 
 #include <curl/curl.h>
 
-#include "core/Engine.h"
-#include "platform/Reachability.h"
+#include "engine/core/Engine.h"
+#include "services/platform/Reachability.h"
 
 namespace services {
 

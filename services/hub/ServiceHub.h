@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "core/MainThreadQueue.h"
-#include "hub/DependencyStatus.h"
-#include "net/HttpClient.h"
-#include "platform/MemoryTable.h"
-#include "remote_config/RemoteConfigService.h"
+#include "engine/core/MainThreadQueue.h"
+#include "services/hub/DependencyStatus.h"
+#include "services/net/HttpClient.h"
+#include "services/platform/MemoryTable.h"
+#include "services/remote_config/RemoteConfigService.h"
 
 namespace services {
 

@@ -1,4 +1,4 @@
-#include "net/HttpClient.h"
+#include "services/net/HttpClient.h"
 
 #include <curl/curl.h>
 

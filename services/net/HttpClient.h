@@ -15,8 +15,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/MainThreadQueue.h"
-#include "net/HttpRequest.h"
+#include "engine/core/MainThreadQueue.h"
+#include "services/net/HttpRequest.h"
 
 namespace services {
 

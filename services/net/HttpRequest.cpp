@@ -1,5 +1,5 @@
 // What the desktop and the browser HTTP clients share: the request and response types' helpers.
-#include "net/HttpRequest.h"
+#include "services/net/HttpRequest.h"
 
 #include <algorithm>
 #include <cctype>

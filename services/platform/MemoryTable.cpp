@@ -1,4 +1,4 @@
-#include "platform/MemoryTable.h"
+#include "services/platform/MemoryTable.h"
 
 #include <sys/sysinfo.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Reachability.h"
+#include "services/platform/Reachability.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "remote_config/RemoteConfigService.h"
+#include "services/remote_config/RemoteConfigService.h"
 
 #include <charconv>
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <variant>
 
-#include "core/MainThreadQueue.h"
-#include "net/HttpClient.h"
+#include "engine/core/MainThreadQueue.h"
+#include "services/net/HttpClient.h"
 
 namespace services {
 

@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
-#include "analytics/AnalyticsOutbox.h"
-#include "core/Log.h"
-#include "devserver/Collector.h"
-#include "devserver/DevServer.h"
+#include "services/analytics/AnalyticsOutbox.h"
+#include "engine/core/Log.h"
+#include "services/devserver/Collector.h"
+#include "services/devserver/DevServer.h"
 
 namespace testing_support {
 

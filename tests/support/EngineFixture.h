@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace testing_support {
 

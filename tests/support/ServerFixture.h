@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "core/MainThreadQueue.h"
-#include "devserver/DevServer.h"
+#include "engine/core/MainThreadQueue.h"
+#include "services/devserver/DevServer.h"
 
 namespace testing_support {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/DataDir.h"
-#include "store/Prefs.h"
+#include "engine/platform/DataDir.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "common/bot/AdVerb.h"
+#include "app/common/bot/AdVerb.h"
 
-#include "ads/AdOverlay.h"
-#include "ads/AdServices.h"
-#include "core/Engine.h"
-#include "input/Input.h"
-#include "scene/Scene.h"
-#include "ui/Button.h"
-#include "ui/RectTransform.h"
+#include "game/ads/AdOverlay.h"
+#include "services/ads/AdServices.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 AdOverlay* Overlay() {

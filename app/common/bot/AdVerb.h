@@ -4,7 +4,7 @@
 // notes which advert followed each level.
 #include <string>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Button;

@@ -3,8 +3,8 @@
 // lines only: try a verb when about to pick a drag, step it while it runs.
 #include <random>
 
-#include "common/bot/SpawnVerb.h"
-#include "common/bot/WeaponVerb.h"
+#include "app/common/bot/SpawnVerb.h"
+#include "app/common/bot/WeaponVerb.h"
 
 class BotVerbs {
 public:

@@ -1,11 +1,11 @@
-#include "common/bot/HudVerb.h"
+#include "app/common/bot/HudVerb.h"
 
 #include <memory>
 
-#include "core/Engine.h"
-#include "core/Time.h"
-#include "input/Input.h"
-#include "ui/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 
 bool HudVerb::Step() {
     if (next_ >= steps_.size()) return false;

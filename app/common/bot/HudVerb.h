@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Engine;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Object.h"
-#include "math/Vec3.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Engine;

@@ -1,20 +1,20 @@
-#include "common/bot/ScreenTour.h"
+#include "app/common/bot/ScreenTour.h"
 
 #include <algorithm>
 
-#include "core/Engine.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "core/Time.h"
-#include "input/Input.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/Scene.h"
-#include "skins/PlayerSkinHandler.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "ui/Button.h"
-#include "ui/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/Scene.h"
+#include "game/skins/PlayerSkinHandler.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 using Kestrelan::Tools::GlobalPrefs;
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bot/ScreenVerb.h"
+#include "app/common/bot/ScreenVerb.h"
 
 namespace engine {
 class Input;

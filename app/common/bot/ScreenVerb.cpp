@@ -1,14 +1,14 @@
-#include "common/bot/ScreenVerb.h"
+#include "app/common/bot/ScreenVerb.h"
 
-#include "core/Engine.h"
-#include "core/Time.h"
-#include "input/Input.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "screens/RewardedAds.h"
-#include "ui/Button.h"
-#include "ui/EventSystem.h"
-#include "ui/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/screens/RewardedAds.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 // Real seconds between two clicks: screens animate and close with delays of about a second.

@@ -6,7 +6,7 @@
 // continues.
 #include <string_view>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class Button;

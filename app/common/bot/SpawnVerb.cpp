@@ -1,16 +1,16 @@
-#include "common/bot/SpawnVerb.h"
+#include "app/common/bot/SpawnVerb.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "common/bot/VerbScene.h"
-#include "core/Engine.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/Time.h"
-#include "ragdoll/RagdollSpawnerUI.h"
-#include "ui/Button.h"
+#include "app/common/bot/VerbScene.h"
+#include "engine/core/Engine.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "engine/core/Time.h"
+#include "game/ragdoll/RagdollSpawnerUI.h"
+#include "engine/ui/Button.h"
 
 SpawnVerb::SpawnVerb(engine::Engine& engine) : HudVerb(engine) {
     EventManager::OnLevelLoaded.Subscribe(this, &SpawnVerb::OnLevelLoaded);

@@ -3,7 +3,7 @@
 // clear ground to drop a ragdoll; or presses the rain button. At most once each per level.
 #include <string>
 
-#include "common/bot/HudVerb.h"
+#include "app/common/bot/HudVerb.h"
 
 class SpawnVerb : public HudVerb {
 public:

@@ -1,11 +1,11 @@
-#include "common/bot/VerbScene.h"
+#include "app/common/bot/VerbScene.h"
 
-#include "core/Engine.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "platform/Screen.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "render/Camera.h"
+#include "engine/core/Engine.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/platform/Screen.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/render/Camera.h"
 
 namespace bot {
 

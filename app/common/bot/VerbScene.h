@@ -2,7 +2,7 @@
 // Lookups the bot's verbs share: the level being played, its living ragdolls, screen points.
 #include <vector>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 class Level;
 class PlayerRagdoll;

@@ -1,23 +1,23 @@
-#include "common/bot/WeaponVerb.h"
+#include "app/common/bot/WeaponVerb.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "common/bot/VerbScene.h"
-#include "core/Engine.h"
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Time.h"
-#include "physics/components/Collider.h"
-#include "physics/components/PhysicsSystem.h"
-#include "ragdoll/Intrectable.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "ragdoll/RagdollJoint.h"
-#include "render/Camera.h"
-#include "reflect/FieldCodec.h"
-#include "weapons_props/PowerUpUIHandler.h"
-#include "weapons_props/WeaponUI.h"
-#include "weapons_props/WeaponUIController.h"
+#include "app/common/bot/VerbScene.h"
+#include "engine/core/Engine.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Time.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "game/ragdoll/Intrectable.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "engine/render/Camera.h"
+#include "engine/reflect/FieldCodec.h"
+#include "game/weapons_props/PowerUpUIHandler.h"
+#include "game/weapons_props/WeaponUI.h"
+#include "game/weapons_props/WeaponUIController.h"
 
 using Kestrelan::Tools::GlobalPrefs;
 

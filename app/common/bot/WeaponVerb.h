@@ -3,7 +3,7 @@
 // weapon drops next to it; with no weapons left it asks once per level for the refill advert.
 #include <string>
 
-#include "common/bot/HudVerb.h"
+#include "app/common/bot/HudVerb.h"
 
 class WeaponVerb : public HudVerb {
 public:

@@ -1,8 +1,8 @@
 #pragma once
-#include "physics/ColliderDesc.h"
-#include "physics/Id.h"
-#include "physics/components/PhysicsTypes.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/ColliderDesc.h"
+#include "engine/physics/Id.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

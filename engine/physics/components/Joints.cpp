@@ -1,7 +1,7 @@
-#include "physics/components/Joints.h"
+#include "engine/physics/components/Joints.h"
 
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <limits>
 
-#include "physics/Id.h"
-#include "physics/JointDrive.h"
-#include "physics/JointMotion.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/Id.h"
+#include "engine/physics/JointDrive.h"
+#include "engine/physics/JointMotion.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
-#include "physics/components/PhysicsSystem.h"
+#include "engine/physics/components/PhysicsSystem.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "physics/EnginePhysicsSettings.h"
-#include "physics/components/Collider.h"
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "scene/Layers.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/Layers.h"
 
 namespace engine {
 namespace {

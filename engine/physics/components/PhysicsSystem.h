@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "physics/PhysicsWorld.h"
-#include "physics/components/PhysicsTypes.h"
-#include "scene/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

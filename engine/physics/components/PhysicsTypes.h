@@ -2,7 +2,7 @@
 // What physics callbacks hand to components.
 #include <vector>
 
-#include "math/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

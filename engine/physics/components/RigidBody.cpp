@@ -1,6 +1,6 @@
-#include "physics/components/RigidBody.h"
+#include "engine/physics/components/RigidBody.h"
 
-#include "physics/components/PhysicsSystem.h"
+#include "engine/physics/components/PhysicsSystem.h"
 
 namespace engine {
 

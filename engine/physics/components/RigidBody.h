@@ -1,9 +1,9 @@
 #pragma once
-#include "physics/ForceMode.h"
-#include "physics/Freeze.h"
-#include "physics/Id.h"
-#include "physics/components/PhysicsTypes.h"
-#include "reflect/Reflect.h"
+#include "engine/physics/ForceMode.h"
+#include "engine/physics/Freeze.h"
+#include "engine/physics/Id.h"
+#include "engine/physics/components/PhysicsTypes.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <any>
 
-#include "core/Signal.h"
-#include "events/EditorEvent.h"
+#include "engine/core/Signal.h"
+#include "engine/events/EditorEvent.h"
 
 namespace engine {
 class Component;

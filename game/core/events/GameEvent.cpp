@@ -1,8 +1,8 @@
-#include "core/events/GameEvent.h"
+#include "game/core/events/GameEvent.h"
 
 #include <algorithm>
 
-#include "core/events/GameEventListener.h"
+#include "game/core/events/GameEventListener.h"
 
 namespace Kestrelan::Events {
 

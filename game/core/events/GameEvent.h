@@ -3,8 +3,8 @@
 #include <any>
 #include <vector>
 
-#include "assets/DataAsset.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 class Component;

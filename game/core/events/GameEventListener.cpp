@@ -1,4 +1,4 @@
-#include "core/events/GameEventListener.h"
+#include "game/core/events/GameEventListener.h"
 
 namespace Kestrelan::Events {
 

@@ -1,6 +1,6 @@
 // The shared command line: values that used to hang, overflow or silently pick the user's own
 // folder are refused with a message naming the flag.
-#include "common/AppOptions.h"
+#include "app/common/AppOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The renderer's matrices: placement, view and projections, the normal matrix under uneven
 // scale, and agreement with the engine camera, so that what is drawn at a pixel is what a
 // pointer ray through that pixel hits.
-#include "desktop/Mat4.h"
+#include "app/desktop/Mat4.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Screen.h"
-#include "render/Camera.h"
-#include "support/EngineFixture.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The primitive meshes: outward winding that agrees with the normals, closed surfaces with the
 // volume of their shape, unit normals, and the unit sizes the renderer scales from.
-#include "desktop/MeshGen.h"
+#include "app/desktop/MeshGen.h"
 
 #include <gtest/gtest.h>
 

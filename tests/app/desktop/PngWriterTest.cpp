@@ -1,6 +1,6 @@
 // The screenshot encoder: checksums against their published values, and a round trip through a
 // small reader that checks every structure a strict decoder checks.
-#include "desktop/PngWriter.h"
+#include "app/desktop/PngWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/DataDir.h"
+#include "engine/platform/DataDir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Placing primitives and line ribbons: renderer offsets and sizes under the object's transform,
 // capsules that keep round ends, and ribbons that face the eye.
-#include "desktop/LineMesh.h"
-#include "desktop/SceneDraws.h"
+#include "app/desktop/LineMesh.h"
+#include "app/desktop/SceneDraws.h"
 
 #include <gtest/gtest.h>
 

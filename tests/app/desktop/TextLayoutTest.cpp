@@ -1,6 +1,6 @@
 // Wrapping a label's coloured runs: words wrap at spaces, newlines always break, colours stay
 // with their letters across the wrap, and long words overflow rather than vanish.
-#include "desktop/TextLayout.h"
+#include "app/desktop/TextLayout.h"
 
 #include <gtest/gtest.h>
 

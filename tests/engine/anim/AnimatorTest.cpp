@@ -1,16 +1,16 @@
 // The animator on the virtual clock: clips drive children's transforms and active flags, states
 // change by name, by parameters and at a clip's end, clip events call methods by name once as
 // the clip passes them, speed scales time, and the two-bone pass reaches hand and foot goals.
-#include "anim/Animator.h"
+#include "engine/anim/Animator.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Time.h"
-#include "scene/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

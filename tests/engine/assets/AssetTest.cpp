@@ -5,10 +5,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "reflect/Reflect.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,12 +1,12 @@
 // What the mixer renders: volume, pitch, looping, listener volume, the limiter, game time.
-#include "audio/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 #include <cmath>
 
-#include "audio/AudioDevice.h"
-#include "audio/AudioSource.h"
-#include "core/Time.h"
-#include "support/EngineFixture.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Playback state of audio sources, driven by scaled game time.
-#include "audio/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
-#include "core/Time.h"
-#include "support/EngineFixture.h"
+#include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

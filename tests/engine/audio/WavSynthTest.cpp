@@ -4,11 +4,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "audio/AudioClip.h"
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "audio/Synth.h"
-#include "audio/Wav.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/audio/Synth.h"
+#include "engine/audio/Wav.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/AllocationCounter.h"
+#include "engine/core/AllocationCounter.h"
 
 TEST(AllocationCounter, CountsOperatorNewAndNotedAllocations) {
     engine::AllocationScope scope;

@@ -1,12 +1,12 @@
-#include "core/MainThreadQueue.h"
+#include "engine/core/MainThreadQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-#include "core/Engine.h"
-#include "core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace {
 

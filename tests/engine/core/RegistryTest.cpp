@@ -1,15 +1,15 @@
 // The per-kind registry follows the live state of its components through every way they go
 // live or stop: enabling, object activity, destruction, scene loads and the engine's end.
-#include "core/Registry.h"
+#include "engine/core/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "scene/Scene.h"
-#include "ui/Canvas.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 

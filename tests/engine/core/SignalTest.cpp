@@ -1,4 +1,4 @@
-#include "core/Signal.h"
+#include "engine/core/Signal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Editor events: entries read from content call reflected methods and built-ins in order,
 // follow their targets into clones, skip what is missing with one warning, and hand the
 // event's own argument to the entries that take it.
-#include "events/EditorEvent.h"
+#include "engine/events/EditorEvent.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "assets/AssetDatabase.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Emission, lifetime, motion, space, play/stop/clear and determinism of particle systems.
-#include "fx/ParticleSystem.h"
+#include "engine/fx/ParticleSystem.h"
 
-#include "core/AllocationCounter.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
-#include "support/EngineFixture.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Touches with phases across frames, the primary pointer, and injection through the frame loop.
-#include "input/Input.h"
+#include "engine/input/Input.h"
 
 #include <vector>
 
-#include "support/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

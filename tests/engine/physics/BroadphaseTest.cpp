@@ -1,6 +1,6 @@
 // A sweep-and-prune world that outgrows its handles goes on with dynamic trees, with every body
 // still colliding, instead of writing past the sweep's handle table.
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {
 namespace {

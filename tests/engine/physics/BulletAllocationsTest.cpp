@@ -7,7 +7,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include "core/AllocationCounter.h"
+#include "engine/core/AllocationCounter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {
 namespace {

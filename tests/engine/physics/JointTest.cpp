@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine::physics::test {
 

@@ -1,4 +1,4 @@
-#include "platform/DataDir.h"
+#include "engine/platform/DataDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

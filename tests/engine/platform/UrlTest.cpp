@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Url.h"
+#include "engine/platform/Url.h"
 
 namespace {
 

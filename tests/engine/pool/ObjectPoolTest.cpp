@@ -1,10 +1,10 @@
 // Clones handed out, returned after a delay and reused; the pool grows only when all are out.
-#include "pool/ObjectPool.h"
+#include "engine/pool/ObjectPool.h"
 
-#include "assets/AssetDatabase.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Camera projections on a 400 x 200 screen: world to viewport and back, screen rays, the
 // orthographic view, and which camera is the main one.
-#include "render/Camera.h"
-#include "render/VirtualCamera.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 
-#include "platform/Screen.h"
-#include "support/EngineFixture.h"
+#include "engine/platform/Screen.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

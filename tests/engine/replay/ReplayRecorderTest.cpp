@@ -3,17 +3,17 @@
 // holds while paused, records colour changes and started sounds, and allocates nothing per frame.
 #include <gtest/gtest.h>
 
-#include "audio/AudioClip.h"
-#include "audio/AudioSource.h"
-#include "core/AllocationCounter.h"
-#include "core/Engine.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
-#include "replay/ReplayRecorder.h"
-#include "scene/Scene.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
-#include "support/EngineFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "support/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

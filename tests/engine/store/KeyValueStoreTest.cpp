@@ -1,4 +1,4 @@
-#include "store/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/StoreFile.h"
+#include "tests/support/StoreFile.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/Prefs.h"
+#include "engine/store/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
-#include "platform/DataDir.h"
-#include "support/StoreFile.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
+#include "tests/support/StoreFile.h"
 
 namespace engine {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
-#include "platform/DataDir.h"
-#include "store/KeyValueStore.h"
-#include "store/Prefs.h"
-#include "support/StoreFile.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/StoreFile.h"
 
 namespace engine {
 namespace {

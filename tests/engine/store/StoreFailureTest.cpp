@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "store/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 namespace {

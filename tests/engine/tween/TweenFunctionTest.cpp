@@ -1,6 +1,6 @@
 // The tween callable: small captures live in place (no allocation), large ones on the heap, an
 // empty std::function stays empty, and moving or dropping it destroys each capture exactly once.
-#include "tween/TweenFunction.h"
+#include "engine/tween/TweenFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/AllocationCounter.h"
+#include "engine/core/AllocationCounter.h"
 
 namespace {
 

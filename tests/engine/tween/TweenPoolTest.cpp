@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/AllocationCounter.h"
-#include "core/Time.h"
-#include "scene/SceneObject.h"
-#include "support/EngineFixture.h"
-#include "tween/TweenManager.h"
-#include "tween/Tweens.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 

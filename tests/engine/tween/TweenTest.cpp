@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
-#include "core/Time.h"
-#include "support/EngineFixture.h"
-#include "tween/TweenManager.h"
-#include "tween/Tweens.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 

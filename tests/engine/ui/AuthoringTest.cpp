@@ -2,13 +2,13 @@
 // by the pointer.
 #include <string>
 
-#include "assets/AssetDatabase.h"
-#include "engine/ui/UIFixture.h"
-#include "ui/Button.h"
-#include "ui/CanvasGroup.h"
-#include "ui/Slider.h"
-#include "ui/Text.h"
-#include "ui/TextInput.h"
+#include "engine/assets/AssetDatabase.h"
+#include "tests/engine/ui/UIFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextInput.h"
 
 namespace {
 

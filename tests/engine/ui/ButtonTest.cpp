@@ -1,14 +1,14 @@
 // Buttons click from injected presses and releases, through the frame loop.
-#include "ui/Button.h"
+#include "engine/ui/Button.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/ui/UIFixture.h"
-#include "ui/CanvasGroup.h"
-#include "ui/EventSystem.h"
-#include "ui/Text.h"
+#include "tests/engine/ui/UIFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

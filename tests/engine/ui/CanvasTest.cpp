@@ -1,8 +1,8 @@
 // Screen-space canvases scale their reference layout to the window, and widgets placed by
 // anchors end up at the right pixels at any window size.
-#include "ui/Canvas.h"
+#include "engine/ui/Canvas.h"
 
-#include "engine/ui/UIFixture.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

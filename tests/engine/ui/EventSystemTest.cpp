@@ -1,13 +1,13 @@
 // The pointer ray cast: which widgets lie under a point, topmost first, and which are skipped.
-#include "ui/EventSystem.h"
+#include "engine/ui/EventSystem.h"
 
 #include <string>
 #include <vector>
 
-#include "engine/ui/UIFixture.h"
-#include "scene/Layers.h"
-#include "ui/CanvasGroup.h"
-#include "ui/Text.h"
+#include "tests/engine/ui/UIFixture.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

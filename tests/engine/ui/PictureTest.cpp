@@ -1,9 +1,9 @@
 // The shown part of filled pictures (health bars, progress rings).
-#include "ui/Picture.h"
+#include "engine/ui/Picture.h"
 
 #include <cmath>
 
-#include "engine/ui/UIFixture.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Rectangles from anchors, pivot, anchored position and size, and the two ways of placing a
 // widget (anchoredPosition or its transform) staying in step.
-#include "ui/RectTransform.h"
+#include "engine/ui/RectTransform.h"
 
-#include "engine/ui/UIFixture.h"
-#include "support/EngineFixture.h"
-#include "ui/Canvas.h"
+#include "tests/engine/ui/UIFixture.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 

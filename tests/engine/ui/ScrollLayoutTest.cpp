@@ -2,16 +2,16 @@
 // drag scrolls and glides on, the content springs back inside, and a drag never clicks a card.
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/CanvasGroup.h"
-#include "ui/GridLayoutGroup.h"
-#include "ui/Picture.h"
-#include "ui/RectTransform.h"
-#include "ui/ScrollRect.h"
-#include "input/Input.h"
-#include "platform/Screen.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Slider values stay in range, report changes once, and follow a pointer drag.
-#include "ui/Slider.h"
+#include "engine/ui/Slider.h"
 
 #include <vector>
 
-#include "engine/ui/UIFixture.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

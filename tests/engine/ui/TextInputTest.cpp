@@ -1,11 +1,11 @@
 // Text inputs take typed text while selected and report the end of an edit once.
-#include "ui/TextInput.h"
+#include "engine/ui/TextInput.h"
 
 #include <string>
 #include <vector>
 
-#include "engine/ui/UIFixture.h"
-#include "ui/EventSystem.h"
+#include "tests/engine/ui/UIFixture.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 

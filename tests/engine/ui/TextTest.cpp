@@ -1,10 +1,10 @@
 // The colour markup of text labels, as the game's texts write it.
-#include "ui/Text.h"
+#include "engine/ui/Text.h"
 
 #include <ostream>
 #include <vector>
 
-#include "support/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 // Readable failures.

@@ -4,12 +4,12 @@
 // engine's input and frame loop.
 #include <string>
 
-#include "input/Input.h"
-#include "platform/Screen.h"
-#include "support/EngineFixture.h"
-#include "ui/Canvas.h"
-#include "ui/Picture.h"
-#include "ui/RectTransform.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
 
 namespace testing_support {
 

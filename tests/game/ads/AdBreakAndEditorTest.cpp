@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "AdsFixture.h"
-#include "ads/AdTestScript.h"
-#include "ads/AdTimerCountDown.h"
-#include "ads/CheckForAd.h"
-#include "ads/EditorAdNetwork.h"
-#include "core/Time.h"
-#include "scene/Scene.h"
-#include "ui/RectTransform.h"
+#include "tests/game/ads/AdsFixture.h"
+#include "game/ads/AdTestScript.h"
+#include "game/ads/AdTimerCountDown.h"
+#include "game/ads/CheckForAd.h"
+#include "game/ads/EditorAdNetwork.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 

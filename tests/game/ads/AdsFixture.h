@@ -10,18 +10,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ads/AdServices.h"
-#include "ads/AdmobAdNetwork.h"
-#include "ads/AdsManager.h"
-#include "ads/MaxAdNetwork.h"
-#include "analytics/AnalyticsManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "hub/ServiceHub.h"
-#include "startup/RamInfo.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "support/EngineFixture.h"
+#include "services/ads/AdServices.h"
+#include "game/ads/AdmobAdNetwork.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/MaxAdNetwork.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "services/hub/ServiceHub.h"
+#include "game/startup/RamInfo.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/EngineFixture.h"
 
 namespace testing_support {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "AdsFixture.h"
-#include "core/EventManager.h"
-#include "core/Time.h"
-#include "scene/SceneManager.h"
+#include "tests/game/ads/AdsFixture.h"
+#include "game/core/EventManager.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "ads/AdsManager.h"
+#include "game/ads/AdsManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "scene/SceneManager.h"
-#include "startup/RemoteConfig.h"
-#include "support/EngineFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "game/startup/RemoteConfig.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ads/RevenueEventsManager.h"
+#include "game/ads/RevenueEventsManager.h"
 
 #include <gtest/gtest.h>
 
-#include "support/AnalyticsFixture.h"
+#include "tests/support/AnalyticsFixture.h"
 
 namespace {
 

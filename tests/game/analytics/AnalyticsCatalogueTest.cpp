@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GlobalPrefs.h"
-#include "support/AnalyticsFixture.h"
-#include "support/EngineFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "tests/support/AnalyticsFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analytics/AnalyticsManager.h"
+#include "game/analytics/AnalyticsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "analytics/UserInfo.h"
+#include "game/analytics/UserInfo.h"
 
 #include <gtest/gtest.h>
 
-#include "analytics/UserInfoManager.h"
-#include "store/Prefs.h"
+#include "game/analytics/UserInfoManager.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 

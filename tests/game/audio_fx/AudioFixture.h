@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/AudioDevice.h"
-#include "audio/AudioMixer.h"
-#include "audio_fx/SoundsController.h"
-#include "core/GlobalPrefs.h"
-#include "support/EngineFixture.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "game/audio_fx/SoundsController.h"
+#include "game/core/GlobalPrefs.h"
+#include "tests/support/EngineFixture.h"
 
 namespace testing_support {
 

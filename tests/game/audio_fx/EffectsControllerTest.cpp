@@ -1,16 +1,16 @@
 // Effects by type from the catalogue through the object pool, the spawner's cooldown, and the
 // switched-on-for-a-while particle.
-#include "audio_fx/EffectsController.h"
+#include "game/audio_fx/EffectsController.h"
 
 #include <memory>
 
-#include "audio_fx/ImpactParticle.h"
-#include "audio_fx/ParticleSpawner.h"
-#include "fx/ParticleSystem.h"
-#include "pool/ObjectPool.h"
-#include "scene/SceneObject.h"
-#include "scene/Transform.h"
-#include "support/EngineFixture.h"
+#include "game/audio_fx/ImpactParticle.h"
+#include "game/audio_fx/ParticleSpawner.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Named haptics map onto the service's kinds, respect the Haptics setting, and the controller's
 // variant is rate-limited.
-#include "audio_fx/HapticImpact.h"
+#include "game/audio_fx/HapticImpact.h"
 
-#include "audio_fx/HapticsController.h"
-#include "core/GlobalPrefs.h"
-#include "haptics/Haptics.h"
-#include "support/EngineFixture.h"
+#include "game/audio_fx/HapticsController.h"
+#include "game/core/GlobalPrefs.h"
+#include "services/haptics/Haptics.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

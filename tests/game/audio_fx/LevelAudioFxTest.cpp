@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <set>
 
-#include "audio_fx/EffectsController.h"
-#include "audio_fx/SoundsController.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "fx/ParticleSystem.h"
-#include "game/audio_fx/AudioFixture.h"
-#include "game/ragdoll/RagdollFixture.h"
-#include "haptics/Haptics.h"
-#include "pool/ObjectPool.h"
-#include "ragdoll/Damager.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
+#include "game/audio_fx/EffectsController.h"
+#include "game/audio_fx/SoundsController.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/fx/ParticleSystem.h"
+#include "tests/game/audio_fx/AudioFixture.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "services/haptics/Haptics.h"
+#include "engine/pool/ObjectPool.h"
+#include "game/ragdoll/Damager.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 

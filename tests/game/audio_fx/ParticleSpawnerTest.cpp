@@ -1,10 +1,10 @@
-#include "audio_fx/ParticleSpawner.h"
+#include "game/audio_fx/ParticleSpawner.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "support/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The two components that play sounds without code: SoundPlayer and PlaySfxOnTrigger.
 #include <memory>
 
-#include "audio_fx/PlaySfxOnTrigger.h"
-#include "audio_fx/SoundPlayer.h"
-#include "game/audio_fx/AudioFixture.h"
-#include "haptics/Haptics.h"
-#include "physics/components/Collider.h"
-#include "physics/components/Joints.h"
-#include "scene/SceneObject.h"
+#include "game/audio_fx/PlaySfxOnTrigger.h"
+#include "game/audio_fx/SoundPlayer.h"
+#include "tests/game/audio_fx/AudioFixture.h"
+#include "services/haptics/Haptics.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/scene/SceneObject.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Every sound through the real catalogue and the mixer, the one-shot pool, music and the
 // settings that silence them.
-#include "audio_fx/SoundsController.h"
+#include "game/audio_fx/SoundsController.h"
 
 #include <memory>
 
-#include "game/audio_fx/AudioFixture.h"
-#include "core/Log.h"
-#include "core/Time.h"
+#include "tests/game/audio_fx/AudioFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/EventManager.h"
+#include "game/core/EventManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/Engine.h"
-#include "scene/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 

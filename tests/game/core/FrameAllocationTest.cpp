@@ -7,20 +7,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/AllocationCounter.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "input/Input.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "render/Camera.h"
-#include "scene/Scene.h"
-#include "screens/TutorialController.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "support/EngineFixture.h"
-#include "tween/Tweens.h"
+#include "engine/core/AllocationCounter.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/input/Input.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/screens/TutorialController.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 

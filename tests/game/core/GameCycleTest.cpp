@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "core/EventManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "startup/GameBoot.h"
-#include "store/Prefs.h"
-#include "support/EngineFixture.h"
-#include "support/StoreFile.h"
-#include "core/Log.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/startup/GameBoot.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/StoreFile.h"
+#include "engine/core/Log.h"
 
 namespace {
 

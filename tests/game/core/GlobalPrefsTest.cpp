@@ -1,4 +1,4 @@
-#include "core/GlobalPrefs.h"
+#include "game/core/GlobalPrefs.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioListener.h"
-#include "core/EventManager.h"
-#include "platform/DataDir.h"
-#include "store/KeyValueStore.h"
-#include "store/Prefs.h"
-#include "support/StoreFile.h"
-#include "core/Log.h"
+#include "engine/audio/AudioListener.h"
+#include "game/core/EventManager.h"
+#include "engine/platform/DataDir.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/StoreFile.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // How far the level camera backs off to keep a point in its frame.
-#include "core/LevelCameraFraming.h"
+#include "game/core/LevelCameraFraming.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsManager.h"
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "core/GameManager.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "core/Log.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "support/EngineFixture.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/core/Log.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "core/Level.h"
-#include "physics/components/PhysicsSystem.h"
-#include "game/ragdoll/RagdollFixture.h"
-#include "render/VirtualCamera.h"
+#include "game/core/Level.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace {
 

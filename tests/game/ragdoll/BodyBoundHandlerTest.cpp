@@ -1,7 +1,7 @@
 // Tight binding while dragged, loose binding after: relative changes that undo exactly.
-#include "RagdollFixture.h"
-#include "core/GlobalPrefs.h"
-#include "ragdoll/BodyBoundHandler.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/BodyBoundHandler.h"
 
 namespace {
 

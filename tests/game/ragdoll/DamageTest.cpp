@@ -2,20 +2,20 @@
 #include <string>
 #include <vector>
 
-#include "RagdollFixture.h"
-#include "core/Level.h"
-#include "ragdoll/Damageable.h"
-#include "ragdoll/Damager.h"
-#include "ragdoll/HealthBar.h"
-#include "ragdoll/HealthController.h"
-#include "ragdoll/Killer.h"
-#include "ragdoll/TestingHealthController.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/Picture.h"
-#include "ui/RectTransform.h"
-#include "ui/Slider.h"
-#include "ui/TextInput.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "game/core/Level.h"
+#include "game/ragdoll/Damageable.h"
+#include "game/ragdoll/Damager.h"
+#include "game/ragdoll/HealthBar.h"
+#include "game/ragdoll/HealthController.h"
+#include "game/ragdoll/Killer.h"
+#include "game/ragdoll/TestingHealthController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextInput.h"
 
 namespace {
 

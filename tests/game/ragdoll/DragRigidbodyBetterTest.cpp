@@ -3,21 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "DragFixture.h"
-#include "core/GlobalPrefs.h"
-#include "core/Log.h"
-#include "physics/components/PhysicsSystem.h"
-#include "platform/Screen.h"
-#include "ragdoll/BodyBoundHandler.h"
-#include "ragdoll/DragRagdoll.h"
-#include "ragdoll/PointerInputController.h"
-#include "ragdoll/TurnOffDrag.h"
-#include "render/LineRenderer.h"
-#include "scene/Layers.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/Picture.h"
-#include "ui/RectTransform.h"
+#include "tests/game/ragdoll/DragFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/platform/Screen.h"
+#include "game/ragdoll/BodyBoundHandler.h"
+#include "game/ragdoll/DragRagdoll.h"
+#include "game/ragdoll/PointerInputController.h"
+#include "game/ragdoll/TurnOffDrag.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // balance springs between ground and air.
 #include <cmath>
 
-#include "RagdollFixture.h"
-#include "ragdoll/BodyBoundHandler.h"
-#include "core/Time.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "game/ragdoll/BodyBoundHandler.h"
+#include "engine/core/Time.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // ragdoll events of the hub.
 #include <string>
 
-#include "assets/AssetDatabase.h"
-#include "core/EventManager.h"
-#include "physics/components/Collider.h"
-#include "physics/components/Joints.h"
-#include "physics/components/RigidBody.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "game/core/EventManager.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/RigidBody.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "tests/support/EngineFixture.h"
 
 namespace ragdoll_test {
 

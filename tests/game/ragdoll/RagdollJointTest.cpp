@@ -1,6 +1,6 @@
 // Joint breaks on objects outside a ragdoll: a loose limb and the content relay.
-#include "RagdollFixture.h"
-#include "ragdoll/JointEventHandler.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "game/ragdoll/JointEventHandler.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Vertical swipes tilt an object about z within [320, 380] degrees.
 #include <gtest/gtest.h>
 
-#include "input/Input.h"
-#include "ragdoll/RotateObjectWithSwipe.h"
-#include "support/EngineFixture.h"
+#include "engine/input/Input.h"
+#include "game/ragdoll/RotateObjectWithSwipe.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "RagdollFixture.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "input/Input.h"
-#include "ragdoll/RewardedAd.h"
-#include "render/Camera.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "ui/Button.h"
-#include "ui/RectTransform.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/input/Input.h"
+#include "game/ragdoll/RewardedAd.h"
+#include "engine/render/Camera.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace ragdoll_test {
 

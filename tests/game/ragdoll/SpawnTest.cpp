@@ -1,11 +1,11 @@
 // Tap-to-spawn and the rain of ragdolls in the game scene, through the HUD's buttons and taps on
 // the world, with rewarded adverts answered by script.
-#include "SpawnSceneFixture.h"
-#include "ragdoll/RagdollSpawner.h"
-#include "ragdoll/RagdollSpawnerUI.h"
-#include "ragdoll/TapControl.h"
-#include "ui/Picture.h"
-#include "ui/Text.h"
+#include "tests/game/ragdoll/SpawnSceneFixture.h"
+#include "game/ragdoll/RagdollSpawner.h"
+#include "game/ragdoll/RagdollSpawnerUI.h"
+#include "game/ragdoll/TapControl.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The boss level offer through its real buttons: the first boss level is free, later ones sit
 // behind a rewarded advert, "no thanks" shows only after its delay, and declining plays the
 // normal level of the same number.
-#include "core/EventManager.h"
-#include "ScreensFixture.h"
+#include "game/core/EventManager.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

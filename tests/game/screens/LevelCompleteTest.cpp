@@ -1,9 +1,9 @@
 // The level cycle through the win view's real buttons: the view opens after its delay, continue
 // goes to the next level, retry repeats it, and the skin offer unlocks through a rewarded advert.
-#include "core/EventManager.h"
-#include "screens/LevelCompleteView.h"
-#include "ScreensFixture.h"
-#include "skins/SkinsData.h"
+#include "game/core/EventManager.h"
+#include "game/screens/LevelCompleteView.h"
+#include "tests/game/screens/ScreensFixture.h"
+#include "game/skins/SkinsData.h"
 
 namespace {
 

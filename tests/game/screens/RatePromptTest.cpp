@@ -1,8 +1,8 @@
 // The rating prompt's pacing and its stars, through the real star buttons.
-#include "screens/GameRateSystem.h"
-#include "ui/Picture.h"
-#include "ui/Text.h"
-#include "ScreensFixture.h"
+#include "game/screens/GameRateSystem.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The replay's buttons: the HUD's appears once a ragdoll has died and is gone in the next level,
 // the level complete screen has one too, and either asks the front end for the replay; menus
 // that cover the game hold the recording while they are up.
-#include "replay/ReplayRecorder.h"
-#include "ScreensFixture.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the screens report: completions with the level or boss number after the win view's
 // delay, boss starts and skips with the boss number, restarts, shop opens and unlocks.
-#include "analytics/AnalyticsManager.h"
-#include "ScreensFixture.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The small screen behaviours: the pulse of a button, the shine sweep, the button disabler.
-#include "core/EventManager.h"
-#include "scene/SceneObject.h"
-#include "screens/ButtonDisabler.h"
-#include "screens/ButtonScaleAnimation.h"
-#include "screens/ShineUi.h"
-#include "support/EngineFixture.h"
-#include "ui/ShineEffect.h"
+#include "game/core/EventManager.h"
+#include "engine/scene/SceneObject.h"
+#include "game/screens/ButtonDisabler.h"
+#include "game/screens/ButtonScaleAnimation.h"
+#include "game/screens/ShineUi.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/ui/ShineEffect.h"
 
 namespace {
 

@@ -8,22 +8,22 @@
 #include <string_view>
 #include <vector>
 
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "input/Input.h"
-#include "physics/components/PhysicsSystem.h"
-#include "platform/Url.h"
-#include "ragdoll/PlayerRagdoll.h"
-#include "scene/SceneObject.h"
-#include "screens/RewardedAds.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "support/EngineFixture.h"
-#include "tween/Tweens.h"
-#include "ui/Button.h"
-#include "ui/RectTransform.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/platform/Url.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "engine/scene/SceneObject.h"
+#include "game/screens/RewardedAds.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 // The settings view through its buttons: the toggles write the store, drive the volume, and
 // come back the same after a restart of the scene.
-#include "audio/AudioListener.h"
-#include "ScreensFixture.h"
+#include "engine/audio/AudioListener.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The first level's drag hint: shown once, gone at the first touch or drag, and not on later
 // levels that reuse the template.
-#include "core/EventManager.h"
-#include "screens/TutorialController.h"
-#include "ScreensFixture.h"
+#include "game/core/EventManager.h"
+#include "game/screens/TutorialController.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

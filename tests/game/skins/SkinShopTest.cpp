@@ -1,12 +1,12 @@
 // The skin shop on the real game scene: cards from the catalogue, previews on every ragdoll,
 // unlocking only after an earned reward, the selection on spawned ragdolls, and death looks.
-#include "assets/AssetDatabase.h"
-#include "physics/components/RigidBody.h"
-#include "render/MeshRenderer.h"
-#include "skins/PlayerSkinHandler.h"
-#include "skins/SkinShopItem.h"
-#include "skins/SkinsController.h"
-#include "../screens/ScreensFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/skins/PlayerSkinHandler.h"
+#include "game/skins/SkinShopItem.h"
+#include "game/skins/SkinsController.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 

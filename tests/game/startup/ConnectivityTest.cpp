@@ -2,17 +2,17 @@
 
 #include <fstream>
 
-#include "core/Log.h"
-#include "core/Time.h"
-#include "game/startup/StartupFixture.h"
-#include "services/platform/MeminfoFixtures.h"
-#include "startup/CheckInternet.h"
-#include "startup/DebugState.h"
-#include "startup/InternetConnectivityChecker.h"
-#include "startup/RamInfo.h"
-#include "startup/TimerCountDown.h"
-#include "startup/Utility.h"
-#include "startup/meminfo.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "tests/game/startup/StartupFixture.h"
+#include "tests/services/platform/MeminfoFixtures.h"
+#include "game/startup/CheckInternet.h"
+#include "game/startup/DebugState.h"
+#include "game/startup/InternetConnectivityChecker.h"
+#include "game/startup/RamInfo.h"
+#include "game/startup/TimerCountDown.h"
+#include "game/startup/Utility.h"
+#include "game/startup/meminfo.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/AssetDatabase.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 namespace fs = std::filesystem;

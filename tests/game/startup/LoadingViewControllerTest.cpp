@@ -1,11 +1,11 @@
-#include "startup/LoadingViewController.h"
+#include "game/startup/LoadingViewController.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "core/GlobalPrefs.h"
-#include "game/startup/StartupFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "tests/game/startup/StartupFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/RemoteConfig.h"
+#include "game/startup/RemoteConfig.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GlobalPrefs.h"
+#include "game/core/GlobalPrefs.h"
 
 namespace {
 

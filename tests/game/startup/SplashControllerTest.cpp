@@ -1,9 +1,9 @@
-#include "startup/SplashController.h"
+#include "game/startup/SplashController.h"
 
 #include <gtest/gtest.h>
 
-#include "ads/AdsManager.h"
-#include "game/startup/StartupFixture.h"
+#include "game/ads/AdsManager.h"
+#include "tests/game/startup/StartupFixture.h"
 
 namespace {
 

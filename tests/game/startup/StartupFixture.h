@@ -12,14 +12,14 @@
 #include <string>
 #include <thread>
 
-#include "analytics/AnalyticsManager.h"
-#include "core/Log.h"
-#include "devserver/DevServer.h"
-#include "hub/ServiceHub.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
-#include "support/EngineFixture.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "engine/core/Log.h"
+#include "services/devserver/DevServer.h"
+#include "services/hub/ServiceHub.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/EngineFixture.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "startup/Utility.h"
+#include "game/startup/Utility.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/Engine.h"
-#include "core/Time.h"
-#include "platform/Screen.h"
-#include "scene/SceneManager.h"
-#include "startup/ActionHelper.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "game/startup/ActionHelper.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Placing interface elements over world positions.
-#include "tools/CanvasExtensions.h"
+#include "game/tools/CanvasExtensions.h"
 
-#include "platform/Screen.h"
-#include "support/EngineFixture.h"
+#include "engine/platform/Screen.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

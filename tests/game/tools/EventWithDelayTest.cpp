@@ -1,11 +1,11 @@
 // Named, delayed editor events: order by delay, triggers, cancellation, selection.
-#include "tools/EventWithDelay.h"
+#include "game/tools/EventWithDelay.h"
 
 #include <memory>
 
-#include "assets/AssetDatabase.h"
-#include "core/Log.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

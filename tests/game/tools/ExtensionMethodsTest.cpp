@@ -1,7 +1,7 @@
 // Existence tests: a destroyed object reads as missing through every kind of Ref.
-#include "tools/ExtensionMethods.h"
+#include "game/tools/ExtensionMethods.h"
 
-#include "support/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

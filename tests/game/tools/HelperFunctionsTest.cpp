@@ -1,9 +1,9 @@
 // Transform, component and one-shot sound helpers on a live scene.
-#include "tools/HelperFunctions.h"
+#include "game/tools/HelperFunctions.h"
 
-#include "core/Log.h"
-#include "support/EngineFixture.h"
-#include "ui/Text.h"
+#include "engine/core/Log.h"
+#include "tests/support/EngineFixture.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Relays from engine notifications to editor events, and the self-disabling object.
 #include <memory>
 
-#include "assets/AssetDatabase.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "support/EngineFixture.h"
-#include "tools/CollisionEventHandler.h"
-#include "tools/DisableAfterTime.h"
-#include "tools/OnDisableEvent.h"
-#include "tools/OnEnableEvent.h"
-#include "tools/TriggerEventHandler.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "tests/support/EngineFixture.h"
+#include "game/tools/CollisionEventHandler.h"
+#include "game/tools/DisableAfterTime.h"
+#include "game/tools/OnDisableEvent.h"
+#include "game/tools/OnEnableEvent.h"
+#include "game/tools/TriggerEventHandler.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The single-instance base: finding, creating, refusing duplicates, surviving scene loads.
-#include "tools/Singleton.h"
+#include "game/tools/Singleton.h"
 
-#include "assets/AssetDatabase.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

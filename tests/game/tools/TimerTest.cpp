@@ -1,7 +1,7 @@
 // The countdown label and its callbacks.
-#include "tools/Timer.h"
+#include "game/tools/Timer.h"
 
-#include "support/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

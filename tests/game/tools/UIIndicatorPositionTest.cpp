@@ -1,13 +1,13 @@
 // The screen-edge indicator: a target in view sits at its projected place, one far off to the
 // side is swung round towards the view, and the result always stays inside the container.
-#include "tools/UIIndicatorPosition.h"
+#include "game/tools/UIIndicatorPosition.h"
 
 #include <cmath>
 
-#include "platform/Screen.h"
-#include "scene/SceneObject.h"
-#include "support/EngineFixture.h"
-#include "tools/CanvasExtensions.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+#include "game/tools/CanvasExtensions.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Vector and angle helpers, and the small helpers of HelperFunctions that need no scene.
-#include "tools/VectorExtensions.h"
+#include "game/tools/VectorExtensions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "tools/HelperFunctions.h"
+#include "game/tools/HelperFunctions.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The firework and the rocket ride set off the way a player does (a burning torch to the fuse,
 // the match to the igniter), and the scenery: passing cars on their timetable, flickering
 // lights, trees that start swaying out of step.
-#include "PropLevelFixture.h"
-#include "anim/Animator.h"
-#include "render/MeshRenderer.h"
-#include "render/VirtualCamera.h"
-#include "tween/Tweens.h"
-#include "weapons_props/AerialFirework.h"
-#include "weapons_props/AerialFireworkThread.h"
-#include "weapons_props/CarSpawner.h"
-#include "weapons_props/LightFlicker.h"
-#include "weapons_props/RocketAnimation.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/tween/Tweens.h"
+#include "game/weapons_props/AerialFirework.h"
+#include "game/weapons_props/AerialFireworkThread.h"
+#include "game/weapons_props/CarSpawner.h"
+#include "game/weapons_props/LightFlicker.h"
+#include "game/weapons_props/RocketAnimation.h"
 
 namespace {
 

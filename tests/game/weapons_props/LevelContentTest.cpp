@@ -1,7 +1,7 @@
 // Every level of the loop, normal and boss, in the real game scene: it has ragdolls, its props
 // load, and left alone for ten seconds nobody dies. Boss levels are harder than the levels
 // before them.
-#include "PropLevelFixture.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
 

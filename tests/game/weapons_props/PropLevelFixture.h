@@ -6,15 +6,15 @@
 #include <functional>
 #include <string_view>
 
-#include "../ragdoll/RagdollFixture.h"
-#include "core/GlobalPrefs.h"
-#include "core/Level.h"
-#include "core/LevelManager.h"
-#include "input/Input.h"
-#include "render/Camera.h"
-#include "startup/GameBoot.h"
-#include "startup/RemoteConfig.h"
-#include "store/Prefs.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/store/Prefs.h"
 
 namespace props_test {
 

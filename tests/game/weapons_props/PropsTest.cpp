@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PropLevelFixture.h"
-#include "anim/Animator.h"
-#include "core/Time.h"
-#include "scene/Layers.h"
-#include "weapons_props/Break.h"
-#include "weapons_props/Domino.h"
-#include "weapons_props/Hydrant.h"
-#include "weapons_props/PianoBreak.h"
-#include "weapons_props/SpearHitter.h"
-#include "weapons_props/SpearManager.h"
-#include "weapons_props/SupportingWood.h"
-#include "weapons_props/TruckDoorManager.h"
-#include "weapons_props/WindZone.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Layers.h"
+#include "game/weapons_props/Break.h"
+#include "game/weapons_props/Domino.h"
+#include "game/weapons_props/Hydrant.h"
+#include "game/weapons_props/PianoBreak.h"
+#include "game/weapons_props/SpearHitter.h"
+#include "game/weapons_props/SpearManager.h"
+#include "game/weapons_props/SupportingWood.h"
+#include "game/weapons_props/TruckDoorManager.h"
+#include "game/weapons_props/WindZone.h"
 
 namespace {
 

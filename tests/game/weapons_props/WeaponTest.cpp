@@ -2,13 +2,13 @@
 // through the HUD's buttons and taps on the world, with rewarded adverts answered by script.
 #include <map>
 
-#include "game/ragdoll/SpawnSceneFixture.h"
-#include "ragdoll/TapControl.h"
-#include "startup/RemoteConfig.h"
-#include "ui/Text.h"
-#include "weapons_props/Katana.h"
-#include "weapons_props/TNT.h"
-#include "weapons_props/WeaponsController.h"
+#include "tests/game/ragdoll/SpawnSceneFixture.h"
+#include "game/ragdoll/TapControl.h"
+#include "game/startup/RemoteConfig.h"
+#include "engine/ui/Text.h"
+#include "game/weapons_props/Katana.h"
+#include "game/weapons_props/TNT.h"
+#include "game/weapons_props/WeaponsController.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Force zones: the tornado lifts and draws in pullable bodies, the anti-tornado frees a
 // ragdoll for good, and the wind blows once per collider inside it.
-#include "PropLevelFixture.h"
-#include "physics/components/Collider.h"
-#include "physics/components/RigidBody.h"
-#include "ragdoll/Pullable.h"
-#include "weapons_props/Tornado.h"
-#include "weapons_props/WindZone.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "game/ragdoll/Pullable.h"
+#include "game/weapons_props/Tornado.h"
+#include "game/weapons_props/WindZone.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "ads/AdSimulation.h"
+#include "services/ads/AdSimulation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ads/AdServices.h"
-#include "ads/AdSimSettings.h"
-#include "analytics/MaxRevenueFeed.h"
+#include "services/ads/AdServices.h"
+#include "services/ads/AdSimSettings.h"
+#include "services/analytics/MaxRevenueFeed.h"
 
 namespace {
 

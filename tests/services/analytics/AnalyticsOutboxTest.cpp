@@ -1,4 +1,4 @@
-#include "analytics/AnalyticsOutbox.h"
+#include "services/analytics/AnalyticsOutbox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/AllocationCounter.h"
-#include "core/MainThreadQueue.h"
-#include "support/CollectorFixture.h"
+#include "engine/core/AllocationCounter.h"
+#include "engine/core/MainThreadQueue.h"
+#include "tests/support/CollectorFixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsOutbox.h"
-#include "core/Log.h"
-#include "support/CollectorFixture.h"
+#include "services/analytics/AnalyticsOutbox.h"
+#include "engine/core/Log.h"
+#include "tests/support/CollectorFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "devserver/Collector.h"
+#include "services/devserver/Collector.h"
 
 #include <gtest/gtest.h>
 
-#include "net/HttpClient.h"
-#include "support/CollectorFixture.h"
+#include "services/net/HttpClient.h"
+#include "tests/support/CollectorFixture.h"
 
 namespace {
 

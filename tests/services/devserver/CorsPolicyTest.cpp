@@ -1,12 +1,12 @@
-#include "devserver/CorsPolicy.h"
+#include "services/devserver/CorsPolicy.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <memory>
 
-#include "devserver/Collector.h"
-#include "devserver/DevServer.h"
+#include "services/devserver/Collector.h"
+#include "services/devserver/DevServer.h"
 
 namespace {
 

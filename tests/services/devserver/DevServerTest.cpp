@@ -1,10 +1,10 @@
-#include "devserver/DevServer.h"
+#include "services/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "net/HttpClient.h"
+#include "services/net/HttpClient.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "hub/ServiceHub.h"
+#include "services/hub/ServiceHub.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "core/Engine.h"
-#include "core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "net/HttpClient.h"
+#include "services/net/HttpClient.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <thread>
 
-#include "support/ServerFixture.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/HttpRequest.h"
+#include "services/net/HttpRequest.h"
 
 #include <gtest/gtest.h>
 

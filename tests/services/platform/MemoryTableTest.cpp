@@ -1,10 +1,10 @@
-#include "platform/MemoryTable.h"
+#include "services/platform/MemoryTable.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "services/platform/MeminfoFixtures.h"
+#include "tests/services/platform/MeminfoFixtures.h"
 
 namespace {
 

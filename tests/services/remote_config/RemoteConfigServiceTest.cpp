@@ -1,10 +1,10 @@
-#include "remote_config/RemoteConfigService.h"
+#include "services/remote_config/RemoteConfigService.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "support/ServerFixture.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 

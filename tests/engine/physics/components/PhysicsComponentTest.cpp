@@ -2,13 +2,13 @@
 // break into OnJointBreak, colliders follow their nearest rigid body.
 #include <cmath>
 
-#include "assets/AssetDatabase.h"
-#include "physics/components/Collider.h"
-#include "physics/components/Joints.h"
-#include "physics/components/PhysicsSystem.h"
-#include "physics/components/RigidBody.h"
-#include "scene/Layers.h"
-#include "support/EngineFixture.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/scene/Layers.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

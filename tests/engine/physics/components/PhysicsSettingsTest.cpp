@@ -1,11 +1,11 @@
 // Physics settings belong to one engine: what a test or a level sets dies with its engine.
 #include <gtest/gtest.h>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "physics/EnginePhysicsSettings.h"
-#include "physics/components/PhysicsSystem.h"
-#include "scene/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/events/GameEvent.h"
+#include "game/core/events/GameEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
-#include "assets/AssetDatabase.h"
-#include "core/Engine.h"
-#include "core/events/GameEventListener.h"
-#include "scene/SceneManager.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "game/core/events/GameEventListener.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 
