@@ -16,6 +16,7 @@
 #include "app/common/AppOptions.h"
 #include "app/common/BotAim.h"
 #include "app/common/FrameStats.h"
+#include "app/common/GameScenes.h"
 #include "app/common/LevelOverride.h"
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
@@ -56,6 +57,8 @@ struct WebGame {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<services::ServiceHub> services;
     AnalyticsRun analytics;
+    // After the analytics: the scenes end before the outbox closes.
+    std::unique_ptr<GameScenes> scenes;
     std::unique_ptr<desktop::InputBridge> bridge;
     desktop::FrameDraws draws;
     FrameStats stats;
@@ -264,7 +267,8 @@ int main(int argc, char** argv) {
     EventManager::OnLevelLoaded.Subscribe(&g, &WebGame::OnLevelLoaded);
     EventManager::OnRagdollDie.Subscribe(&g, &WebGame::OnRagdollDie);
     const int startScene = g.levelFile.empty() ? StartSceneIndex(g.opt) : GameBoot::kGameScene;
-    if (std::string errors = LoadStartScene(*g.engine, startScene); !errors.empty()) {
+    g.scenes = std::make_unique<GameScenes>(*g.engine, startScene);
+    if (std::string errors = LoadStartScene(*g.engine, startScene, g.levelFile); !errors.empty()) {
         std::printf("ragdoll_web: the game cannot start: its content has the errors above\n");
         EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, errors.c_str());
         return 3;

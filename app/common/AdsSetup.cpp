@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
-#include "game/ads/AdsManager.h"
 #include "app/common/AdDemo.h"
 #include "app/common/AppOptions.h"
-#include "app/common/ServicesSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
-#include "game/startup/GameBoot.h"
 #include "engine/store/Prefs.h"
 
 namespace {
@@ -17,23 +14,18 @@ constexpr const char* kConsentKey = "AdConsent";  // 1 agreed, 2 declined
 
 std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, const AppOptions& opt,
                                                         bool headless, std::string& error) {
-    if (opt.ads == "off") {
-        std::printf("ads: off (logging networks)\n");
-        return nullptr;
-    }
-    // "demo=WHAT" is the app's own: one advert shown shortly after start-up.
-    std::string simulation = opt.ads, demo;
-    if (const auto at = simulation.find("demo="); at != std::string::npos) {
-        const auto end = simulation.find(',', at);
-        demo = simulation.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
-        simulation.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-    }
-    auto parsed = services::AdSimSettings::Parse(simulation);
+    // The command line has checked the value already; a caller that did not gets the same words.
+    auto parsed = ParseAdsFlag(opt.ads);
     if (!parsed) {
         error = parsed.error();
         return nullptr;
     }
-    services::AdSimSettings settings = parsed.value();
+    if (parsed.value().off) {
+        std::printf("ads: off (logging networks)\n");
+        return nullptr;
+    }
+    const std::string demo = parsed.value().demo;
+    services::AdSimSettings settings = parsed.value().simulation;
     // Nobody watches a headless run without the bot: its adverts close themselves.
     if (headless && !opt.autoplay && opt.ads.find("autoclose") == std::string::npos) settings.autoclose = true;
     auto ads = std::make_unique<services::SimulatedAdServices>(settings);
@@ -41,12 +33,7 @@ std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, 
         ads->Simulation().storedConsent = stored == 1;
     ads->Simulation().onConsentStored = [](bool agreed) { engine::Prefs::SetInt(kConsentKey, agreed ? 1 : 2); };
     std::printf("ads: simulated, %s\n", settings.ToString().c_str());
-    if (StartSceneIndex(opt) != GameBoot::kSplashScene) {
-        engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdsManager");
-        object->AddComponent<AdsManager>()->Initialize();
-    }
     if (!demo.empty()) {
-        if (demo == "consent") ads->Simulation().storedConsent.reset();
         engine::SceneObject* object = engine.Scenes().Active().CreateObject("AdDemo");
         engine::DontDestroyOnLoad(object);
         object->AddComponent<AdDemo>()->what = demo;

@@ -1,7 +1,7 @@
 #pragma once
 // The run's ad services: the desktop simulation of both ad networks (--ads), or none
-// (--ads off: the ad manager uses its logging networks). Runs that skip the splash get their
-// ad manager here, as the splash would have made it.
+// (--ads off: the ad manager uses its logging networks). The ad manager itself comes with the
+// splash scene, or from GameScenes (common/GameScenes.h) on runs that start past it.
 #include <memory>
 #include <string>
 

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
+#include "engine/core/Random.h"
 #include "services/net/HttpRequest.h"
 #include "engine/platform/DataDir.h"
 
@@ -30,7 +34,7 @@ void PrintAppUsage(const AppCommandLine& app) {
         "  --quiet        keep the engine log off the console\n"
         "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit\n"
         "  --ads SETTINGS simulated adverts, e.g. fill=0.8,delay=1.5,fail=0.05 (also countdown=S,\n"
-        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1); off: logging networks");
+        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1, demo=WHAT); off: logging networks");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -77,8 +81,9 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             o.quiet = true;
         } else if (a == "--services-url") {
             if (!(v = value("--services-url"))) return ParseOutcome::Error;
-            if (!services::IsHttpUrl(v)) {
-                std::fprintf(stderr, "--services-url takes an http:// or https:// address\n");
+            if (std::string problem = services::ServerAddressProblem(v); !problem.empty()) {
+                std::fprintf(stderr, "--services-url takes an http:// or https:// address such as http://127.0.0.1:8787; '%s': %s\n",
+                             services::UrlForLog(v).c_str(), problem.c_str());
                 return ParseOutcome::Error;
             }
             o.servicesUrl = v;
@@ -90,9 +95,17 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             }
         } else if (a == "--ads") {
             if (!(v = value("--ads"))) return ParseOutcome::Error;
-            o.ads = v;  // checked when the ad services start
+            if (auto ads = ParseAdsFlag(v); !ads) {
+                std::fprintf(stderr, "%s\n", ads.error().c_str());
+                return ParseOutcome::Error;
+            }
+            o.ads = v;
         } else if (a == "--dump-sounds") {
             if (!(v = value("--dump-sounds"))) return ParseOutcome::Error;
+            if (std::string problem = OutputFolderProblem(v); !problem.empty()) {
+                std::fprintf(stderr, "--dump-sounds %s\n", problem.c_str());
+                return ParseOutcome::Error;
+            }
             o.dumpSounds = v;
         } else if (a == "--data-dir") {
             if (!(v = value("--data-dir"))) return ParseOutcome::Error;
@@ -104,7 +117,7 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             o.dataDir = v;
         } else if (a == "--seed") {
             if (!(v = value("--seed")) || !ParseNumber(v, o.seed)) {
-                std::fprintf(stderr, "--seed takes a whole number\n");
+                std::fprintf(stderr, "--seed takes a whole number from 0 to %u, got '%s'\n", ~0u, v ? v : "");
                 return ParseOutcome::Error;
             }
         } else {
@@ -130,7 +143,71 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
     return ParseOutcome::Run;
 }
 
+engine::Result<AdsFlag> ParseAdsFlag(std::string_view text) {
+    using R = engine::Result<AdsFlag>;
+    AdsFlag flag;
+    if (text == "off") {
+        flag.off = true;
+        return R::Ok(flag);
+    }
+    // demo=WHAT is the app's own key; the rest goes to the simulation.
+    std::string simulation;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const std::string_view pair = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (pair.starts_with("demo=")) {
+            flag.demo = pair.substr(5);
+            bool known = false;
+            for (std::string_view demo : kAdDemos) known = known || demo == flag.demo;
+            if (!known) {
+                std::string names;
+                for (std::string_view demo : kAdDemos) names += (names.empty() ? "" : ", ") + std::string(demo);
+                return R::Fail("--ads: '" + std::string(pair) + "': demo takes one of " + names);
+            }
+        } else {
+            simulation += (simulation.empty() ? "" : ",") + std::string(pair);
+        }
+    }
+    auto parsed = services::AdSimSettings::Parse(simulation);
+    if (!parsed) return R::Fail(parsed.error());
+    flag.simulation = parsed.value();
+    return R::Ok(flag);
+}
+
+namespace {
+// The folder `path` goes in, or why it cannot be used; "." for a bare name.
+std::string ParentFolderProblem(const std::filesystem::path& path) {
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec))
+        return "'" + path.string() + "': the folder '" + parent.string() + "' does not exist";
+    return {};
+}
+}  // namespace
+
+std::string OutputFileProblem(std::string_view text) {
+    if (text.empty()) return "takes a file name";
+    const std::filesystem::path path(text);
+    std::error_code ec;
+    if (!path.has_filename() || std::filesystem::is_directory(path, ec))
+        return "takes a file name; '" + path.string() + "' is a folder";
+    return ParentFolderProblem(path);
+}
+
+std::string OutputFolderProblem(std::string_view text) {
+    if (text.empty()) return "takes a folder name";
+    std::filesystem::path path(text);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return {};
+    if (std::filesystem::exists(path, ec)) return "takes a folder name; '" + path.string() + "' is a file";
+    // "out/" names the folder out.
+    if (!path.has_filename()) path = path.parent_path();
+    return ParentFolderProblem(path);
+}
+
 void ApplyAppOptions(const AppOptions& o) {
     if (!o.dataDir.empty()) engine::DataDir::SetOverride(o.dataDir);
     std::srand(o.seed);
+    engine::Random::InitState(o.seed);
 }

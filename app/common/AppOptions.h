@@ -2,12 +2,14 @@
 // Command-line flags shared by the apps (headless runner and desktop game), plus a table of each
 // app's own flags so both print one usage text and reject unknown options the same way.
 #include <charconv>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "services/ads/AdSimSettings.h"
+#include "engine/core/Result.h"
 
 /// Longest run --seconds and --at accept (about 11 days of game time).
 inline constexpr double kMaxRunSeconds = 1e6;
@@ -74,16 +76,34 @@ void PrintAppUsage(const AppCommandLine& app);
 /// Applies the options that act on the engine's globals before it starts: data directory, seed.
 void ApplyAppOptions(const AppOptions& options);
 
-/// Parses all of `text` as a number of type T.
+/// What an --ads value asks for, read when the command line is.
+struct AdsFlag {
+    /// "off": no simulation; the ad manager uses its logging networks.
+    bool off = false;
+    /// The simulation's settings (every key but demo).
+    services::AdSimSettings simulation;
+    /// demo=WHAT: one advert put on screen shortly after start-up; empty: none.
+    std::string demo;
+};
+
+/// The adverts demo= can show.
+inline constexpr std::string_view kAdDemos[] = {"interstitial", "rewarded", "adbreak", "mrec", "test", "consent"};
+
+/// Reads an --ads value; the error names the part that is wrong.
+engine::Result<AdsFlag> ParseAdsFlag(std::string_view text);
+
+/// Why `path` cannot be where an output file of the run goes, or empty when it can: it names a
+/// file (not a folder) in a folder that exists. The run creates no folders for such a file, so a
+/// mistyped path is refused before anything is written.
+std::string OutputFileProblem(std::string_view path);
+
+/// The same for a folder the run writes into: it may be new, but the folder it goes in must exist.
+std::string OutputFolderProblem(std::string_view path);
+
+/// Parses all of `text` as a number of type T: plain decimal digits (with sign, point and
+/// exponent for floating point), nothing before or after; no hexadecimal, no blanks.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-    if constexpr (std::is_floating_point_v<T>) {
-        char* end = nullptr;
-        std::string s(text);
-        out = static_cast<T>(std::strtod(s.c_str(), &end));
-        return end && *end == '\0' && !s.empty();
-    } else {
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && p == text.data() + text.size();
-    }
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && !text.empty();
 }

@@ -10,6 +10,7 @@
 #include "app/common/AppOptions.h"
 #include "app/common/AutoPlayer.h"
 #include "app/common/FrameStats.h"
+#include "app/common/GameScenes.h"
 #include "app/common/LevelFollower.h"
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
@@ -26,6 +27,7 @@ int RunHeadless(const AppOptions& opt) {
     std::string adsError;
     auto ads = StartAds(engine, opt, true, adsError);
     if (!adsError.empty()) return std::fprintf(stderr, "headless: %s\n", adsError.c_str()), 2;
+    GameScenes scenes(engine, StartSceneIndex(opt));
     using Kestrelan::Tools::GlobalPrefs;
     if (opt.level > 0) GlobalPrefs::CurrentLevel(opt.level - 1);
 

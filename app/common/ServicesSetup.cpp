@@ -14,6 +14,14 @@ std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, cons
     services::ServicesSettings settings;
     settings.url = opt.servicesUrl.empty() ? engine::Prefs::GetString("ServicesUrl") : opt.servicesUrl;
     settings.probeUrl = engine::Prefs::GetString("ProbeUrl");
+    // The flag was checked as it was read; a stored address no server can have means offline.
+    if (!settings.url.empty() && opt.servicesUrl.empty()) {
+        if (std::string problem = services::ServerAddressProblem(settings.url); !problem.empty()) {
+            std::printf("services: the stored ServicesUrl setting '%s' is not usable (%s)\n",
+                        services::UrlForLog(settings.url).c_str(), problem.c_str());
+            settings.url.clear();
+        }
+    }
     // Which server the run talks to, always said: a flag (or a page address) may point anywhere.
     if (settings.url.empty())
         std::printf("services: none configured, offline configuration\n");

@@ -15,6 +15,7 @@
 #include "app/common/AdsSetup.h"
 #include "app/common/AutoPlayer.h"
 #include "app/common/FrameStats.h"
+#include "app/common/GameScenes.h"
 #include "app/common/SoundDump.h"
 #include "app/common/HeadlessRun.h"
 #include "app/common/LevelOverride.h"
@@ -78,7 +79,7 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
         {"--screenshot", "FILE", "save a PNG of the window to FILE at --at seconds, then exit 0",
          [&d](std::string_view v) {
              d.screenshot = v;
-             return v.empty() ? std::string("takes a file name") : std::string();
+             return OutputFileProblem(v);
          }},
         {"--screen", "NAME", "go straight to one screen (development): hud, settings, complete, boss, tutorial, rate, shop, skins",
          [&d](std::string_view v) {
@@ -100,12 +101,12 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
         {"--export-replay", "FILE", "after --autoplay's levels, save the replay of the last seconds as an MP4 video",
          [&d](std::string_view v) {
              d.exportReplay = v;
-             return v.empty() ? std::string("takes a file name") : std::string();
+             return OutputFileProblem(v);
          }},
         {"--replay-screenshot", "FILE", "with --export-replay, also a PNG of replay mode from the free camera",
          [&d](std::string_view v) {
              d.replayShot = v;
-             return v.empty() ? std::string("takes a file name") : std::string();
+             return OutputFileProblem(v);
          }},
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
          [&d](std::string_view v) {
@@ -196,7 +197,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     if (!d.screen.empty()) (tour = std::make_unique<ScreenTour>(d.screen))->BeforeLoad();
     // A level played on its own, or one screen shown, goes straight to the game scene.
     const int startScene = d.levelFile.empty() && d.screen.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
-    if (std::string errors = LoadStartScene(engine, startScene); !errors.empty()) {
+    GameScenes scenes(engine, startScene);
+    if (std::string errors = LoadStartScene(engine, startScene, d.levelFile); !errors.empty()) {
         std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
         // Someone at the window sees why it closes; runs that end by themselves do not wait.
         if (d.interactive)

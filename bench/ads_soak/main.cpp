@@ -76,7 +76,6 @@ int main(int argc, char** argv) {
         engine.Advance(1.1);
         sim.Close();
         engine.Advance(1.0);
-        AnalyticsManager::ClearRecorded();  // the test recorder keeps calls; the game does not
         Snapshot s;
         s.objects = engine::ObjectRegistry::LiveCount();
         s.pending = sim.PendingEvents();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "services/ads/AdServices.h"
+#include "game/ads/AdsManager.h"
 #include "game/ads/AdTestScript.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -71,6 +72,21 @@ void AdOverlay::Awake() {
     bannerText_ = Label(banner_, "", 36, 0x1B2233);
     mrec_ = Panel("AdMrec", root_, 0.22f, 0.08f, 0.78f, 0.30f, 0xFFF3C4);
     Label(mrec_, "RAGDOLL SANDBOX\nNew traps every week", 40, 0x1B2233);
+    engine::SceneObject* mrecClose = Panel("AdMrecClose", mrec_, 0.86f, 0.80f, 0.99f, 0.98f, 0x1B2233);
+    mrecClose_ = mrecClose->AddComponent<engine::Button>();
+    mrecClose_->onClick.AddListener([] {
+        AdsManager* ads = AdsManager::Instance();
+        if (!ads) return;
+        // One the manager shows has its own hide, which brings the banner back; the test screen
+        // and the ad demo show theirs round the manager, so each network hides its own.
+        if (ads->isMrecShowing) {
+            ads->HideMRec(ads->mrecPlacement);
+        } else {
+            ads->HideMobMrecBanner();
+            ads->HideMrecBanner();
+        }
+    });
+    Label(mrecClose, "X", 30, 0xFFFFFF);
 
     // The house advert: the game advertising itself.
     fullScreen_ = Panel("AdFullScreen", root_, 0, 0, 1, 1, 0x1B2233);

@@ -35,6 +35,8 @@ public:
 
     /// The full-screen advert's close button (shown when it may be pressed).
     engine::Button* CloseButton() const { return close_; }
+    /// The medium rectangle's close button.
+    engine::Button* MrecCloseButton() const { return mrecClose_; }
     /// The consent dialog's agree button.
     engine::Button* AgreeButton() const { return agree_; }
 
@@ -63,5 +65,6 @@ private:
     std::string bannerNetwork_;  // whose banner bannerText_ names (it is rebuilt only on a change)
     engine::Button* close_ = nullptr;
     engine::Button* agree_ = nullptr;
+    engine::Button* mrecClose_ = nullptr;
     bool paused_ = false;
 };

@@ -88,6 +88,9 @@ public:
 
     /// The service has been started (after consent on AdMob-only runs).
     bool Started() const { return started_; }
+    /// Asks for consent now, as `Initialize` does on AdMob-only runs; the service starts after
+    /// the answer unless it already runs. The ad demo uses it to show the dialog on any run.
+    void RunConsentFlow();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -95,7 +98,6 @@ public:
 
 private:
     services::AdmobService* Service() const;
-    void RunConsentFlow();
     void OnConsentInfoUpdated(const std::optional<services::AdmobError>& error);
     void OnConsentFormLoaded(std::shared_ptr<services::AdmobConsentForm> form,
                              const std::optional<services::AdmobError>& error);

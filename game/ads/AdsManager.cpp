@@ -311,6 +311,7 @@ void AdsManager::ShowBanner() {
 void AdsManager::ShowMRec(const std::string& placement) {
     if (!Online() || !BigDevice()) return;
     isMrecShowing = true;
+    mrecPlacement = placement;
     AnalyticsManager::LogMrecTriedEvent(isMaxAvailable ? AdNetwork::MaxAndAdmob
                                                        : AdNetwork::AdmobOnly);
     HideBanner();

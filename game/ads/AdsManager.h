@@ -52,6 +52,8 @@ public:
     bool canShowAppOpenAd = false;
     /// A medium rectangle is on screen, so the banner refresh pauses.
     bool isMrecShowing = false;
+    /// The placement of the medium rectangle the manager shows, for its close button's hide.
+    std::string mrecPlacement;
 
     /// The MAX slot.
     engine::Ref<IAdNetwork> adNetwork;

@@ -1,5 +1,6 @@
 #include "game/analytics/AnalyticsManager.h"
 
+#include <deque>
 #include <initializer_list>
 #include <string_view>
 
@@ -25,13 +26,15 @@ engine::Ref<AnalyticsManager>& Live() {
     return live;
 }
 
-std::vector<AnalyticsManager::RecordedCall>& Calls() {
-    static std::vector<AnalyticsManager::RecordedCall> calls;
+std::deque<AnalyticsManager::RecordedCall>& Calls() {
+    static std::deque<AnalyticsManager::RecordedCall> calls;
     return calls;
 }
 
 void Record(std::string_view operation, std::initializer_list<std::string> values = {}) {
-    Calls().push_back({std::string(operation), std::vector<std::string>(values)});
+    auto& calls = Calls();
+    if (calls.size() >= AnalyticsManager::kRecordedCalls) calls.pop_front();
+    calls.push_back({std::string(operation), std::vector<std::string>(values)});
 }
 
 std::string Text(AdNetwork network) {
@@ -77,8 +80,8 @@ void AnalyticsManager::OnDestroy() {
     if (Live().Get() == this) Live() = nullptr;
 }
 
-const std::vector<AnalyticsManager::RecordedCall>& AnalyticsManager::Recorded() {
-    return Calls();
+std::vector<AnalyticsManager::RecordedCall> AnalyticsManager::Recorded() {
+    return {Calls().begin(), Calls().end()};
 }
 
 void AnalyticsManager::ClearRecorded() {

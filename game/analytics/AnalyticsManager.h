@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 /// Level arguments are 1-based level numbers (`CurrentLevel` + 1) for normal levels and
 /// `CurrentBossLevel` for boss levels.
 ///
-/// Each call is also recorded in memory, in call order, with its arguments as text (numbers in
-/// decimal, networks and weapons by enumerator name), for tests to read through `Recorded()`.
+/// The most recent calls (`kRecordedCalls` of them) are also kept in memory, in call order, with
+/// their arguments as text (numbers in decimal, networks and weapons by enumerator name), for
+/// tests and tools to read through `Recorded()`; older ones are forgotten, so a long run holds
+/// no more than that.
 class AnalyticsManager : public engine::Component {
     COMPONENT(AnalyticsManager)
 public:
@@ -37,8 +40,11 @@ public:
     /// The live fan-out component, or null.
     static AnalyticsManager* Instance();
 
-    /// Every call so far, oldest first.
-    static const std::vector<RecordedCall>& Recorded();
+    /// How many of the latest calls `Recorded()` keeps.
+    static constexpr size_t kRecordedCalls = 512;
+
+    /// The latest calls (at most `kRecordedCalls`), oldest first.
+    static std::vector<RecordedCall> Recorded();
     /// Forgets the recorded calls.
     static void ClearRecorded();
 

@@ -9,6 +9,9 @@
 namespace services {
 
 struct AdSimSettings {
+    /// Longest load delay and countdown taken: an hour is already far past any real advert.
+    static constexpr double kMaxSeconds = 3600;
+
     /// Chance that a load fills (0..1).
     double fill = 0.9;
     /// Seconds of real time a load takes.
@@ -26,8 +29,10 @@ struct AdSimSettings {
     /// Deliver service notifications from a worker thread, as the real services may.
     bool threaded = false;
 
-    /// Parses "key=value" pairs separated by ","; unknown keys and bad numbers are errors that
-    /// name the pair. An empty text gives the defaults.
+    /// Parses "key=value" pairs separated by ","; unknown keys, values out of range and values
+    /// that are not plain decimal numbers (chances 0..1, seconds 0..kMaxSeconds, the seed a
+    /// 32-bit whole number, switches exactly 0 or 1) are errors that name the pair. An empty
+    /// text gives the defaults.
     static engine::Result<AdSimSettings> Parse(std::string_view text);
     /// The settings as the flag would spell them.
     std::string ToString() const;

@@ -53,6 +53,11 @@ const char* ToString(HttpError error);
 /// `url` is an http:// or https:// address (any case) with something after the scheme and no
 /// blank or control character: the only addresses the clients fetch.
 bool IsHttpUrl(std::string_view url);
+/// Why `url` cannot serve as the address of a server the game is pointed at (a flag, a page
+/// address, a setting), or empty when it can: an http(s) address (IsHttpUrl) whose host is a
+/// name or an IPv4 address of letters, digits, '-', '.', '_' and '~', or an IPv6 address in
+/// closed brackets, with a port (when given) from 1 to 65535.
+std::string ServerAddressProblem(std::string_view url);
 /// `url` as a log may show it: a user name and password become "***", and the query and
 /// fragment are left out (either may carry a key); control characters become '?'.
 std::string UrlForLog(std::string_view url);

@@ -47,6 +47,27 @@ TEST_F(AdOverlayTest, CloseButtonAfterTheCountdownPaysAndUnpauses) {
     EXPECT_EQ(engine::Time::TimeScale(), 1);
 }
 
+TEST_F(AdOverlayTest, TheMrecCloseButtonHidesItAndBringsTheBannerBack) {
+    engine::Screen::SetSize(540, 960);
+    AdsManager* ads = StartedManager();
+    AdOverlay* overlay = ads->Owner()->GetComponentInChildren<AdOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(Sim().bannerVisible, "AppLovin");
+    // AdMob's MREC (MAX has none), loaded as the test screen does: the first request makes its
+    // view, the next loads it; the manager shows only a loaded one.
+    ads->ShowMobMrecBanner();
+    ads->ShowMobMrecBanner();
+    Run(1.5);
+    ads->ShowMRec("pause");
+    ASSERT_EQ(Sim().mrecVisible, "AdMob");
+    EXPECT_TRUE(Sim().bannerVisible.empty()) << "the MREC takes the banner's place";
+    Frames(1);
+    Click(overlay->MrecCloseButton());
+    EXPECT_TRUE(Sim().mrecVisible.empty());
+    EXPECT_FALSE(ads->isMrecShowing) << "the banner refresh runs again";
+    EXPECT_EQ(Sim().bannerVisible, "AppLovin");
+}
+
 engine::Button* ButtonNamed(engine::Engine& e, std::string_view name) {
     engine::Button* found = nullptr;
     e.Scenes().ForEach([&](engine::Scene& s) {

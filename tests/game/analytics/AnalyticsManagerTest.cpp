@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Readable failures: the operation with its values.
@@ -38,6 +39,25 @@ TEST(AnalyticsManagerTest, CallsAreRecordedInOrderWithTheirValues) {
 
     AnalyticsManager::ClearRecorded();
     EXPECT_TRUE(AnalyticsManager::Recorded().empty());
+}
+
+// A whole run reports through the fan-out (every level, every advert attempt): the memory of
+// calls keeps the latest ones only, so it does not grow with the run.
+TEST(AnalyticsManagerTest, TheRecordKeepsOnlyTheLatestCalls) {
+    AnalyticsManager::ClearRecorded();
+    const int calls = static_cast<int>(AnalyticsManager::kRecordedCalls) * 20 + 7;
+    for (int level = 1; level <= calls; ++level) {
+        AnalyticsManager::LogLevelStartEvent(level);
+        if (level % 100 == 0) {
+            ASSERT_LE(AnalyticsManager::Recorded().size(), AnalyticsManager::kRecordedCalls) << level;
+        }
+    }
+    const std::vector<Call> kept = AnalyticsManager::Recorded();
+    ASSERT_EQ(kept.size(), AnalyticsManager::kRecordedCalls);
+    // Oldest first, ending with the last call made.
+    EXPECT_EQ(kept.front(), (Call{"LogLevelStartEvent", {std::to_string(calls - static_cast<int>(kept.size()) + 1)}}));
+    EXPECT_EQ(kept.back(), (Call{"LogLevelStartEvent", {std::to_string(calls)}}));
+    AnalyticsManager::ClearRecorded();
 }
 
 }  // namespace

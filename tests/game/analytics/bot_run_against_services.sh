@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The bot plays twenty normal levels (and the boss levels between them) against ragdoll_services;
-# afterwards the collector must hold the start of each of the twenty levels, once per back end.
+# afterwards the collector must hold the start of each of the twenty levels, once per back end,
+# and the session's end.
 #   bot_run_against_services.sh <ragdoll_services> <ragdoll_headless>
 set -euo pipefail
 services=$1
@@ -26,7 +27,7 @@ done
 kill "$server_pid" && wait "$server_pid" || true
 server_pid=
 counts=$("$services" --analytics-db "$dir/collector.sqlite" --counts)
-echo "$counts" | grep -E 'level_(started|completed)|total'
+echo "$counts" | grep -E 'level_(started|completed)|session_end|total'
 
 fail=0
 # Here-strings, not pipes: under pipefail, `echo | grep -q` fails when grep stops reading early.
@@ -37,6 +38,9 @@ grep -qE '^gameanalytics/progression:start +2[01]$' <<<"$counts" || { echo "expe
 for level in $(seq 20); do
   grep -qE "^gameanalytics/level_started:level_$level +1$" <<<"$counts" || { echo "level $level start missing"; fail=1; }
 done
+# The run's end is reported as it quits, while the outbox still sends.
+grep -qE '^bytebrew/session_end +1$' <<<"$counts" || { echo "expected 1 ByteBrew session_end"; fail=1; }
+grep -qE '^gameanalytics/session_end +1$' <<<"$counts" || { echo "expected 1 GameAnalytics session_end"; fail=1; }
 # Completions are reported by the win screen; when it is in the build, every level's must be there.
 if grep -q 'level_completed' <<<"$counts"; then
   grep -qE '^bytebrew/level_completed +20$' <<<"$counts" || { echo "expected 20 ByteBrew level_completed"; fail=1; }

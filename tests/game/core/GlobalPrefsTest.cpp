@@ -132,6 +132,8 @@ struct VolumeCase {
     int value;
     float volume;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.key << "=" << c.value; }
 
 class GlobalPrefsVolumeTest : public GlobalPrefsTest,
                               public ::testing::WithParamInterface<VolumeCase> {};
