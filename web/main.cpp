@@ -119,6 +119,7 @@ void Frame() {
     g.ui.Render(dw, dh, desktop::ViewProjection(view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
     if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
     if (engine::Prefs::UnsavedCount() > 0) g.ui.DrawNotice(dw, dh, "Progress is not being saved (see the console)");
+    else if (engine::Time::RealNow() < 15) g.ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
     if (g.opt.stats) g.stats.Record(*g.engine, 0);
     web::FlushToIndexedDb();
     if (engine::Time::FrameCount() == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });

@@ -289,6 +289,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
         if (engine::Prefs::UnsavedCount() > 0)
             ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
+        else if (engine::Time::RealNow() < 15)
+            ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
