@@ -130,6 +130,8 @@ struct PileCase {
     bool ragdolls;
     int count;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const PileCase& c, std::ostream* os) { *os << c.name; }
 
 class ImpactPileTest : public ImpactSoundsTest, public ::testing::WithParamInterface<PileCase> {
 protected:
