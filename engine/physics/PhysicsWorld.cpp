@@ -1335,6 +1335,15 @@ Vec3 PhysicsWorld::ClosestPoint(ColliderId id, Vec3 point) const {
     return inside ? point : FromBt(t * q);
 }
 
+Aabb PhysicsWorld::GetColliderBounds(ColliderId id) const {
+    const ColliderRecord* c = impl_->colliders.Get(id);
+    const BodyRecord* b = c ? impl_->Body(c->body) : nullptr;
+    if (!b || !c->shape) return {};
+    btVector3 lo, hi;
+    c->shape->getAabb(impl_->PoseOf(*b) * c->local, lo, hi);
+    return {FromBt(lo), FromBt(hi)};
+}
+
 // --- Joints ------------------------------------------------------------------------------
 
 JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/Aabb.h"
 #include "engine/physics/BodyDesc.h"
 #include "engine/physics/ColliderDesc.h"
 #include "engine/physics/ConfigurableJointDesc.h"
@@ -188,6 +189,9 @@ public:
     uint64_t GetColliderUserIndex(ColliderId collider) const;
     /// Point of the collider closest to `point` (`point` itself when inside).
     Vec3 ClosestPoint(ColliderId collider, Vec3 point) const;
+    /// World box around the collider at its body's current pose (Bullet's collision margin
+    /// included); an empty box at the origin once the collider is gone.
+    Aabb GetColliderBounds(ColliderId collider) const;
 
     // --- Joints --------------------------------------------------------------------------
 
