@@ -119,6 +119,7 @@ void Frame() {
     g.ui.Render(dw, dh, desktop::ViewProjection(view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
     if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
     if (engine::Prefs::UnsavedCount() > 0) g.ui.DrawNotice(dw, dh, "Progress is not being saved (see the console)");
+    else if (engine::Time::RealNow() < 15) g.ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
     if (g.opt.stats) g.stats.Record(*g.engine, 0);
     web::FlushToIndexedDb();
     if (engine::Time::FrameCount() == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
     EventManager::OnRagdollDie.Subscribe(&g, &WebGame::OnRagdollDie);
     const int startScene = g.levelFile.empty() ? StartSceneIndex(g.opt) : GameBoot::kGameScene;
     g.scenes = std::make_unique<GameScenes>(*g.engine, startScene);
-    if (std::string errors = LoadStartScene(*g.engine, startScene); !errors.empty()) {
+    if (std::string errors = LoadStartScene(*g.engine, startScene, g.levelFile); !errors.empty()) {
         std::printf("ragdoll_web: the game cannot start: its content has the errors above\n");
         EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, errors.c_str());
         return 3;

@@ -207,7 +207,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     // A level played on its own, or one screen shown, goes straight to the game scene.
     const int startScene = d.levelFile.empty() && d.screen.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
     GameScenes scenes(engine, startScene);
-    if (std::string errors = LoadStartScene(engine, startScene); !errors.empty()) {
+    if (std::string errors = LoadStartScene(engine, startScene, d.levelFile); !errors.empty()) {
         std::fprintf(stderr, "ragdoll_desktop: the game cannot start: its content has the errors above\n");
         // Someone at the window sees why it closes; runs that end by themselves do not wait.
         if (d.interactive)
@@ -298,6 +298,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         if (engine::Time::FrameCount() % 120 == 0) engine::Prefs::RetryUnsaved();
         if (engine::Prefs::UnsavedCount() > 0)
             ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
+        else if (engine::Time::RealNow() < 15)
+            ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();

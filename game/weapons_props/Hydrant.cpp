@@ -13,7 +13,7 @@ void Hydrant::Reflect(engine::Reflector<Hydrant>& r) {
     r.Field("cap", &Hydrant::cap);
     r.Field("InitParticle", &Hydrant::InitParticle);
     r.Field("WaterStreamParticle", &Hydrant::WaterStreamParticle);
-    r.Field("rocketExplosionForce", &Hydrant::rocketExplosionForce);
+    r.Field("rocketExplosionForce", &Hydrant::rocketExplosionForce, engine::FieldCheck::Between(0, 1e6));
     r.Method("Explode", &Hydrant::Explode);
 }
 

@@ -1,13 +1,14 @@
 // The small tool behaviours: body movers, turners, random pickers, the grid builder, the
 // inverse-kinematics relay and the keep-awake switch.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Random.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
@@ -19,12 +20,12 @@
 #include "game/tools/LookAtCamera.h"
 #include "game/tools/NeverSleep.h"
 #include "game/tools/PlayRandomClip.h"
-#include "game/tools/RandomGreetingMsg.h"
 #include "game/tools/RandomObj.h"
 #include "game/tools/RigidBodyMove.h"
-#include "game/tools/RotateCameraAround.h"
 #include "game/tools/RotateObject.h"
 #include "game/tools/TargetLookAt.h"
+#include "game/tools/RandomGreetingMsg.h"
+#include "game/tools/RotateCameraAround.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -244,25 +245,49 @@ TEST_F(SmallBehavioursTest, RandomGreetingMsgShowsAnyOfItsGreetingsEachTimeItIsE
     EXPECT_EQ(shown, (std::set<std::string>{"Hello", "Welcome back", "Ready?"})) << "the last greeting too";
 }
 
-TEST_F(SmallBehavioursTest, PlayRandomClipNeverDrawsTheLastOfSeveral) {
+// Every clip can be drawn, and the draws are those of the shared generator as seeded: starting
+// a speaker does not reseed it, so a seeded run picks the same clips every time.
+TEST_F(SmallBehavioursTest, PlayRandomClipDrawsEveryClipFromTheSeededSharedGenerator) {
+    struct Restore {
+        ~Restore() { engine::Random::InitState(0); }
+    } restore;
     std::vector<std::unique_ptr<engine::AudioClip>> clips;
+    constexpr int kPlays = 60;  // the one at start, then the calls
+    constexpr uint32_t kSeed = 20240611;
     for (int n : {1, 2, 3}) {
         SCOPED_TRACE(n);
-        auto* o = Create("Speaker");
-        auto* source = o->AddComponent<engine::AudioSource>();
-        auto* play = o->AddComponent<PlayRandomClip>();
-        play->playOnStart = false;
-        for (int i = 0; i < n; ++i) {
-            clips.push_back(std::make_unique<engine::AudioClip>());
-            play->clips.emplace_back(clips.back().get());
+        std::vector<std::vector<int>> runs;
+        for (int run = 0; run < 2; ++run) {
+            engine::Random::InitState(kSeed);
+            auto* o = Create("Speaker");
+            auto* source = o->AddComponent<engine::AudioSource>();
+            auto* play = o->AddComponent<PlayRandomClip>();
+            for (int i = 0; i < n; ++i) {
+                clips.push_back(std::make_unique<engine::AudioClip>());
+                play->clips.emplace_back(clips.back().get());
+            }
+            auto drawn = [&] {
+                for (int i = 0; i < n; ++i)
+                    if (source->clip.Get() == play->clips[i].Get()) return i;
+                return -1;
+            };
+            std::vector<int> picks;
+            Frames(1);  // starts and plays once
+            picks.push_back(drawn());
+            while (static_cast<int>(picks.size()) < kPlays) {
+                play->Play();
+                picks.push_back(drawn());
+            }
+            runs.push_back(picks);
+            engine::DestroyImmediate(o);
         }
-        Frames(1);
-        for (int k = 0; k < 20; ++k) {
-            play->Play();
-            if (n == 1) EXPECT_EQ(source->clip.Get(), play->clips[0].Get());
-            else EXPECT_NE(source->clip.Get(), play->clips.back().Get());
-        }
-        engine::DestroyImmediate(o);
+        EXPECT_EQ(runs[0], runs[1]) << "the same seed draws the same clips";
+        engine::Random::InitState(kSeed);
+        std::vector<int> straight;
+        for (int i = 0; i < kPlays; ++i) straight.push_back(engine::Random::Range(0, n));
+        EXPECT_EQ(runs[0], straight) << "the draws follow the seeded generator, unreseeded";
+        for (int i = 0; i < n; ++i)
+            EXPECT_NE(std::count(runs[0].begin(), runs[0].end(), i), 0) << "clip " << i << " of " << n;
     }
 }
 
