@@ -58,6 +58,7 @@ struct DesktopOptions {
     std::string levelFile;
     std::string screen;
     std::string exportReplay, replayShot;
+    desktop::Look look = desktop::Look::Themed;
 };
 
 std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
@@ -107,6 +108,13 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
          [&d](std::string_view v) {
              d.replayShot = v;
              return OutputFileProblem(v);
+         }},
+        {"--look", "NAME", "how the 3D scene is drawn: themed (default: each level's sky, light and ground) or basic",
+         [&d](std::string_view v) {
+             if (v == "themed") d.look = desktop::Look::Themed;
+             else if (v == "basic") d.look = desktop::Look::Basic;
+             else return std::string("takes themed or basic");
+             return std::string();
          }},
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
          [&d](std::string_view v) {
@@ -161,6 +169,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
         return 1;
     }
+    renderer.SetLook(d.look);
     desktop::UiRenderer ui;
     if (!ui.Init(error))
         std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
