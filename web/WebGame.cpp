@@ -110,6 +110,8 @@ void Frame() {
                     view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
     if (engine::Prefs::UnsavedCount() > 0)
         g.ui.DrawNotice(dw, dh, "Progress is not being saved (see the console)");
+    else if (engine::Time::RealNow() < 15)
+        g.ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
     if (g.opt.stats) g.session->Stats().Record(engine, 0);
     FlushToIndexedDb();
     if (engine::Time::FrameCount() == 1)

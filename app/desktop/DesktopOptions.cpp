@@ -52,6 +52,13 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
              d.replayShot = v;
              return OutputFileProblem(v);
          }},
+        {"--look", "NAME", "how the 3D scene is drawn: themed (default: each level's sky, light and ground) or basic",
+         [&d](std::string_view v) {
+             if (v == "themed") d.look = desktop::Look::Themed;
+             else if (v == "basic") d.look = desktop::Look::Basic;
+             else return std::string("takes themed or basic");
+             return std::string();
+         }},
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
          [&d](std::string_view v) {
              d.levelFile = v;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/common/AppOptions.h"
+#include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Window.h"
 
 struct DesktopOptions {
@@ -18,6 +19,7 @@ struct DesktopOptions {
     std::string levelFile;
     std::string screen;
     std::string exportReplay, replayShot;
+    desktop::Look look = desktop::Look::Themed;
 };
 
 /// The flags that fill `d`; `d` must outlive the returned table.

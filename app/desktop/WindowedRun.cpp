@@ -54,6 +54,7 @@ struct DesktopScreen {
             std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
             return false;
         }
+        renderer.SetLook(d.look);
         if (!ui.Init(error))
             std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
         if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
@@ -186,6 +187,8 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             SDL_ShowCursor(want);
         if (engine::Prefs::UnsavedCount() > 0)
             s.ui.DrawNotice(dw, dh, "Progress is not being saved (see desktop.log)");
+        else if (engine::Time::RealNow() < 15)
+            s.ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
         if (opt.stats) {
             // Drawing is measured to its end, not to when the driver has queued it.
             glFinish();
