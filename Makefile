@@ -10,6 +10,8 @@ else
 BUILD_DIR ?= build
 endif
 ARGS ?=
+# Extra ctest arguments, e.g. CTEST_ARGS="-R Level" or CTEST_ARGS="-E _shuffled".
+CTEST_ARGS ?=
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
   -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) -DUNITY=$(if $(filter 1,$(UNITY)),ON,OFF) >/dev/null
 
@@ -26,7 +28,7 @@ play: build
 	@./scripts/play.sh $(BUILD_DIR) $(ARGS)
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The development server of the online services on 127.0.0.1 (PORT, GROUP and FAULT pick its
 # port, A/B group and fault); the game reaches it with ARGS="--services-url http://127.0.0.1:8787".

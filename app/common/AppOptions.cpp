@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Random.h"
 #include "services/net/HttpRequest.h"
 #include "engine/platform/DataDir.h"
 
@@ -208,4 +209,5 @@ std::string OutputFolderProblem(std::string_view text) {
 void ApplyAppOptions(const AppOptions& o) {
     if (!o.dataDir.empty()) engine::DataDir::SetOverride(o.dataDir);
     std::srand(o.seed);
+    engine::Random::InitState(o.seed);
 }

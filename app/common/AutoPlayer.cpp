@@ -69,35 +69,37 @@ bool AutoPlayer::PickTarget() {
     Level* level = CurrentLevel();
     engine::Camera* cam = engine::Camera::Main();
     if (!level || !cam) return false;
+    auto pressable = [](engine::Vec2 s) {
+        return s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height() &&
+               !ScreenVerb::OverInterface(s);
+    };
     std::vector<engine::RigidBody*> limbs;
-    // Limbs a press on their screen point really grabs (nothing in front): preferred.
-    std::vector<engine::RigidBody*> reachable;
+    // Presses that really grab a limb (nothing in front): preferred.
+    std::vector<BotGrab> reachable;
     for (auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
+        auto ours = [&](engine::Vec2 at, engine::RigidBody* got) {
+            return pressable(at) && got->GetComponentInParent<PlayerRagdoll>() == p;
+        };
         for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
             engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height() &&
-                !ScreenVerb::OverInterface({s.x, s.y})) {
-                limbs.push_back(rb);
-                engine::RigidBody* got = BodyUnderPress(*cam, {s.x, s.y});
-                if (got && got->GetComponentInParent<PlayerRagdoll>() == p) reachable.push_back(rb);
-            }
+            if (s.z > 0 && pressable({s.x, s.y})) limbs.push_back(rb);
+            if (auto grab = FindGrabPoint(*cam, rb->Position(), ours)) reachable.push_back(*grab);
         }
     }
-    if (!reachable.empty()) limbs.swap(reachable);
+    if (!reachable.empty()) {
+        const BotGrab& pick = reachable[std::uniform_int_distribution<size_t>(0, reachable.size() - 1)(rng_)];
+        target_ = pick.body;
+        pressAt_ = pick.screen;
+        return true;
+    }
     if (limbs.empty()) return false;
     engine::RigidBody* pick = limbs[std::uniform_int_distribution<size_t>(0, limbs.size() - 1)(rng_)];
     target_ = pick;
+    engine::Vec3 s = cam->WorldToScreenPoint(pick->Position());
+    pressAt_ = {s.x, s.y};
     return true;
-}
-
-engine::Vec2 AutoPlayer::TargetScreenPoint() const {
-    engine::RigidBody* rb = target_.Get();
-    engine::Camera* cam = engine::Camera::Main();
-    if (!rb || !cam) return pointer_;
-    engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-    return {s.x, s.y};
 }
 
 void AutoPlayer::CheckCap() {
@@ -150,7 +152,7 @@ void AutoPlayer::BeforeFrame() {
                 return;
             }
             noTargetSince_ = -1;
-            pointer_ = TargetScreenPoint();
+            pointer_ = pressAt_;
             input.InjectPointerDown(pointer_);
             // A ragdoll that has resisted for a while may be wedged in scenery: as a player
             // would, pull it towards the camera with the wheel before the fling, half the time.

@@ -11,6 +11,7 @@
 #include "services/devserver/Collector.h"
 #include "services/devserver/CorsPolicy.h"
 #include "services/devserver/DevServer.h"
+#include "services/devserver/InputRules.h"
 #include "engine/platform/DataDir.h"
 
 namespace {
@@ -23,9 +24,11 @@ void Usage() {
         "                        [--allow-origin ORIGIN]... [--analytics-db FILE] [--counts]\n"
         "  --port N      port on 127.0.0.1 (default 8787; 0 picks a free one)\n"
         "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
-        "  --group NAME  A/B group whose values are served (default \"default\")\n"
+        "  --group NAME  A/B group whose values are served (default \"default\"; letters, digits,\n"
+        "                '_' and '-')\n"
         "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
-        "  --value N     milliseconds for delay, Retry-After seconds for throttle\n"
+        "  --value N     milliseconds for delay (up to 600000), Retry-After seconds for throttle\n"
+        "                (up to 86400)\n"
         "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)\n"
         "  --counts      print the collector's record counts by service and event name, then exit\n"
         "  --allow-origin ORIGIN  a web page that may call the server from a browser, e.g. the\n"
@@ -57,7 +60,10 @@ int main(int argc, char** argv) {
             if (!(v = next())) return std::fprintf(stderr, "--config needs a folder\n"), 2;
             settings.configDir = v;
         } else if (a == "--group") {
-            if (!(v = next()) || !*v) return std::fprintf(stderr, "--group needs a name\n"), 2;
+            if (!(v = next()) || !services::IsGroupName(v))
+                return std::fprintf(stderr, "--group takes a name of %s\n",
+                                    std::string(services::kGroupNameRule).c_str()),
+                       2;
             settings.group = v;
         } else if (a == "--fault") {
             auto f = (v = next()) ? services::ConfigFaultFromName(v) : std::nullopt;
@@ -89,6 +95,11 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
+    }
+    if (value > services::MaxValueOf(fault)) {
+        std::fprintf(stderr, "--value for the %s fault takes 0 to %d\n",
+                     std::string(services::ToString(fault)).c_str(), services::MaxValueOf(fault));
+        return 2;
     }
     services::DevServer server(settings);
     server.SetFault(fault, value);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layers.h"
@@ -30,7 +32,19 @@ struct Builder {
     LoadContext& ctx;
     std::vector<PendingFields> pending;
     std::vector<Ref<SceneObject>> roots;
+    /// A scene's object paths start with a root object's name; a prefab's start below its root.
+    bool sceneDocument = false;
 };
+
+// The object path a node under `parent` named `name` will have in its document.
+std::string ObjectPathOf(const Builder& b, Transform* parent, const std::string& name) {
+    std::vector<std::string> names{name};
+    for (Transform* t = parent; t; t = t->Parent()) names.push_back(t->Owner()->Name());
+    if (!b.sceneDocument) names.pop_back();  // the prefab's root is the path ""
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+    return path;
+}
 
 const TypeInfo* ComponentType(const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
@@ -92,6 +106,13 @@ SceneObject* CloneAndRemap(SceneObject* src, Scene& dst, Transform* parent) {
     return root;
 }
 
+// What a node's scale may be, in either direction (a negative scale mirrors).
+constexpr float kMinScale = 0.001f;
+constexpr float kMaxScale = 1000.f;
+// Levels are tens of metres across and the physics world a kilometre or two: a node ten
+// kilometres out is a typing slip, and its bodies would sit outside the world.
+constexpr FieldCheck kPositionCheck = FieldCheck::Between(-1e4, 1e4);
+
 bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std::string& path) {
     bool ok = true;
     auto before = ctx.errors.size();
@@ -120,8 +141,10 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
     }
     Transform& t = o->GetTransform();
     if (node.contains("position")) {
+        const size_t beforePosition = ctx.errors.size();
         Vec3 p;
         FieldCodec<Vec3>::Read(node["position"], p, ctx, path + "/position");
+        if (ctx.errors.size() == beforePosition) detail::ApplyCheck(p, kPositionCheck, ctx, path + "/position");
         t.SetLocalPosition(p);
     }
     if (node.contains("rotation")) {
@@ -139,10 +162,12 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
         } else {
             FieldCodec<Vec3>::Read(node["scale"], s, ctx, path + "/scale");
         }
-        // A zero or non-finite scale makes every body and shape under the node degenerate.
+        // A zero or non-finite scale makes every body and shape under the node degenerate; one far
+        // beyond what a level is built from fills the world with it (or shrinks it out of reach).
         for (float c : {s.x, s.y, s.z})
-            if (ctx.errors.size() == beforeScale && !(std::isfinite(c) && c != 0))
-                ctx.Error(path + "/scale", "expected a finite scale other than 0");
+            if (ctx.errors.size() == beforeScale && !(std::isfinite(c) && std::fabs(c) >= kMinScale && std::fabs(c) <= kMaxScale))
+                ctx.Error(path + "/scale", fmt::format("expected a finite scale other than 0, from {} to {} either way, got {}",
+                                                       kMinScale, kMaxScale, c));
         if (ctx.errors.size() == beforeScale) t.SetLocalScale(s);
     }
     ok = ctx.errors.size() == before;
@@ -205,9 +230,17 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
             b.ctx.Error(path + "/prefab", "expected a prefab name");
             return nullptr;
         }
-        auto tmpl = b.db.Prefab(node["prefab"].get<std::string>());
+        const std::string prefabName = node["prefab"].get<std::string>();
+        auto tmpl = b.db.Prefab(prefabName);
         if (!tmpl) {
-            b.ctx.Error(path + "/prefab", tmpl.error());
+            // The prefab's own lines follow, each naming its own file.
+            if (tmpl.error().rfind("no asset named", 0) == 0)
+                b.ctx.Error(path + "/prefab", "prefab '" + prefabName + "' could not be found: " + tmpl.error());
+            else
+                b.ctx.Error(path + "/prefab", "prefab '" + prefabName + "' could not be loaded:\n" + tmpl.error());
+            // A template's root takes its own name unless the node renames it.
+            const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : prefabName;
+            if (parent || b.sceneDocument) b.ctx.failedInstances.push_back(ObjectPathOf(b, parent, name));
             return nullptr;
         }
         o = CloneAndRemap(tmpl.value(), b.scene, parent);
@@ -279,6 +312,82 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
     std::string s;
     for (auto& e : errors) s += (s.empty() ? "" : "\n") + e;
     return s;
+}
+
+// Follows the JSON path while parsing, so a parse error can say where in the document it is
+// (nlohmann's own message gives a line at best, and no line for a number that overflows).
+class PathTracker : public nlohmann::json_sax<Json> {
+public:
+    std::string path;    // of the value being read when the error came
+    size_t position = 0;  // bytes read
+    std::string message;
+    bool outOfRange = false;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        frames_.push_back({false, 0, {}, false});
+        return true;
+    }
+    bool key(string_t& k) override {
+        frames_.back().key = k;
+        frames_.back().keyed = true;
+        return true;
+    }
+    bool end_object() override { return End(); }
+    bool start_array(std::size_t) override {
+        frames_.push_back({true, 0, {}, false});
+        return true;
+    }
+    bool end_array() override { return End(); }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) override {
+        position = at;
+        message = e.what();
+        outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
+        // Down to the value being read; an object between members has none.
+        for (const Frame& f : frames_) {
+            if (!f.array && !f.keyed) break;
+            path += "/" + (f.array ? std::to_string(f.index) : f.key);
+        }
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        size_t index;
+        std::string key;
+        bool keyed = false;  // a member's key is read, its value not yet
+    };
+    bool Value() {
+        if (frames_.empty()) return true;
+        if (frames_.back().array) ++frames_.back().index;
+        else frames_.back().keyed = false;
+        return true;
+    }
+    bool End() {
+        frames_.pop_back();
+        return Value();
+    }
+    std::vector<Frame> frames_;
+};
+
+std::string DescribeParseError(const std::string& text, const std::string& file, const std::string& fallback) {
+    PathTracker tracker;
+    Json::sax_parse(text, &tracker);
+    if (tracker.message.empty()) tracker.message = fallback;
+    const size_t upTo = std::min(tracker.position, text.size());
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
+    const std::string where = file + ": " + (tracker.path.empty() ? "/" : tracker.path) + ": ";
+    if (tracker.outOfRange)
+        return where + "a number is out of range (line " + std::to_string(line) +
+               "): expected a number a double can hold: " + tracker.message;
+    return where + "not valid JSON: " + tracker.message;
 }
 
 }  // namespace
@@ -363,10 +472,9 @@ Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
     }
     try {
         return Result<Json>::Ok(Json::parse(text));
-    } catch (const Json::out_of_range& e) {
-        return Result<Json>::Fail(file + ": a number is out of range: " + e.what());
     } catch (const Json::exception& e) {
-        return Result<Json>::Fail(file + ": not valid JSON: " + e.what());
+        // Only a broken file pays for the second pass that finds where it broke.
+        return Result<Json>::Fail(DescribeParseError(text, file, e.what()));
     }
 }
 
@@ -446,6 +554,10 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     const TypeInfo* info = TypeRegistry::Find(j["type"].get<std::string>());
     if (!info || info->isComponent)
         return Result<DataAsset*>::Fail(file + ": /type: unknown data asset type '" + j["type"].get<std::string>() + "'");
+    // A misspelt "fields" would otherwise leave every field at its default without a word.
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
+            ctx.Error("/" + it.key(), "unknown key of a data asset (expected type, fields or comment)");
     std::unique_ptr<Object> made = info->create();
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(made.release()));
     asset->SetName(std::string(name));
@@ -464,7 +576,14 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     return Result<DataAsset*>::Ok(raw);
 }
 
-Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
+Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) { return BuildSceneFile(name, scene, true); }
+
+Result<bool> AssetDatabase::CheckScene(std::string_view name) {
+    Scene scratch(std::string(name), -1);
+    return BuildSceneFile(name, scratch, false);
+}
+
+Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, bool live) {
     std::string file = PathOf(name);
     if (file.empty()) return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
     auto doc = ReadJson(file);
@@ -474,7 +593,12 @@ Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
     ctx.file = file;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         return Result<bool>::Fail(file + ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
-    Builder b{*this, scene, ctx, {}, {}};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scene" && it.key() != "objects" && it.key() != "comment")
+            ctx.Error("/" + it.key(), "unknown key of a scene (expected scene, objects or comment)");
+    if (j.contains("scene") && !j["scene"].is_string())
+        ctx.Error("/scene", "expected a text, got " + JsonKind(j["scene"]));
+    Builder b{*this, scene, ctx, {}, {}, true};
     ctx.findObject = [&b](std::string_view path) -> SceneObject* {
         std::string_view first = path.substr(0, path.find('/'));
         for (auto& r : b.roots) {
@@ -494,10 +618,12 @@ Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
     } catch (const std::exception& e) {
         ctx.Error("", std::string("could not be read: ") + e.what());
     }
-    if (!ctx.errors.empty()) {
+    if (!ctx.errors.empty() || !live) {
+        // Still assembling: nothing has woken, so nothing runs on the way out.
         for (auto& r : b.roots)
             if (SceneObject* o = r.Get()) scene.DestroyNow(o);
-        return Result<bool>::Fail(JoinErrors(ctx.errors));
+        if (!ctx.errors.empty()) return Result<bool>::Fail(JoinErrors(ctx.errors));
+        return Result<bool>::Ok(true);
     }
     for (auto& r : b.roots)
         if (SceneObject* o = r.Get()) SceneAccess::SetAssemblingTree(o, false);

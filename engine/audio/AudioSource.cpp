@@ -12,9 +12,9 @@ REGISTER_COMPONENT(AudioSource);
 
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Field("clip", &AudioSource::clip);
-    r.Field("volume", &AudioSource::volume);
-    r.Field("pitch", &AudioSource::pitch);
-    r.Field("panStereo", &AudioSource::panStereo);
+    r.Field("volume", &AudioSource::volume, FieldCheck::Between(0, 1));
+    r.Field("pitch", &AudioSource::pitch, FieldCheck::Positive(3));
+    r.Field("panStereo", &AudioSource::panStereo, FieldCheck::Between(-1, 1));
     r.Field("loop", &AudioSource::loop);
     r.Field("playOnAwake", &AudioSource::playOnAwake);
 }

@@ -6,37 +6,48 @@
 
 namespace engine {
 
+namespace {
+// What a recipe may ask for: times inside a clip, audible frequencies up to the mixer's Nyquist
+// limit, modulation rates, depths as fractions. Beyond these a recipe renders nothing sensible
+// (or, with a negative delay, wrote outside its clip).
+constexpr FieldCheck kSynthTime = FieldCheck::Between(0, kMaxSynthSeconds);
+constexpr FieldCheck kSynthHertz = FieldCheck::Between(0, 24000);
+constexpr FieldCheck kSynthRate = FieldCheck::Between(0, 1000);
+constexpr FieldCheck kSynthFraction = FieldCheck::Between(0, 1);
+}  // namespace
+
 void SynthLayer::Reflect(Reflector<SynthLayer>& r) {
     r.Field("wave", &SynthLayer::wave);
-    r.Field("freq", &SynthLayer::freq);
-    r.Field("freqEnd", &SynthLayer::freqEnd);
-    r.Field("wobble", &SynthLayer::wobble);
-    r.Field("wobbleRate", &SynthLayer::wobbleRate);
-    r.Field("tremolo", &SynthLayer::tremolo);
-    r.Field("tremoloRate", &SynthLayer::tremoloRate);
-    r.Field("delay", &SynthLayer::delay);
-    r.Field("duration", &SynthLayer::duration);
-    r.Field("attack", &SynthLayer::attack);
-    r.Field("hold", &SynthLayer::hold);
-    r.Field("decay", &SynthLayer::decay);
-    r.Field("gain", &SynthLayer::gain);
+    r.Field("freq", &SynthLayer::freq, kSynthHertz);
+    r.Field("freqEnd", &SynthLayer::freqEnd, kSynthHertz);
+    r.Field("wobble", &SynthLayer::wobble, kSynthFraction);
+    r.Field("wobbleRate", &SynthLayer::wobbleRate, kSynthRate);
+    r.Field("tremolo", &SynthLayer::tremolo, kSynthFraction);
+    r.Field("tremoloRate", &SynthLayer::tremoloRate, kSynthRate);
+    r.Field("delay", &SynthLayer::delay, kSynthTime);
+    r.Field("duration", &SynthLayer::duration, kSynthTime);
+    r.Field("attack", &SynthLayer::attack, kSynthTime);
+    r.Field("hold", &SynthLayer::hold, kSynthTime);
+    r.Field("decay", &SynthLayer::decay, kSynthTime);
+    r.Field("gain", &SynthLayer::gain, FieldCheck::Between(0, 10));
     r.Field("filter", &SynthLayer::filter);
-    r.Field("cutoff", &SynthLayer::cutoff);
-    r.Field("cutoffEnd", &SynthLayer::cutoffEnd);
-    r.Field("resonance", &SynthLayer::resonance);
-    r.Field("density", &SynthLayer::density);
-    r.Field("drive", &SynthLayer::drive);
-    r.Field("repeats", &SynthLayer::repeats);
-    r.Field("repeatGap", &SynthLayer::repeatGap);
-    r.Field("repeatFade", &SynthLayer::repeatFade);
-    r.Field("notes", &SynthLayer::notes);
+    r.Field("cutoff", &SynthLayer::cutoff, kSynthHertz);
+    r.Field("cutoffEnd", &SynthLayer::cutoffEnd, kSynthHertz);
+    r.Field("resonance", &SynthLayer::resonance, FieldCheck::Between(0, 100));
+    r.Field("density", &SynthLayer::density, FieldCheck::Between(0, 48000));
+    r.Field("drive", &SynthLayer::drive, FieldCheck::Between(1, 100));
+    r.Field("repeats", &SynthLayer::repeats, FieldCheck::Between(1, 1000));
+    r.Field("repeatGap", &SynthLayer::repeatGap, FieldCheck::Positive(kMaxSynthSeconds));
+    r.Field("repeatFade", &SynthLayer::repeatFade, FieldCheck::Between(0, 10));
+    // Semitones above freq; below -90 is a rest.
+    r.Field("notes", &SynthLayer::notes, FieldCheck::Between(-100, 100));
 }
 
 void SynthRecipe::Reflect(Reflector<SynthRecipe>& r) {
-    r.Field("seconds", &SynthRecipe::seconds);
+    r.Field("seconds", &SynthRecipe::seconds, FieldCheck::Positive(kMaxSynthSeconds));
     r.Field("seed", &SynthRecipe::seed);
     r.Field("loopable", &SynthRecipe::loopable);
-    r.Field("peak", &SynthRecipe::peak);
+    r.Field("peak", &SynthRecipe::peak, FieldCheck::Between(0, 1));
     r.Field("layers", &SynthRecipe::layers);
 }
 
@@ -95,9 +106,11 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
     const float release = seamless ? kLoopOverlap : kNoteRelease;
     const float attack = seamless ? std::max(L.attack, kLoopOverlap) : L.attack;
     const float len = L.duration > 0 ? L.duration : clipSeconds - start + (seamless ? kLoopOverlap : 0);
-    if (len <= 0) return;
+    // Content out of these bounds is refused at load; a direct caller still never writes outside
+    // the clip or overflows a sample index.
+    if (!(len > 0) || !(start >= 0) || start > 2 * clipSeconds + 1) return;
     const int first = static_cast<int>(std::lround(start * static_cast<float>(rate)));
-    const int count = static_cast<int>(len * static_cast<float>(rate));
+    const int count = static_cast<int>(std::min(len, 2 * clipSeconds + 1) * static_cast<float>(rate));
     const float noteMul = std::pow(2.f, semitones / 12.f);
     const float driveNorm = L.drive > 1 ? std::tanh(L.drive) : 1.f;
     Svf svf;
@@ -146,7 +159,8 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
 }  // namespace
 
 std::vector<float> RenderSynth(const SynthRecipe& recipe, int sampleRate) {
-    const int n = std::max(1, static_cast<int>(recipe.seconds * static_cast<float>(sampleRate)));
+    const float wanted = recipe.seconds * static_cast<float>(sampleRate);
+    const int n = wanted >= 1 && wanted <= static_cast<float>(kMaxSynthSeconds * 4 * sampleRate) ? static_cast<int>(wanted) : 1;
     std::vector<float> mix(static_cast<size_t>(n), 0.f);
     uint32_t seed = recipe.seed ? recipe.seed : 1;
     for (const SynthLayer& layer : recipe.layers) {

@@ -33,6 +33,7 @@ void Log::Write(LogLevel level, std::string_view message) {
 void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
 bool Log::Enabled() { return State().enabled; }
 void Log::SetConsole(bool console) { State().console = console; }
+bool Log::Console() { return State().console; }
 
 int Log::AddCapture(Sink sink) {
     LogState& s = State();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -83,9 +84,11 @@ using EditorEvent = BasicEditorEvent<>;
 template <class T>
 using EditorEvent1 = BasicEditorEvent<T>;
 
-/// Load-time checks of a list of entries: each names a method, and a named component type is
-/// registered with that method.
-void CheckEditorEventEntries(const std::vector<EditorEventEntry>& entries, LoadContext& ctx, const std::string& path);
+/// Load-time checks of a list of entries: each names a method, a named component type is
+/// registered with that method, the target has a component (of that type) with it, or it is a
+/// built-in, and the authored argument fits it. `eventArg` is what the event itself passes.
+void CheckEditorEventEntries(const std::vector<EditorEventEntry>& entries, LoadContext& ctx, const std::string& path,
+                             MethodArgKind eventArg = MethodArgKind::None);
 
 /// Editor events are authored as a list of entries; cloning remaps their targets.
 template <class... Args>
@@ -97,10 +100,21 @@ struct FieldCodec<BasicEditorEvent<Args...>> {
             return;
         }
         FieldCodec<Entries>::Read(j, v.Entries(), ctx, path);
-        if (j.is_array()) CheckEditorEventEntries(v.Entries(), ctx, path);
+        if (j.is_array()) CheckEditorEventEntries(v.Entries(), ctx, path, EventArgKind());
     }
     static void Remap(BasicEditorEvent<Args...>& v, const RemapTable& t) { FieldCodec<Entries>::Remap(v.Entries(), t); }
     static Json Write(const BasicEditorEvent<Args...>& v) { return FieldCodec<Entries>::Write(v.Entries()); }
+
+private:
+    static constexpr MethodArgKind EventArgKind() {
+        if constexpr (sizeof...(Args) == 0) {
+            return MethodArgKind::None;
+        } else {
+            using T = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<Args...>>>;
+            if constexpr (detail::ReflectableArg<T>) return detail::MethodArgOf<T>::kind;
+            else return MethodArgKind::None;
+        }
+    }
 };
 
 }  // namespace engine

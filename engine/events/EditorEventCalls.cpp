@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-const char* KindName(MethodArgKind kind) {
+}  // namespace
+
+const char* MethodArgKindName(MethodArgKind kind) {
     switch (kind) {
         case MethodArgKind::None: return "no argument";
         case MethodArgKind::Bool: return "a bool";
@@ -19,6 +21,8 @@ const char* KindName(MethodArgKind kind) {
     }
     return "an argument";
 }
+
+namespace {
 
 MethodArgKind KindOf(const MethodArg& a) { return static_cast<MethodArgKind>(a.index()); }
 
@@ -52,6 +56,11 @@ std::optional<MethodArg> ArgumentFor(MethodArgKind kind, const EventArgument& fi
 
 }  // namespace
 
+bool FixedArgumentFits(MethodArgKind kind, const EventArgument& fixed, MethodArgKind eventArg) {
+    if (std::holds_alternative<std::monostate>(fixed)) return kind == MethodArgKind::None || kind == eventArg;
+    return ArgumentFor(kind, fixed, MethodArg{}).has_value();
+}
+
 void EditorEventCalls::WarnOnce(size_t index, const std::string& problem) {
     if (warned_.size() < entries_.size()) warned_.resize(entries_.size(), false);
     if (index >= warned_.size() || warned_[index]) return;
@@ -74,7 +83,7 @@ void EditorEventCalls::InvokeEntries(const MethodArg& dynamic) {
             MethodArgKind kind = e.method == "SetActive" ? MethodArgKind::Bool : MethodArgKind::None;
             std::optional<MethodArg> arg = ArgumentFor(kind, e.argument, dynamic);
             if (!arg) {
-                WarnOnce(i, fmt::format("needs {}", KindName(kind)));
+                WarnOnce(i, fmt::format("needs {}", MethodArgKindName(kind)));
                 continue;
             }
             if (kind == MethodArgKind::Bool) target->SetActive(std::get<bool>(*arg));
@@ -105,7 +114,7 @@ void EditorEventCalls::InvokeEntries(const MethodArg& dynamic) {
             if (called) break;
         }
         if (called) continue;
-        if (named) WarnOnce(i, fmt::format("needs {} as its argument", KindName(wanted)));
+        if (named) WarnOnce(i, fmt::format("needs {} as its argument", MethodArgKindName(wanted)));
         else
             WarnOnce(i, fmt::format("finds no {} with that method on '{}' (register it with Reflector::Method)",
                                     e.component.empty() ? std::string("component") : e.component, target->Name()));

@@ -24,26 +24,27 @@ Color Mix(Color a, Color b, float t) {
 }  // namespace
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
-    r.Field("duration", &ParticleSystem::duration);
+    r.Field("duration", &ParticleSystem::duration, FieldCheck::Positive(60));
     r.Field("looping", &ParticleSystem::looping);
     r.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    r.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    r.Field("rateOverTime", &ParticleSystem::rateOverTime, FieldCheck::Between(0, 10000));
     r.Field("bursts", &ParticleSystem::bursts);
-    r.Field("maxParticles", &ParticleSystem::maxParticles);
-    r.Field("lifetimeMin", &ParticleSystem::lifetimeMin);
-    r.Field("lifetimeMax", &ParticleSystem::lifetimeMax);
-    r.Field("speedMin", &ParticleSystem::speedMin);
-    r.Field("speedMax", &ParticleSystem::speedMax);
-    r.Field("coneAngle", &ParticleSystem::coneAngle);
-    r.Field("shapeRadius", &ParticleSystem::shapeRadius);
-    r.Field("gravity", &ParticleSystem::gravity);
-    r.Field("drag", &ParticleSystem::drag);
-    r.Field("sizeStart", &ParticleSystem::sizeStart);
-    r.Field("sizeEnd", &ParticleSystem::sizeEnd);
-    r.Field("sizeRandom", &ParticleSystem::sizeRandom);
+    // Storage for this many is made at once.
+    r.Field("maxParticles", &ParticleSystem::maxParticles, FieldCheck::Between(1, 100000));
+    r.Field("lifetimeMin", &ParticleSystem::lifetimeMin, FieldCheck::Positive(60));
+    r.Field("lifetimeMax", &ParticleSystem::lifetimeMax, FieldCheck::Positive(60));
+    r.Field("speedMin", &ParticleSystem::speedMin, FieldCheck::Between(0, 1000));
+    r.Field("speedMax", &ParticleSystem::speedMax, FieldCheck::Between(0, 1000));
+    r.Field("coneAngle", &ParticleSystem::coneAngle, FieldCheck::Between(0, 180));
+    r.Field("shapeRadius", &ParticleSystem::shapeRadius, FieldCheck::Between(0, 100));
+    r.Field("gravity", &ParticleSystem::gravity, FieldCheck::Between(-100, 100));
+    r.Field("drag", &ParticleSystem::drag, FieldCheck::Between(0, 100));
+    r.Field("sizeStart", &ParticleSystem::sizeStart, FieldCheck::Between(0, 100));
+    r.Field("sizeEnd", &ParticleSystem::sizeEnd, FieldCheck::Between(0, 100));
+    r.Field("sizeRandom", &ParticleSystem::sizeRandom, FieldCheck::Between(0, 1));
     r.Field("startColor", &ParticleSystem::startColor);
     r.Field("endColor", &ParticleSystem::endColor);
-    r.Field("flicker", &ParticleSystem::flicker);
+    r.Field("flicker", &ParticleSystem::flicker, FieldCheck::Between(0, 1));
     r.Field("additive", &ParticleSystem::additive);
     r.Field("simulationSpace", &ParticleSystem::simulationSpace);
     r.Field("seed", &ParticleSystem::seed);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,25 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+/// A value that may be left out: null (or an absent key) for none.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static void Read(const Json& j, std::optional<T>& v, LoadContext& ctx, const std::string& path) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        T value = v.value_or(T{});
+        const size_t before = ctx.errors.size();
+        FieldCodec<T>::Read(j, value, ctx, path);
+        if (ctx.errors.size() == before) v = std::move(value);
+    }
+    static void Remap(std::optional<T>& v, const RemapTable& t) {
+        if (v) FieldCodec<T>::Remap(*v, t);
+    }
+    static Json Write(const std::optional<T>& v) { return v ? FieldCodec<T>::Write(*v) : Json(); }
+};
+
 /// Plain records with their own Reflect (nested authored structs).
 template <class T>
 struct FieldCodec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
@@ -250,7 +270,9 @@ void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std
     auto one = [&](double x, const std::string& at) {
         if (std::string why = CheckNumber(x, check); !why.empty()) ctx.Error(at, why);
     };
-    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+    if constexpr (requires { v.has_value(); *v; }) {
+        if (v) ApplyCheck(*v, check, ctx, path);  // a value left out meets every check
+    } else if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
         one(static_cast<double>(v), path);
     } else if constexpr (std::is_same_v<F, Vec2>) {
         one(v.x, path + "/0");
@@ -260,6 +282,14 @@ void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std
         one(v.y, path + "/1");
         one(v.z, path + "/2");
     } else if constexpr (requires { v.size(); v.begin(); }) {
+        if constexpr (std::is_arithmetic_v<typename F::value_type> && !std::is_same_v<typename F::value_type, bool>) {
+            // A list of numbers: each entry meets the limit.
+            if (check.kind != FieldCheck::Kind::NonEmpty) {
+                size_t i = 0;
+                for (const auto& e : v) one(static_cast<double>(e), path + "/" + std::to_string(i++));
+                return;
+            }
+        }
         if (check.kind != FieldCheck::Kind::NonEmpty) return;
         if (v.empty()) ctx.Error(path, "expected at least one entry, got an empty list");
         size_t i = 0;

@@ -165,7 +165,9 @@ std::string LinkFailure(LoadContext& ctx, const char* what, const std::string& n
 SceneObject* ResolveObjectRef(const Json& j, LoadContext& ctx, const std::string& path) {
     if (j.is_string()) {
         SceneObject* o = ctx.findObject ? ctx.findObject(j.get<std::string>()) : nullptr;
-        if (!o) ctx.Error(path, "no object at path '" + j.get<std::string>() + "' in this document");
+        if (o) return o;
+        if (ctx.InsideFailedInstance(j.get<std::string>())) ++ctx.quietMisses;
+        else ctx.Error(path, "no object at path '" + j.get<std::string>() + "' in this document");
         return o;
     }
     if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
@@ -210,7 +212,8 @@ Component* ResolveComponentRef(const Json& j, LoadContext& ctx, const std::strin
     }
     SceneObject* o = ctx.findObject ? ctx.findObject(objPath) : nullptr;
     if (!o) {
-        ctx.Error(path, "no object at path '" + objPath + "' in this document");
+        if (ctx.InsideFailedInstance(objPath)) ++ctx.quietMisses;
+        else ctx.Error(path, "no object at path '" + objPath + "' in this document");
         return nullptr;
     }
     Component* c = nullptr;

@@ -21,6 +21,7 @@
 // A reflected method takes no argument or one bool, int, float, text or scene object.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,6 +58,20 @@ struct LoadContext {
 
     /// Why the last findPrefab / findAsset gave null (the referenced file's own errors).
     std::string linkError;
+    /// Object paths (from the document root) of prefab instances that failed to load; their
+    /// errors are reported already, so a path through one that finds nothing is not reported
+    /// again.
+    std::vector<std::string> failedInstances;
+    /// References left unresolved because of such an instance (a field with one skips its checks).
+    size_t quietMisses = 0;
+
+    /// Whether `objectPath` runs through a failed prefab instance.
+    bool InsideFailedInstance(std::string_view objectPath) const {
+        for (const std::string& f : failedInstances)
+            if (objectPath.substr(0, f.size()) == f && (objectPath.size() == f.size() || objectPath[f.size()] == '/'))
+                return true;
+        return false;
+    }
 
     void Error(const std::string& jsonPath, const std::string& what) {
         errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
@@ -71,21 +86,27 @@ struct FieldCheck {
     double max = 0;
 
     /// Greater than zero and at most `most` (masses, scales, sizes).
-    static FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
+    static constexpr FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
     /// Zero or more (radii, distances).
-    static FieldCheck NonNegative() { return {Kind::NonNegative}; }
+    static constexpr FieldCheck NonNegative() { return {Kind::NonNegative}; }
     /// From `lo` to `hi`, both included.
-    static FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
+    static constexpr FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
     /// A list with at least one entry and no null reference in it.
-    static FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
+    static constexpr FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
 };
 
 namespace detail {
 // The message for a number that fails `check`, or empty when it passes.
 std::string CheckNumber(double v, const FieldCheck& check);
 template <class F>
-concept Checkable = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vec2> ||
-                    std::is_same_v<F, Vec3> || requires(const F& v) { v.size(); v.begin(); };
+concept CheckableValue = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vec2> ||
+                         std::is_same_v<F, Vec3> || requires(const F& v) { v.size(); v.begin(); };
+template <class F>
+struct OptionalOf : std::false_type {};
+template <class T>
+struct OptionalOf<std::optional<T>> : std::bool_constant<CheckableValue<T>> {};
+template <class F>
+concept Checkable = CheckableValue<F> || OptionalOf<F>::value;
 template <class F>
 void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std::string& path);
 }  // namespace detail
@@ -144,9 +165,10 @@ public:
         f.name = name;
         f.read = [member, check](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
             const size_t before = ctx.errors.size();
+            const size_t quietBefore = ctx.quietMisses;
             FieldCodec<F>::Read(j, o.*member, ctx, path);
             if constexpr (detail::Checkable<F>) {
-                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before)
+                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before && ctx.quietMisses == quietBefore)
                     detail::ApplyCheck(o.*member, check, ctx, path);
             } else {
                 (void)check;  // fields of this type take no checks

@@ -20,7 +20,7 @@ public:
     AdsPlacement adsPlacement = AdsPlacement::level_complete;
 
     static void Reflect(engine::Reflector<AdTimerCountDown>& r) {
-        r.Field("seconds", &AdTimerCountDown::seconds);
+        r.Field("seconds", &AdTimerCountDown::seconds, engine::FieldCheck::Between(0, 3600));
         r.Field("TimeLeft", &AdTimerCountDown::TimeLeft);
         r.Field("TimerOn", &AdTimerCountDown::TimerOn);
         r.Field("TimerTxt", &AdTimerCountDown::TimerTxt);

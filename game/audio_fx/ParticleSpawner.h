@@ -22,7 +22,7 @@ public:
 
     static void Reflect(engine::Reflector<ParticleSpawner>& r) {
         r.Field("effectType", &ParticleSpawner::effectType);
-        r.Field("spawnDelay", &ParticleSpawner::spawnDelay);
+        r.Field("spawnDelay", &ParticleSpawner::spawnDelay, engine::FieldCheck::Between(0, 3600));
         r.Field("canSpawn", &ParticleSpawner::canSpawn);
     }
 

@@ -24,7 +24,7 @@ constexpr float kStartVolume = 0.5f;
 
 void SoundsController::Awake() {
     _instance = this;
-    soundsData_ = engine::Resources::Load<SoundsData>("Sounds");
+    soundsData_ = engine::Resources::Load<SoundsData>(SoundsData::kResource);
     // Music follows the Sound setting too, not the Music one.
     const bool on = GlobalPrefs::Sound() == 1;
     backgroundMusic_ = on;

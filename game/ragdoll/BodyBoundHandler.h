@@ -43,6 +43,11 @@ public:
     void Update() override;
 
 private:
-    // Adds `sign` times each entry's amounts to its joint and body; skips joints that are gone.
-    void ApplyBinding(float breakForce, float sign);
+    // Sets each joint's break limits and adds `sign` times its entry's mass (and its spring
+    // amount when `springs`); skips joints that are gone.
+    void ApplyBinding(float breakForce, float sign, bool springs);
+    bool RagdollIsDead() const;
+
+    // The tight binding raised the springs (it leaves a dead ragdoll's alone).
+    bool springsBound_ = false;
 };

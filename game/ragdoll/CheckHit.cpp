@@ -7,7 +7,7 @@ REGISTER_COMPONENT(CheckHit);
 
 void CheckHit::Reflect(engine::Reflector<CheckHit>& r) {
     r.Field("rightSeat", &CheckHit::rightSeat);
-    r.Field("force", &CheckHit::force);
+    r.Field("force", &CheckHit::force, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &CheckHit::forceMode);
 }
 

@@ -12,9 +12,9 @@
 REGISTER_COMPONENT(Damager);
 
 void Damager::Reflect(engine::Reflector<Damager>& r) {
-    r.Field("damage", &Damager::damage);
+    r.Field("damage", &Damager::damage, engine::FieldCheck::Between(0, 1e6));
     r.Field("applyForce", &Damager::applyForce);
-    r.Field("forceAmount", &Damager::forceAmount);
+    r.Field("forceAmount", &Damager::forceAmount, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &Damager::forceMode);
     r.Field("soundType", &Damager::soundType);
     r.Field("soundDelay", &Damager::soundDelay);

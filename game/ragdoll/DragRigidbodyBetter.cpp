@@ -33,8 +33,8 @@ float FollowFraction() {
 }  // namespace
 
 void DragRigidbodyBetter::Reflect(engine::Reflector<DragRigidbodyBetter>& r) {
-    r.Field("Spring", &DragRigidbodyBetter::Spring);
-    r.Field("Damper", &DragRigidbodyBetter::Damper);
+    r.Field("Spring", &DragRigidbodyBetter::Spring, engine::FieldCheck::Between(0, 1e9));
+    r.Field("Damper", &DragRigidbodyBetter::Damper, engine::FieldCheck::Between(0, 1e9));
     r.Field("Drag", &DragRigidbodyBetter::Drag);
     r.Field("AngularDrag", &DragRigidbodyBetter::AngularDrag);
     r.Field("Distance", &DragRigidbodyBetter::Distance);

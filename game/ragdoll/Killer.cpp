@@ -8,7 +8,7 @@ REGISTER_COMPONENT(Killer);
 
 void Killer::Reflect(engine::Reflector<Killer>& r) {
     r.Field("applyForce", &Killer::applyForce);
-    r.Field("forceAmount", &Killer::forceAmount);
+    r.Field("forceAmount", &Killer::forceAmount, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &Killer::forceMode);
     r.Field("onKill", &Killer::onKill);
 }

@@ -52,8 +52,10 @@ engine::Routine RagdollSpawner::SpawnWithDelay() {
         const float side = std::uniform_real_distribution<float>(lo, hi)(rng_);
         const engine::Vec3 pos = at->Position() + engine::Vec3::Right() * side;
         engine::SceneObject* clone = engine::Instantiate(templ, pos, turn->Rotation(), &GetTransform());
+        // The clone of a template kept inactive in the level is inactive until the line below:
+        // its ragdoll must be found all the same, or it would fall without counting.
         if (Level* l = level.Get())
-            if (auto* ragdoll = clone->GetComponentInChildren<PlayerRagdoll>()) l->AddRagdoll(ragdoll);
+            if (auto* ragdoll = clone->GetComponentInChildren<PlayerRagdoll>(true)) l->AddRagdoll(ragdoll);
         clone->SetActive(true);
         co_await engine::WaitSeconds{waitForSecondsDelay};
     }

@@ -29,7 +29,7 @@ void BossLevelUIManager::Reflect(engine::Reflector<BossLevelUIManager>& r) {
     r.Field("BossOffer", &BossLevelUIManager::BossOffer);
     r.Field("adIcon", &BossLevelUIManager::adIcon);
     r.Field("BossAnimation", &BossLevelUIManager::BossAnimation);
-    r.Field("NoThanksEnableDelay", &BossLevelUIManager::NoThanksEnableDelay);
+    r.Field("NoThanksEnableDelay", &BossLevelUIManager::NoThanksEnableDelay, engine::FieldCheck::Between(0, 60));
 }
 
 void BossLevelUIManager::OnEnable() {
@@ -40,6 +40,8 @@ void BossLevelUIManager::OnEnable() {
     if (engine::Button* b = NoThanksBtn.Get()) noThanks_ = b->onClick.AddListener([this] { OnNoThanks(); });
     if (engine::Button* b = RestartBtn.Get()) restart_ = b->onClick.AddListener([this] { OnTapRestart(); });
     SetActive(RestartBtn, false);
+    requestPending_ = false;
+    offerTaken_ = false;
     isFirstTimeBossLevel = GlobalPrefs::FirstTimeBossLevel() <= 0;
     if (!isFirstTimeBossLevel) {
         EnableBossLevelOffer();
@@ -80,11 +82,32 @@ void BossLevelUIManager::EnableNoThanksAfterDelay() {
         .SetTarget(this);
 }
 
+bool BossLevelUIManager::BeginRequest() {
+    if (requestPending_) return false;
+    requestPending_ = true;
+    StartRoutine(ReleaseRequestLater(++request_));
+    return true;
+}
+
+void BossLevelUIManager::EndRequest(int request) {
+    if (request == request_) requestPending_ = false;
+}
+
+engine::Routine BossLevelUIManager::ReleaseRequestLater(int request) {
+    co_await engine::WaitSeconds{kRequestHoldSeconds};
+    EndRequest(request);
+}
+
 void BossLevelUIManager::OnTapPlay() {
+    if (offerTaken_ || !BeginRequest()) return;
     engine::Ref<BossLevelUIManager> self(this);
-    RewardedAds::Show("boss_level_offer", [self](bool rewarded) {
+    RewardedAds::Show("boss_level_offer", [self, request = request_](bool rewarded) {
         BossLevelUIManager* m = self.Get();
-        if (!rewarded || !m) return;
+        if (!m) return;
+        m->EndRequest(request);
+        // One boss level starts once, however many rewards come back for its offer.
+        if (!rewarded || m->offerTaken_) return;
+        m->offerTaken_ = true;
         AnalyticsManager::LogBossLevelStartEvent(GlobalPrefs::CurrentBossLevel());
         SetActive(m->RestartBtn, true);
         m->DisableBossOffer();
@@ -99,7 +122,10 @@ void BossLevelUIManager::OnNoThanks() {
 }
 
 void BossLevelUIManager::OnTapRestart() {
-    RewardedAds::Show("boss_level_restart", [](bool rewarded) {
+    if (!BeginRequest()) return;
+    engine::Ref<BossLevelUIManager> self(this);
+    RewardedAds::Show("boss_level_restart", [self, request = request_](bool rewarded) {
+        if (BossLevelUIManager* m = self.Get()) m->EndRequest(request);
         if (!rewarded) return;
         AnalyticsManager::LogBossLevelRestartEvent(GlobalPrefs::CurrentBossLevel());
         GlobalPrefs::isBossLevelRestarted = true;

@@ -27,7 +27,7 @@ void LevelCompleteView::Reflect(engine::Reflector<LevelCompleteView>& r) {
     r.Field("skinHolder", &LevelCompleteView::skinHolder);
     r.Field("btnContinue", &LevelCompleteView::btnContinue);
     r.Field("btnRetry", &LevelCompleteView::btnRetry);
-    r.Field("skinOfferStartLevel", &LevelCompleteView::skinOfferStartLevel);
+    r.Field("skinOfferStartLevel", &LevelCompleteView::skinOfferStartLevel, engine::FieldCheck::Between(0, 100000));
     r.Field("objAdNotAvailable", &LevelCompleteView::objAdNotAvailable);
     r.Method("ButtonContinue", &LevelCompleteView::ButtonContinue);
     r.Method("ButtonRetry", &LevelCompleteView::ButtonRetry);

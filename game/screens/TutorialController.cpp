@@ -8,9 +8,9 @@ REGISTER_COMPONENT(TutorialController);
 void TutorialController::Reflect(engine::Reflector<TutorialController>& r) {
     r.Field("startPosition", &TutorialController::startPosition);
     r.Field("hand", &TutorialController::hand);
-    r.Field("moveToEndDur", &TutorialController::moveToEndDur);
-    r.Field("moveToStartDur", &TutorialController::moveToStartDur);
-    r.Field("handScaleAmount", &TutorialController::handScaleAmount);
+    r.Field("moveToEndDur", &TutorialController::moveToEndDur, engine::FieldCheck::Positive(60));
+    r.Field("moveToStartDur", &TutorialController::moveToStartDur, engine::FieldCheck::Positive(60));
+    r.Field("handScaleAmount", &TutorialController::handScaleAmount, engine::FieldCheck::Positive(10));
     r.Field("easeMoveToEnd", &TutorialController::easeMoveToEnd);
     r.Field("easeScale", &TutorialController::easeScale);
     r.Field("easeMoveToStart", &TutorialController::easeMoveToStart);

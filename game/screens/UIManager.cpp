@@ -42,7 +42,7 @@ void UIManager::Reflect(engine::Reflector<UIManager>& r) {
     r.Field("viewCrossPromo", &UIManager::viewCrossPromo);
     r.Field("viewWin", &UIManager::viewWin);
     r.Field("skinShop", &UIManager::skinShop);
-    r.Field("timeToShowAgain", &UIManager::timeToShowAgain);
+    r.Field("timeToShowAgain", &UIManager::timeToShowAgain, engine::FieldCheck::Between(0, 60));
     r.Field("txtLevel", &UIManager::txtLevel);
     r.Method("ReloadLevel", &UIManager::ReloadLevel);
     r.Method("ChangeSound", &UIManager::ChangeSound);

@@ -15,7 +15,7 @@ using Kestrelan::Tools::GlobalPrefs;
 
 void LoadingTimeout::Reflect(engine::Reflector<LoadingTimeout>& r) {
     r.Field("slider", &LoadingTimeout::slider);
-    r.Field("TIME_OUT", &LoadingTimeout::TIME_OUT);
+    r.Field("TIME_OUT", &LoadingTimeout::TIME_OUT, engine::FieldCheck::Positive(60));
     r.Field("loadingView", &LoadingTimeout::loadingView);
 }
 

@@ -277,18 +277,21 @@ void LoadingViewController::ApplyFirebaseFetchedData() {
     OnDoneAllLoading();
 }
 
+// A stored value that is missing (a first start whose fetch failed stores none) keeps the value
+// in force: 0 for a start level or the advert pacing would switch every feature on at level 1.
 void LoadingViewController::LoadLocalConfigs() {
-    RemoteConfig::ab_test_group = Prefs::GetString(GC::LOCAL_GROUPNAMEKEY, "");
-    RemoteConfig::interstitialAdDelay = Prefs::GetInt(GC::LOCAL_INTERADDELAY, 0);
-    RemoteConfig::adStartLevel = Prefs::GetInt(GC::LOCAL_ADSTARTLEVEL, 0);
-    RemoteConfig::cpStartLevel = Prefs::GetInt(GC::LOCAL_CPSTARTLEVEL, 19);
+    RemoteConfig::ab_test_group = Prefs::GetString(GC::LOCAL_GROUPNAMEKEY, RemoteConfig::ab_test_group);
+    RemoteConfig::interstitialAdDelay = Prefs::GetInt(GC::LOCAL_INTERADDELAY, RemoteConfig::interstitialAdDelay);
+    RemoteConfig::adStartLevel = Prefs::GetInt(GC::LOCAL_ADSTARTLEVEL, RemoteConfig::adStartLevel);
+    RemoteConfig::cpStartLevel = Prefs::GetInt(GC::LOCAL_CPSTARTLEVEL, RemoteConfig::cpStartLevel);
     LoadBool(GC::LOCAL_ENABLE_APPOPENAD, RemoteConfig::enableAppOpen);
     LoadBool(GC::LOCAL_ENABLE_NO_INTERNET, RemoteConfig::enableNoInternet);
     LoadBool(GC::LOCAL_ENABLE_SKIN_SHOP, RemoteConfig::enableSkinShop);
     LoadBool(GC::LOCAL_ENABLE_AD_BREAK, RemoteConfig::enableAdBreak);
-    RemoteConfig::enableRainOfRagdoll = Prefs::GetInt(GC::LOCAL_ENABLE_RAIN_OF_RAGDOLL, 0);
-    RemoteConfig::enableWeapons = Prefs::GetInt(GC::LOCAL_ENABLE_WEAPON, 0);
-    RemoteConfig::enableRagdollTapToSpawn = Prefs::GetInt(GC::LOCAL_ENABLE_RAGDOLL_TAP_SPAWN, 0);
+    RemoteConfig::enableRainOfRagdoll = Prefs::GetInt(GC::LOCAL_ENABLE_RAIN_OF_RAGDOLL, RemoteConfig::enableRainOfRagdoll);
+    RemoteConfig::enableWeapons = Prefs::GetInt(GC::LOCAL_ENABLE_WEAPON, RemoteConfig::enableWeapons);
+    RemoteConfig::enableRagdollTapToSpawn =
+        Prefs::GetInt(GC::LOCAL_ENABLE_RAGDOLL_TAP_SPAWN, RemoteConfig::enableRagdollTapToSpawn);
     LoadBool(GC::LOCAL_ENABLE_ALTERNATE_LEVELS, RemoteConfig::enableAlternateLevels);
     LoadBool(GC::LOCAL_ENABLE_COLLAPSIBLE_BANNER, RemoteConfig::enableCollapsibleBanner);
     LoadBool(GC::LOCAL_ENABLE_LEVEL_COMPLETE, RemoteConfig::enableLevelComplete);

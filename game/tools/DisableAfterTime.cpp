@@ -7,7 +7,7 @@ namespace Kestrelan::Tools {
 REGISTER_COMPONENT(DisableAfterTime);
 
 void DisableAfterTime::Reflect(engine::Reflector<DisableAfterTime>& r) {
-    r.Field("wait", &DisableAfterTime::wait);
+    r.Field("wait", &DisableAfterTime::wait, engine::FieldCheck::Between(0, 3600));
     r.Method("DisableSceneObject", &DisableAfterTime::DisableSceneObject);
 }
 

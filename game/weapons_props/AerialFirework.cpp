@@ -8,9 +8,9 @@
 REGISTER_COMPONENT(AerialFirework);
 
 void AerialFirework::Reflect(engine::Reflector<AerialFirework>& r) {
-    r.Field("timeToMoveRocket", &AerialFirework::timeToMoveRocket);
-    r.Field("rocketExplosionForce", &AerialFirework::rocketExplosionForce);
-    r.Field("rocketExplosionRadius", &AerialFirework::rocketExplosionRadius);
+    r.Field("timeToMoveRocket", &AerialFirework::timeToMoveRocket, engine::FieldCheck::Between(0, 3600));
+    r.Field("rocketExplosionForce", &AerialFirework::rocketExplosionForce, engine::FieldCheck::Between(0, 1e6));
+    r.Field("rocketExplosionRadius", &AerialFirework::rocketExplosionRadius, engine::FieldCheck::Between(0, 1000));
     r.Field("rocketDestination", &AerialFirework::rocketDestination);
     r.Field("confitte", &AerialFirework::confitte);
     r.Field("virtualCam", &AerialFirework::virtualCam);

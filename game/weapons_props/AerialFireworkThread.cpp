@@ -12,7 +12,7 @@ REGISTER_COMPONENT(AerialFireworkThread);
 void AerialFireworkThread::Reflect(engine::Reflector<AerialFireworkThread>& r) {
     r.Field("igniteFireParticle", &AerialFireworkThread::igniteFireParticle);
     r.Field("rocketMainThread", &AerialFireworkThread::rocketMainThread);
-    r.Field("timeToMoveThread", &AerialFireworkThread::timeToMoveThread);
+    r.Field("timeToMoveThread", &AerialFireworkThread::timeToMoveThread, engine::FieldCheck::Between(0, 3600));
     r.Field("direction", &AerialFireworkThread::direction);
     r.Method("Ignite", &AerialFireworkThread::Ignite);
 }

@@ -10,8 +10,8 @@ REGISTER_COMPONENT(Break);
 
 void Break::Reflect(engine::Reflector<Break>& r) {
     r.Field("brokenObject", &Break::brokenObject);
-    r.Field("radius", &Break::radius);
-    r.Field("power", &Break::power);
+    r.Field("radius", &Break::radius, engine::FieldCheck::Between(0, 1000));
+    r.Field("power", &Break::power, engine::FieldCheck::Between(0, 1e6));
     r.Field("upwards", &Break::upwards);
 }
 

@@ -5,7 +5,7 @@
 REGISTER_COMPONENT(Domino);
 
 void Domino::Reflect(engine::Reflector<Domino>& r) {
-    r.Field("force", &Domino::force);
+    r.Field("force", &Domino::force, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &Domino::forceMode);
     r.Field("isFirst", &Domino::isFirst);
     r.Method("ApplyForce", &Domino::ApplyForce);

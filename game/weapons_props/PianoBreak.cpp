@@ -14,8 +14,8 @@ void PianoBreak::Reflect(engine::Reflector<PianoBreak>& r) {
     r.Field("brokenKeysPosition", &PianoBreak::brokenKeysPosition);
     r.Field("brokenKeysMaterial", &PianoBreak::brokenKeysMaterial);
     r.Field("brokenPianoKeys", &PianoBreak::brokenPianoKeys);
-    r.Field("brokenKeyForce", &PianoBreak::brokenKeyForce);
-    r.Field("brokenKeyDelayTime", &PianoBreak::brokenKeyDelayTime);
+    r.Field("brokenKeyForce", &PianoBreak::brokenKeyForce, engine::FieldCheck::Between(-1e6, 1e6));
+    r.Field("brokenKeyDelayTime", &PianoBreak::brokenKeyDelayTime, engine::FieldCheck::Between(0, 3600));
 }
 
 void PianoBreak::OnTriggerEnter(engine::Collider* other) {

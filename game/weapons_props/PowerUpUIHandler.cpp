@@ -13,8 +13,8 @@ using Kestrelan::Tools::GlobalPrefs;
 
 void PowerUpUIHandler::Reflect(engine::Reflector<PowerUpUIHandler>& r) {
     r.Field("canvasGroup", &PowerUpUIHandler::canvasGroup);
-    r.Field("fadeInDur", &PowerUpUIHandler::fadeInDur);
-    r.Field("fadeOutDur", &PowerUpUIHandler::fadeOutDur);
+    r.Field("fadeInDur", &PowerUpUIHandler::fadeInDur, engine::FieldCheck::Between(0, 60));
+    r.Field("fadeOutDur", &PowerUpUIHandler::fadeOutDur, engine::FieldCheck::Between(0, 60));
     r.Field("rectTransform", &PowerUpUIHandler::rectTransform);
     r.Method("OnTapped", &PowerUpUIHandler::OnTapped);
 }

@@ -9,7 +9,7 @@ REGISTER_COMPONENT(TruckDoorManager);
 void TruckDoorManager::Reflect(engine::Reflector<TruckDoorManager>& r) {
     r.Field("LogStopper", &TruckDoorManager::LogStopper);
     r.Field("TruckDoor", &TruckDoorManager::TruckDoor);
-    r.Field("forceAmmount", &TruckDoorManager::forceAmmount);
+    r.Field("forceAmmount", &TruckDoorManager::forceAmmount, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("logs", &TruckDoorManager::logs);
     r.Method("OpenDoor", &TruckDoorManager::OpenDoor);
 }

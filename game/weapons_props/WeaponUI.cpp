@@ -11,9 +11,9 @@ void WeaponUI::Reflect(engine::Reflector<WeaponUI>& r) {
     r.Field("Holder", &WeaponUI::Holder);
     r.Field("Btn", &WeaponUI::Btn);
     r.Field("WeaponType", &WeaponUI::WeaponType);
-    r.Field("scaleUpAmount", &WeaponUI::scaleUpAmount);
+    r.Field("scaleUpAmount", &WeaponUI::scaleUpAmount, engine::FieldCheck::Positive(10));
     r.Field("moveUpAmount", &WeaponUI::moveUpAmount);
-    r.Field("animationDuration", &WeaponUI::animationDuration);
+    r.Field("animationDuration", &WeaponUI::animationDuration, engine::FieldCheck::Positive(60));
 }
 
 void WeaponUI::OnEnable() {

@@ -52,9 +52,9 @@ protected:
 
     template <class T>
     static void ReflectWeapon(engine::Reflector<T>& r) {
-        r.Field("explosionForce", static_cast<int T::*>(&Weapons::explosionForce));
-        r.Field("explosionRadius", static_cast<int T::*>(&Weapons::explosionRadius));
-        r.Field("upwardForce", static_cast<int T::*>(&Weapons::upwardForce));
+        r.Field("explosionForce", static_cast<int T::*>(&Weapons::explosionForce), engine::FieldCheck::Between(0, 1e6));
+        r.Field("explosionRadius", static_cast<int T::*>(&Weapons::explosionRadius), engine::FieldCheck::Between(0, 1000));
+        r.Field("upwardForce", static_cast<int T::*>(&Weapons::upwardForce), engine::FieldCheck::Between(0, 1e6));
         r.Field("forceMode", static_cast<engine::physics::ForceMode T::*>(&Weapons::forceMode));
         r.Field("explosionParticle",
                 static_cast<engine::Ref<engine::SceneObject> T::*>(&Weapons::explosionParticle));

@@ -9,7 +9,7 @@ REGISTER_COMPONENT(WindZone);
 
 void WindZone::Reflect(engine::Reflector<WindZone>& r) {
     r.Field("windDirection", &WindZone::windDirection);
-    r.Field("windStrength", &WindZone::windStrength);
+    r.Field("windStrength", &WindZone::windStrength, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &WindZone::forceMode);
 }
 

@@ -68,13 +68,16 @@ bool CorsPolicy::Allows(std::string_view origin) const {
     return std::find(origins_.begin(), origins_.end(), origin) != origins_.end();
 }
 
-void CorsPolicy::Install(httplib::Server& server, std::vector<std::string> switchPaths) const {
+void CorsPolicy::Install(httplib::Server& server, std::vector<std::string> switchPaths,
+                         Gate first) const {
     const auto readable = [policy = *this, switches = std::move(switchPaths)](
                               const httplib::Request& req) {
         if (std::find(switches.begin(), switches.end(), req.path) != switches.end()) return false;
         return policy.Allows(req.get_header_value("Origin"));
     };
-    server.set_pre_routing_handler([readable](const httplib::Request& req, httplib::Response& res) {
+    server.set_pre_routing_handler([readable, first = std::move(first)](const httplib::Request& req,
+                                                                        httplib::Response& res) {
+        if (first && first(req, res)) return httplib::Server::HandlerResponse::Handled;
         if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
         if (!readable(req)) {
             // Refused before the route runs: a page elsewhere cannot even make it act.

@@ -32,6 +32,7 @@ bool ScreenTour::Known(std::string_view name) {
 void ScreenTour::BeforeLoad() {
     RemoteConfig::enableSkinShop = true;
     RemoteConfig::enableLevelComplete = true;
+    RemoteConfig::enableWeapons = 1;  // the HUD's weapons button shows on the early levels too
     auto level = [](int n) { GlobalPrefs::CurrentLevel(n - 1); };
     if (name_ == "hud" || name_ == "settings") level(2);
     if (name_ == "complete" || name_ == "skins") level(3);

@@ -110,5 +110,9 @@ bool ScreenVerb::Step(engine::Input& input) {
         if (engine::Button* b = FindButton("BtnContinue")) return Click(input, b);
         return true;
     }
+    // A panel the bot never opens on purpose, opened by a tap that met its HUD button: closed, as
+    // a player would, instead of covering the level for good.
+    for (const char* panel : {"Settings", "CrossPromo", "Shop"})
+        if (IsShown(panel)) return Click(input, FindButton("BtnClose"));
     return false;
 }

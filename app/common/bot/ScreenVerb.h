@@ -2,8 +2,8 @@
 // The bot's hands on the game's screens: it answers whatever screen waits for the player by
 // clicking its real button through the input path (a press, then a release on the next frame).
 // The rating prompt gets three stars (no store page), the boss offer is declined once its
-// "no thanks" shows (played when an advert would pay for it), and the level complete screen
-// continues.
+// "no thanks" shows (played when an advert would pay for it), the level complete screen
+// continues, and the settings, cross-promotion and shop panels are closed.
 #include <string_view>
 
 #include "engine/math/Vec3.h"

@@ -56,9 +56,8 @@ bool SpawnVerb::TryStart(std::mt19937& rng) {
     Wait(0.7);  // a rewarded refill arms tap mode half a second after the reward
     Do([before] { *before = Target(); });
     TapAt([ground] {
-        engine::Vec2 screen{1, 1};
-        bot::OnScreen(ground, screen);
-        return screen;
+        engine::Vec2 screen;
+        return bot::Tappable(ground, screen) ? screen : bot::kNowhere;
     });
     Wait(0.2);
     Do([this, before] {

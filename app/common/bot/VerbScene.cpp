@@ -1,5 +1,6 @@
 #include "app/common/bot/VerbScene.h"
 
+#include "app/common/bot/ScreenVerb.h"
 #include "engine/core/Engine.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
@@ -28,6 +29,10 @@ bool OnScreen(engine::Vec3 world, engine::Vec2& screen) {
     const engine::Vec3 s = cam->WorldToScreenPoint(world);
     screen = {s.x, s.y};
     return s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height();
+}
+
+bool Tappable(engine::Vec3 world, engine::Vec2& screen) {
+    return OnScreen(world, screen) && !ScreenVerb::OverInterface(screen);
 }
 
 }  // namespace bot

@@ -73,23 +73,26 @@ bool WeaponVerb::TryStart(std::mt19937& rng) {
     Do([before] { *before = GlobalPrefs::GetWeaponCount(); });
     // Beside the ragdoll, as high as a tap there still meets the scene behind the body (the
     // first such height from the hips down), so that the weapon appears next to it and falls.
+    // Never on a button: a ragdoll near a screen corner would have the tap open the settings.
     TapAt([target, side] {
-        engine::Vec2 screen{1, 1};
+        engine::Vec2 screen = bot::kNowhere;
         PlayerRagdoll* p = target.Get();
         engine::Camera* cam = engine::Camera::Main();
-        if (!p || !cam) return screen;
+        if (!p || !cam) return bot::kNowhere;
         engine::Transform* hips = p->GetTransform().Find("Armature/Hips");
-        const engine::Vec3 base = (hips ? hips : &p->GetTransform())->Position() + engine::Vec3{side * 0.95f, 0, 0};
+        const engine::Vec3 centre = (hips ? hips : &p->GetTransform())->Position();
+        const engine::Vec3 base = centre + engine::Vec3{side * 0.95f, 0, 0};
         for (float drop = 0; drop < 6.f; drop += 0.4f) {
             const engine::Vec3 at = base - engine::Vec3{0, drop, 0};
-            if (!bot::OnScreen(at, screen)) continue;
+            if (!bot::Tappable(at, screen)) continue;
             const engine::Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
             engine::RaycastHit hit;
             if (!engine::Physics::SphereCast(ray.origin, 0.75f, ray.direction, hit) || !hit.collider) continue;
             engine::SceneObject* o = hit.collider->Owner();
             if (!o->GetComponent<RagdollJoint>() && !o->GetComponent<Intrectable>()) return screen;
         }
-        return screen;
+        // No place beside it: a tap on the ragdoll itself only puts the bar away.
+        return bot::Tappable(centre, screen) ? screen : bot::kNowhere;
     });
     Wait(0.2);
     Do([this, before, type] {

@@ -43,6 +43,16 @@ Vec3 Collider::ClosestPoint(Vec3 point) const {
     return s->World().ClosestPoint(handle_, point);
 }
 
+physics::Aabb Collider::WorldBounds() const {
+    PhysicsSystem* s = PhysicsSystem::Find(*this);
+    if (s) s->FlushColliders(true);
+    if (!s || !handle_) {
+        const Vec3 at = GetTransform().Position();
+        return {at, at};
+    }
+    return s->World().GetColliderBounds(handle_);
+}
+
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
     ReflectBase(r);
     r.Field("size", &BoxCollider::size_, FieldCheck::Positive());
@@ -55,7 +65,7 @@ physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const { return physics::Col
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &SphereCollider::radius_, FieldCheck::NonNegative());
+    r.Field("radius", &SphereCollider::radius_, FieldCheck::Between(0, 1e4));
 }
 void SphereCollider::SetRadius(float radius) {
     radius_ = radius;
@@ -68,8 +78,8 @@ physics::ColliderDesc SphereCollider::Shape(Vec3 scale) const {
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::NonNegative());
-    r.Field("height", &CapsuleCollider::height_, FieldCheck::NonNegative());
+    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::Between(0, 1e4));
+    r.Field("height", &CapsuleCollider::height_, FieldCheck::Between(0, 1e4));
     r.Field("direction", &CapsuleCollider::direction_, FieldCheck::Between(0, 2));
 }
 void CapsuleCollider::SetSize(float radius, float height) {

@@ -1,5 +1,7 @@
 #include "engine/physics/components/Joints.h"
 
+#include <limits>
+
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 
@@ -10,9 +12,9 @@ REGISTER_COMPONENT(SpringJoint);
 REGISTER_COMPONENT(ConstantForce);
 
 void JointDrive::Reflect(Reflector<JointDrive>& r) {
-    r.Field("positionSpring", &JointDrive::positionSpring);
-    r.Field("positionDamper", &JointDrive::positionDamper);
-    r.Field("maximumForce", &JointDrive::maximumForce);
+    r.Field("positionSpring", &JointDrive::positionSpring, FieldCheck::Between(0, 1e9));
+    r.Field("positionDamper", &JointDrive::positionDamper, FieldCheck::Between(0, 1e9));
+    r.Field("maximumForce", &JointDrive::maximumForce, FieldCheck::Between(0, std::numeric_limits<double>::infinity()));
 }
 
 void ConfigurableJoint::Reflect(Reflector<ConfigurableJoint>& r) {
@@ -34,8 +36,8 @@ void ConfigurableJoint::Reflect(Reflector<ConfigurableJoint>& r) {
     r.Field("angularXDrive", &ConfigurableJoint::angularXDrive_);
     r.Field("angularYZDrive", &ConfigurableJoint::angularYZDrive_);
     r.Field("targetRotation", &ConfigurableJoint::targetRotation_);
-    r.Field("breakForce", &ConfigurableJoint::breakForce_);
-    r.Field("breakTorque", &ConfigurableJoint::breakTorque_);
+    r.Field("breakForce", &ConfigurableJoint::breakForce_, FieldCheck::Positive(std::numeric_limits<double>::infinity()));
+    r.Field("breakTorque", &ConfigurableJoint::breakTorque_, FieldCheck::Positive(std::numeric_limits<double>::infinity()));
 }
 
 namespace {

@@ -119,6 +119,11 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
     FlushColliders();
 }
 
+void PhysicsSystem::DynamicBodiesBelow(float y, std::vector<RigidBody*>& out) const {
+    for (RigidBody* rb : bodies_)
+        if (!rb->isKinematic_ && world_->GetCenterOfMass(rb->body_).y < y) out.push_back(rb);
+}
+
 void PhysicsSystem::RemoveBody(RigidBody* rb) {
     if (!rb->body_) return;
     if (scene_.IsClosing()) {  // the whole world goes with the scene

@@ -47,6 +47,9 @@ public:
     void QueueSpring(SpringJoint* spring);
     void RemoveSpring(SpringJoint* spring);
 
+    /// Appends to `out` the dynamic bodies whose centre of mass lies below height `y`, in the
+    /// order they entered the world (kinematic bodies go where code puts them: never listed).
+    void DynamicBodiesBelow(float y, std::vector<RigidBody*>& out) const;
     /// Steps taken in this scene.
     uint64_t StepCount() const { return world_->StepCount(); }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
+
 #include "engine/platform/DataDir.h"
 
 namespace {
@@ -128,6 +130,25 @@ TEST(AppOptionsTest, ValuesInRangeAreTaken) {
     EXPECT_EQ(o.seconds, 1e6);
     EXPECT_EQ(o.level, 1000000);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+}
+
+// --seed reaches the engine's shared generator too (the game's random picks draw from it): two
+// runs with one seed draw alike, another seed draws otherwise.
+TEST(AppOptionsTest, TheSeedSeedsTheSharedGenerator) {
+    auto drawsWith = [](const char* seed) {
+        AppOptions o;
+        std::string err;
+        EXPECT_EQ(Parse({"--seed", seed}, o, err), ParseOutcome::Run) << err;
+        ApplyAppOptions(o);
+        std::vector<int> draws;
+        for (int i = 0; i < 16; ++i) draws.push_back(engine::Random::Range(0, 1000));
+        return draws;
+    };
+    const std::vector<int> first = drawsWith("7");
+    engine::Random::Range(0, 1000);  // whatever was drawn in between
+    EXPECT_EQ(drawsWith("7"), first);
+    EXPECT_NE(drawsWith("8"), first);
+    engine::Random::InitState(0);
 }
 
 }  // namespace

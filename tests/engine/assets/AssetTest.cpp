@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/assets/AssetDatabase.h"
@@ -48,8 +49,13 @@ public:
     engine::Ref<engine::SceneObject> spawn;     // a prefab template
     engine::Color tint;
     std::vector<engine::Ref<Limb>> chain;
+    std::optional<float> reach;  // left out: the limb decides for itself
     int awakeCount = 0;  // runtime state, not authored
-    void Awake() override { ++awakeCount; }
+    static inline int awakes = 0;  // over every Limb
+    void Awake() override {
+        ++awakeCount;
+        ++awakes;
+    }
     static void Reflect(engine::Reflector<Limb>& r) {
         r.Field("mass", &Limb::mass);
         r.Field("mood", &Limb::mood);
@@ -61,6 +67,7 @@ public:
         r.Field("spawn", &Limb::spawn);
         r.Field("tint", &Limb::tint);
         r.Field("chain", &Limb::chain);
+        r.Field("reach", &Limb::reach, engine::FieldCheck::Between(0, 10));
     }
 };
 REGISTER_COMPONENT(Limb);
@@ -179,7 +186,23 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
         {R"({"name": "X", "children": [{"name": "Y", "position": [1, 2]}]})",
          "/children/0/position: expected [x, y, z], got a list"},
         {R"({"name": "X", "colour": 1})", "/colour: unknown node key"},
-        {R"({"name": "X",)", "Bad.json: not valid JSON"},
+        {R"({"name": "X", "children": [{"name": "Y", "scale": 1e30}]})",
+         "/children/0/scale: expected a finite scale other than 0, from 0.001 to 1000 either way, got 1e+30"},
+        {R"({"name": "X", "children": [{"name": "Y", "scale": [1, -0.0001, 1]}]})", "/children/0/scale: expected a finite scale"},
+        {R"({"name": "X", "children": [{"name": "Y", "position": [0, 1e9, 0]}]})",
+         "/children/0/position/1: expected a number from -10000 to 10000"},
+        {R"({"name": "X",)", "Bad.json: /: not valid JSON"},
+        // A broken file says where in the document it broke, and on which line.
+        {"{\"name\": \"X\",\n \"children\": [{\"name\": \"Y\", \"position\": [1, 2 3]}]}",
+         "Bad.json: /children/0/position/2: not valid JSON: [json.exception.parse_error.101] parse error at line 2"},
+        {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Limb\",\n  \"mass\": 1e400}]}",
+         "Bad.json: /components/0/mass: a number is out of range (line 3): expected a number a double can hold"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": "far"}]})",
+         "/components/0/reach: expected a number, got a text"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": 11}]})",
+         "/components/0/reach: expected a number from 0 to 10, got 11"},
+        {R"({"name": "X", "components": [{"type": "Limb", "reach": "inf"}]})",
+         "/components/0/reach: expected a number from 0 to 10, got inf"},
     };
     for (const auto& c : cases) {
         Write("prefabs/Bad.json", c.text);
@@ -189,6 +212,26 @@ TEST_F(AssetTest, MalformedAssetsNameFilePathAndExpectation) {
         EXPECT_NE(r.error().find(c.expected), std::string::npos) << "got: " << r.error();
         engine_.reset();
     }
+}
+
+TEST_F(AssetTest, OptionalFieldIsLeftOutNullOrGivenAndSurvivesCloning) {
+    Write("prefabs/Loose.json", R"({"name": "Loose", "components": [{"type": "Limb"}]})");
+    Write("prefabs/Null.json", R"({"name": "Null", "components": [{"type": "Limb", "reach": null}]})");
+    Write("prefabs/Long.json", R"({"name": "Long", "components": [{"type": "Limb", "reach": 2.5}]})");
+    auto& e = Start();
+    auto* loose = engine::Resources::LoadPrefab("Loose");
+    auto* none = engine::Resources::LoadPrefab("Null");
+    auto* given = engine::Resources::LoadPrefab("Long");
+    ASSERT_TRUE(loose && none && given);
+    EXPECT_FALSE(loose->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FALSE(none->GetComponent<Limb>()->reach.has_value());
+    ASSERT_TRUE(given->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FLOAT_EQ(*given->GetComponent<Limb>()->reach, 2.5f);
+    auto* clone = engine::Instantiate(given);
+    ASSERT_TRUE(clone->GetComponent<Limb>()->reach.has_value());
+    EXPECT_FLOAT_EQ(*clone->GetComponent<Limb>()->reach, 2.5f);
+    EXPECT_FALSE(engine::Instantiate(loose)->GetComponent<Limb>()->reach.has_value());
+    (void)e;
 }
 
 TEST_F(AssetTest, SceneFileBuildsRootsAndPrefabInstancesWithOverrides) {
@@ -216,6 +259,64 @@ TEST_F(AssetTest, SceneFileBuildsRootsAndPrefabInstancesWithOverrides) {
     EXPECT_EQ(arm->outside.Get(), s.Find("Floor"));
     EXPECT_EQ(hero->GetComponent<Limb>()->partner.Get(), arm->Owner());
     EXPECT_EQ(hero->GetComponent<Limb>()->awakeCount, 1);
+}
+
+TEST_F(AssetTest, CheckSceneWakesNothingAndKeepsWhatItLoaded) {
+    Write("prefabs/Body.json", kBody);
+    Write("prefabs/Pebble.json", R"({"name": "Pebble"})");
+    Write("data/Strong.json", R"({"type": "Tuning", "fields": {"strength": 3}})");
+    Write("scenes/Arena.json", R"({"scene": "Arena", "objects": [
+        {"name": "Floor", "components": [{"type": "Limb", "partner": "Hero/Arm"}]},
+        {"prefab": "Body", "name": "Hero"}]})");
+    auto& e = Start();
+    Limb::awakes = 0;
+    auto checked = e.Assets().CheckScene("Arena");
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(Limb::awakes, 0) << "nothing of a checked scene wakes";
+    EXPECT_TRUE(e.Scenes().Active().Roots().empty()) << "the active scene is untouched";
+    EXPECT_EQ(e.Assets().LoadedCount(), 3u) << "Body, Pebble and Strong stay loaded for the real build";
+
+    Write("scenes/Broken.json", R"({"scene": "Broken", "lights": [], "objects": [
+        {"name": "Floor", "components": [{"type": "Limb", "mass": "heavy"}]}]})");
+    engine_.reset();
+    auto& again = Start();
+    auto broken = again.Assets().CheckScene("Broken");
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("Broken.json: /lights: unknown key of a scene"), std::string::npos) << broken.error();
+    EXPECT_NE(broken.error().find("Broken.json: /objects/0/components/0/mass: expected a number"), std::string::npos)
+        << broken.error();
+}
+
+TEST_F(AssetTest, AFailedPrefabInstanceIsReportedOnceOnItsOwnLines) {
+    Write("prefabs/Body.json", R"({"name": "Body", "components": [{"type": "Limb", "mass": "heavy"}],
+                                   "children": [{"name": "Arm", "components": [{"type": "Limb"}]}]})");
+    // References into the instance cannot resolve once it failed: saying so again is noise.
+    Write("prefabs/Level.json", R"({"name": "Level",
+        "components": [{"type": "Limb", "partner": "Hero/Arm", "buddy": "Hero:Limb", "chain": ["Hero"]}],
+        "children": [{"prefab": "Body", "name": "Hero"}, {"name": "Alone", "components": [{"type": "Limb", "partner": "Ghost"}]}]})");
+    auto& e = Start();
+    auto r = e.Assets().Prefab("Level");
+    ASSERT_FALSE(r);
+    const std::string lines = r.error();
+    EXPECT_NE(lines.find("Level.json: /children/0/prefab: prefab 'Body' could not be loaded:\n" + (root_ / "prefabs/Body.json").string() +
+                         ": /components/0/mass: expected a number"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("'Hero"), std::string::npos) << "no knock-on errors for paths through the instance:\n" << lines;
+    EXPECT_EQ(lines.find("expected a reference, got null"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Level.json: /children/1/components/0/partner: no object at path 'Ghost'"), std::string::npos)
+        << "other misses are still reported:\n" << lines;
+}
+
+TEST_F(AssetTest, DataAssetKeysBesideTypeAndFieldsAreReported) {
+    Write("data/Strong.json", R"({"type": "Tuning", "feilds": {"strength": 3}, "comment": "kept for people"})");
+    auto& e = Start();
+    auto r = e.Assets().Data("Strong");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("Strong.json: /feilds: unknown key of a data asset (expected type, fields or comment)"),
+              std::string::npos)
+        << r.error();
+    EXPECT_EQ(r.error().find("/comment"), std::string::npos) << "a comment is allowed";
 }
 
 TEST_F(AssetTest, DuplicateNamesAreReported) {

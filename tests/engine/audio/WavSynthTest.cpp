@@ -104,6 +104,35 @@ TEST(SynthTest, LoopableTailsWrapIntoTheStart) {
     EXPECT_NEAR(level(48000 - 2400, 2400), middle, 0.25f * middle) << "tail";
 }
 
+// Content is refused at load outside its ranges; a recipe built in code that is out of them still
+// renders inside its clip (these wrote before the start of the clip, or past the end of an index).
+TEST(SynthTest, RecipesOutOfRangeStayInsideTheClip) {
+    struct Case {
+        const char* what;
+        float seconds, delay, repeatGap;
+        int repeats;
+        bool loopable;
+    } cases[] = {
+        {"looping layer before the start", 1, -1, 0.1f, 1, true},
+        {"layer before the start", 1, -0.5f, 0.1f, 1, false},
+        {"looping repeats a billion seconds apart", 1, 0, 1e9f, 3, true},
+        {"a clip of a billion seconds", 1e9f, 0, 0.1f, 1, false},
+    };
+    for (const Case& c : cases) {
+        SynthRecipe r;
+        r.seconds = c.seconds;
+        r.loopable = c.loopable;
+        SynthLayer layer;
+        layer.delay = c.delay;
+        layer.repeatGap = c.repeatGap;
+        layer.repeats = c.repeats;
+        r.layers = {layer};
+        const auto samples = RenderSynth(r, 48000);
+        EXPECT_LE(samples.size(), static_cast<size_t>(kMaxSynthSeconds * 4 * 48000)) << c.what;
+        for (float v : samples) ASSERT_TRUE(std::isfinite(v)) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {

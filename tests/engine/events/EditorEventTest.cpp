@@ -167,6 +167,16 @@ TEST_F(EditorEventTest, LoadingNamesEntriesThatCannotBeCalled) {
         {R"({"target": "Counter", "method": "Add", "argument": [1]})", "expected true or false, a number or a text"},
         {R"({"target": "Nowhere", "method": "Ping"})", "no object at path 'Nowhere'"},
         {R"({"target": "Counter", "mehtod": "Ping"})", "/onFire/0/mehtod: no such field"},
+        // What pressing it would find, found at load instead of on the first press.
+        {R"({"target": "Counter", "method": "Jump"})",
+         "/onFire/0/method: 'Counter' has no component with a method 'Jump' (built-ins: SetActive, Destroy)"},
+        {R"({"target": "", "component": "EventProbe", "method": "Ping"})", "'Board' has no EventProbe with a method 'Ping'"},
+        {R"({"target": "Counter", "method": "Add", "argument": "two"})", "/onFire/0/argument: Add takes a whole number"},
+        {R"({"target": "Counter", "method": "Add"})", "/onFire/0/argument: Add takes a whole number"},
+        {R"({"target": "Counter", "method": "Ping", "argument": 1})", "/onFire/0/argument: Ping takes no argument"},
+        {R"({"target": "Counter", "method": "SetActive", "argument": "yes"})", "/onFire/0/argument: SetActive takes a bool"},
+        {R"({"target": "Counter", "method": "SetActive"})", "/onFire/0/argument: SetActive takes a bool"},
+        {R"({"target": "Counter", "method": "Destroy", "argument": true})", "/onFire/0/argument: Destroy takes no argument"},
     };
     for (const auto& c : cases) {
         std::string text = std::string(R"({"name": "Board", "components": [{"type": "EventSwitch", "onFire": [)") +

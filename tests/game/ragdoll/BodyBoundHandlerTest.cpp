@@ -103,4 +103,41 @@ TEST_F(BodyBoundHandlerTest, JointGoneDuringADragIsSkippedByTheRelease) {
     EXPECT_EQ(handler->rb[gone]->Mass(), before[gone].mass + Config(gone).massValue) << "its body keeps the mass";
 }
 
+// A dead ragdoll stays limp through a drag (its springs are not raised again), while the weight
+// and the break limits come and go as for a living one: whether it died before the drag or
+// during it, the release leaves the masses it found and the stored break force.
+class DeadRagdollBindingTest : public BodyBoundHandlerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeadRagdollBindingTest, ReleaseRestoresMassesAndTheStoredBreakForceAndStaysLimp) {
+    const bool diesDuringTheDrag = GetParam();
+    if (diesDuringTheDrag) {
+        handler->_isTightlyBound = true;
+        Frames(1);
+        ExpectBound(6, 1);
+        r->JointBroken();
+    } else {
+        r->JointBroken();
+        handler->_isTightlyBound = true;
+    }
+    Frames(2);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].joint->BreakForce(), handler->maxBreakValue) << Config(i).jointName;
+        EXPECT_EQ(handler->rb[i]->Mass(), before[i].mass + Config(i).massValue) << Config(i).jointName;
+        EXPECT_EQ(before[i].joint->AngularXDrive().positionSpring, 0) << "limp: " << Config(i).jointName;
+    }
+    handler->_isTightlyBound = false;
+    Frames(2);
+    for (size_t i = 0; i < before.size(); ++i) {
+        ConfigurableJoint* j = before[i].joint.Get();
+        EXPECT_EQ(j->BreakForce(), 1200) << Config(i).jointName;
+        EXPECT_EQ(j->BreakTorque(), 1200) << Config(i).jointName;
+        EXPECT_EQ(handler->rb[i]->Mass(), before[i].mass) << Config(i).jointName;
+        EXPECT_EQ(j->AngularXDrive().positionSpring, 0) << "still limp: " << Config(i).jointName;
+        EXPECT_EQ(j->AngularYZDrive().positionSpring, 0) << "still limp: " << Config(i).jointName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeadRagdollBindingTest, ::testing::Values(true, false),
+                         [](const auto& param) { return std::string(param.param ? "DiesDuringTheDrag" : "DeadBeforeTheDrag"); });
+
 }  // namespace

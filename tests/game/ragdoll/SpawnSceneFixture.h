@@ -27,15 +27,17 @@ protected:
         RemoteConfig::BossLevel_StartLevel = savedBossStart_;
         RemoteConfig::enableRagdollTapToSpawn = savedTapStart_;
         RemoteConfig::enableRainOfRagdoll = savedRainStart_;
+        RemoteConfig::enableWeapons = savedWeaponsStart_;
         engine::Prefs::DeleteAll();
     }
 
     /// Fresh store, the features' start levels, then the game scene at stored level `level`.
-    void LoadLevel(int level, int tapStart = 1200, int rainStart = 1000) {
+    void LoadLevel(int level, int tapStart = 1200, int rainStart = 1000, int weaponsStart = 1) {
         engine::Prefs::DeleteAll();
         RemoteConfig::BossLevel_StartLevel = 1000;
         RemoteConfig::enableRagdollTapToSpawn = tapStart;
         RemoteConfig::enableRainOfRagdoll = rainStart;
+        RemoteConfig::enableWeapons = weaponsStart;
         Kestrelan::Tools::GlobalPrefs::CurrentLevel(level);
         Reload();
     }
@@ -98,6 +100,7 @@ private:
     int savedBossStart_ = RemoteConfig::BossLevel_StartLevel;
     int savedTapStart_ = RemoteConfig::enableRagdollTapToSpawn;
     int savedRainStart_ = RemoteConfig::enableRainOfRagdoll;
+    int savedWeaponsStart_ = RemoteConfig::enableWeapons;
 };
 
 }  // namespace ragdoll_test

@@ -252,7 +252,8 @@ TEST_F(LoadingTest, HugeServiceIntegersAreClampedNotWrapped) {
 }
 
 // Every broken fetch logs its reason, stores nothing and ends the loading once with the stored
-// values: on a first start that means the absent-key defaults of the loader.
+// values: on a first start there are none, and every value stays built-in (no advert pacing of
+// 0 s, no feature switched on from level 1).
 TEST_F(LoadingTest, FailedFetchesStoreNothingAndFinishOnce) {
     struct Case {
         ConfigFault fault;
@@ -270,6 +271,7 @@ TEST_F(LoadingTest, FailedFetchesStoreNothingAndFinishOnce) {
         SCOPED_TRACE(std::string(services::ToString(c.fault)));
         Prefs::DeleteAll();
         RemoteConfig::RestoreBuiltInValues();
+        const std::string builtIn = RemoteConfig::ConfigBlock();
         log_.Clear();
         MakeHub();  // a fresh service: no throttling left from the case before
         Server().SetFault(c.fault, c.value);
@@ -279,11 +281,13 @@ TEST_F(LoadingTest, FailedFetchesStoreNothingAndFinishOnce) {
         EXPECT_TRUE(log_.Contains("MetaFileSyncFailed"));
         for (auto key : kStoredKeys) EXPECT_FALSE(Prefs::HasKey(key)) << key;
         EXPECT_FALSE(Prefs::HasKey(GC::LOCAL_ASSIGNDEFAULTGROUPKEY));
-        EXPECT_EQ(RemoteConfig::ab_test_group, "");
-        EXPECT_EQ(RemoteConfig::interstitialAdDelay, 0);
-        EXPECT_EQ(RemoteConfig::cpStartLevel, 19);
-        EXPECT_EQ(RemoteConfig::rateUsStartLevel, 18) << "a missing pair keeps the built-in";
-        EXPECT_FALSE(RemoteConfig::enableAdBreak);
+        EXPECT_EQ(RemoteConfig::ConfigBlock(), builtIn) << "every value, integers included, stays built-in";
+        EXPECT_EQ(RemoteConfig::ab_test_group, "local_default");
+        EXPECT_EQ(RemoteConfig::interstitialAdDelay, 30);
+        EXPECT_EQ(RemoteConfig::enableWeapons, 50);
+        EXPECT_EQ(RemoteConfig::enableRainOfRagdoll, 50);
+        EXPECT_EQ(RemoteConfig::enableRagdollTapToSpawn, 1200);
+        EXPECT_EQ(RemoteConfig::BossLevel_StartLevel, 5);
     }
     Server().SetFault(ConfigFault::None);
 }

@@ -27,25 +27,48 @@ TEST_F(FireworksTest, TorchLightsTheFuseAndTheRocketBurstsOnce) {
     auto* rocket = FindComponent<AerialFirework>("Firework/Rocket");
     ASSERT_TRUE(fuse && rocket);
     int fired = 0;
-    EventManager::OnFireRocket.Subscribe(this, [&fired] { ++fired; });
+    double firedAt = -1;
+    EventManager::OnFireRocket.Subscribe(this, [&] {
+        ++fired;
+        firedAt = engine::Time::Now();
+    });
     engine::SceneObject* fire = Find("Firework/Fuse/Fire");
+    engine::Transform& thread = Find("Firework/Fuse/Thread")->GetTransform();
+    const engine::Vec3 threadStart = thread.LocalPosition();
     ASSERT_FALSE(fire->ActiveSelf());
-    ASSERT_TRUE(Carry(PosOf("Torch"), PosOf("Firework/Fuse"), [&] { return fire->ActiveSelf(); }, 200, 0.5f));
-    const double litAt = engine::Time::Now();
+    double litAt = -1;
+    ASSERT_TRUE(Carry(PosOf("Torch"), PosOf("Firework/Fuse"), [&] {
+        if (fire->ActiveSelf() && litAt < 0) litAt = engine::Time::Now();
+        return fire->ActiveSelf();
+    }, 200, 0.5f));
+    // The fuse burns down at an even pace: halfway through its time it is halfway along.
+    while (engine::Time::Now() - litAt < fuse->timeToMoveThread / 2) Frames(1);
+    const float burnt = engine::Distance(thread.LocalPosition(), threadStart) / engine::Distance(fuse->direction, threadStart);
+    EXPECT_NEAR(burnt, (engine::Time::Now() - litAt) / fuse->timeToMoveThread, 0.05);
     while (fired == 0 && engine::Time::Now() - litAt < 5) Frames(1);
-    EXPECT_NEAR(engine::Time::Now() - litAt, fuse->timeToMoveThread, 0.05);
-    EXPECT_FALSE(Find("Firework/Fuse/Thread")->ActiveSelf());
+    EXPECT_NEAR(firedAt - litAt, fuse->timeToMoveThread, 0.05);
+    EXPECT_FALSE(thread.Owner()->ActiveSelf());
     EXPECT_FALSE(fire->ActiveSelf());
-    // The rocket flies up to its destination and bursts there.
-    const engine::Vec3 start = PosOf("Firework/Rocket");
+    // The rocket flies at an even pace to its destination, a local position, and bursts there.
+    engine::Transform& body = rocket->GetTransform();
+    const engine::Vec3 start = body.LocalPosition();
     auto* mesh = rocket->meshRendrer.Get();
-    while (mesh->Enabled() && engine::Time::Now() - litAt < 10) Frames(1);
+    while (engine::Time::Now() - firedAt < rocket->timeToMoveRocket / 2) Frames(1);
+    EXPECT_NEAR(engine::Distance(body.LocalPosition(), start) / engine::Distance(rocket->rocketDestination, start),
+                (engine::Time::Now() - firedAt) / rocket->timeToMoveRocket, 0.05);
+    EXPECT_TRUE(mesh->Enabled());
+    while (mesh->Enabled() && engine::Time::Now() - firedAt < 10) Frames(1);
+    EXPECT_NEAR(engine::Time::Now() - firedAt, rocket->timeToMoveRocket, 0.05);
     EXPECT_FALSE(rocket->rocketCollider->Enabled());
-    EXPECT_GT(PosOf("Firework/Rocket").y, start.y + 5);
-    int confetti = 0;
+    EXPECT_LT(engine::Distance(body.LocalPosition(), rocket->rocketDestination), 1e-3f);
+    // The confetti bursts at the destination taken as a world position, which in this level is
+    // not where the rocket is.
+    ASSERT_GT(engine::Distance(body.Position(), rocket->rocketDestination), 0.5f);
+    std::vector<engine::SceneObject*> confetti;
     for (engine::SceneObject* o : ActiveScene().Objects())
-        if (o->Name().rfind("Confetti", 0) == 0 && !o->IsDestroying()) ++confetti;
-    EXPECT_EQ(confetti, 1);
+        if (o->Name().rfind("Confetti", 0) == 0 && !o->IsDestroying()) confetti.push_back(o);
+    ASSERT_EQ(confetti.size(), 1u);
+    EXPECT_LT(engine::Distance(confetti[0]->GetTransform().Position(), rocket->rocketDestination), 1e-3f);
     float fastest = 0;
     Frames(1);
     for (auto& rb : rocket->_playerRb)

@@ -15,6 +15,8 @@ struct LevelCase {
     bool boss;
     int index;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << (c.boss ? "BossLevel" : "Level") << c.index + 1; }
 
 class LevelStandsStill : public PropLevelFixture, public ::testing::WithParamInterface<LevelCase> {};
 

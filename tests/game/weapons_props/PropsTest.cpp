@@ -7,7 +7,10 @@
 
 #include "tests/game/weapons_props/PropLevelFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/scene/Layers.h"
 #include "game/weapons_props/Break.h"
 #include "game/weapons_props/Domino.h"
@@ -35,30 +38,65 @@ protected:
     }
 };
 
-TEST_F(PropsTest, HydrantTapBlowsEveryCapOnce) {
-    ASSERT_TRUE(LoadLevelNamed("Level08"));
-    auto* h1 = FindComponent<Hydrant>("Hydrant1");
-    auto* h2 = FindComponent<Hydrant>("Hydrant2");
-    ASSERT_TRUE(h1 && h2);
-    EXPECT_FALSE(Find("Hydrant1/WaterStream")->ActiveSelf());
-    EXPECT_TRUE(Find("Hydrant1/Drip")->ActiveSelf());
-    const float capY = PosOf("Hydrant1/Cap").y;
-    // A press on the first hydrant: every hydrant runs its own test and bursts.
-    GetEngine().GetInput().InjectPointerDown(ScreenOf(PosOf("Hydrant1") + engine::Vec3{0, 0.45f, 0}));
-    Frames(1);
-    GetEngine().GetInput().InjectPointerUp(ScreenOf(PosOf("Hydrant1")));
-    Frames(20);
-    for (const char* h : {"Hydrant1", "Hydrant2"}) {
-        SCOPED_TRACE(h);
-        auto* hydrant = FindComponent<Hydrant>(h);
-        EXPECT_TRUE(hydrant->isExploded);
-        EXPECT_FALSE(hydrant->Enabled());
-        EXPECT_TRUE(Find(std::string(h) + "/WaterStream")->ActiveSelf());
-        EXPECT_FALSE(Find(std::string(h) + "/Drip")->ActiveSelf());
-        EXPECT_FALSE(hydrant->cap->IsKinematic());
+TEST_F(PropsTest, PressOnAHydrantBlowsEveryCapOnceAndAPressOnACapNone) {
+    struct Case {
+        const char* name;
+        const char* pressOn;   // the object under the finger
+        engine::Vec3 offset;   // from that object's origin
+        bool burst;
+    };
+    const Case cases[] = {
+        {"the first hydrant's body", "Hydrant1", {0, 0.45f, 0}, true},
+        {"the second hydrant's body", "Hydrant2", {0, 0.45f, 0}, true},
+        {"the first hydrant's cap, a body of its own", "Hydrant1/Cap", {0, 0.08f, 0}, false},
+        {"the ground between them", "Hydrant1", {1.4f, 0, -0.6f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadLevelNamed("Level08"));
+        const engine::Vec3 at = PosOf(c.pressOn) + c.offset;
+        engine::RaycastHit hit;
+        const engine::Ray ray = camera->ScreenPointToRay({ScreenOf(at).x, ScreenOf(at).y, 0});
+        ASSERT_TRUE(engine::Physics::Raycast(ray.origin, ray.direction, hit));
+        if (c.burst || std::string_view(c.pressOn).ends_with("Cap"))
+            ASSERT_EQ(hit.collider->Owner(), Find(c.pressOn)) << "the finger is on " << hit.collider->Owner()->Name();
+        else
+            ASSERT_EQ(hit.collider->Owner()->Name(), "Ground");
+        float capY[2];
+        for (int i = 0; i < 2; ++i) capY[i] = PosOf(i == 0 ? "Hydrant1/Cap" : "Hydrant2/Cap").y;
+        GetEngine().GetInput().InjectPointerDown(ScreenOf(at));
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            const std::string h = i == 0 ? "Hydrant1" : "Hydrant2";
+            SCOPED_TRACE(h);
+            auto* hydrant = FindComponent<Hydrant>(h);
+            EXPECT_EQ(hydrant->isExploded, c.burst);
+            EXPECT_EQ(hydrant->Enabled(), !c.burst);
+            EXPECT_EQ(Find(h + "/WaterStream")->ActiveSelf(), c.burst);
+            EXPECT_EQ(Find(h + "/Drip")->ActiveSelf(), !c.burst);
+            EXPECT_EQ(hydrant->cap->IsKinematic(), !c.burst);
+            // An impulse: the cap leaves at its full speed in the frame of the press.
+            if (c.burst) {
+                EXPECT_NEAR(hydrant->cap->Velocity().y, hydrant->rocketExplosionForce / hydrant->cap->Mass(), 0.25f);
+            }
+        }
+        Frames(19);  // held: the test runs every frame
+        GetEngine().GetInput().InjectPointerUp(ScreenOf(at));
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            auto* hydrant = FindComponent<Hydrant>(i == 0 ? "Hydrant1" : "Hydrant2");
+            const float y = PosOf(i == 0 ? "Hydrant1/Cap" : "Hydrant2/Cap").y;
+            if (c.burst) {
+                EXPECT_GT(y, capY[i] + 0.5f) << "the cap flies up";
+            } else {
+                EXPECT_FLOAT_EQ(y, capY[i]) << "the cap stays on";
+            }
+            EXPECT_EQ(hydrant->isExploded, c.burst);
+        }
     }
-    EXPECT_GT(PosOf("Hydrant1/Cap").y, capY + 0.5f) << "the cap flies up";
     // A second burst does nothing more.
+    auto* h1 = FindComponent<Hydrant>("Hydrant1");
+    h1->Explode();
     const engine::Vec3 v = h1->cap->Velocity();
     h1->Explode();
     EXPECT_EQ(h1->cap->Velocity(), v);
@@ -76,6 +114,7 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     ASSERT_TRUE(LoadLevelNamed("Level11"));
     auto* piano = FindComponent<PianoBreak>("Piano");
     ASSERT_NE(piano, nullptr);
+    engine::Random::InitState(3);
     ASSERT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"), PosOf("Piano") + engine::Vec3{0, 2.2f, 0},
                       [&] { return piano->isBroken; }));
     // Slow motion from the touch on does not stretch the keys' real delay.
@@ -86,6 +125,21 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     // Measured from the frame after the touch; a scaled delay would take four times as long.
     EXPECT_NEAR(engine::Time::RealNow() - brokeAt, piano->brokenKeyDelayTime, 3.0 / 60);
     EXPECT_EQ(CountNamed("PianoKey"), 8);
+    // Each key draws its material; the dark ones (entry 1) are narrower by half a unit, and
+    // every key is thrown up at once (an impulse).
+    const engine::Vec3 wide = piano->brokenPianoKeys->GetTransform().LocalScale();
+    int dark = 0, light = 0;
+    for (engine::SceneObject* o : ActiveScene().Objects()) {
+        if (o->Name().rfind("PianoKey", 0) != 0 || o->IsDestroying()) continue;
+        const bool isDark = o->GetComponent<engine::MeshRenderer>()->SharedMaterial() == piano->brokenKeysMaterial[1].Get();
+        (isDark ? dark : light)++;
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, isDark ? wide.x - 0.5f : wide.x) << (isDark ? "dark" : "light");
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().z, wide.z);
+        auto* rb = o->GetComponent<engine::RigidBody>();
+        EXPECT_GT(rb->Velocity().y, 0.5f * piano->brokenKeyForce / rb->Mass()) << "thrown up at once";
+    }
+    ASSERT_GT(dark, 0) << "this seed draws both colours";
+    ASSERT_GT(light, 0) << "this seed draws both colours";
     piano->PianoBroken();
     Frames(30);
     EXPECT_EQ(CountNamed("PianoKey"), 8) << "a piano breaks once";
@@ -182,7 +236,14 @@ TEST_F(PropsTest, LeverDragOpensTheTruckDoorAndFreezesIt) {
     ASSERT_TRUE(LoadLevelNamed("Level17"));
     auto* manager = FindComponent<TruckDoorManager>("Truck/DoorStop");
     EventManager::DoOnLeverDrag(Find("Truck"));
-    Frames(40);
+    // Halfway through its half second the door is on its way, and the logs wait for it.
+    Frames(15);
+    const float halfway = std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f);
+    EXPECT_LT(halfway, -20);
+    EXPECT_GT(halfway, -65);
+    EXPECT_NE(manager->rb->Constraints(), engine::physics::FreezeAll);
+    EXPECT_TRUE(Find("Truck/LogStopper")->ActiveSelf());
+    Frames(25);
     EXPECT_NEAR(std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f), -70, 1);
     EXPECT_EQ(manager->rb->Constraints(), engine::physics::FreezeAll);
     EXPECT_FALSE(Find("Truck/LogStopper")->ActiveSelf());
@@ -259,7 +320,18 @@ TEST_F(PropsTest, SpearHitMakesTheLevelFragileAndKillsItsTarget) {
     ASSERT_TRUE(manager && spear);
     PlayerRagdoll* target = FindComponent<PlayerRagdoll>("Ragdoll1");
     // Throw the spear into the other ragdoll: the level's target dies all the same.
-    EXPECT_TRUE(Carry(PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"), [&] { return manager->i > 0; }, 200, 0.3f, 45));
+    double hitAt = -1;
+    EXPECT_TRUE(Carry(PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"), [&] {
+        if (manager->i > 0 && hitAt < 0) hitAt = engine::Time::Now();
+        return manager->i > 0;
+    }, 200, 0.3f, 45));
+    // 0.15 s of game time after the hit, the spear changes colliders and sticks.
+    while (engine::Time::Now() - hitAt < 0.1) Frames(1);
+    EXPECT_TRUE(spear->firstCollider->Enabled());
+    EXPECT_FALSE(spear->spineAttached);
+    while (engine::Time::Now() - hitAt < 0.2) Frames(1);
+    EXPECT_FALSE(spear->firstCollider->Enabled());
+    EXPECT_TRUE(spear->spineAttached);
     Frames(30);
     EXPECT_EQ(manager->i, 1);
     EXPECT_TRUE(target->isDead);

@@ -128,6 +128,37 @@ TEST_F(WeaponTest, ALevelWithoutWeaponsHidesTheButton) {
     EXPECT_FALSE(Shown(kButton));
 }
 
+// The weapons button shows from the remote start level on, and only on levels that allow
+// weapons; the level's own word comes after the HUD has started and must not bring it back.
+struct WeaponsButtonCase {
+    const char* name;
+    int storedLevel;   // 0-based; the level number is one more
+    int weaponsStart;  // the remote start level
+    bool shown;
+};
+// Listings name the case instead of printing its bytes.
+void PrintTo(const WeaponsButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class WeaponsButtonTest : public WeaponTest, public ::testing::WithParamInterface<WeaponsButtonCase> {};
+
+TEST_P(WeaponsButtonTest, ShowsFromTheStartLevelOnLevelsWithWeapons) {
+    const WeaponsButtonCase& c = GetParam();
+    LoadLevel(c.storedLevel, 1200, 1000, c.weaponsStart);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(Shown(kButton), c.shown);
+    Seconds(1);
+    EXPECT_EQ(Shown(kButton), c.shown) << "and it stays so";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeaponsButtonTest,
+    ::testing::Values(WeaponsButtonCase{"Level1WithTheBuiltInStart50", 0, 50, false},
+                      WeaponsButtonCase{"TheLevelBeforeTheStart", 8, 10, false},
+                      WeaponsButtonCase{"TheStartLevel", 9, 10, true},
+                      WeaponsButtonCase{"PastTheStart", 12, 10, true},
+                      WeaponsButtonCase{"PastTheStartOnALevelWithoutWeapons", 5, 1, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(WeaponTest, TwoRowsOfOneKindDropTwoAndSpendTwo) {
     LoadLevel(0);
     Weapons()->_Weapons.push_back(Weapons()->_Weapons.at(0));

@@ -262,4 +262,47 @@ TEST_F(PhysicsComponentTest, ConstantForcePushesTheBodyItHasNowAfterTheOldOneIsR
     EXPECT_GT(fresh->Velocity().x, 1.f);
 }
 
+TEST_F(PhysicsComponentTest, ColliderBoundsFollowTheShapeAndItsTurn) {
+    auto* ground = Ground();
+    auto* tilted = Create("Tilted");
+    tilted->GetTransform().SetPosition({0, 3, 0});
+    tilted->GetTransform().SetRotation(Quat::Euler(0, 0, 45));
+    tilted->AddComponent<BoxCollider>();
+    auto* away = Create("Away");
+    away->GetTransform().SetPosition({4, -7, 1});
+    away->AddComponent<SphereCollider>();
+    away->SetActive(false);
+    const physics::Aabb g = ground->GetComponent<BoxCollider>()->WorldBounds();
+    EXPECT_NEAR(g.min.y, -1, 1e-3f);
+    EXPECT_NEAR(g.max.y, 0, 1e-3f);
+    EXPECT_NEAR(g.min.x, -10, 1e-3f);
+    EXPECT_NEAR(g.max.z, 10, 1e-3f);
+    const physics::Aabb t = tilted->GetComponent<BoxCollider>()->WorldBounds();
+    EXPECT_NEAR(t.min.y, 3 - std::sqrt(0.5f), 1e-2f) << "a turned box reaches lower than its size";
+    EXPECT_NEAR(t.max.x, std::sqrt(0.5f), 1e-2f);
+    // Out of the world: the object's position.
+    const physics::Aabb a = away->GetComponent<SphereCollider>()->WorldBounds();
+    EXPECT_EQ(a.min, (Vec3{4, -7, 1}));
+    EXPECT_EQ(a.max, (Vec3{4, -7, 1}));
+}
+
+TEST_F(PhysicsComponentTest, DynamicBodiesBelowAHeightInCreationOrder) {
+    Ground();
+    auto* high = Box("High", {0, 2, 0});
+    auto* low = Box("Low", {3, -30, 0});
+    auto* carried = Box("Carried", {6, -30, 0});
+    carried->GetComponent<RigidBody>()->SetIsKinematic(true);
+    auto* lower = Box("Lower", {9, -60, 0});
+    for (auto* o : {high, low, carried, lower}) o->GetComponent<RigidBody>()->SetUseGravity(false);
+    Steps(1);
+    std::vector<RigidBody*> below{nullptr};  // appended to, not replaced
+    PhysicsSystem::Of(*high->GetComponent<RigidBody>()).DynamicBodiesBelow(-20, below);
+    EXPECT_EQ(below, (std::vector<RigidBody*>{nullptr, low->GetComponent<RigidBody>(), lower->GetComponent<RigidBody>()}))
+        << "neither the kinematic body nor the static ground, nor one above";
+    low->SetActive(false);
+    below.clear();
+    PhysicsSystem::Of(*high->GetComponent<RigidBody>()).DynamicBodiesBelow(-20, below);
+    EXPECT_EQ(below, (std::vector<RigidBody*>{lower->GetComponent<RigidBody>()})) << "a body out of the world is not listed";
+}
+
 }  // namespace
