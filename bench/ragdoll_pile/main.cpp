@@ -10,11 +10,15 @@
 //   game ragdolls=N game_ms=G allocs_per_step=K spread=S
 // and last the reload of the game scene (a three-ragdoll level) and of a 50-ragdoll scene:
 //   reload ragdolls=R median_ms=M min_ms=L
+// With --threads 1,2,4,8 it measures instead, per N, the engine's step with each physics thread
+// count beside plain single-threaded Bullet, interleaved the same way:
+//   threads ragdolls=N bullet_ms=Y t1_ms=A t2_ms=B ... t2/t1=... (and tT/bullet)
 //
 // Options: --counts 1,10,50,100  --warmup 150  --chunks 20  --reps 5  --broadphase dbvt|sweep
 //          --nosleep  --splitislands 0|1  --pool N (both Bullet pools)  --only engine|game|reload
 //          --callgrind engine|bullet|world|game (one run, instructions counted only while timed)
 //          --verbose (adds the mean hip height, to see the pile really fell)
+//          --threads 1,2,4,8 (the engine per physics thread count; WorldSettings::threads)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +52,7 @@ struct Options {
     std::string only;
     std::string callgrind;
     bool verbose = false;
+    std::vector<int> threads;
     WorldSettings settings = bench::GameWorldSettings();
 };
 
@@ -149,6 +154,7 @@ Options Parse(int argc, char** argv) {
         else if (a == "--only" && hasValue) o.only = argv[++i];
         else if (a == "--callgrind" && hasValue) o.callgrind = argv[++i];
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--threads" && hasValue) o.threads = ParseList(argv[++i]);
         else {
             std::fprintf(stderr, "unknown option %s (see the top of main.cpp)\n", a.c_str());
             std::exit(2);
@@ -157,12 +163,48 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
+// The engine per physics thread count, beside plain single-threaded Bullet.
+void MeasureThreads(const Options& o) {
+    for (int n : o.counts) {
+        std::vector<Variant> variants;
+        variants.reserve(o.threads.size() + 1);
+        variants.push_back({"bullet", bench::MakeBulletPile, {}, {}});
+        for (int t : o.threads)
+            variants.push_back({"engine", [t](int ragdolls, const WorldSettings& s) {
+                                    WorldSettings withThreads = s;
+                                    withThreads.threads = t;
+                                    return bench::MakeEnginePile(ragdolls, withThreads);
+                                },
+                                {}, {}});
+        std::vector<Variant*> all;
+        for (Variant& v : variants) all.push_back(&v);
+        Measure(all, n, o);
+        const double one = variants[1].MsPerStep();
+        std::printf("threads ragdolls=%d bullet_ms=%.3f", n, variants[0].MsPerStep());
+        for (size_t i = 0; i < o.threads.size(); ++i) std::printf(" t%d_ms=%.3f", o.threads[i], variants[i + 1].MsPerStep());
+        for (size_t i = 1; i < o.threads.size(); ++i)
+            std::printf(" t%d/t%d=%.2f", o.threads[i], o.threads[0], variants[i + 1].MsPerStep() / one);
+        std::printf(" spread=");
+        for (size_t i = 0; i < variants.size(); ++i) std::printf("%s%.1f%%", i ? "," : "", 100 * variants[i].Spread());
+        if (o.verbose) {
+            std::printf(" hip_y=");
+            for (size_t i = 0; i < variants.size(); ++i) std::printf("%s%.2f", i ? "," : "", variants[i].hip);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options o = Parse(argc, argv);
     if (!o.callgrind.empty()) {
         RunCallgrind(o);
+        return 0;
+    }
+    if (!o.threads.empty()) {
+        MeasureThreads(o);
         return 0;
     }
     const bool all = o.only.empty();

@@ -41,8 +41,9 @@ struct Result {
     double meanHipHeight = 0;     // metres at the end: standing about 1, fallen about 0.15
 };
 
-/// The game scene with `ragdolls` prefab ragdolls and weapons dropped through the hub.
-Result RunSandbox(int ragdolls);
+/// The game scene with `ragdolls` prefab ragdolls and weapons dropped through the hub, its
+/// physics on `threads` threads (WorldSettings::threads).
+Result RunSandbox(int ragdolls, int threads = 1);
 /// The same ragdolls and drops built directly on Bullet.
 Result RunBulletPile(int ragdolls);
 

@@ -26,7 +26,7 @@ namespace sandbox {
 using namespace engine;
 using Kestrelan::Tools::GlobalPrefs;
 
-Result RunSandbox(int ragdolls) {
+Result RunSandbox(int ragdolls, int threads) {
     Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() / "ragdoll-sandbox-bench";
     std::filesystem::remove_all(dir);
@@ -41,6 +41,7 @@ Result RunSandbox(int ragdolls) {
         // Awake bodies only: the figures must not depend on how soon things fall asleep. The
         // setting belongs to this engine, so it is made after the game's own tuning.
         Physics::Settings().allowSleeping = false;
+        Physics::Settings().threads = threads;
         GlobalPrefs::CurrentLevel(0);
         engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
         engine.StepFrames(2, kStep);

@@ -1,6 +1,8 @@
 // Sandbox benchmark: 50 and 150 prefab ragdolls in the game scene with weapons raining on them,
 // against a plain-Bullet pile of the same ragdolls and weapon-sized boxes, in the same run.
-// Prints milliseconds per physics step and per frame update, and the game's cost over Bullet.
+// Prints milliseconds per physics step and per frame update, and the game's cost over Bullet,
+// then the game's physics step with 2, 4 and 8 physics threads beside plain single-threaded
+// Bullet (the first line is one thread).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,14 @@ int main(int argc, char** argv) {
                     game.updateMsPerFrame, gameFrame, game.meanMsPerFrame, game.bodies, game.meanHipHeight,
                     gameFrame / bullet.physicsMsPerStep, game.meanMsPerFrame / bullet.meanMsPerFrame,
                     100.0 * game.updateMsPerFrame / gameFrame, 1000.0 / game.meanMsPerFrame);
+        std::printf("threads ragdolls=%d bullet_ms=%.3f t1_ms=%.3f", n, bullet.physicsMsPerStep, game.physicsMsPerStep);
+        for (int t : {2, 4, 8}) {
+            const sandbox::Result mt = sandbox::RunSandbox(n, t);
+            std::printf(" t%d_ms=%.3f (t%d/t1=%.2f, hips at %.2f m)", t, mt.physicsMsPerStep, t,
+                        mt.physicsMsPerStep / game.physicsMsPerStep, mt.meanHipHeight);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
         if (argc > 1) break;
     }
     return 0;

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolverMt.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -15,6 +17,7 @@
 #include "engine/physics/ImplicitDrive.h"
 #include "engine/physics/LayerFilter.h"
 #include "engine/physics/ObjectTag.h"
+#include "engine/physics/ParallelStep.h"
 #include "engine/physics/ShapeGeometry.h"
 #include "engine/physics/SlotArray.h"
 
@@ -260,7 +263,11 @@ struct PhysicsWorld::Impl {
     BroadphaseKind broadphaseKind = BroadphaseKind::Dbvt;
     int sweepCapacity = 0;
     std::unique_ptr<LayerFilter> filter;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    // One solver (single thread), or a pool of them for small islands beside one that splits
+    // large islands across the threads.
+    std::unique_ptr<btConstraintSolver> solver;
+    std::unique_ptr<btConstraintSolver> largeIslandSolver;
+    int threads = 1;
     btEmptyShape emptyShape;
     SlotArray<BodyRecord, BodyTag> bodies;
     SlotArray<ColliderRecord, ColliderTag> colliders;
@@ -283,7 +290,12 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
     info.m_defaultMaxPersistentManifoldPoolSize = std::max(1, s.manifoldPoolSize);
     info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(1, s.algorithmPoolSize);
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    // One thread keeps Bullet's single-threaded classes, so its results stay what they were.
+    threads = UsePhysicsThreads(s.threads <= 0 ? DefaultPhysicsThreads() : std::min(s.threads, 64));
+    if (threads > 1)
+        dispatcher = std::make_unique<OrderedDispatcher>(config.get());
+    else
+        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
         // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
@@ -296,9 +308,17 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
     }
     filter = std::make_unique<LayerFilter>(layers);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    if (threads > 1) {
+        solver = std::make_unique<btConstraintSolverPoolMt>(threads);
+        largeIslandSolver = std::make_unique<btSequentialImpulseConstraintSolverMt>();
+        world = std::make_unique<btDiscreteDynamicsWorldMt>(dispatcher.get(), broadphase.get(),
+                                                            static_cast<btConstraintSolverPoolMt*>(solver.get()),
+                                                            largeIslandSolver.get(), config.get());
+    } else {
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                          solver.get(), config.get());
+    }
     world->setGravity(gravity);
     world->getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
     world->getSimulationIslandManager()->setSplitIslands(s.splitIslands);
@@ -765,6 +785,8 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
 
 BroadphaseKind PhysicsWorld::Broadphase() const { return impl_->broadphaseKind; }
 
+int PhysicsWorld::Threads() const { return impl_->threads; }
+
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }
 
 void PhysicsWorld::SetLayerCollision(uint32_t a, uint32_t b, bool collides) {
@@ -817,6 +839,8 @@ void PhysicsWorld::Step() {
         }
     }
 
+    // Bullet's scheduler is shared by every world: this one's thread count for this step.
+    if (w.threads > 1) UsePhysicsThreads(w.threads);
     w.world->stepSimulation(w.h, 1, w.h);
     ++w.stepCount;
 

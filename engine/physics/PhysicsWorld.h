@@ -34,7 +34,9 @@ inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
 /// A deterministic rigid-body world stepped at a fixed rate, one Bullet step per Step(). A fresh
 /// world given the same creations in the same order and the same inputs gives bitwise identical
-/// results. Calls on a missing handle do nothing and getters answer a zero value. Single thread.
+/// results; with more than one thread the same holds for the same thread count. Calls on a
+/// missing handle do nothing and getters answer a zero value. Call from one thread: a step with
+/// several threads shares Bullet's one task scheduler, so worlds must not step at once.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(const WorldSettings& settings = {});
@@ -52,6 +54,8 @@ public:
     BroadphaseKind Broadphase() const;
     /// Sets gravity on the world and on every body, waking the sleeping ones it changes.
     void SetGravity(Vec3 gravity);
+    /// Threads a step runs on (WorldSettings::threads as resolved; 1: Bullet's single-threaded world).
+    int Threads() const;
     /// Current world gravity.
     Vec3 Gravity() const;
     /// Lets layers `a` and `b` collide or not; existing pairs are re-filtered at once.

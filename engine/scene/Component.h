@@ -79,6 +79,9 @@ public:
 
 protected:
     Component() = default;
+    /// Set by the one kind every object keeps a direct pointer to (the user interface's
+    /// RectTransform, see SceneObject::LayoutRect), in its constructor.
+    bool isLayoutRect_ = false;
 
 private:
     friend class SceneObject;

@@ -5,7 +5,9 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+    : scene_(scene), name_(std::move(name)), transform_(this) {
+    ++lookupVersion_;
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -58,9 +60,21 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++lookupVersion_;
+    ComponentChanged(raw);
     scene_->Register(raw);
     if (runLifecycle && !assembling_) raw->Refresh();
     return raw;
+}
+
+void SceneObject::ComponentChanged(const Component* c) {
+    if (!c->isLayoutRect_) return;
+    layoutRect_ = nullptr;
+    for (auto& other : components_)
+        if (other->isLayoutRect_ && !other->destroying_) {
+            layoutRect_ = other.get();
+            return;
+        }
 }
 
 void SceneObject::DetachFromRootsIfRoot(bool gettingParent) {

@@ -3,6 +3,7 @@
 #include "game/audio_fx/SoundsController.h"
 
 #include <memory>
+#include <set>
 
 #include "tests/game/audio_fx/AudioFixture.h"
 #include "engine/core/Log.h"
@@ -37,19 +38,32 @@ protected:
     }
 };
 
-TEST_F(SoundsControllerTest, EverySoundTypePlaysThroughTheCatalogue) {
+TEST_F(SoundsControllerTest, EveryCatalogueRowPlaysAndTheTypesWithoutOneAreSilent) {
     SoundsController* controller = MakeController();
     SoundsData* catalogue = controller->_soundsData();
     ASSERT_NE(catalogue, nullptr) << "the \"Sounds\" asset loads";
+    // Nothing in the game owns a chainsaw, a laser, lava or a shredder, so their types have no
+    // row; every other type plays its row.
+    const std::set<SoundType> rowless = {SoundType::Chainsaw, SoundType::LaserBeam, SoundType::LaserHit,
+                                         SoundType::LavaSound, SoundType::Shredder};
     for (int t = 0; t <= static_cast<int>(SoundType::LavaSound); ++t) {
         const auto type = static_cast<SoundType>(t);
         const char* name = engine::EnumNames<SoundType>::names[t];
         AudioClip* clip = controller->GetSoundClip(type);
+        device.samples.clear();
+        if (rowless.count(type)) {
+            EXPECT_EQ(clip, nullptr) << name << " has no row";
+            LogCapture log;
+            SoundsController::PlaySound(type);
+            GetEngine().Advance(0.2);
+            EXPECT_EQ(Peak(), 0) << name;
+            EXPECT_TRUE(log.Lines().empty()) << name << ": a type without a row is silent and logs nothing";
+            continue;
+        }
         ASSERT_NE(clip, nullptr) << name << " has a row";
         ASSERT_GT(clip->length, 0.05f) << name;
         float clipPeak = 0;
         for (float s : clip->Samples()) clipPeak = std::max(clipPeak, std::fabs(s));
-        device.samples.clear();
         SoundsController::PlaySound(type);
         GetEngine().Advance(clip->length / controller->GetSoundEffectPitch(type) + 0.1);
         EXPECT_NEAR(Peak(), clipPeak * controller->GetSoundEffectVolume(type), 0.03f) << name << ": its row's volume";
@@ -57,6 +71,8 @@ TEST_F(SoundsControllerTest, EverySoundTypePlaysThroughTheCatalogue) {
         EXPECT_LT(PinnedShare(), 0.001) << name << " does not clip";
         EXPECT_GT(AudibleSpan(), 0.4 * clip->length) << name << " sounds for much of its length";
     }
+    for (const MultiSoundEffect& row : catalogue->m_MultiSoundEffectArray)
+        for (const auto& clip : row.clip) EXPECT_NE(clip.Get(), nullptr) << "every multi-sound clip loads";
 }
 
 TEST_F(SoundsControllerTest, RowsGiveClipVolumeAndPitch) {

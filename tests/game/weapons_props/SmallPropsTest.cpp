@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 #include "game/core/EventManager.h"
 #include "engine/physics/components/Collider.h"

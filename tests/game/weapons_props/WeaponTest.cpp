@@ -136,6 +136,8 @@ struct WeaponsButtonCase {
     int weaponsStart;  // the remote start level
     bool shown;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const WeaponsButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class WeaponsButtonTest : public WeaponTest, public ::testing::WithParamInterface<WeaponsButtonCase> {};
 
