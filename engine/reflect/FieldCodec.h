@@ -138,12 +138,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         if constexpr (requires { EnumNames<E>::names; }) {
             if (j.is_string()) {
-                const auto& names = EnumNames<E>::names;
-                for (size_t i = 0; i < std::size(names); ++i) {
-                    if (j.get<std::string>() == names[i]) {
-                        v = static_cast<E>(i);
-                        return;
-                    }
+                if (const std::optional<E> named = ParseEnum<E>(j.get<std::string>())) {
+                    v = *named;
+                    return;
                 }
                 ctx.Error(path, "unknown value '" + j.get<std::string>() + "' (expected one of " + Known() + ")");
                 return;
@@ -154,8 +151,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Remap(E&, const RemapTable&) {}
     static Json Write(const E& v) {
         if constexpr (requires { EnumNames<E>::names; }) {
-            size_t i = static_cast<size_t>(v);
-            if (i < std::size(EnumNames<E>::names)) return EnumNames<E>::names[i];
+            if (const std::string_view name = EnumName(v); !name.empty()) return std::string(name);
         }
         return static_cast<int>(v);
     }

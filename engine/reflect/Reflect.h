@@ -34,6 +34,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quat.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -114,10 +115,6 @@ void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std
 /// Old object → its clone, for remapping references inside a clone.
 using RemapTable = std::unordered_map<uint64_t, Object*>;
 inline uint64_t RemapKey(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
-
-/// Names of an enum's values for JSON (specialise with a `names` array).
-template <class E>
-struct EnumNames;
 
 template <class T, class = void>
 struct HasReflect : std::false_type {};

@@ -178,7 +178,7 @@ bool AdsManager::TryInterstitial(AdsPlacement placement, std::function<void()> a
     }
     actionToCallOnInterstitialClose = std::move(actionToCall);
     canShowInterstitial = false;
-    ShowInterstitial(std::string(ToString(placement)));
+    ShowInterstitial(std::string(engine::EnumName(placement)));
     if (timeoutRoutine_) StopRoutine(timeoutRoutine_);
     timeoutRoutine_ = StartRoutine(InterstitialTimeout());
     return true;

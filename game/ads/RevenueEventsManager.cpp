@@ -55,7 +55,7 @@ void RevenueEventsManager::ReportRevenue_Admob(const AdValue& admobAd,
         {{"ad_platform", std::string("Admob")},
          {"ad_source", std::string("Simple Admob")},
          {"ad_unit_name", data ? data->AdUnit : std::string()},
-         {"ad_format", "Admob_" + std::string(data ? ToString(data->Format) : std::string_view{})},
+         {"ad_format", "Admob_" + std::string(data ? engine::EnumName(data->Format) : std::string_view{})},
          {"value", value},
          {"currency", admobAd.CurrencyCode}});
     // Adjust takes the figure in dollars whatever AdMob's currency.
