@@ -15,7 +15,7 @@ CTEST_ARGS ?=
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
   -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) -DUNITY=$(if $(filter 1,$(UNITY)),ON,OFF) >/dev/null
 
-.PHONY: setup build play test bench clean format services services-server web web-build web-test
+.PHONY: setup build play test bench clean format format-check services services-server web web-build web-test
 
 setup:
 	@./scripts/setup.sh
@@ -65,7 +65,11 @@ bench: build
 	@./scripts/bench.sh $(BUILD_DIR)
 
 format:
-	@find engine services game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@./scripts/format.sh
+
+# What CI checks: every C++ file as .clang-format has it.
+format-check: setup
+	@./scripts/format.sh --check
 
 clean:
 	@rm -rf build build-sanitize build-web

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config ccache dpkg-dev libsqlite3-dev nlohmann-json3-dev
           libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri
-          xvfb xauth libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
+          xvfb xauth clang-format libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
           libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg)
 
 missing=()

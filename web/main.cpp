@@ -27,11 +27,13 @@ int main(int argc, char** argv) {
     g.opt.ads = "off";
     // The flags come from the page's address: say so on the page, not only in the console.
     if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run)
-        return web::Fail(2, "the page address has a setting it does not take (see the console)", true);
+        return web::Fail(2, "the page address has a setting it does not take (see the console)",
+                         true);
     web::InstallPagePlatform();
     // The page mounts IndexedDB here before the game starts (web/shell/pre.js).
     if (g.opt.dataDir.empty()) g.opt.dataDir = "/data";
-    if (!web::InstallSyncedVfs()) std::printf("web: the IndexedDB sync is off: no SQLite file layer\n");
+    if (!web::InstallSyncedVfs())
+        std::printf("web: the IndexedDB sync is off: no SQLite file layer\n");
     ApplyAppOptions(g.opt);
     std::string error;
     if (!web::OpenCanvas(g, error)) return web::Fail(1, error);

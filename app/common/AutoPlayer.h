@@ -10,15 +10,15 @@
 
 #include "app/common/bot/AdVerb.h"
 #include "app/common/bot/BotVerbs.h"
-#include "app/common/bot/ScreenVerb.h"
 #include "app/common/bot/PropVerb.h"
+#include "app/common/bot/ScreenVerb.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
 class Engine;
 class RigidBody;
-}
+}  // namespace engine
 
 class AutoPlayer {
 public:
@@ -73,7 +73,7 @@ private:
     engine::Vec2 flingTo_;
     int flingFrames_ = 0;
     engine::Ref<engine::RigidBody> target_;  // the limb being dragged
-    engine::Vec2 pressAt_;                    // where the press on it goes
+    engine::Vec2 pressAt_;                   // where the press on it goes
     LevelSummary current_;
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;

@@ -9,7 +9,7 @@
 namespace engine {
 class Camera;
 class RigidBody;
-}
+}  // namespace engine
 
 /// The body a press at `screen` would grab (sphere cast from the camera, nearest collider
 /// origin around the hit), or null.
@@ -26,5 +26,6 @@ struct BotGrab {
 /// ledge's edge), a little above or beside it, as near as the drag probe still reaches the body.
 /// `accept` says whether a press at a screen point that grabs a body will do (on the screen,
 /// not on a button, the right ragdoll). Empty when no such press exists.
-std::optional<BotGrab> FindGrabPoint(const engine::Camera& camera, engine::Vec3 centre,
-                                     const std::function<bool(engine::Vec2, engine::RigidBody*)>& accept);
+std::optional<BotGrab> FindGrabPoint(
+    const engine::Camera& camera, engine::Vec3 centre,
+    const std::function<bool(engine::Vec2, engine::RigidBody*)>& accept);

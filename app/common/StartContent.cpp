@@ -13,15 +13,17 @@ std::string LoadStartScene(engine::Engine& engine, int index, std::string_view l
     if (!report.Ok()) {
         for (const std::string& e : report.errors) engine::Log::Error(e);
         // The reason the start stops is shown with the log off the console too (--quiet).
-        if (!engine::Log::Console() || !engine::Log::Enabled()) std::fputs(report.Text().c_str(), stderr);
+        if (!engine::Log::Console() || !engine::Log::Enabled())
+            std::fputs(report.Text().c_str(), stderr);
         return report.Text();
     }
-    engine::Log::Infof("content: {} scenes and {} prefabs and data assets checked in {:.0f} ms", report.scenes,
-                       report.assets, report.milliseconds);
+    engine::Log::Infof("content: {} scenes and {} prefabs and data assets checked in {:.0f} ms",
+                       report.scenes, report.assets, report.milliseconds);
     std::string errors;
-    const int id = engine::Log::AddCapture([&errors](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Error) errors += std::string(line) + "\n";
-    });
+    const int id =
+        engine::Log::AddCapture([&errors](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors += std::string(line) + "\n";
+        });
     engine.Scenes().LoadSceneNow(index);
     engine::Log::RemoveCapture(id);
     if (!engine.Scenes().LastLoadFailed()) return {};

@@ -25,38 +25,49 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
              d.screenshot = v;
              return OutputFileProblem(v);
          }},
-        {"--screen", "NAME", "go straight to one screen (development): hud, settings, complete, boss, tutorial, rate, shop, skins",
+        {"--screen", "NAME",
+         "go straight to one screen (development): hud, settings, complete, boss, tutorial, rate, "
+         "shop, skins",
          [&d](std::string_view v) {
              d.screen = v;
-             return ScreenTour::Known(v) ? std::string() : std::string("takes a screen name (see --help)");
+             return ScreenTour::Known(v) ? std::string()
+                                         : std::string("takes a screen name (see --help)");
          }},
         {"--at", "S", "when --screenshot is taken, in seconds of play (default 0)",
          [&d](std::string_view v) {
              d.atGiven = true;
-             return ParseNumber(v, d.at) && std::isfinite(d.at) && d.at >= 0 && d.at <= kMaxRunSeconds
+             return ParseNumber(v, d.at) && std::isfinite(d.at) && d.at >= 0 &&
+                            d.at <= kMaxRunSeconds
                         ? ""
-                        : "takes a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds));
+                        : "takes a number of seconds from 0 to " +
+                              std::to_string(static_cast<long>(kMaxRunSeconds));
          }},
         {"--drop-demo", "", "drop a ragdoll onto each level's spiked hit object a second in",
          [&d](std::string_view) {
              d.dropDemo = true;
              return std::string();
          }},
-        {"--export-replay", "FILE", "after --autoplay's levels, save the replay of the last seconds as an MP4 video",
+        {"--export-replay", "FILE",
+         "after --autoplay's levels, save the replay of the last seconds as an MP4 video",
          [&d](std::string_view v) {
              d.exportReplay = v;
              return OutputFileProblem(v);
          }},
-        {"--replay-screenshot", "FILE", "with --export-replay, also a PNG of replay mode from the free camera",
+        {"--replay-screenshot", "FILE",
+         "with --export-replay, also a PNG of replay mode from the free camera",
          [&d](std::string_view v) {
              d.replayShot = v;
              return OutputFileProblem(v);
          }},
-        {"--look", "NAME", "how the 3D scene is drawn: themed (default: each level's sky, light and ground) or basic",
+        {"--look", "NAME",
+         "how the 3D scene is drawn: themed (default: each level's sky, light and ground) or basic",
          [&d](std::string_view v) {
-             if (v == "themed") d.look = desktop::Look::Themed;
-             else if (v == "basic") d.look = desktop::Look::Basic;
-             else return std::string("takes themed or basic");
+             if (v == "themed")
+                 d.look = desktop::Look::Themed;
+             else if (v == "basic")
+                 d.look = desktop::Look::Basic;
+             else
+                 return std::string("takes themed or basic");
              return std::string();
          }},
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",

@@ -24,21 +24,22 @@ constexpr float kShadowDistance = 20;  // metres in front of the camera that rec
 constexpr float kFogStart = 6, kFogEnd = 34;
 
 // Per-instance attributes (one set per drawn item), shared by the lit and the depth pass.
-#define INSTANCE_ATTRIBUTES                                                              \
-    "layout(location = 2) in mat4 aModel;\n"          /* locations 2-5 */               \
-    "layout(location = 6) in mat3 aNormalMatrix;\n"   /* locations 6-8 */               \
-    "layout(location = 9) in vec4 aColor;\n"                                            \
-    "layout(location = 10) in vec4 aSurface;\n"       /* smoothness, ground, lift, pattern */    \
-    "uniform int uStretch;\n"                                                           \
-    /* The shared capsule's halves sit at |y| >= 1; each instance moves them to its lift. */ \
-    "vec3 Stretched(vec3 p) {\n"                                                        \
-    "    if (uStretch == 1) p.y -= sign(p.y) * (1.0 - aSurface.z);\n"                   \
-    "    return p;\n"                                                                   \
+#define INSTANCE_ATTRIBUTES                                                                       \
+    "layout(location = 2) in mat4 aModel;\n"        /* locations 2-5 */                           \
+    "layout(location = 6) in mat3 aNormalMatrix;\n" /* locations 6-8 */                           \
+    "layout(location = 9) in vec4 aColor;\n"                                                      \
+    "layout(location = 10) in vec4 aSurface;\n" /* smoothness, ground, lift, pattern */           \
+    "uniform int uStretch;\n" /* The shared capsule's halves sit at |y| >= 1; each instance moves \
+                                 them to its lift. */                                             \
+    "vec3 Stretched(vec3 p) {\n"                                                                  \
+    "    if (uStretch == 1) p.y -= sign(p.y) * (1.0 - aSurface.z);\n"                             \
+    "    return p;\n"                                                                             \
     "}\n"
 
-const char* kLitVertex = "#version 330 core\n"
-                         "layout(location = 0) in vec3 aPosition;\n"
-                         "layout(location = 1) in vec3 aNormal;\n" INSTANCE_ATTRIBUTES R"(
+const char* kLitVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPosition;\n"
+    "layout(location = 1) in vec3 aNormal;\n" INSTANCE_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -185,8 +186,9 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = "#version 330 core\n"
-                           "layout(location = 0) in vec3 aPosition;\n" INSTANCE_ATTRIBUTES R"(
+const char* kDepthVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPosition;\n" INSTANCE_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 void main() { gl_Position = uViewProjection * aModel * vec4(Stretched(aPosition), 1.0); }
 )";
@@ -419,8 +421,10 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(depth_ = gl::BuildProgram(kDepthVertex, kDepthFragment, error))) return false;
     if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
     if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
-    if (!(litThemed_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, true).c_str(), error))) return false;
-    if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error))) return false;
+    if (!(litThemed_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, true).c_str(), error)))
+        return false;
+    if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
+        return false;
     if (!particles_.Init(error)) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
@@ -434,7 +438,8 @@ bool SceneRenderer::Init(std::string& error) {
     for (int d = 0; d < kDetails; ++d) {
         const RoundDetail detail = kRoundDetails[d];
         spheres_[d] = Upload(MakeSphere(detail.segments, detail.rings));
-        capsules_[d] = Upload(MakeCapsule(kSharedCapsuleHeight, detail.segments, detail.rings), true);
+        capsules_[d] =
+            Upload(MakeCapsule(kSharedCapsuleHeight, detail.segments, detail.rings), true);
     }
     cylinder_ = Upload(MakeCylinder(24));
     plane_ = Upload(MakePlane());
@@ -445,7 +450,8 @@ bool SceneRenderer::Init(std::string& error) {
         glGenTextures(1, &noiseTex_);
         glBindTexture(GL_TEXTURE_2D, noiseTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     noise.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl::GenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -490,7 +496,8 @@ GLuint SceneRenderer::GroundTexture(engine::GroundPattern pattern) {
     glGenTextures(1, &groundTex_[i]);
     glBindTexture(GL_TEXTURE_2D, groundTex_[i]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kGroundSize, kGroundSize, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kGroundSize, kGroundSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl::GenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -548,8 +555,10 @@ const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item, int deta
     return item.capsuleHeight <= 1.f ? spheres_[detail] : capsules_[detail];
 }
 
-int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view, float pixelsPerRadian) const {
-    if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule) return 0;
+int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view,
+                             float pixelsPerRadian) const {
+    if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule)
+        return 0;
     // The unit mesh's diameter is scaled into the model's first column.
     const Vec3 across{item.model.At(0, 0), item.model.At(1, 0), item.model.At(2, 0)};
     const float radius = 0.5f * across.Length();
@@ -581,7 +590,8 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         } else if (item.color.a < 0.999f) {
             if (clear) clear->push_back(&item);
         } else {
-            sorted_.push_back({&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item, eyeDistance(item)});
+            sorted_.push_back(
+                {&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item, eyeDistance(item)});
         }
     }
     // Opaque order does not change the picture (depth-tested): grouped by mesh for the draws,
@@ -620,18 +630,21 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         return (c - view.position).SqrLength();
     };
     std::sort(clear->begin(), clear->end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
-    for (const DrawItem* item : *clear) add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
+    for (const DrawItem* item : *clear)
+        add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
 }
 
 void SceneRenderer::UploadInstances() {
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (instances_.size() > instanceCapacity_ || instanceCapacity_ == 0) {
         instanceCapacity_ = std::max<size_t>(instances_.size() * 2, 256);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
-                       nullptr, GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+                       GL_STREAM_DRAW);
     }
     if (!instances_.empty())
-        gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0,
+                          static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                           instances_.data());
 }
 
@@ -749,7 +762,8 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
     for (const LineDraw& l : lines) {
         const size_t first = vertices.size();
         AppendRibbon(l.points, l.startWidth, l.endWidth, view.position, vertices);
-        ranges.push_back({static_cast<GLint>(first), static_cast<GLsizei>(vertices.size() - first)});
+        ranges.push_back(
+            {static_cast<GLint>(first), static_cast<GLsizei>(vertices.size() - first)});
     }
     if (vertices.empty()) return;
     gl::BindVertexArray(lineVao_);
@@ -780,8 +794,8 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
     gl::BindVertexArray(0);
 }
 
-void SceneRenderer::Render(int width, int height, const ViewSetup& view, const LightSetup& sceneLight,
-                           const FrameDraws& draws) {
+void SceneRenderer::Render(int width, int height, const ViewSetup& view,
+                           const LightSetup& sceneLight, const FrameDraws& draws) {
     palette_ = MakePalette(sceneLight);
     const LightSetup& light = palette_.light;
     const std::vector<DrawItem>& items = draws.items;
@@ -835,7 +849,8 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     gl::UniformMatrix4fv(U(lit, "uLightViewProjection"), 1, GL_FALSE, lightVp.Data());
     Vec3 toLight = -light.direction.Normalized();
     gl::Uniform3f(U(lit, "uToLight"), toLight.x, toLight.y, toLight.z);
-    Vec3 lc = palette_.themed ? FromDisplay(light.color) * light.intensity : Linear(light.color, light.intensity);
+    Vec3 lc = palette_.themed ? FromDisplay(light.color) * light.intensity
+                              : Linear(light.color, light.intensity);
     gl::Uniform3f(U(lit, "uLightColor"), lc.x, lc.y, lc.z);
     Vec3 amb = Linear(light.ambient);
     gl::Uniform3f(U(lit, "uAmbient"), amb.x, amb.y, amb.z);
@@ -888,8 +903,10 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     }
     glDisable(GL_CULL_FACE);
     DrawLines(viewProj, view, draws.lines);
-    if (draws.particles) particles_.Render(viewProj, *draws.particles);
-    else particles_.Render(viewProj, view);
+    if (draws.particles)
+        particles_.Render(viewProj, *draws.particles);
+    else
+        particles_.Render(viewProj, view);
     gl::BindVertexArray(0);
 }
 

@@ -95,8 +95,8 @@ private:
     // The level of detail `item` needs for its size on the screen.
     int DetailFor(const DrawItem& item, const ViewSetup& view, float pixelsPerRadian) const;
     // Groups items by mesh into instances_ and batches_ (see Render); `shadow` takes the casters.
-    void BuildBatches(const std::vector<DrawItem>& items, const ViewSetup& view, float pixelsPerRadian,
-               bool shadow, std::vector<const DrawItem*>* clear);
+    void BuildBatches(const std::vector<DrawItem>& items, const ViewSetup& view,
+                      float pixelsPerRadian, bool shadow, std::vector<const DrawItem*>* clear);
     void UploadInstances();
     // Draws batches [from, to); `twoSidedPlanes` draws planes without culling (shadow pass).
     void DrawBatches(size_t from, size_t to, bool twoSidedPlanes = false);
@@ -105,7 +105,7 @@ private:
     // The frame's colours and sun, from the look and the light's theme.
     struct Palette {
         bool themed = false;
-        LightSetup light;      // the sun drawn (the theme's in the themed look)
+        LightSetup light;                  // the sun drawn (the theme's in the themed look)
         engine::Vec3 zenith{}, horizon{};  // sky uniforms (linear)
         engine::Vec3 clear{};              // the framebuffer's clear colour (display)
         engine::Vec3 fog{};                // haze colour (linear)

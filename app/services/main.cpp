@@ -8,19 +8,22 @@
 #include <thread>
 
 #include "app/common/AppOptions.h"
+#include "engine/platform/DataDir.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/CorsPolicy.h"
 #include "services/devserver/DevServer.h"
 #include "services/devserver/InputRules.h"
-#include "engine/platform/DataDir.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 void Usage() {
     std::puts(
-        "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value N]\n"
+        "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value "
+        "N]\n"
         "                        [--allow-origin ORIGIN]... [--analytics-db FILE] [--counts]\n"
         "  --port N      port on 127.0.0.1 (default 8787; 0 picks a free one)\n"
         "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
         } else if (a == "--counts") {
             printCounts = true;
         } else if (a == "--analytics-db") {
-            if (!(v = next()) || !*v) return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
+            if (!(v = next()) || !*v)
+                return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
             analyticsDb = v;
         } else {
             std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
         analyticsDb = (dir.path / "collector.sqlite").string();
     }
     auto collector = services::Collector::Open(analyticsDb);
-    if (!collector) return std::fprintf(stderr, "ragdoll_services: %s\n", collector.error().c_str()), 1;
+    if (!collector)
+        return std::fprintf(stderr, "ragdoll_services: %s\n", collector.error().c_str()), 1;
     if (printCounts) {
         for (const auto& [key, n] : collector.value()->Counts())
             std::printf("%-60s %lld\n", key.c_str(), static_cast<long long>(n));
@@ -128,17 +133,19 @@ int main(int argc, char** argv) {
     if (allowed.empty()) allowed = "none (--allow-origin ORIGIN lets the browser game in)";
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
-                "  run the game with --services-url %s\n"
-                "  analytics collector: %s (counts: curl %s/analytics/counts)\n"
-                "  pages allowed to call it from a browser: %s\n",
-                server.Url().c_str(), settings.group.c_str(),
-                std::string(services::ToString(fault)).c_str(), server.Url().c_str(),
-                analyticsDb.c_str(), server.Url().c_str(), allowed.c_str());
+    std::printf(
+        "ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
+        "  run the game with --services-url %s\n"
+        "  analytics collector: %s (counts: curl %s/analytics/counts)\n"
+        "  pages allowed to call it from a browser: %s\n",
+        server.Url().c_str(), settings.group.c_str(),
+        std::string(services::ToString(fault)).c_str(), server.Url().c_str(), analyticsDb.c_str(),
+        server.Url().c_str(), allowed.c_str());
     std::fflush(stdout);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
-    std::printf("ragdoll_services: stopped after %d configuration requests; collector holds %lld records\n",
-                server.ConfigRequests(), static_cast<long long>(collector.value()->Total()));
+    std::printf(
+        "ragdoll_services: stopped after %d configuration requests; collector holds %lld records\n",
+        server.ConfigRequests(), static_cast<long long>(collector.value()->Total()));
     return 0;
 }

@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/analytics/ByteBrewService.h"
-#include "engine/core/Log.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/DevServer.h"
 

@@ -8,18 +8,18 @@
 #include "Measure.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/DataDir.h"
+#include "engine/store/Prefs.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 
 namespace sandbox {
 
@@ -60,7 +60,8 @@ Result RunSandbox(int ragdolls, int threads) {
         std::vector<Ref<Transform>> hips;
         for (int i = 0; i < ragdolls; ++i) {
             const Slot s = SlotOf(static_cast<std::size_t>(i), static_cast<std::size_t>(ragdolls));
-            SceneObject* clone = Instantiate(prefab, {s.x, 0, s.z}, Quat::Identity(), &level->GetTransform());
+            SceneObject* clone =
+                Instantiate(prefab, {s.x, 0, s.z}, Quat::Identity(), &level->GetTransform());
             auto* p = clone->GetComponent<PlayerRagdoll>();
             level->AddRagdoll(p);
             hips.emplace_back(clone->GetTransform().Find("Armature/Hips"));
@@ -74,7 +75,8 @@ Result RunSandbox(int ragdolls, int threads) {
                 GlobalPrefs::SetWeaponCount(5);
                 const int d = drops++;
                 if (Transform* t = hips[DropTarget(d, hips.size())].Get())
-                    EventManager::DoFireOnSpawnWeapon(kinds[d % 3], t->Position() + Vec3{0, kDropHeight, 0});
+                    EventManager::DoFireOnSpawnWeapon(kinds[d % 3],
+                                                      t->Position() + Vec3{0, kDropHeight, 0});
             }
             engine.StepFrames(1, kStep);
             if (step < kWarmUpSteps) continue;

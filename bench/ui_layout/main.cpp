@@ -65,8 +65,8 @@ void Run(const Case& c, int layouts) {
         allocations = allocs.Count();
     }
     std::sort(perLayoutUs.begin(), perLayoutUs.end());
-    std::printf("%-34s %8.2f us per layout, %7.1f rects laid out, %5.2f allocations per layout\n", c.name,
-                perLayoutUs[perLayoutUs.size() / 2],
+    std::printf("%-34s %8.2f us per layout, %7.1f rects laid out, %5.2f allocations per layout\n",
+                c.name, perLayoutUs[perLayoutUs.size() / 2],
                 c.rectsLaidOut >= 0 ? c.rectsLaidOut : static_cast<double>(rects) / layouts,
                 static_cast<double>(allocations) / layouts);
 }
@@ -76,7 +76,8 @@ void Run(const Case& c, int layouts) {
 int main(int argc, char** argv) {
     int layouts = 2000;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--layouts") == 0 && i + 1 < argc) layouts = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--layouts") == 0 && i + 1 < argc)
+            layouts = std::max(1, std::atoi(argv[++i]));
     Log::SetConsole(false);
     Engine engine;
     GameBoot::RegisterScenes(engine);
@@ -94,17 +95,22 @@ int main(int argc, char** argv) {
     };
     SceneObject* hand = engine.Scenes().Active().Find("CursorCanvas");
     for (const Canvas* c : Canvas::Live()) countRects(c->GetTransform());
-    if (hand) hand = hand->GetTransform().Find("Hand") ? hand->GetTransform().Find("Hand")->Owner() : nullptr;
+    if (hand)
+        hand = hand->GetTransform().Find("Hand") ? hand->GetTransform().Find("Hand")->Owner()
+                                                 : nullptr;
     if (!hand || count == 0) {
         std::printf("ui_layout bench: the game scene's interface did not load\n");
         return 1;
     }
-    std::printf("%zu rectangles under %zu live canvases, %d layouts a repetition\n", count, Canvas::Live().size(),
-                layouts);
+    std::printf("%zu rectangles under %zu live canvases, %d layouts a repetition\n", count,
+                Canvas::Live().size(), layouts);
 
     const Case cases[] = {
         {"nothing changed", [](int) {}, [] { Canvas::ForceUpdateCanvases(); }},
-        {"the drag hand moved", [&](int i) { hand->GetTransform().SetPosition({100.f + static_cast<float>(i % 50), 300, 0}); },
+        {"the drag hand moved",
+         [&](int i) {
+             hand->GetTransform().SetPosition({100.f + static_cast<float>(i % 50), 300, 0});
+         },
          [] { Canvas::ForceUpdateCanvases(); }},
         {"a new screen size", [](int i) { Screen::SetSize(540 + (i % 2) * 60, 960); },
          [] { Canvas::ForceUpdateCanvases(); }},

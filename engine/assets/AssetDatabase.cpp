@@ -42,7 +42,8 @@ std::string ObjectPathOf(const Builder& b, Transform* parent, const std::string&
     for (Transform* t = parent; t; t = t->Parent()) names.push_back(t->Owner()->Name());
     if (!b.sceneDocument) names.pop_back();  // the prefab's root is the path ""
     std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        path += (path.empty() ? "" : "/") + *it;
     return path;
 }
 
@@ -79,8 +80,9 @@ SceneObject* CloneTree(SceneObject* src, Scene& dst, Transform* parent, RemapTab
         if (c->IsDestroying()) continue;
         const TypeInfo* info = TypeRegistry::Find(c->TypeName());
         if (!info) {
-            Log::Error("instantiate: component of '" + src->Name() +
-                       "' has no registered type and is left out (add COMPONENT/REGISTER_COMPONENT)");
+            Log::Error(
+                "instantiate: component of '" + src->Name() +
+                "' has no registered type and is left out (add COMPONENT/REGISTER_COMPONENT)");
             continue;
         }
         std::unique_ptr<Object> made_obj = info->create();
@@ -117,34 +119,45 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
     bool ok = true;
     auto before = ctx.errors.size();
     if (node.contains("name")) {
-        if (node["name"].is_string()) o->SetName(node["name"].get<std::string>());
-        else ctx.Error(path + "/name", "expected a text, got " + JsonKind(node["name"]));
+        if (node["name"].is_string())
+            o->SetName(node["name"].get<std::string>());
+        else
+            ctx.Error(path + "/name", "expected a text, got " + JsonKind(node["name"]));
     }
     if (node.contains("tag")) {
-        if (node["tag"].is_string()) o->SetTag(node["tag"].get<std::string>());
-        else ctx.Error(path + "/tag", "expected a text, got " + JsonKind(node["tag"]));
+        if (node["tag"].is_string())
+            o->SetTag(node["tag"].get<std::string>());
+        else
+            ctx.Error(path + "/tag", "expected a text, got " + JsonKind(node["tag"]));
     }
     if (node.contains("layer")) {
         const Json& l = node["layer"];
         long long layer = -1;
         if (l.is_number()) {
             if (!WholeNumberIn(l, 0, Layers::kCount - 1, layer)) layer = -1;
-        } else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+        } else if (l.is_string())
+            layer = Layers::NameToLayer(l.get<std::string>());
         if (layer < 0 || layer >= Layers::kCount)
             ctx.Error(path + "/layer", "expected a layer number 0-31 or a layer name, got " +
-                                           (l.is_number() ? NumberText(l) : l.is_string() ? "'" + l.get<std::string>() + "'" : JsonKind(l)));
-        else o->SetLayer(static_cast<int>(layer));
+                                           (l.is_number()   ? NumberText(l)
+                                            : l.is_string() ? "'" + l.get<std::string>() + "'"
+                                                            : JsonKind(l)));
+        else
+            o->SetLayer(static_cast<int>(layer));
     }
     if (node.contains("active")) {
-        if (node["active"].is_boolean()) SceneAccess::SetActiveFlag(o, node["active"].get<bool>());
-        else ctx.Error(path + "/active", "expected true or false, got " + JsonKind(node["active"]));
+        if (node["active"].is_boolean())
+            SceneAccess::SetActiveFlag(o, node["active"].get<bool>());
+        else
+            ctx.Error(path + "/active", "expected true or false, got " + JsonKind(node["active"]));
     }
     Transform& t = o->GetTransform();
     if (node.contains("position")) {
         const size_t beforePosition = ctx.errors.size();
         Vec3 p;
         FieldCodec<Vec3>::Read(node["position"], p, ctx, path + "/position");
-        if (ctx.errors.size() == beforePosition) detail::ApplyCheck(p, kPositionCheck, ctx, path + "/position");
+        if (ctx.errors.size() == beforePosition)
+            detail::ApplyCheck(p, kPositionCheck, ctx, path + "/position");
         t.SetLocalPosition(p);
     }
     if (node.contains("rotation")) {
@@ -165,9 +178,13 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
         // A zero or non-finite scale makes every body and shape under the node degenerate; one far
         // beyond what a level is built from fills the world with it (or shrinks it out of reach).
         for (float c : {s.x, s.y, s.z})
-            if (ctx.errors.size() == beforeScale && !(std::isfinite(c) && std::fabs(c) >= kMinScale && std::fabs(c) <= kMaxScale))
-                ctx.Error(path + "/scale", fmt::format("expected a finite scale other than 0, from {} to {} either way, got {}",
-                                                       kMinScale, kMaxScale, c));
+            if (ctx.errors.size() == beforeScale &&
+                !(std::isfinite(c) && std::fabs(c) >= kMinScale && std::fabs(c) <= kMaxScale))
+                ctx.Error(
+                    path + "/scale",
+                    fmt::format(
+                        "expected a finite scale other than 0, from {} to {} either way, got {}",
+                        kMinScale, kMaxScale, c));
         if (ctx.errors.size() == beforeScale) t.SetLocalScale(s);
     }
     ok = ctx.errors.size() == before;
@@ -180,8 +197,10 @@ Component* AddComponentFrom(Builder& b, SceneObject* o, const Json& cj, const st
     std::unique_ptr<Object> made = info->create();
     auto* c = static_cast<Component*>(made.release());
     if (cj.contains("enabled")) {
-        if (cj["enabled"].is_boolean()) SceneAccess::SetEnabledFlag(c, cj["enabled"].get<bool>());
-        else b.ctx.Error(path + "/enabled", "expected true or false");
+        if (cj["enabled"].is_boolean())
+            SceneAccess::SetEnabledFlag(c, cj["enabled"].get<bool>());
+        else
+            b.ctx.Error(path + "/enabled", "expected true or false");
     }
     o->AttachComponent(std::unique_ptr<Component>(c), false);
     b.pending.push_back({Ref<Component>(c), info, &cj, path, true});
@@ -212,8 +231,9 @@ void BuildComponents(Builder& b, const Json& node, SceneObject* o, const std::st
         AddComponentFrom(b, o, comps[i], path + "/components/" + std::to_string(i));
 }
 
-constexpr std::string_view kNodeKeys[] = {"name",       "tag",      "layer",  "active",   "position", "rotation",
-                                          "scale",      "components", "children", "prefab", "overrides", "comment"};
+constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "layer",     "active",
+                                          "position", "rotation", "scale",     "components",
+                                          "children", "prefab",   "overrides", "comment"};
 
 SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const std::string& path) {
     if (!node.is_object()) {
@@ -222,8 +242,9 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
     }
     for (auto it = node.begin(); it != node.end(); ++it)
         if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys))
-            b.ctx.Error(path + "/" + it.key(), "unknown node key (expected name, tag, layer, active, position, "
-                                               "rotation, scale, components, children, prefab or overrides)");
+            b.ctx.Error(path + "/" + it.key(),
+                        "unknown node key (expected name, tag, layer, active, position, "
+                        "rotation, scale, components, children, prefab or overrides)");
     SceneObject* o = nullptr;
     if (node.contains("prefab")) {
         if (!node["prefab"].is_string()) {
@@ -235,12 +256,17 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
         if (!tmpl) {
             // The prefab's own lines follow, each naming its own file.
             if (tmpl.error().rfind("no asset named", 0) == 0)
-                b.ctx.Error(path + "/prefab", "prefab '" + prefabName + "' could not be found: " + tmpl.error());
+                b.ctx.Error(path + "/prefab",
+                            "prefab '" + prefabName + "' could not be found: " + tmpl.error());
             else
-                b.ctx.Error(path + "/prefab", "prefab '" + prefabName + "' could not be loaded:\n" + tmpl.error());
+                b.ctx.Error(path + "/prefab",
+                            "prefab '" + prefabName + "' could not be loaded:\n" + tmpl.error());
             // A template's root takes its own name unless the node renames it.
-            const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : prefabName;
-            if (parent || b.sceneDocument) b.ctx.failedInstances.push_back(ObjectPathOf(b, parent, name));
+            const std::string name = node.contains("name") && node["name"].is_string()
+                                         ? node["name"].get<std::string>()
+                                         : prefabName;
+            if (parent || b.sceneDocument)
+                b.ctx.failedInstances.push_back(ObjectPathOf(b, parent, name));
             return nullptr;
         }
         o = CloneAndRemap(tmpl.value(), b.scene, parent);
@@ -254,7 +280,8 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
     BuildComponents(b, node, o, path);
     if (node.contains("overrides")) {
         const Json& ov = node["overrides"];
-        if (!ov.is_array()) b.ctx.Error(path + "/overrides", "expected a list of overrides");
+        if (!ov.is_array())
+            b.ctx.Error(path + "/overrides", "expected a list of overrides");
         else {
             for (size_t i = 0; i < ov.size(); ++i) {
                 std::string p = path + "/overrides/" + std::to_string(i);
@@ -263,7 +290,8 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
                     b.ctx.Error(p, "expected {\"path\": p, \"type\": T, \"fields\": {...}}");
                     continue;
                 }
-                if ((e.contains("path") && !e["path"].is_string()) || (e.contains("type") && !e["type"].is_string())) {
+                if ((e.contains("path") && !e["path"].is_string()) ||
+                    (e.contains("type") && !e["type"].is_string())) {
                     b.ctx.Error(p, "expected \"path\" and \"type\" to be texts");
                     continue;
                 }
@@ -278,14 +306,17 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
                 for (auto& c : t->Owner()->Components())
                     if (c->TypeName() == type) found = c.get();
                 if (!found) {
-                    b.ctx.Error(p + "/type", "object '" + target + "' has no component '" + type + "'");
+                    b.ctx.Error(p + "/type",
+                                "object '" + target + "' has no component '" + type + "'");
                     continue;
                 }
                 if (!e["fields"].is_object()) {
-                    b.ctx.Error(p + "/fields", "expected an object of fields, got " + JsonKind(e["fields"]));
+                    b.ctx.Error(p + "/fields",
+                                "expected an object of fields, got " + JsonKind(e["fields"]));
                     continue;
                 }
-                b.pending.push_back({Ref<Component>(found), TypeRegistry::Find(type), &e["fields"], p + "/fields", false});
+                b.pending.push_back({Ref<Component>(found), TypeRegistry::Find(type), &e["fields"],
+                                     p + "/fields", false});
             }
         }
     }
@@ -318,7 +349,7 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
 // (nlohmann's own message gives a line at best, and no line for a number that overflows).
 class PathTracker : public nlohmann::json_sax<Json> {
 public:
-    std::string path;    // of the value being read when the error came
+    std::string path;     // of the value being read when the error came
     size_t position = 0;  // bytes read
     std::string message;
     bool outOfRange = false;
@@ -345,7 +376,8 @@ public:
         return true;
     }
     bool end_array() override { return End(); }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         position = at;
         message = e.what();
         outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
@@ -366,8 +398,10 @@ private:
     };
     bool Value() {
         if (frames_.empty()) return true;
-        if (frames_.back().array) ++frames_.back().index;
-        else frames_.back().keyed = false;
+        if (frames_.back().array)
+            ++frames_.back().index;
+        else
+            frames_.back().keyed = false;
         return true;
     }
     bool End() {
@@ -377,12 +411,14 @@ private:
     std::vector<Frame> frames_;
 };
 
-std::string DescribeParseError(const std::string& text, const std::string& file, const std::string& fallback) {
+std::string DescribeParseError(const std::string& text, const std::string& file,
+                               const std::string& fallback) {
     PathTracker tracker;
     Json::sax_parse(text, &tracker);
     if (tracker.message.empty()) tracker.message = fallback;
     const size_t upTo = std::min(tracker.position, text.size());
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
     const std::string where = file + ": " + (tracker.path.empty() ? "/" : tracker.path) + ": ";
     if (tracker.outOfRange)
         return where + "a number is out of range (line " + std::to_string(line) +
@@ -392,15 +428,18 @@ std::string DescribeParseError(const std::string& text, const std::string& file,
 
 }  // namespace
 
-AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templates_("Templates", -1) {
+AssetDatabase::AssetDatabase(std::string root)
+    : root_(std::move(root)), templates_("Templates", -1) {
     std::error_code ec;
     if (!fs::is_directory(root_, ec)) {
-        indexErrors_.push_back("assets folder '" + root_ + "' does not exist (set RAGDOLL_ASSETS to the assets folder)");
+        indexErrors_.push_back("assets folder '" + root_ +
+                               "' does not exist (set RAGDOLL_ASSETS to the assets folder)");
         return;
     }
     std::vector<fs::path> files;
     // Error codes throughout: a broken link or a link loop is reported, never thrown.
-    fs::recursive_directory_iterator walk(root_, fs::directory_options::skip_permission_denied, ec), end;
+    fs::recursive_directory_iterator walk(root_, fs::directory_options::skip_permission_denied, ec),
+        end;
     for (; !ec && walk != end; walk.increment(ec)) {
         const fs::directory_entry& e = *walk;
         if (e.path().extension() != ".json") continue;
@@ -413,8 +452,9 @@ AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templat
     for (auto& f : files) {
         std::string name = f.stem().string();
         auto [it, fresh] = index_.emplace(name, f.string());
-        if (!fresh) indexErrors_.push_back("asset name '" + name + "' is used by both " + it->second + " and " + f.string() +
-                                           "; rename one (the first one is used)");
+        if (!fresh)
+            indexErrors_.push_back("asset name '" + name + "' is used by both " + it->second +
+                                   " and " + f.string() + "; rename one (the first one is used)");
     }
     for (auto& e : indexErrors_) Log::Error(e);
 }
@@ -457,18 +497,24 @@ Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
     for (char c : text) {
         if (c == '\n') ++line;
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
-                return Result<Json>::Fail(file + ": line " + std::to_string(line) + ": nested deeper than " +
-                                          std::to_string(kMaxJsonDepth) + " lists or objects");
+                return Result<Json>::Fail(file + ": line " + std::to_string(line) +
+                                          ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                          " lists or objects");
             maxDepth = std::max(maxDepth, depth);
-        } else if ((c == ']' || c == '}') && depth > 0) --depth;
+        } else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
     }
     try {
         return Result<Json>::Ok(Json::parse(text));
@@ -481,7 +527,8 @@ Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
 Result<Json> AssetDatabase::ReadJson(const std::string& path) const {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        return Result<Json>::Fail(path + ": cannot be read" + (ec ? " (" + ec.message() + ")" : std::string(" (not a file)")));
+        return Result<Json>::Fail(path + ": cannot be read" +
+                                  (ec ? " (" + ec.message() + ")" : std::string(" (not a file)")));
     std::ifstream in(path, std::ios::binary);
     if (!in) return Result<Json>::Fail(path + ": cannot be read");
     std::stringstream ss;
@@ -491,23 +538,29 @@ Result<Json> AssetDatabase::ReadJson(const std::string& path) const {
 }
 
 Result<SceneObject*> AssetDatabase::Prefab(std::string_view name) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return Result<SceneObject*>::Ok(it->second.Get());
+    if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second)
+        return Result<SceneObject*>::Ok(it->second.Get());
     std::string file = PathOf(name);
-    if (file.empty()) return Result<SceneObject*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    if (file.empty())
+        return Result<SceneObject*>::Fail("no asset named '" + std::string(name) + "' under " +
+                                          root_);
     if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
-        return Result<SceneObject*>::Fail(file + ": prefab '" + std::string(name) + "' contains itself");
+        return Result<SceneObject*>::Fail(file + ": prefab '" + std::string(name) +
+                                          "' contains itself");
     auto doc = ReadJson(file);
     if (!doc) return Result<SceneObject*>::Fail(doc.error());
     return LoadPrefabFile(std::string(name), doc.value(), file);
 }
 
-Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text, const std::string& file) {
+Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text,
+                                                   const std::string& file) {
     auto doc = ParseJsonText(text, file);
     if (!doc) return Result<SceneObject*>::Fail(doc.error());
     return LoadPrefabFile(file, doc.value(), file);
 }
 
-Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc, const std::string& file) {
+Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc,
+                                                   const std::string& file) {
     loading_.push_back(name);
     LoadContext ctx;
     ctx.file = file;
@@ -538,26 +591,33 @@ Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, cons
 }
 
 Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
-    if (auto it = data_.find(name); it != data_.end()) return Result<DataAsset*>::Ok(it->second.get());
+    if (auto it = data_.find(name); it != data_.end())
+        return Result<DataAsset*>::Ok(it->second.get());
     std::string file = PathOf(name);
-    if (file.empty()) return Result<DataAsset*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    if (file.empty())
+        return Result<DataAsset*>::Fail("no asset named '" + std::string(name) + "' under " +
+                                        root_);
     if (std::find(loadingData_.begin(), loadingData_.end(), name) != loadingData_.end())
-        return Result<DataAsset*>::Fail(file + ": data asset '" + std::string(name) + "' refers to itself");
+        return Result<DataAsset*>::Fail(file + ": data asset '" + std::string(name) +
+                                        "' refers to itself");
     auto doc = ReadJson(file);
     if (!doc) return Result<DataAsset*>::Fail(doc.error());
     const Json& j = doc.value();
     LoadContext ctx;
     ctx.file = file;
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-        return Result<DataAsset*>::Fail(file + ": /: expected a data asset {\"type\": name, \"fields\": {...}}");
+        return Result<DataAsset*>::Fail(
+            file + ": /: expected a data asset {\"type\": name, \"fields\": {...}}");
     }
     const TypeInfo* info = TypeRegistry::Find(j["type"].get<std::string>());
     if (!info || info->isComponent)
-        return Result<DataAsset*>::Fail(file + ": /type: unknown data asset type '" + j["type"].get<std::string>() + "'");
+        return Result<DataAsset*>::Fail(file + ": /type: unknown data asset type '" +
+                                        j["type"].get<std::string>() + "'");
     // A misspelt "fields" would otherwise leave every field at its default without a word.
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
-            ctx.Error("/" + it.key(), "unknown key of a data asset (expected type, fields or comment)");
+            ctx.Error("/" + it.key(),
+                      "unknown key of a data asset (expected type, fields or comment)");
     std::unique_ptr<Object> made = info->create();
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(made.release()));
     asset->SetName(std::string(name));
@@ -570,13 +630,16 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     }
     loadingData_.pop_back();
     if (!ctx.errors.empty()) return Result<DataAsset*>::Fail(JoinErrors(ctx.errors));
-    if (std::string why = asset->Loaded(root_); !why.empty()) return Result<DataAsset*>::Fail(file + ": " + why);
+    if (std::string why = asset->Loaded(root_); !why.empty())
+        return Result<DataAsset*>::Fail(file + ": " + why);
     DataAsset* raw = asset.get();
     data_.emplace(std::string(name), std::move(asset));
     return Result<DataAsset*>::Ok(raw);
 }
 
-Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) { return BuildSceneFile(name, scene, true); }
+Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
+    return BuildSceneFile(name, scene, true);
+}
 
 Result<bool> AssetDatabase::CheckScene(std::string_view name) {
     Scene scratch(std::string(name), -1);
@@ -585,17 +648,20 @@ Result<bool> AssetDatabase::CheckScene(std::string_view name) {
 
 Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, bool live) {
     std::string file = PathOf(name);
-    if (file.empty()) return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
+    if (file.empty())
+        return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
     auto doc = ReadJson(file);
     if (!doc) return Result<bool>::Fail(doc.error());
     const Json& j = doc.value();
     LoadContext ctx;
     ctx.file = file;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-        return Result<bool>::Fail(file + ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
+        return Result<bool>::Fail(file +
+                                  ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "scene" && it.key() != "objects" && it.key() != "comment")
-            ctx.Error("/" + it.key(), "unknown key of a scene (expected scene, objects or comment)");
+            ctx.Error("/" + it.key(),
+                      "unknown key of a scene (expected scene, objects or comment)");
     if (j.contains("scene") && !j["scene"].is_string())
         ctx.Error("/scene", "expected a text, got " + JsonKind(j["scene"]));
     Builder b{*this, scene, ctx, {}, {}, true};
@@ -613,7 +679,8 @@ Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, 
     LinkAssets(ctx);
     const Json& objs = j["objects"];
     try {
-        for (size_t i = 0; i < objs.size(); ++i) BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
+        for (size_t i = 0; i < objs.size(); ++i)
+            BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
         ReadPending(b);
     } catch (const std::exception& e) {
         ctx.Error("", std::string("could not be read: ") + e.what());
@@ -642,7 +709,8 @@ SceneObject* Instantiate(SceneObject* original, Transform* parent) {
     o->SetName(original->Name() + "(Clone)");
     if (!parent) {
         // A root clone keeps the original's world placement.
-        o->GetTransform().SetPositionAndRotation(original->GetTransform().Position(), original->GetTransform().Rotation());
+        o->GetTransform().SetPositionAndRotation(original->GetTransform().Position(),
+                                                 original->GetTransform().Rotation());
     }
     SceneAccess::SetAssemblingTree(o, false);
     SceneAccess::RefreshTree(o);

@@ -19,7 +19,9 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
-AudioSource::~AudioSource() { Unregister(); }
+AudioSource::~AudioSource() {
+    Unregister();
+}
 
 void AudioSource::Play() {
     position_ = 0;
@@ -29,8 +31,10 @@ void AudioSource::Play() {
         Engine::Current().Audio().AddVoice(this);
         registered_ = true;
     }
-    if (!playing_) Unregister();
-    else Engine::Current().Audio().Started(*this);
+    if (!playing_)
+        Unregister();
+    else
+        Engine::Current().Audio().Started(*this);
 }
 
 void AudioSource::Stop() {
@@ -48,7 +52,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 bool AudioSource::MixInto(float* out, int frames, double step, float listenerVolume) {
     const AudioClip* c = clip.Get();

@@ -22,7 +22,8 @@ enum class SynthFilter : int32_t { None, LowPass, HighPass, BandPass };
 
 template <>
 struct EnumNames<SynthWave> {
-    static constexpr const char* names[] = {"Sine", "Square", "Saw", "Triangle", "Noise", "Crackle"};
+    static constexpr const char* names[] = {"Sine",     "Square", "Saw",
+                                            "Triangle", "Noise",  "Crackle"};
 };
 template <>
 struct EnumNames<SynthFilter> {

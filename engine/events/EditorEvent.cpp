@@ -7,11 +7,13 @@ namespace engine {
 namespace {
 // What calling the entry would find on its target, checked now so a button that does nothing
 // is a load error rather than a warning the first time someone presses it.
-void CheckEntryTarget(const EditorEventEntry& e, MethodArgKind eventArg, LoadContext& ctx, const std::string& at) {
+void CheckEntryTarget(const EditorEventEntry& e, MethodArgKind eventArg, LoadContext& ctx,
+                      const std::string& at) {
     const SceneObject* target = e.target.Get();
     if (!target) return;
     if (e.component.empty() && (e.method == "SetActive" || e.method == "Destroy")) {
-        const MethodArgKind kind = e.method == "SetActive" ? MethodArgKind::Bool : MethodArgKind::None;
+        const MethodArgKind kind =
+            e.method == "SetActive" ? MethodArgKind::Bool : MethodArgKind::None;
         if (!FixedArgumentFits(kind, e.argument, eventArg))
             ctx.Error(at + "/argument", e.method + " takes " + MethodArgKindName(kind));
         return;
@@ -32,14 +34,15 @@ void CheckEntryTarget(const EditorEventEntry& e, MethodArgKind eventArg, LoadCon
     if (named)
         ctx.Error(at + "/argument", e.method + " takes " + MethodArgKindName(wanted));
     else
-        ctx.Error(at + "/method", "'" + target->Name() + "' has no " +
-                                      (e.component.empty() ? std::string("component") : e.component) + " with a method '" +
-                                      e.method + "' (built-ins: SetActive, Destroy)");
+        ctx.Error(at + "/method",
+                  "'" + target->Name() + "' has no " +
+                      (e.component.empty() ? std::string("component") : e.component) +
+                      " with a method '" + e.method + "' (built-ins: SetActive, Destroy)");
 }
 }  // namespace
 
-void CheckEditorEventEntries(const std::vector<EditorEventEntry>& entries, LoadContext& ctx, const std::string& path,
-                             MethodArgKind eventArg) {
+void CheckEditorEventEntries(const std::vector<EditorEventEntry>& entries, LoadContext& ctx,
+                             const std::string& path, MethodArgKind eventArg) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const EditorEventEntry& e = entries[i];
         std::string at = path + "/" + std::to_string(i);
@@ -54,8 +57,9 @@ void CheckEditorEventEntries(const std::vector<EditorEventEntry>& entries, LoadC
                 continue;
             }
             if (!info->FindMethod(e.method)) {
-                ctx.Error(at + "/method", e.component + " has no method '" + e.method +
-                                              "' that content may call (register it with Reflector::Method)");
+                ctx.Error(at + "/method",
+                          e.component + " has no method '" + e.method +
+                              "' that content may call (register it with Reflector::Method)");
                 continue;
             }
         }

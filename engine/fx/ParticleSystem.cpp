@@ -19,7 +19,8 @@ std::vector<ParticleSystem*>& Registry() {
     return list;
 }
 Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 }  // namespace
 
@@ -52,7 +53,9 @@ void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Method("Clear", &ParticleSystem::Clear);
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() {
+    return Registry();
+}
 
 ParticleSystem::~ParticleSystem() {
     if (listed_) std::erase(Registry(), this);
@@ -92,7 +95,8 @@ void ParticleSystem::Play() {
     playing_ = true;
     if (particles_.capacity() < static_cast<size_t>(std::max(maxParticles, 0)))
         particles_.reserve(static_cast<size_t>(maxParticles));
-    std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    std::sort(bursts.begin(), bursts.end(),
+              [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -100,14 +104,17 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     const Transform& t = GetTransform();
     const bool world = simulationSpace == ParticleSpace::World;
     const Quat rot = world ? t.Rotation() : Quat::Identity();
     const Vec3 origin = world ? t.Position() : Vec3{};
-    const float cosCone = std::cos(std::clamp(coneAngle, 0.f, 180.f) * std::numbers::pi_v<float> / 180.f);
+    const float cosCone =
+        std::cos(std::clamp(coneAngle, 0.f, 180.f) * std::numbers::pi_v<float> / 180.f);
     const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
     for (int i = 0; i < count && particles_.size() < cap; ++i) {
         // A direction in the cone around up: cos(theta) uniform gives an even spread.
@@ -130,7 +137,9 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(engine::Time::DeltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(engine::Time::DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
@@ -151,7 +160,8 @@ void ParticleSystem::Simulate(float dt) {
 
     if (!playing_) return;
     const float end = time_ + dt;
-    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < std::min(end, duration) + 1e-6f) {
+    while (nextBurst_ < bursts.size() &&
+           bursts[nextBurst_].time < std::min(end, duration) + 1e-6f) {
         Emit(bursts[nextBurst_].count);
         ++nextBurst_;
     }

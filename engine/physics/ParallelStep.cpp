@@ -46,9 +46,11 @@ int UsePhysicsThreads(int threads) {
     return scheduler->getNumThreads();
 }
 
-OrderedDispatcher::OrderedDispatcher(btCollisionConfiguration* config) : btCollisionDispatcherMt(config) {
+OrderedDispatcher::OrderedDispatcher(btCollisionConfiguration* config)
+    : btCollisionDispatcherMt(config) {
     // The scheduler may later run more threads than it does now (another world's count).
-    const int slots = std::max(btGetTaskScheduler()->getMaxNumThreads(), btGetTaskScheduler()->getNumThreads());
+    const int slots =
+        std::max(btGetTaskScheduler()->getMaxNumThreads(), btGetTaskScheduler()->getNumThreads());
     m_batchManifoldsPtr.resize(slots);
     m_batchReleasePtr.resize(slots);
     made_.resize(static_cast<size_t>(slots));
@@ -56,7 +58,8 @@ OrderedDispatcher::OrderedDispatcher(btCollisionConfiguration* config) : btColli
     setNearCallback(&OrderedDispatcher::OrderedNearCallback);
 }
 
-void OrderedDispatcher::OrderedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+void OrderedDispatcher::OrderedNearCallback(btBroadphasePair& pair,
+                                            btCollisionDispatcher& dispatcher,
                                             const btDispatcherInfo& info) {
     auto& self = static_cast<OrderedDispatcher&>(dispatcher);
     tlOrderedPair = static_cast<int>(&pair - self.pairs_);
@@ -85,7 +88,8 @@ void OrderedDispatcher::releaseManifold(btPersistentManifold* manifold) {
 }
 
 void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
-                                                  const btDispatcherInfo& info, btDispatcher* dispatcher) {
+                                                  const btDispatcherInfo& info,
+                                                  btDispatcher* dispatcher) {
     if (pairCache->getNumOverlappingPairs() == 0) return;
     const int before = m_manifoldsPtr.size();
     pairs_ = pairCache->getOverlappingPairArrayPtr();
@@ -106,7 +110,8 @@ void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCa
     gather(made_);
     // The new manifolds take the places Bullet gave them, in pair order.
     if (before + static_cast<int>(merged_.size()) == m_manifoldsPtr.size())
-        for (size_t i = 0; i < merged_.size(); ++i) m_manifoldsPtr[before + static_cast<int>(i)] = merged_[i].manifold;
+        for (size_t i = 0; i < merged_.size(); ++i)
+            m_manifoldsPtr[before + static_cast<int>(i)] = merged_[i].manifold;
     for (int i = before; i < m_manifoldsPtr.size(); ++i) m_manifoldsPtr[i]->m_index1a = i;
     gather(released_);
     for (const Change& c : merged_) btCollisionDispatcherMt::releaseManifold(c.manifold);

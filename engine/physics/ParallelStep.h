@@ -28,7 +28,8 @@ class OrderedDispatcher : public btCollisionDispatcherMt {
 public:
     explicit OrderedDispatcher(btCollisionConfiguration* config);
 
-    btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0,
+                                         const btCollisionObject* body1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;

@@ -54,7 +54,8 @@ public:
     BroadphaseKind Broadphase() const;
     /// Sets gravity on the world and on every body, waking the sleeping ones it changes.
     void SetGravity(Vec3 gravity);
-    /// Threads a step runs on (WorldSettings::threads as resolved; 1: Bullet's single-threaded world).
+    /// Threads a step runs on (WorldSettings::threads as resolved; 1: Bullet's single-threaded
+    /// world).
     int Threads() const;
     /// Current world gravity.
     Vec3 Gravity() const;
@@ -77,7 +78,8 @@ public:
     BodyId CreateBody(const BodyDesc& desc);
     /// Creates a body with its colliders; it enters the broadphase once, with its final shape.
     /// `ids` receives the colliders' handles in order (it must be as long as `colliders`).
-    BodyId CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders, std::span<ColliderId> ids);
+    BodyId CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders,
+                      std::span<ColliderId> ids);
     /// Destroys the body with its colliders, and every joint and spring attached to it (without
     /// break events). Its contacts vanish without exit events.
     void DestroyBody(BodyId body);
@@ -242,8 +244,7 @@ public:
                                   uint32_t layerMask = kAllLayers, bool hitTriggers = true) const;
     /// Every collider along the ray, nearest first.
     std::vector<RayHit> RayCastAll(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
-                                   uint32_t layerMask = kAllLayers,
-                                   bool hitTriggers = true) const;
+                                   uint32_t layerMask = kAllLayers, bool hitTriggers = true) const;
     /// Nearest collider touched by a sphere swept along the ray. Colliders the sphere overlaps
     /// at its start are not reported.
     std::optional<RayHit> SphereCast(Vec3 origin, float radius, Vec3 direction,

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/physics/BroadphaseKind.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics/BroadphaseKind.h"
 
 namespace engine::physics {
 

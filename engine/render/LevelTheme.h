@@ -14,16 +14,17 @@ enum class GroundPattern { Grass, Concrete, Sand, Wood, Snow };
 
 /// What a theme looks like. Colours are display (sRGB) values.
 struct ThemeLook {
-    Color zenith, horizon;   // the sky from straight up to the horizon
-    Color sunColor;          // sunlight, also the sun disc's colour
+    Color zenith, horizon;  // the sky from straight up to the horizon
+    Color sunColor;         // sunlight, also the sun disc's colour
     float sunIntensity = 1;
-    float sunPitch = 50, sunYaw = -30;  // where the sunlight comes from (degrees, as a light's rotation)
-    Color skyFill, groundFill;          // hemisphere ambient from above and from below
-    Color fog;                          // distance haze, near the horizon's colour
-    float fogStart = 8, fogEnd = 40;    // metres from the eye
-    float clouds = 0.4f;                // 0 a clear sky .. 1 overcast
+    float sunPitch = 50,
+          sunYaw = -30;         // where the sunlight comes from (degrees, as a light's rotation)
+    Color skyFill, groundFill;  // hemisphere ambient from above and from below
+    Color fog;                  // distance haze, near the horizon's colour
+    float fogStart = 8, fogEnd = 40;  // metres from the eye
+    float clouds = 0.4f;              // 0 a clear sky .. 1 overcast
     GroundPattern ground = GroundPattern::Grass;
-    Color groundColor;                  // replaces the ground material's colour
+    Color groundColor;  // replaces the ground material's colour
 };
 
 /// The look of `theme`.
@@ -43,5 +44,6 @@ public:
 
 template <>
 struct engine::EnumNames<engine::Theme> {
-    static constexpr const char* names[] = {"Meadow", "Morning", "Beach", "Yard", "Arena", "Snow", "Dusk"};
+    static constexpr const char* names[] = {"Meadow", "Morning", "Beach", "Yard",
+                                            "Arena",  "Snow",    "Dusk"};
 };

@@ -214,7 +214,8 @@ void Scene::MoveRootTo(SceneObject* root, Scene& target) {
     };
     collect(collect, root);
     for (SceneObject* n : subtree) {
-        auto it = std::find_if(objects_.begin(), objects_.end(), [n](auto& p) { return p.get() == n; });
+        auto it =
+            std::find_if(objects_.begin(), objects_.end(), [n](auto& p) { return p.get() == n; });
         target.objects_.push_back(std::move(*it));
         objects_.erase(it);
         n->scene_ = &target;

@@ -39,8 +39,10 @@ void ForEachCopied(size_t n, Get get, F f) {
     Ref<T> fixed[kFixed];
     std::vector<Ref<T>> more;
     for (size_t i = 0; i < n; ++i) {
-        if (i < kFixed) fixed[i] = get(i);
-        else more.emplace_back(get(i));
+        if (i < kFixed)
+            fixed[i] = get(i);
+        else
+            more.emplace_back(get(i));
     }
     for (size_t i = 0; i < n; ++i)
         if (T* p = (i < kFixed ? fixed[i] : more[i - kFixed]).Get()) f(p);
@@ -49,11 +51,13 @@ void ForEachCopied(size_t n, Get get, F f) {
 
 void SceneObject::RefreshActiveTree() {
     if (assembling_ || destroying_) return;
-    ForEachCopied<Component>(components_.size(), [&](size_t i) { return components_[i].get(); },
-                             [](Component* c) { c->Refresh(); });
+    ForEachCopied<Component>(
+        components_.size(), [&](size_t i) { return components_[i].get(); },
+        [](Component* c) { c->Refresh(); });
     const auto& children = transform_.Children();
-    ForEachCopied<SceneObject>(children.size(), [&](size_t i) { return children[i]->Owner(); },
-                               [](SceneObject* o) { o->RefreshActiveTree(); });
+    ForEachCopied<SceneObject>(
+        children.size(), [&](size_t i) { return children[i]->Owner(); },
+        [](SceneObject* o) { o->RefreshActiveTree(); });
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bool runLifecycle) {
@@ -87,9 +91,13 @@ void SceneObject::AttachToRootsIfRoot() {
 
 // Component pieces that need SceneObject and Scene.
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return owner_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -99,7 +99,8 @@ std::string OneLine(std::string report) {
     for (char& c : report)
         if (c == '\n' || c == '\r') c = ' ';
     const auto first = report.find_first_not_of(' ');
-    return first == std::string::npos ? std::string("the quick check failed") : report.substr(first);
+    return first == std::string::npos ? std::string("the quick check failed")
+                                      : report.substr(first);
 }
 
 bool FitsInt32(std::int64_t v) {
@@ -138,8 +139,12 @@ KeyValueStore::Raw KeyValueStore::ReadColumn(sqlite3_stmt* stmt, int column) {
 
 void KeyValueStore::BindColumn(sqlite3_stmt* stmt, int index, const Raw& raw) {
     switch (raw.type) {
-        case Raw::Class::Integer: sqlite3_bind_int64(stmt, index, raw.integer); break;
-        case Raw::Class::Real: sqlite3_bind_double(stmt, index, raw.real); break;
+        case Raw::Class::Integer:
+            sqlite3_bind_int64(stmt, index, raw.integer);
+            break;
+        case Raw::Class::Real:
+            sqlite3_bind_double(stmt, index, raw.real);
+            break;
         case Raw::Class::Text:
             sqlite3_bind_text(stmt, index, raw.bytes.data(), static_cast<int>(raw.bytes.size()),
                               SQLITE_STATIC);
@@ -148,7 +153,9 @@ void KeyValueStore::BindColumn(sqlite3_stmt* stmt, int index, const Raw& raw) {
             sqlite3_bind_blob(stmt, index, raw.bytes.data(), static_cast<int>(raw.bytes.size()),
                               SQLITE_STATIC);
             break;
-        case Raw::Class::Null: sqlite3_bind_null(stmt, index); break;
+        case Raw::Class::Null:
+            sqlite3_bind_null(stmt, index);
+            break;
     }
 }
 
@@ -257,12 +264,12 @@ StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, st
         version = sqlite3_column_int(query.stmt, 0);
     }
     if (version > schemaVersion) {
-        return StoreOpenResult{
-            nullptr,
-            "cannot open key-value store " + Quote(path) + ": it was written by a newer " +
-                "version of the game (schema " + std::to_string(version) +
-                "); update the game or move the file away",
-            std::nullopt};
+        return StoreOpenResult{nullptr,
+                               "cannot open key-value store " + Quote(path) +
+                                   ": it was written by a newer " + "version of the game (schema " +
+                                   std::to_string(version) +
+                                   "); update the game or move the file away",
+                               std::nullopt};
     }
 
     // Before anything is written: a damaged file is found here rather than by a later write,
@@ -317,8 +324,7 @@ StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, st
     return StoreOpenResult{std::move(store), {}, std::nullopt};
 }
 
-StoreOpenResult KeyValueStore::Recover(const std::filesystem::path& path,
-                                       const std::string& damage,
+StoreOpenResult KeyValueStore::Recover(const std::filesystem::path& path, const std::string& damage,
                                        const std::vector<Row>& salvage) {
     namespace fs = std::filesystem;
     const auto refuse = [&](const std::string& why) {
@@ -346,8 +352,9 @@ StoreOpenResult KeyValueStore::Recover(const std::filesystem::path& path,
         if (sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK)
             return closeAndRefuse("create " + Quote(fresh));
-        const std::string setup = std::string(createSql) + " PRAGMA user_version=" +
-                                  std::to_string(schemaVersion) + "; BEGIN;";
+        const std::string setup = std::string(createSql) +
+                                  " PRAGMA user_version=" + std::to_string(schemaVersion) +
+                                  "; BEGIN;";
         if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return closeAndRefuse("write " + Quote(fresh));
         StatementGuard insert;
@@ -475,8 +482,10 @@ StoreResult KeyValueStore::Write(std::string_view key, Value value) {
         // store has already been waited for.
         result = Persist(key, it->second);
     }
-    if (result) unsaved.erase(std::string(key));
-    else unsaved.emplace(key);
+    if (result)
+        unsaved.erase(std::string(key));
+    else
+        unsaved.emplace(key);
     return result;
 }
 
@@ -493,8 +502,7 @@ StoreResult KeyValueStore::Persist(std::string_view key, const Value& held) {
             sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
         } else {
             const auto& text = std::get<std::string>(held);
-            sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
     }
     const int step = sqlite3_step(upsert);
@@ -565,12 +573,16 @@ std::string KeyValueStore::KindOf(std::string_view key) const {
         return "type" + std::to_string(type.integer);
     const Raw& raw = foreign->value;
     switch (raw.type) {
-        case Raw::Class::Integer: return FitsInt32(raw.integer) ? "int" : "int64";
+        case Raw::Class::Integer:
+            return FitsInt32(raw.integer) ? "int" : "int64";
         case Raw::Class::Real:
             return std::fabs(raw.real) > std::numeric_limits<float>::max() ? "float64" : "float";
-        case Raw::Class::Text: return "text";
-        case Raw::Class::Blob: return "blob";
-        case Raw::Class::Null: return "null";
+        case Raw::Class::Text:
+            return "text";
+        case Raw::Class::Blob:
+            return "blob";
+        case Raw::Class::Null:
+            return "null";
     }
     return "untyped";
 }
@@ -583,15 +595,19 @@ std::string KeyValueStore::Describe(std::string_view key) const {
     if (const auto* text = std::get_if<std::string>(value)) return "'" + *text + "'";
     const Raw& raw = std::get<Foreign>(*value).value;
     switch (raw.type) {
-        case Raw::Class::Integer: return std::to_string(raw.integer);
+        case Raw::Class::Integer:
+            return std::to_string(raw.integer);
         case Raw::Class::Real: {
             char buffer[40];
             std::snprintf(buffer, sizeof buffer, "%.17g", raw.real);
             return buffer;
         }
-        case Raw::Class::Text: return "'" + raw.bytes + "'";
-        case Raw::Class::Blob: return HexBytes(raw.bytes);
-        case Raw::Class::Null: return "NULL";
+        case Raw::Class::Text:
+            return "'" + raw.bytes + "'";
+        case Raw::Class::Blob:
+            return HexBytes(raw.bytes);
+        case Raw::Class::Null:
+            return "NULL";
     }
     return {};
 }
@@ -609,8 +625,10 @@ StoreResult KeyValueStore::Delete(std::string_view key) {
     values.erase(it);
     if (!db) return {};
     StoreResult result = PersistDelete(key);
-    if (result) unsaved.erase(std::string(key));
-    else unsaved.emplace(key);
+    if (result)
+        unsaved.erase(std::string(key));
+    else
+        unsaved.emplace(key);
     return result;
 }
 

@@ -56,10 +56,14 @@ std::string notice;
 
 const char* TypeName(ValueType t) {
     switch (t) {
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::Text: return "text";
-        case ValueType::Other: return "value";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::Text:
+            return "text";
+        case ValueType::Other:
+            return "value";
     }
     return "value";
 }
@@ -96,7 +100,8 @@ void Check(StoreResult result) {
         return;
     }
     if (result.Ok() && s.UnsavedCount() == 0) {
-        if (writesFailing) LogLine(LogLevel::Info, "writes reach the disk again; everything is saved");
+        if (writesFailing)
+            LogLine(LogLevel::Info, "writes reach the disk again; everything is saved");
         writesFailing = false;
         lastError.clear();
         return;
@@ -115,7 +120,8 @@ void CheckRead(std::string_view key, ValueType wanted, const std::string& fallba
     if (!held || *held == wanted || reportedTypes.count(key)) return;
     reportedTypes.emplace(key);
     LogError("'" + std::string(key) + "' holds " + Holding(s, key) + ", not " +
-             (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted) + "; the game uses " + fallback + " and keeps the stored value");
+             (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted) + "; the game uses " +
+             fallback + " and keeps the stored value");
 }
 
 // Before a write of `key` as `wanted`: a value of another type is kept under its own key.
@@ -126,8 +132,9 @@ void KeepOtherType(std::string_view key, ValueType wanted) {
     if (!held || *held == wanted) return;
     const std::string kept = KeptKey(s, key, s.KindOf(key));
     StoreResult r = s.Copy(key, kept);
-    LogError("'" + std::string(key) + "' held " + Holding(s, key) + "; it is kept as '" + kept + "' and '" +
-             std::string(key) + "' now holds " + (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted));
+    LogError("'" + std::string(key) + "' held " + Holding(s, key) + "; it is kept as '" + kept +
+             "' and '" + std::string(key) + "' now holds " +
+             (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted));
     Check(std::move(r));
 }
 
@@ -191,14 +198,15 @@ std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def) {
     return Store().GetInt(key, def);
 }
 
-std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def, std::int32_t min, std::int32_t max) {
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def, std::int32_t min,
+                           std::int32_t max) {
     const std::int32_t value = GetInt(key, def);
     if (value >= min && value <= max) return value;
     if (!reportedTypes.count(key)) {
         reportedTypes.emplace(key);
-        LogError("'" + std::string(key) + "' holds " + std::to_string(value) + ", outside " + std::to_string(min) +
-                 " to " + std::to_string(max) + "; the game uses " + std::to_string(def) +
-                 " and keeps the stored value");
+        LogError("'" + std::string(key) + "' holds " + std::to_string(value) + ", outside " +
+                 std::to_string(min) + " to " + std::to_string(max) + "; the game uses " +
+                 std::to_string(def) + " and keeps the stored value");
     }
     return def;
 }

@@ -6,7 +6,8 @@
 namespace engine {
 namespace {
 
-static_assert(EnumCount<Ease>() == static_cast<size_t>(Ease::InOutBounce) + 1, "every ease needs a name");
+static_assert(EnumCount<Ease>() == static_cast<size_t>(Ease::InOutBounce) + 1,
+              "every ease needs a name");
 
 constexpr float kPi = std::numbers::pi_v<float>;
 

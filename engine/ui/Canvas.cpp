@@ -139,7 +139,9 @@ void Canvas::UpdateLayout() {
     if (laidOut > 0 || moved) ++canvasLayoutWork.canvases;
 }
 
-Canvas::LayoutWork Canvas::LayoutDone() { return canvasLayoutWork; }
+Canvas::LayoutWork Canvas::LayoutDone() {
+    return canvasLayoutWork;
+}
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     std::vector<Graphic*> out;
@@ -147,9 +149,13 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     return out;
 }
 
-void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const { CollectGraphics(*Owner(), true, out); }
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    CollectGraphics(*Owner(), true, out);
+}
 
-const std::vector<Canvas*>& Canvas::Live() { return Registry<Canvas>::All(); }
+const std::vector<Canvas*>& Canvas::Live() {
+    return Registry<Canvas>::All();
+}
 
 void Canvas::OnEnable() {
     Registry<Canvas>::Add(this);
@@ -162,7 +168,9 @@ void Canvas::LateUpdate() {
     UpdateLayout();
 }
 
-void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
+void Canvas::OnDisable() {
+    Registry<Canvas>::Remove(this);
+}
 
 std::vector<Canvas*> Canvas::ScreenCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
@@ -183,7 +191,8 @@ void Canvas::ScreenCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     const Scene* persistent = Engine::Exists() ? &Engine::Current().Scenes().Persistent() : nullptr;
     auto after = [persistent](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
-        const bool pa = a->Owner()->GetScene() == persistent, pb = b->Owner()->GetScene() == persistent;
+        const bool pa = a->Owner()->GetScene() == persistent,
+                   pb = b->Owner()->GetScene() == persistent;
         return pa != pb ? pb : a->created_.value > b->created_.value;
     };
     // An insertion sort: a handful of canvases, and std::sort here would be no cheaper.

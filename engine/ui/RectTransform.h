@@ -85,7 +85,8 @@ private:
     // This rectangle's size inside a parent of `parentSize` (Place and the canvas walk share it,
     // so both give the same bits).
     Vec2 SizeIn(Vec2 p) const {
-        return {p.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, p.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+        return {p.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                p.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     }
     // Local x, y of the pivot relative to the direct parent: the transform's when it was moved
     // since the last layout, else the one anchoredPosition gives.

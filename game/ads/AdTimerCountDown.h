@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/ads/AdsPlacement.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsPlacement.h"
 
 /// The ad break: "Ad in 3.0s" counting down in game time before the level-complete
 /// interstitial, which it requests when the count reaches 0; then it switches itself off.

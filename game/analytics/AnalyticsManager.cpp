@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "game/ads/RevenueEventsManager.h"
 #include "game/analytics/AnalyticsEvents.h"
 #include "game/analytics/ByteBrewAnalyticsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneObject.h"
 #include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(AnalyticsManager);
@@ -129,7 +129,8 @@ void AnalyticsManager::LogRagdollSpawnedEvent(int level) {
     Fan(AnalyticsEvent::LogRagdollSpawnedEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogWeaponsSpawnedEvent(int level, WeaponType weapon) {
-    Fan(AnalyticsEvent::LogWeaponsSpawnedEvent, analytics::EventArgs().Level(level).Weapon(Text(weapon)));
+    Fan(AnalyticsEvent::LogWeaponsSpawnedEvent,
+        analytics::EventArgs().Level(level).Weapon(Text(weapon)));
 }
 void AnalyticsManager::LogSkinUnlock(const std::string& name) {
     Fan(AnalyticsEvent::LogSkinUnlock, analytics::EventArgs().Skin(name));
@@ -141,31 +142,42 @@ void AnalyticsManager::LogInterstitialTriedEvent(AdNetwork adNetwork) {
     Fan(AnalyticsEvent::LogInterstitialTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterstitialSuccessEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogInterstitialSuccessEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogInterstitialSuccessEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterstitialFailedEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogInterstitialFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogInterstitialFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
-void AnalyticsManager::LogInterstitialShownEvent(const std::string& placement, AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogInterstitialShownEvent, analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
+void AnalyticsManager::LogInterstitialShownEvent(const std::string& placement,
+                                                 AdNetwork adNetwork) {
+    Fan(AnalyticsEvent::LogInterstitialShownEvent,
+        analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterVideoDisplayFailedEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogInterVideoDisplayFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogInterVideoDisplayFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoTriedEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogRewardedVideoTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogRewardedVideoTriedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoSuccessEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogRewardedVideoSuccessEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogRewardedVideoSuccessEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoFailedEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogRewardedVideoFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogRewardedVideoFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
-void AnalyticsManager::LogRewardedVideoShownEvent(const std::string& placement, AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogRewardedVideoShownEvent, analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
+void AnalyticsManager::LogRewardedVideoShownEvent(const std::string& placement,
+                                                  AdNetwork adNetwork) {
+    Fan(AnalyticsEvent::LogRewardedVideoShownEvent,
+        analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoDisplayFailedEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogRewardedVideoDisplayFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogRewardedVideoDisplayFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMrecTriedEvent(AdNetwork adNetwork) {
     Fan(AnalyticsEvent::LogMrecTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
@@ -177,13 +189,15 @@ void AnalyticsManager::LogMrecLoadFailedEvent(AdNetwork adNetwork) {
     Fan(AnalyticsEvent::LogMrecLoadFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMRecShownEvent(const std::string& placement, AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogMRecShownEvent, analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogMRecShownEvent,
+        analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMRecHideEvent(const std::string& placement) {
     Fan(AnalyticsEvent::LogMRecHideEvent, analytics::EventArgs().Placement(placement));
 }
 void AnalyticsManager::LogMrecFailedToDisplayEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogMrecFailedToDisplayEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogMrecFailedToDisplayEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerTriedEvent(AdNetwork adNetwork) {
     Fan(AnalyticsEvent::LogBannerTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
@@ -201,5 +215,6 @@ void AnalyticsManager::LogBannerHideEvent(AdNetwork adNetwork) {
     Fan(AnalyticsEvent::LogBannerHideEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerFailedToDisplayEvent(AdNetwork adNetwork) {
-    Fan(AnalyticsEvent::LogBannerFailedToDisplayEvent, analytics::EventArgs().Network(Text(adNetwork)));
+    Fan(AnalyticsEvent::LogBannerFailedToDisplayEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }

@@ -32,8 +32,11 @@ void ByteBrewAnalyticsManager::LogFirstLaunchEvent(const std::string& value) {
 
 void ByteBrewAnalyticsManager::SetUserPropertiesEvent(int installYear, int installDay,
                                                       const std::string& value, int level) {
-    SendByteBrew(BBE::SetUserPropertiesEvent,
-                 analytics::EventArgs().Level(level).InstallYear(installYear).InstallDay(installDay).Config(value));
+    SendByteBrew(BBE::SetUserPropertiesEvent, analytics::EventArgs()
+                                                  .Level(level)
+                                                  .InstallYear(installYear)
+                                                  .InstallDay(installDay)
+                                                  .Config(value));
 }
 
 void ByteBrewAnalyticsManager::LogSessionEnd(const std::string& value) {
@@ -71,7 +74,8 @@ void ByteBrewAnalyticsManager::LogRagdollSpawnedEvent(int level) {
     SendByteBrew(BBE::LogRagdollSpawnedEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogWeaponsSpawnedEvent(int level, WeaponType weapon) {
-    SendByteBrew(BBE::LogWeaponsSpawnedEvent, analytics::EventArgs().Level(level).Weapon(engine::EnumText(weapon)));
+    SendByteBrew(BBE::LogWeaponsSpawnedEvent,
+                 analytics::EventArgs().Level(level).Weapon(engine::EnumText(weapon)));
 }
 void ByteBrewAnalyticsManager::LogSkinUnlockedEvent(const std::string& name) {
     SendByteBrew(BBE::LogSkinUnlock, analytics::EventArgs().Skin(name));

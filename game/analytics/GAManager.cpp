@@ -11,7 +11,8 @@ namespace {
 
 using GAE = AnalyticsEvent;
 
-void SendGameAnalytics(AnalyticsEvent event, const analytics::EventArgs& args = analytics::EventArgs()) {
+void SendGameAnalytics(AnalyticsEvent event,
+                       const analytics::EventArgs& args = analytics::EventArgs()) {
     analytics::SendToGameAnalytics(event, args);
 }
 
@@ -105,7 +106,8 @@ void GAManager::LogRagdollSpawnedEvent(int level) {
     SendGameAnalytics(GAE::LogRagdollSpawnedEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogWeaponSpawnedUnlock(int level, const std::string& weapon) {
-    SendGameAnalytics(GAE::LogWeaponsSpawnedEvent, analytics::EventArgs().Level(level).Weapon(weapon));
+    SendGameAnalytics(GAE::LogWeaponsSpawnedEvent,
+                      analytics::EventArgs().Level(level).Weapon(weapon));
 }
 void GAManager::LogSkinUnlock(const std::string& name) {
     SendGameAnalytics(GAE::LogSkinUnlock, analytics::EventArgs().Skin(name));
@@ -122,17 +124,21 @@ void GAManager::LogInterstitialSuccessEvent(const std::string& network) {
 void GAManager::LogInterstitialFailedEvent(const std::string& network) {
     SendGameAnalytics(GAE::LogInterstitialFailedEvent, analytics::EventArgs().Network(network));
 }
-void GAManager::LogInterstitialShownEvent(const std::string& placement, const std::string& network) {
-    SendGameAnalytics(GAE::LogInterstitialShownEvent, analytics::EventArgs().Placement(placement).Network(network));
+void GAManager::LogInterstitialShownEvent(const std::string& placement,
+                                          const std::string& network) {
+    SendGameAnalytics(GAE::LogInterstitialShownEvent,
+                      analytics::EventArgs().Placement(placement).Network(network));
 }
 void GAManager::LogInterstitialDisplayFailedEvent(const std::string& network) {
-    SendGameAnalytics(GAE::LogInterVideoDisplayFailedEvent, analytics::EventArgs().Network(network));
+    SendGameAnalytics(GAE::LogInterVideoDisplayFailedEvent,
+                      analytics::EventArgs().Network(network));
 }
 void GAManager::LogRewardedVideoTriedEvent(const std::string& network) {
     SendGameAnalytics(GAE::LogRewardedVideoTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogRewardedVideoEvent(const std::string& placement, const std::string& network) {
-    SendGameAnalytics(GAE::LogRewardedVideoShownEvent, analytics::EventArgs().Placement(placement).Network(network));
+    SendGameAnalytics(GAE::LogRewardedVideoShownEvent,
+                      analytics::EventArgs().Placement(placement).Network(network));
 }
 void GAManager::LogRewardedVideoSuccessEvent(const std::string& network) {
     SendGameAnalytics(GAE::LogRewardedVideoSuccessEvent, analytics::EventArgs().Network(network));
@@ -141,43 +147,53 @@ void GAManager::LogRewardedVideoFailedEvent(const std::string& network) {
     SendGameAnalytics(GAE::LogRewardedVideoFailedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogRewardedVideoDisplayFailedEvent(const std::string& network) {
-    SendGameAnalytics(GAE::LogRewardedVideoDisplayFailedEvent, analytics::EventArgs().Network(network));
+    SendGameAnalytics(GAE::LogRewardedVideoDisplayFailedEvent,
+                      analytics::EventArgs().Network(network));
 }
 void GAManager::LogMRecTriedEvent(const std::string& network) {
     SendGameAnalytics(GAE::LogMrecTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogMrecLoadSuccessEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogMrecLoadSuccessEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogMrecLoadSuccessEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogMrecLoadFailedEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogMrecLoadFailedEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogMrecLoadFailedEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogMRecShownEvent(const std::string& placement, AdNetwork network) {
-    SendGameAnalytics(GAE::LogMRecShownEvent, analytics::EventArgs().Placement(placement).Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogMRecShownEvent,
+                      analytics::EventArgs().Placement(placement).Network(NetworkName(network)));
 }
 void GAManager::LogMRecHideEvent(const std::string& placement) {
     SendGameAnalytics(GAE::LogMRecHideEvent, analytics::EventArgs().Placement(placement));
 }
 void GAManager::LogMrecFailedToDisplayEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogMrecFailedToDisplayEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogMrecFailedToDisplayEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerTriedEvent(const std::string& network) {
     SendGameAnalytics(GAE::LogBannerTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogBannerLoadSuccessEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogBannerLoadSuccessEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogBannerLoadSuccessEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerLoadFailedEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogBannerLoadFailedEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogBannerLoadFailedEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerShownEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogBannerShownEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogBannerShownEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerHideEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogBannerHideEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogBannerHideEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerFailedToDisplayEvent(AdNetwork network) {
-    SendGameAnalytics(GAE::LogBannerFailedToDisplayEvent, analytics::EventArgs().Network(NetworkName(network)));
+    SendGameAnalytics(GAE::LogBannerFailedToDisplayEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 
 void GAManager::LogGARewardedVideoEvent(services::GAAdAction adAction,

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/assets/DataAsset.h"
-#include "game/audio_fx/EffectType.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/SceneObject.h"
+#include "game/audio_fx/EffectType.h"
 
 /// One catalogue row: the template cloned for a type and how long its clone stays out.
 struct VisualEffect {
@@ -33,5 +33,7 @@ public:
     static constexpr std::string_view kResource = "Effects";
     std::vector<VisualEffect> effectsArray;
 
-    static void Reflect(engine::Reflector<EffectsData>& r) { r.Field("effectsArray", &EffectsData::effectsArray); }
+    static void Reflect(engine::Reflector<EffectsData>& r) {
+        r.Field("effectsArray", &EffectsData::effectsArray);
+    }
 };

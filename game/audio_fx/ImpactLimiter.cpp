@@ -9,7 +9,8 @@ constexpr double kTimeSlack = 1e-6;
 
 bool SharesBody(const ImpactLimiter::Impact& a, const ImpactLimiter::Impact& b) {
     auto same = [](uint64_t x, uint64_t y) { return x != 0 && x == y; };
-    return same(a.keyA, b.keyA) || same(a.keyA, b.keyB) || same(a.keyB, b.keyA) || same(a.keyB, b.keyB);
+    return same(a.keyA, b.keyA) || same(a.keyA, b.keyB) || same(a.keyB, b.keyA) ||
+           same(a.keyB, b.keyB);
 }
 }  // namespace
 
@@ -21,20 +22,26 @@ void ImpactLimiter::SetSettings(const Settings& settings) {
 
 void ImpactLimiter::Begin(double now) {
     if (started_ && now > now_ && settings_.window > 0)
-        tokens_ = std::min<double>(settings_.maxImpacts, tokens_ + (now - now_) * settings_.maxImpacts / settings_.window);
+        tokens_ = std::min<double>(
+            settings_.maxImpacts, tokens_ + (now - now_) * settings_.maxImpacts / settings_.window);
     started_ = true;
     now_ = now;
     chosen_ = 0;
 }
 
-int ImpactLimiter::Available() const { return static_cast<int>(std::floor(tokens_ + kTimeSlack)); }
+int ImpactLimiter::Available() const {
+    return static_cast<int>(std::floor(tokens_ + kTimeSlack));
+}
 
-int ImpactLimiter::Budget() const { return std::min(Available(), kMaxChosen); }
+int ImpactLimiter::Budget() const {
+    return std::min(Available(), kMaxChosen);
+}
 
 bool ImpactLimiter::Recent(uint64_t key) const {
     if (key == 0) return false;
     for (const Play& p : recent_)
-        if ((p.keyA == key || p.keyB == key) && now_ - p.at < settings_.bodyInterval - kTimeSlack) return true;
+        if ((p.keyA == key || p.keyB == key) && now_ - p.at < settings_.bodyInterval - kTimeSlack)
+            return true;
     return false;
 }
 
@@ -48,11 +55,13 @@ void ImpactLimiter::Offer(const Impact& impact) {
     if (!WouldTake(impact.impulse) || Recent(impact.keyA) || Recent(impact.keyB)) return;
     // One impact per body in a step: a louder one already kept wins, quieter ones give way.
     for (int i = 0; i < chosen_; ++i)
-        if (SharesBody(kept_[static_cast<size_t>(i)], impact) && kept_[static_cast<size_t>(i)].impulse >= impact.impulse)
+        if (SharesBody(kept_[static_cast<size_t>(i)], impact) &&
+            kept_[static_cast<size_t>(i)].impulse >= impact.impulse)
             return;
     int kept = 0;
     for (int i = 0; i < chosen_; ++i)
-        if (!SharesBody(kept_[static_cast<size_t>(i)], impact)) kept_[static_cast<size_t>(kept++)] = kept_[static_cast<size_t>(i)];
+        if (!SharesBody(kept_[static_cast<size_t>(i)], impact))
+            kept_[static_cast<size_t>(kept++)] = kept_[static_cast<size_t>(i)];
     chosen_ = kept;
     if (chosen_ == Budget()) --chosen_;  // the quietest leaves (WouldTake said this one is louder)
     int at = chosen_;

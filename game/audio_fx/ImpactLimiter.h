@@ -19,7 +19,8 @@ public:
     static constexpr int kMaxRecent = 128;
 
     struct Settings {
-        /// Impacts heard at once (1 to kMaxChosen), and the seconds in which as many more are allowed.
+        /// Impacts heard at once (1 to kMaxChosen), and the seconds in which as many more are
+        /// allowed.
         int maxImpacts = 6;
         float window = 0.25f;
         /// Seconds before the same body is heard again.

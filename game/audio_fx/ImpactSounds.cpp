@@ -30,7 +30,8 @@ void ImpactSounds::Reflect(engine::Reflector<ImpactSounds>& r) {
     r.Field("softestVolume", &ImpactSounds::softestVolume, FieldCheck::Between(0, 1));
     r.Field("softPitch", &ImpactSounds::softPitch, FieldCheck::Positive(3));
     r.Field("hardPitch", &ImpactSounds::hardPitch, FieldCheck::Positive(3));
-    r.Field("maxImpacts", &ImpactSounds::maxImpacts, FieldCheck::Between(1, ImpactLimiter::kMaxChosen));
+    r.Field("maxImpacts", &ImpactSounds::maxImpacts,
+            FieldCheck::Between(1, ImpactLimiter::kMaxChosen));
     r.Field("window", &ImpactSounds::window, FieldCheck::Between(0.02, 5));
     r.Field("bodyInterval", &ImpactSounds::bodyInterval, FieldCheck::Between(0, 5));
     r.Field("voices", &ImpactSounds::voices, FieldCheck::Between(1, kMaxVoices));
@@ -59,7 +60,8 @@ uint64_t BodyKey(const Collider& c, physics::MotionType motion) {
     if (motion == physics::MotionType::Static) return 0;
     SceneObject* o = BodyObject(c);
     if (o->CompareTag("Character"))
-        if (PlayerRagdoll* ragdoll = o->GetComponentInParent<PlayerRagdoll>(true)) o = ragdoll->Owner();
+        if (PlayerRagdoll* ragdoll = o->GetComponentInParent<PlayerRagdoll>(true))
+            o = ragdoll->Owner();
     return engine::RemapKey(o->Id());
 }
 
@@ -68,8 +70,8 @@ Collider* ColliderOf(const physics::PhysicsWorld& world, physics::ColliderId id)
     // A collider's user index is its own generation-checked key (see PhysicsSystem).
     const uint64_t key = world.GetColliderUserIndex(id);
     if (!key) return nullptr;
-    return static_cast<Collider*>(
-        engine::ObjectRegistry::Find({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}));
+    return static_cast<Collider*>(engine::ObjectRegistry::Find(
+        {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}));
 }
 
 // The sound of a pair: metal rings whatever it meets, then the ground, then two bodies; a body
@@ -85,11 +87,13 @@ ImpactKind PairKind(ImpactKind a, ImpactKind b) {
 
 void ImpactSounds::Awake() {
     if (fullImpulse <= minImpulse) {
-        engine::Log::Error("ImpactSounds on '" + Owner()->Name() + "': fullImpulse (" + std::to_string(fullImpulse) +
-                           ") must be above minImpulse (" + std::to_string(minImpulse) +
+        engine::Log::Error("ImpactSounds on '" + Owner()->Name() + "': fullImpulse (" +
+                           std::to_string(fullImpulse) + ") must be above minImpulse (" +
+                           std::to_string(minImpulse) +
                            "); every impact plays at full volume until it is");
     }
-    limiter_.SetSettings({std::clamp(maxImpacts, 1, ImpactLimiter::kMaxChosen), window, bodyInterval});
+    limiter_.SetSettings(
+        {std::clamp(maxImpacts, 1, ImpactLimiter::kMaxChosen), window, bodyInterval});
     voiceCount_ = std::clamp(voices, 1, kMaxVoices);
     for (int i = 0; i < voiceCount_; ++i) {
         SceneObject* go = Owner()->GetScene()->CreateObject("ImpactAudio", &GetTransform());
@@ -100,8 +104,12 @@ void ImpactSounds::Awake() {
     }
 }
 
-void ImpactSounds::FixedUpdate() { Hear(); }
-void ImpactSounds::Update() { Hear(); }
+void ImpactSounds::FixedUpdate() {
+    Hear();
+}
+void ImpactSounds::Update() {
+    Hear();
+}
 
 float ImpactSounds::Hardness(float impulse, float lo, float hi) {
     if (!(impulse >= lo)) return 0;
@@ -109,8 +117,8 @@ float ImpactSounds::Hardness(float impulse, float lo, float hi) {
     return std::clamp(std::log(impulse / lo) / std::log(hi / lo), 0.f, 1.f);
 }
 
-ImpactSounds::Placement ImpactSounds::Place(const engine::Camera* camera, engine::Vec3 point, float reference,
-                                            float rolloff, float width) {
+ImpactSounds::Placement ImpactSounds::Place(const engine::Camera* camera, engine::Vec3 point,
+                                            float reference, float rolloff, float width) {
     if (!camera) return {};
     const Transform& eye = camera->GetTransform();
     const engine::Vec3 local = eye.Rotation().Inverse() * (point - eye.Position());
@@ -122,7 +130,8 @@ ImpactSounds::Placement ImpactSounds::Place(const engine::Camera* camera, engine
         across = local.x > 0 ? 1.f : (local.x < 0 ? -1.f : 0.f);
     }
     const float distance = local.Length();
-    const float gain = distance <= reference ? 1.f : reference / (reference + rolloff * (distance - reference));
+    const float gain =
+        distance <= reference ? 1.f : reference / (reference + rolloff * (distance - reference));
     return {across * width, gain};
 }
 
@@ -136,7 +145,8 @@ ImpactKind ImpactSounds::KindOf(const Collider& collider, bool* quietOnBodies) {
             return marker->kind;
         }
     }
-    if (collider.Owner()->CompareTag("Ground") || own->CompareTag("Ground")) return ImpactKind::Ground;
+    if (collider.Owner()->CompareTag("Ground") || own->CompareTag("Ground"))
+        return ImpactKind::Ground;
     if (own->CompareTag("Character")) return ImpactKind::Body;
     return ImpactKind::Prop;
 }
@@ -160,13 +170,16 @@ void ImpactSounds::Hear() {
         if (!dynamicA && !dynamicB) continue;
         // The impulse that stops the bodies closing along the normal.
         engine::Vec3 normal = pair.relativeVelocity.Normalized();
-        if (pair.pointCount > 0 && pair.firstPoint < events.points.size()) normal = events.points[pair.firstPoint].normal;
+        if (pair.pointCount > 0 && pair.firstPoint < events.points.size())
+            normal = events.points[pair.firstPoint].normal;
         const float closing = std::fabs(engine::Dot(pair.relativeVelocity, normal));
         const float massA = world.GetMass(pair.bodyA);
         const float massB = world.GetMass(pair.bodyB);
         float mass;
-        if (dynamicA && dynamicB) mass = massA + massB > 0 ? massA * massB / (massA + massB) : 0;
-        else mass = dynamicA ? massA : massB;
+        if (dynamicA && dynamicB)
+            mass = massA + massB > 0 ? massA * massB / (massA + massB) : 0;
+        else
+            mass = dynamicA ? massA : massB;
         const float impulse = mass * closing;
         if (impulse < minImpulse || !limiter_.WouldTake(impulse)) continue;
 
@@ -181,7 +194,8 @@ void ImpactSounds::Hear() {
         bool quietA = false, quietB = false;
         const ImpactKind kindA = KindOf(*a, &quietA);
         const ImpactKind kindB = KindOf(*b, &quietB);
-        if ((quietA && kindB == ImpactKind::Body) || (quietB && kindA == ImpactKind::Body)) continue;
+        if ((quietA && kindB == ImpactKind::Body) || (quietB && kindA == ImpactKind::Body))
+            continue;
         impact.kind = PairKind(kindA, kindB);
         impact.impulse = impulse;
         impact.point = pair.pointCount > 0 && pair.firstPoint < events.points.size()
@@ -197,8 +211,11 @@ void ImpactSounds::Hear() {
     // a pile is full but not a wall, and the mixer's limiter is not left to duck everything.
     int ringing = 0;
     for (int i = 0; i < voiceCount_; ++i)
-        if (const engine::AudioSource* v = voices_[static_cast<size_t>(i)].Get(); v && v->IsPlaying()) ++ringing;
-    const float crowd = 1 / std::sqrt(static_cast<float>(std::min(voiceCount_, ringing + limiter_.ChosenCount())));
+        if (const engine::AudioSource* v = voices_[static_cast<size_t>(i)].Get();
+            v && v->IsPlaying())
+            ++ringing;
+    const float crowd =
+        1 / std::sqrt(static_cast<float>(std::min(voiceCount_, ringing + limiter_.ChosenCount())));
     for (int i = 0; i < limiter_.ChosenCount(); ++i) {
         const ImpactLimiter::Impact& impact = limiter_.Chosen(i);
         if (PlayImpact(impact, camera, crowd)) {
@@ -208,7 +225,8 @@ void ImpactSounds::Hear() {
     }
 }
 
-bool ImpactSounds::PlayImpact(const ImpactLimiter::Impact& impact, const engine::Camera* camera, float share) {
+bool ImpactSounds::PlayImpact(const ImpactLimiter::Impact& impact, const engine::Camera* camera,
+                              float share) {
     engine::AudioClip* clip = nullptr;
     float volume = 1, pitch = 1;
     if (impact.kind == ImpactKind::Metal) {

@@ -56,7 +56,8 @@ public:
     int voices = 8;
 
     /// Up to this distance from the camera (metres) an impact is heard at its full volume;
-    /// beyond, it falls off as referenceDistance / (referenceDistance + rolloff * (d - referenceDistance)).
+    /// beyond, it falls off as referenceDistance / (referenceDistance + rolloff * (d -
+    /// referenceDistance)).
     float referenceDistance = 8;
     float rolloff = 1;
     /// Pan at the edges of the view (0: everything in the middle, 1: hard left and right).
@@ -81,8 +82,8 @@ public:
         float pan = 0;
         float gain = 1;
     };
-    static Placement Place(const engine::Camera* camera, engine::Vec3 point, float referenceDistance, float rolloff,
-                           float panWidth);
+    static Placement Place(const engine::Camera* camera, engine::Vec3 point,
+                           float referenceDistance, float rolloff, float panWidth);
     /// What a collider sounds like when hit, and whether it keeps quiet against bodies.
     static ImpactKind KindOf(const engine::Collider& collider, bool* quietOnBodies = nullptr);
 

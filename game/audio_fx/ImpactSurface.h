@@ -3,7 +3,8 @@
 // ground (tag "Ground") are known by their tags; everything else is a prop unless an
 // ImpactSurface on its object or one above it says otherwise:
 //   {"type": "ImpactSurface", "kind": "Metal"}
-//   {"type": "ImpactSurface", "kind": "Metal", "quietOnBodies": true}   // a blade: its own hit sound speaks
+//   {"type": "ImpactSurface", "kind": "Metal", "quietOnBodies": true}   // a blade: its own hit
+//   sound speaks
 #include <cstdint>
 
 #include "engine/reflect/Reflect.h"

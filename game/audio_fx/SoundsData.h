@@ -9,8 +9,8 @@
 
 #include "engine/assets/DataAsset.h"
 #include "engine/audio/AudioClip.h"
-#include "game/audio_fx/SoundType.h"
 #include "engine/reflect/Reflect.h"
+#include "game/audio_fx/SoundType.h"
 
 /// One catalogue row: a type's clip with its volume and pitch.
 struct SoundEffect {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/audio/AudioListener.h"
-#include "game/core/EventManager.h"
 #include "engine/store/Prefs.h"
+#include "game/core/EventManager.h"
 
 using engine::Prefs;
 

@@ -3,16 +3,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
 #include "game/core/LevelCameraFraming.h"
-#include "engine/physics/components/PhysicsSystem.h"
-#include "engine/physics/components/Collider.h"
-#include "engine/physics/components/RigidBody.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/ragdoll/RagdollSpawner.h"
 #include "game/ragdoll/RagdollSpawnerUI.h"
-#include "engine/render/VirtualCamera.h"
-#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(Level);
 
@@ -59,7 +59,9 @@ void Level::Start() {
 }
 
 namespace {
-std::string Progress(int current, int target) { return fmt::format("{0}/{1}", current, target); }
+std::string Progress(int current, int target) {
+    return fmt::format("{0}/{1}", current, target);
+}
 }  // namespace
 
 void Level::InitValues() {
@@ -75,7 +77,8 @@ void Level::InitValues() {
 
 void Level::CharactersSetup() {
     for (auto& r : playerRagdolls)
-        if (PlayerRagdoll* p = r.Get()) p->SetupCharacter(jointBreakForce, dieOnCollision, collsionForce);
+        if (PlayerRagdoll* p = r.Get())
+            p->SetupCharacter(jointBreakForce, dieOnCollision, collsionForce);
 }
 
 void Level::AddRagdoll(PlayerRagdoll* playerRagdoll) {
@@ -83,7 +86,8 @@ void Level::AddRagdoll(PlayerRagdoll* playerRagdoll) {
     playerRagdoll->SetupCharacter(jointBreakForce, dieOnCollision, collsionForce);
     playerRagdolls.emplace_back(playerRagdoll);
     targetAmount += 1;
-    EventManager::DoFireUpdateProgressBar(static_cast<float>(currentAmount) / static_cast<float>(targetAmount));
+    EventManager::DoFireUpdateProgressBar(static_cast<float>(currentAmount) /
+                                          static_cast<float>(targetAmount));
     EventManager::DoFireUpdateProgressText(Progress(currentAmount, targetAmount));
 }
 
@@ -95,7 +99,9 @@ void Level::RagdollDie() {
         EventManager::DoFireLevelComplete(!isBossLevel);
     }
     // A level with no ragdolls completes on the first death; its bar reads full, not 1/0.
-    float bar = targetAmount > 0 ? static_cast<float>(currentAmount) / static_cast<float>(targetAmount) : 1.f;
+    float bar = targetAmount > 0
+                    ? static_cast<float>(currentAmount) / static_cast<float>(targetAmount)
+                    : 1.f;
     EventManager::DoFireUpdateProgressBar(bar);
     EventManager::DoFireUpdateProgressText(Progress(currentAmount, targetAmount));
 }

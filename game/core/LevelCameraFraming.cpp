@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/core/Level.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/core/Level.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(LevelCameraFraming);
 
@@ -32,7 +32,8 @@ bool Visible(engine::Vec3 eye, engine::RigidBody* rb) {
     if (length < 1e-4f) return true;
     engine::RaycastHit hit;
     // A ray is enough to tell scenery in the way, and a sweep would cost ten times as much.
-    if (!engine::Physics::Raycast(eye, to / length, hit, length + 0.5f, engine::Physics::DefaultRaycastLayers, false))
+    if (!engine::Physics::Raycast(eye, to / length, hit, length + 0.5f,
+                                  engine::Physics::DefaultRaycastLayers, false))
         return true;
     // Another ragdoll in front is no hiding place: the player grabs that one first. Only
     // scenery hides a ragdoll.
@@ -40,8 +41,8 @@ bool Visible(engine::Vec3 eye, engine::RigidBody* rb) {
 }
 }  // namespace
 
-float LevelCameraFraming::BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees, float aspect,
-                                     float margin, engine::Vec3 point) {
+float LevelCameraFraming::BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees,
+                                     float aspect, float margin, engine::Vec3 point) {
     const engine::Vec3 local = rotation.Inverse() * (point - position);
     const float ty = std::tan(fovDegrees * 0.5f * std::numbers::pi_v<float> / 180.f) * margin;
     const float tx = ty * aspect;
@@ -63,7 +64,8 @@ void LevelCameraFraming::LateUpdate() {
     }
     const bool first = !settled_;
     settled_ = true;
-    const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(std::max(1, engine::Screen::Height()));
+    const float aspect = static_cast<float>(engine::Screen::Width()) /
+                         static_cast<float>(std::max(1, engine::Screen::Height()));
     const engine::Vec3 eye = base_ + engine::Vec3{0, raise_, 0};
     const size_t count = level->playerRagdolls.size();
     if (hiddenFlags_.size() != count) hiddenFlags_.assign(count, 0);
@@ -90,7 +92,8 @@ void LevelCameraFraming::LateUpdate() {
         // would lift it further. One that has come to rest out of view is brought into it.
         bool resting = true;
         for (const auto& body : limbs.bodies)
-            if (engine::RigidBody* rb = body.Get(); rb && rb->Velocity().SqrLength() > kRestingSpeed * kRestingSpeed)
+            if (engine::RigidBody* rb = body.Get();
+                rb && rb->Velocity().SqrLength() > kRestingSpeed * kRestingSpeed)
                 resting = false;
         if (!resting) {
             hiddenFlags_[i] = 0;
@@ -99,7 +102,8 @@ void LevelCameraFraming::LateUpdate() {
         anyResting = true;
         for (const auto& body : limbs.bodies)
             if (engine::RigidBody* rb = body.Get())
-                need = std::max(need, BackOffFor(base_, t.Rotation(), cam->fieldOfView, aspect, margin, rb->Position()));
+                need = std::max(need, BackOffFor(base_, t.Rotation(), cam->fieldOfView, aspect,
+                                                 margin, rb->Position()));
         if (looks > 0) {
             --looks;
             bool seen = limbs.bodies.empty();
@@ -117,8 +121,10 @@ void LevelCameraFraming::LateUpdate() {
     const bool held = engine::Input::GetMouseButton(0);
     const float k = first ? 1.f : held ? 0.f : std::min(1.f, engine::Time::DeltaTime() * speed);
     // Once raised for a hidden ragdoll the camera stays up until the ragdoll is dead or moves.
-    if (hidden) raise_ += (kRaise - raise_) * k;
-    else if (!anyResting) raise_ += (0 - raise_) * k;
+    if (hidden)
+        raise_ += (kRaise - raise_) * k;
+    else if (!anyResting)
+        raise_ += (0 - raise_) * k;
     if (raise_ < 1e-3f) raise_ = 0;
     // Far enough for any sensible level; a limb flung into the sky does not take the camera along.
     need = std::min(need, 40.f);

@@ -7,7 +7,7 @@
 namespace engine {
 class VirtualCamera;
 class RigidBody;
-}
+}  // namespace engine
 class PlayerRagdoll;
 
 /// Keeps every living ragdoll of its level in view: when a ragdoll comes to rest with a limb
@@ -34,19 +34,19 @@ public:
 
     /// How far a camera at `position` looking along `rotation` with vertical field of view
     /// `fovDegrees` and `aspect` must back off so `point` lies inside `margin` of its frame.
-    static float BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees, float aspect,
-                            float margin, engine::Vec3 point);
+    static float BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees,
+                            float aspect, float margin, engine::Vec3 point);
 
 private:
     engine::Ref<engine::VirtualCamera> cam_;
-    engine::Vec3 base_;        // the camera's own position, without the back-off
-    engine::Vec3 applied_;     // where this component last put it
+    engine::Vec3 base_;     // the camera's own position, without the back-off
+    engine::Vec3 applied_;  // where this component last put it
     bool hasBase_ = false;
     float offset_ = 0;
-    float raise_ = 0;  // metres the camera is lifted to see over scenery
-    bool settled_ = false;  // the level's first framing has been applied
-    size_t lookCursor_ = 0;            // the next ragdoll checked for scenery
-    std::vector<char> hiddenFlags_;    // per ragdoll of the level: scenery hid it at its last check
+    float raise_ = 0;                // metres the camera is lifted to see over scenery
+    bool settled_ = false;           // the level's first framing has been applied
+    size_t lookCursor_ = 0;          // the next ragdoll checked for scenery
+    std::vector<char> hiddenFlags_;  // per ragdoll of the level: scenery hid it at its last check
     // Per ragdoll of the level, its limbs' bodies, found once: a living ragdoll keeps its limbs,
     // and walking its hierarchy every frame cost more than all the framing sums.
     struct Limbs {

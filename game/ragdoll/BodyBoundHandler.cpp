@@ -11,7 +11,9 @@ void BodyBoundHandler::Reflect(engine::Reflector<BodyBoundHandler>& r) {
     r.Field("joints", &BodyBoundHandler::joints);
 }
 
-void BodyBoundHandler::Start() { InitValues(); }
+void BodyBoundHandler::Start() {
+    InitValues();
+}
 
 void BodyBoundHandler::InitValues() {
     _breakForce = Kestrelan::Tools::GlobalPrefs::BreakForce();
@@ -28,8 +30,10 @@ void BodyBoundHandler::GetAllRigidbodies() {
 }
 
 void BodyBoundHandler::Update() {
-    if (_isTightlyBound && !_isStop) TightBound();
-    else if (!_isTightlyBound && _isStop && _isUnTouch) LooseBound();
+    if (_isTightlyBound && !_isStop)
+        TightBound();
+    else if (!_isTightlyBound && _isStop && _isUnTouch)
+        LooseBound();
 }
 
 void BodyBoundHandler::TightBound() {
@@ -74,6 +78,7 @@ void BodyBoundHandler::ApplyBinding(float breakForce, float sign, bool springs) 
             joint->SetAngularYZDrive(yz);
         }
         if (i < rb.size())
-            if (engine::RigidBody* body = rb[i].Get()) body->SetMass(body->Mass() + sign * config[i].massValue);
+            if (engine::RigidBody* body = rb[i].Get())
+                body->SetMass(body->Mass() + sign * config[i].massValue);
     }
 }

@@ -3,8 +3,8 @@
 
 #include "engine/physics/components/Joints.h"
 #include "engine/physics/components/RigidBody.h"
-#include "game/ragdoll/RagdollBalanceValues.h"
 #include "engine/reflect/Reflect.h"
+#include "game/ragdoll/RagdollBalanceValues.h"
 
 /// Holds a ragdoll together while the player drags it (stiffer springs, heavier limbs, joints
 /// that only break at maxBreakValue) and lets it go loose again when the drag ends.

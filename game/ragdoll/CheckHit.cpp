@@ -1,7 +1,7 @@
 #include "game/ragdoll/CheckHit.h"
 
-#include "game/ragdoll/Pushable.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ragdoll/Pushable.h"
 
 REGISTER_COMPONENT(CheckHit);
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/components/Joints.h"
-#include "game/ragdoll/Damager.h"
-#include "game/ragdoll/Pushable.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/ragdoll/Damager.h"
+#include "game/ragdoll/Pushable.h"
 
 REGISTER_COMPONENT(CheckRagdollSit);
 

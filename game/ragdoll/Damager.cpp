@@ -1,13 +1,13 @@
 #include "game/ragdoll/Damager.h"
 
+#include "engine/core/Time.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/scene/SceneObject.h"
 #include "game/audio_fx/HapticImpact.h"
 #include "game/audio_fx/ParticleSpawner.h"
 #include "game/audio_fx/SoundsController.h"
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
-#include "engine/core/Time.h"
-#include "engine/physics/components/Joints.h"
-#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Damager);
 

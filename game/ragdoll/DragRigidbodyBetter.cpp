@@ -5,15 +5,15 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/core/EventManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/PhysicsSystem.h"
-#include "game/ragdoll/BodyBoundHandler.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/EventManager.h"
+#include "game/ragdoll/BodyBoundHandler.h"
 
 REGISTER_COMPONENT(DragRigidbodyBetter);
 

@@ -1,8 +1,8 @@
 #include "game/ragdoll/Killer.h"
 
 #include "engine/physics/components/Joints.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/Scene.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(Killer);
 

@@ -16,7 +16,8 @@ struct RagdollJointsConfig {
         r.Field("jointName", &RagdollJointsConfig::jointName);
         // Added while held and taken off again on release: a negative amount would leave a
         // spring or a mass below zero in between.
-        r.Field("angularDriveValue", &RagdollJointsConfig::angularDriveValue, engine::FieldCheck::Between(0, 1e6));
+        r.Field("angularDriveValue", &RagdollJointsConfig::angularDriveValue,
+                engine::FieldCheck::Between(0, 1e6));
         r.Field("massValue", &RagdollJointsConfig::massValue, engine::FieldCheck::Between(0, 1000));
     }
 };

@@ -1,12 +1,12 @@
 #include "game/screens/BossLevelUIManager.h"
 
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/scene/SceneObject.h"
 #include "game/screens/RewardedAds.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
 
 REGISTER_COMPONENT(BossLevelUIManager);
 
@@ -16,8 +16,10 @@ namespace {
 template <class T>
 void SetActive(const engine::Ref<T>& o, bool active) {
     if (T* obj = o.Get()) {
-        if constexpr (std::is_same_v<T, engine::SceneObject>) obj->SetActive(active);
-        else obj->Owner()->SetActive(active);
+        if constexpr (std::is_same_v<T, engine::SceneObject>)
+            obj->SetActive(active);
+        else
+            obj->Owner()->SetActive(active);
     }
 }
 }  // namespace
@@ -29,7 +31,8 @@ void BossLevelUIManager::Reflect(engine::Reflector<BossLevelUIManager>& r) {
     r.Field("BossOffer", &BossLevelUIManager::BossOffer);
     r.Field("adIcon", &BossLevelUIManager::adIcon);
     r.Field("BossAnimation", &BossLevelUIManager::BossAnimation);
-    r.Field("NoThanksEnableDelay", &BossLevelUIManager::NoThanksEnableDelay, engine::FieldCheck::Between(0, 60));
+    r.Field("NoThanksEnableDelay", &BossLevelUIManager::NoThanksEnableDelay,
+            engine::FieldCheck::Between(0, 60));
 }
 
 void BossLevelUIManager::OnEnable() {
@@ -37,8 +40,10 @@ void BossLevelUIManager::OnEnable() {
     EventManager::DoFireOnDisableDrag(true);
     EventManager::DoFireOnDisableBtns(true);
     if (engine::Button* b = PlayBtn.Get()) play_ = b->onClick.AddListener([this] { OnTapPlay(); });
-    if (engine::Button* b = NoThanksBtn.Get()) noThanks_ = b->onClick.AddListener([this] { OnNoThanks(); });
-    if (engine::Button* b = RestartBtn.Get()) restart_ = b->onClick.AddListener([this] { OnTapRestart(); });
+    if (engine::Button* b = NoThanksBtn.Get())
+        noThanks_ = b->onClick.AddListener([this] { OnNoThanks(); });
+    if (engine::Button* b = RestartBtn.Get())
+        restart_ = b->onClick.AddListener([this] { OnTapRestart(); });
     SetActive(RestartBtn, false);
     requestPending_ = false;
     offerTaken_ = false;
@@ -78,8 +83,9 @@ void BossLevelUIManager::EnableNoThanksAfterDelay() {
     SetActive(NoThanksBtn, false);
     if (isFirstTimeBossLevel) return;
     engine::Ref<engine::Button> button = NoThanksBtn;
-    engine::Tweens::DelayedCall(static_cast<float>(NoThanksEnableDelay), [button] { SetActive(button, true); })
-        .SetTarget(this);
+    engine::Tweens::DelayedCall(static_cast<float>(NoThanksEnableDelay), [button] {
+        SetActive(button, true);
+    }).SetTarget(this);
 }
 
 bool BossLevelUIManager::BeginRequest() {
@@ -140,4 +146,6 @@ void BossLevelUIManager::DisableBossOffer() {
     SetActive(BossOffer, false);
 }
 
-void BossLevelUIManager::DisableRestartButton(bool) { SetActive(RestartBtn, false); }
+void BossLevelUIManager::DisableRestartButton(bool) {
+    SetActive(RestartBtn, false);
+}

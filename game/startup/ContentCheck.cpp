@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
 #include "game/audio_fx/EffectsData.h"
 #include "game/audio_fx/SoundsData.h"
-#include "engine/core/Engine.h"
 #include "game/skins/SkinsData.h"
 #include "game/startup/GameBoot.h"
 

@@ -11,7 +11,9 @@ void DisableAfterTime::Reflect(engine::Reflector<DisableAfterTime>& r) {
     r.Method("DisableSceneObject", &DisableAfterTime::DisableSceneObject);
 }
 
-void DisableAfterTime::DisableSceneObject() { Owner()->SetActive(false); }
+void DisableAfterTime::DisableSceneObject() {
+    Owner()->SetActive(false);
+}
 
 void DisableAfterTime::OnEnable() {
     Invoke([this] { DisableSceneObject(); }, wait);

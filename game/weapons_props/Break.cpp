@@ -28,7 +28,8 @@ void Break::BreakApart() {
     const engine::Vec3 scale = t.LocalScale();
     engine::Destroy(Owner());
     if (engine::SceneObject* tpl = brokenObject.Get()) {
-        if (engine::SceneObject* copy = engine::Instantiate(tpl, pos, rot)) copy->GetTransform().SetLocalScale(scale);
+        if (engine::SceneObject* copy = engine::Instantiate(tpl, pos, rot))
+            copy->GetTransform().SetLocalScale(scale);
     }
     std::vector<engine::RigidBody*> pushed;
     for (engine::Collider* c : engine::Physics::OverlapSphere(pos, radius)) {

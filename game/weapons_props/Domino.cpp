@@ -11,7 +11,9 @@ void Domino::Reflect(engine::Reflector<Domino>& r) {
     r.Method("ApplyForce", &Domino::ApplyForce);
 }
 
-void Domino::Start() { _rb = GetComponent<engine::RigidBody>(); }
+void Domino::Start() {
+    _rb = GetComponent<engine::RigidBody>();
+}
 
 void Domino::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject) return;
@@ -21,5 +23,6 @@ void Domino::OnCollisionEnter(const engine::Collision& collision) {
 void Domino::ApplyForce() {
     if (isFirst || isHit) return;
     isHit = true;
-    if (engine::RigidBody* rb = _rb.Get()) rb->AddForce(GetTransform().Forward() * force, forceMode);
+    if (engine::RigidBody* rb = _rb.Get())
+        rb->AddForce(GetTransform().Forward() * force, forceMode);
 }

@@ -3,9 +3,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/PhysicsSystem.h"
-#include "game/ragdoll/RagdollJoint.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/ragdoll/RagdollJoint.h"
 
 REGISTER_COMPONENT(Hydrant);
 
@@ -13,7 +13,8 @@ void Hydrant::Reflect(engine::Reflector<Hydrant>& r) {
     r.Field("cap", &Hydrant::cap);
     r.Field("InitParticle", &Hydrant::InitParticle);
     r.Field("WaterStreamParticle", &Hydrant::WaterStreamParticle);
-    r.Field("rocketExplosionForce", &Hydrant::rocketExplosionForce, engine::FieldCheck::Between(0, 1e6));
+    r.Field("rocketExplosionForce", &Hydrant::rocketExplosionForce,
+            engine::FieldCheck::Between(0, 1e6));
     r.Method("Explode", &Hydrant::Explode);
 }
 

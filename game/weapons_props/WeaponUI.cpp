@@ -1,8 +1,8 @@
 #include "game/weapons_props/WeaponUI.h"
 
-#include "game/core/EventManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(WeaponUI);
 
@@ -46,7 +46,9 @@ void WeaponUI::OnBtnTapped() {
     if (engine::SceneObject* icon = ObjectToAnimate.Get()) {
         engine::Tweens::Kill(icon);
         engine::Transform& t = icon->GetTransform();
-        engine::Tweens::Scale(t, originalScale * scaleUpAmount, animationDuration).SetEase(engine::Ease::OutBack).SetTarget(icon);
+        engine::Tweens::Scale(t, originalScale * scaleUpAmount, animationDuration)
+            .SetEase(engine::Ease::OutBack)
+            .SetTarget(icon);
         engine::Tweens::LocalMoveY(t, originalPosition.y + moveUpAmount, animationDuration)
             .SetEase(engine::Ease::OutBack)
             .SetTarget(icon);
@@ -61,7 +63,11 @@ void WeaponUI::ResetWeaponAnim() {
     if (engine::SceneObject* icon = ObjectToAnimate.Get()) {
         engine::Tweens::Kill(icon);
         engine::Transform& t = icon->GetTransform();
-        engine::Tweens::Scale(t, originalScale, animationDuration).SetEase(engine::Ease::OutBack).SetTarget(icon);
-        engine::Tweens::LocalMoveY(t, originalPosition.y, animationDuration).SetEase(engine::Ease::OutBack).SetTarget(icon);
+        engine::Tweens::Scale(t, originalScale, animationDuration)
+            .SetEase(engine::Ease::OutBack)
+            .SetTarget(icon);
+        engine::Tweens::LocalMoveY(t, originalPosition.y, animationDuration)
+            .SetEase(engine::Ease::OutBack)
+            .SetTarget(icon);
     }
 }

@@ -85,9 +85,9 @@ engine::Result<std::unique_ptr<AnalyticsOutbox>> AnalyticsOutbox::Open(OutboxSet
         return R::Fail(fmt::format(
             "the analytics outbox needs maxBytes of at least 192 KiB, not {}", settings.maxBytes));
     if (settings.maxJsonLinesBytes < (int64_t{4} << 10))
-        return R::Fail(fmt::format(
-            "the analytics outbox needs maxJsonLinesBytes of at least 4 KiB, not {}",
-            settings.maxJsonLinesBytes));
+        return R::Fail(
+            fmt::format("the analytics outbox needs maxJsonLinesBytes of at least 4 KiB, not {}",
+                        settings.maxJsonLinesBytes));
     if (settings.reserveBytes < 0)
         return R::Fail("the analytics outbox needs a reserveBytes of 0 or more");
     std::unique_ptr<AnalyticsOutbox> box(new AnalyticsOutbox(std::move(settings)));
@@ -252,11 +252,12 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
                 continue;
             }
             if (step == AppendStep::NoRoom)
-                why = diskLow_ ? fmt::format("the disk has less than {} KiB free and the outbox "
-                                             "has no room left without growing",
-                                             settings_.reserveBytes >> 10)
-                               : fmt::format("no room for it within {} KiB",
-                                             settings_.maxBytes >> 10);
+                why = diskLow_
+                          ? fmt::format(
+                                "the disk has less than {} KiB free and the outbox "
+                                "has no room left without growing",
+                                settings_.reserveBytes >> 10)
+                          : fmt::format("no room for it within {} KiB", settings_.maxBytes >> 10);
             else if (step == AppendStep::DiskFull)
                 why = "the disk is full (" + why + ")";
             engine::Log::Error("analytics outbox: record not kept: " + why);
@@ -271,8 +272,10 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
         askSender = KeepLogSmall();
         if (batchUrl_.empty() || settings_.alwaysWriteJsonLines) {
             // The lines are for a person to read: on a nearly full disk the save comes first.
-            if (diskLow_) ++jsonLinesSkipped_;
-            else WriteJsonLine(service, line);
+            if (diskLow_)
+                ++jsonLinesSkipped_;
+            else
+                WriteJsonLine(service, line);
         }
         LogDrops(false);
     }
@@ -458,13 +461,13 @@ bool AnalyticsOutbox::KeepLogSmall() {
 void AnalyticsOutbox::LogDrops(bool now) {
     const auto at = std::chrono::steady_clock::now();
     if (droppedSinceLog_ == 0 || (!now && at - lastDropLog_ < std::chrono::seconds(1))) return;
-    const std::string limit =
-        diskLow_ ? std::string("the disk nearly full")
-                 : fmt::format("{} records, {} KiB on disk", settings_.maxRecords,
-                               settings_.maxBytes >> 10);
+    const std::string limit = diskLow_
+                                  ? std::string("the disk nearly full")
+                                  : fmt::format("{} records, {} KiB on disk", settings_.maxRecords,
+                                                settings_.maxBytes >> 10);
     engine::Log::Warning(
-        fmt::format("analytics outbox full ({}): dropped the {} oldest, {} dropped in all",
-                    limit, droppedSinceLog_, dropped_));
+        fmt::format("analytics outbox full ({}): dropped the {} oldest, {} dropped in all", limit,
+                    droppedSinceLog_, dropped_));
     droppedSinceLog_ = 0;
     lastDropLog_ = at;
 }
@@ -576,9 +579,8 @@ void AnalyticsOutbox::SenderLoop() {
         }
         if (Pending() == 0) {
             DrainedLocked();
-            wake_.wait(lock, [this] {
-                return stop_ || flushNow_ || checkpointWanted_ || Pending() > 0;
-            });
+            wake_.wait(lock,
+                       [this] { return stop_ || flushNow_ || checkpointWanted_ || Pending() > 0; });
             continue;
         }
         const auto now = Clock::now();
@@ -636,8 +638,7 @@ AnalyticsOutbox::Batch AnalyticsOutbox::ReadBatch(sqlite3* conn) const {
     Batch batch;
     batch.body = "{\"records\":[";
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(conn, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(conn, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt, nullptr);
     sqlite3_bind_int(stmt, 1, settings_.batchSize);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         if (batch.rows++) batch.body += ',';
@@ -660,8 +661,7 @@ HttpRequest AnalyticsOutbox::BatchRequest(Batch& batch) const {
     return request;
 }
 
-bool AnalyticsOutbox::Acknowledge(const Batch& batch, const HttpResponse& response,
-                                  sqlite3* conn) {
+bool AnalyticsOutbox::Acknowledge(const Batch& batch, const HttpResponse& response, sqlite3* conn) {
     if (!response.Ok()) return false;
     // Deleted only when the collector says it holds every record of the batch.
     const auto ack = nlohmann::json::parse(response.body, nullptr, false);

@@ -34,8 +34,8 @@
 #include <thread>
 #include <vector>
 
-#include "services/analytics/AnalyticsSink.h"
 #include "engine/core/Result.h"
+#include "services/analytics/AnalyticsSink.h"
 #include "services/net/HttpRequest.h"
 
 struct sqlite3;

@@ -20,7 +20,7 @@ namespace services {
 
 namespace {
 constexpr std::string_view kConfigFaultNames[] = {"none",      "delay",     "fail",  "throttle",
-                                            "malformed", "truncated", "close", "hang"};
+                                                  "malformed", "truncated", "close", "hang"};
 
 // A group file is a few hundred bytes.
 constexpr uintmax_t kMaxGroupFileBytes = 1 << 20;
@@ -143,7 +143,9 @@ DevServer::DevServer(DevServerSettings settings)
       connections_(std::make_unique<ConnectionCounts>()),
       activeGroup_(settings_.group) {}
 
-DevServer::~DevServer() { Stop(); }
+DevServer::~DevServer() {
+    Stop();
+}
 
 std::string DevServer::Url() const {
     return "http://" + settings_.host + ":" + std::to_string(port_);
@@ -271,10 +273,9 @@ engine::Result<bool> DevServer::Start() {
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    port_ = settings_.port == 0 ? server_->bind_to_any_port(settings_.host)
-                                : (server_->bind_to_port(settings_.host, settings_.port)
-                                       ? settings_.port
-                                       : -1);
+    port_ = settings_.port == 0
+                ? server_->bind_to_any_port(settings_.host)
+                : (server_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1);
     if (port_ <= 0) {
         server_.reset();
         return engine::Result<bool>::Fail("cannot listen on " + settings_.host + ":" +
@@ -331,7 +332,9 @@ void DevServer::Routes() {
         }
         const std::string body = Document().dump();
         switch (fault) {
-            case ConfigFault::None: res.set_content(body, "application/json"); return;
+            case ConfigFault::None:
+                res.set_content(body, "application/json");
+                return;
             case ConfigFault::Delay:
                 if (!Hold(value)) return Stopping(res);
                 res.set_content(body, "application/json");
@@ -353,13 +356,13 @@ void DevServer::Routes() {
                 res.set_content(body.substr(0, body.size() / 2), "application/json");
                 return;
             case ConfigFault::CloseMidBody:
-                res.set_content_provider(
-                    body.size(), "application/json",
-                    [body](size_t offset, size_t, httplib::DataSink& sink) {
-                        if (offset > 0) return false;  // drops the connection, half sent
-                        sink.write(body.data(), body.size() / 2);
-                        return true;
-                    });
+                res.set_content_provider(body.size(), "application/json",
+                                         [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset > 0)
+                                                 return false;  // drops the connection, half sent
+                                             sink.write(body.data(), body.size() / 2);
+                                             return true;
+                                         });
                 return;
             case ConfigFault::Hang:
                 HoldUntilStop();

@@ -108,7 +108,9 @@ public:
     nlohmann::json Document() const;
 
     /// Adds more routes (the analytics collector); they are installed at the next Start.
-    void AddRoutes(std::function<void(httplib::Server&)> routes) { extraRoutes_.push_back(std::move(routes)); }
+    void AddRoutes(std::function<void(httplib::Server&)> routes) {
+        extraRoutes_.push_back(std::move(routes));
+    }
 
 private:
     void Routes();

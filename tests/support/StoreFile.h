@@ -17,7 +17,8 @@ inline void ExecOnStoreFile(const std::filesystem::path& path, const std::string
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     const std::string all =
         "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT "
-        "NULL, type INTEGER NOT NULL, value) WITHOUT ROWID; PRAGMA user_version=1; " + sql;
+        "NULL, type INTEGER NOT NULL, value) WITHOUT ROWID; PRAGMA user_version=1; " +
+        sql;
     char* error = nullptr;
     const int rc = sqlite3_exec(db, all.c_str(), nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -33,8 +34,9 @@ inline std::string StoredRow(const std::filesystem::path& path, std::string_view
     std::string row;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT quote(type) || '|' || quote(value) FROM prefs WHERE key = ?1",
-                               -1, &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                db, "SELECT quote(type) || '|' || quote(value) FROM prefs WHERE key = ?1", -1,
+                &stmt, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             if (sqlite3_step(stmt) == SQLITE_ROW)
                 row = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));

@@ -11,10 +11,10 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/screens/RewardedAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/RewardedAds.h"
 
 namespace {
 // Real seconds between two clicks: screens animate and close with delays of about a second.
@@ -30,7 +30,8 @@ public:
     static const std::vector<engine::Ref<T>>& Find(std::string_view name) {
         static std::deque<NamedInScene> all;  // one per name asked for; stays put as it grows
         engine::Scene& scene = engine::Engine::Current().Scenes().Active();
-        auto it = std::find_if(all.begin(), all.end(), [&](const NamedInScene& n) { return n.name_ == name; });
+        auto it = std::find_if(all.begin(), all.end(),
+                               [&](const NamedInScene& n) { return n.name_ == name; });
         NamedInScene& n = it != all.end() ? *it : all.emplace_back(name);
         const std::uint64_t version = engine::SceneObject::LookupVersion();
         if (!n.searched_ || n.version_ != version || n.scene_ != &scene) {
@@ -62,14 +63,17 @@ bool IsLive(const engine::Component* c) {
 
 engine::Button* ScreenVerb::FindButton(std::string_view name) {
     for (const engine::Ref<engine::Button>& ref : NamedInScene<engine::Button>::Find(name))
-        if (engine::Button* b = ref.Get(); b && IsLive(b) && b->Owner()->ActiveInHierarchy() && b->IsInteractable())
+        if (engine::Button* b = ref.Get();
+            b && IsLive(b) && b->Owner()->ActiveInHierarchy() && b->IsInteractable())
             return b;
     return nullptr;
 }
 
 bool ScreenVerb::IsShown(std::string_view name) {
-    for (const engine::Ref<engine::RectTransform>& ref : NamedInScene<engine::RectTransform>::Find(name))
-        if (engine::RectTransform* r = ref.Get(); r && IsLive(r) && r->Owner()->ActiveInHierarchy()) return true;
+    for (const engine::Ref<engine::RectTransform>& ref :
+         NamedInScene<engine::RectTransform>::Find(name))
+        if (engine::RectTransform* r = ref.Get(); r && IsLive(r) && r->Owner()->ActiveInHierarchy())
+            return true;
     return false;
 }
 

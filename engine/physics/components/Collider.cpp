@@ -9,7 +9,9 @@ REGISTER_COMPONENT(BoxCollider);
 REGISTER_COMPONENT(SphereCollider);
 REGISTER_COMPONENT(CapsuleCollider);
 
-void Collider::OnEnable() { PhysicsSystem::Of(*this).QueueCollider(this); }
+void Collider::OnEnable() {
+    PhysicsSystem::Of(*this).QueueCollider(this);
+}
 
 void Collider::OnDisable() {
     if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->RemoveCollider(this);
@@ -61,7 +63,9 @@ void BoxCollider::SetSize(Vec3 s) {
     size_ = s;
     Rebuild();
 }
-physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const { return physics::ColliderDesc::Box(Scale(size_, scale)); }
+physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const {
+    return physics::ColliderDesc::Box(Scale(size_, scale));
+}
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
     ReflectBase(r);
@@ -90,9 +94,9 @@ void CapsuleCollider::SetSize(float radius, float height) {
 physics::ColliderDesc CapsuleCollider::Shape(Vec3 scale) const {
     // The world's capsules run along Y; turn them onto the chosen axis.
     float along = direction_ == 0 ? scale.x : direction_ == 2 ? scale.z : scale.y;
-    float across = direction_ == 0 ? std::max(scale.y, scale.z)
-                 : direction_ == 2 ? std::max(scale.x, scale.y)
-                                   : std::max(scale.x, scale.z);
+    float across = direction_ == 0   ? std::max(scale.y, scale.z)
+                   : direction_ == 2 ? std::max(scale.x, scale.y)
+                                     : std::max(scale.x, scale.z);
     float r = radius_ * across;
     float h = std::max(height_ * along, 2 * r);
     physics::ColliderDesc d = physics::ColliderDesc::Capsule(r, h);

@@ -63,8 +63,8 @@ private:
 
     Scene& scene_;
     std::unique_ptr<physics::PhysicsWorld> world_;
-    std::vector<RigidBody*> bodies_;                // creation order
-    std::vector<Collider*> statics_;                // colliders on their own static bodies
+    std::vector<RigidBody*> bodies_;  // creation order
+    std::vector<Collider*> statics_;  // colliders on their own static bodies
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
     std::vector<Ref<Collider>> pendingColliders_;
@@ -82,12 +82,15 @@ public:
 
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
                         uint32_t layerMask = DefaultRaycastLayers, bool hitTriggers = true);
-    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = Infinity,
-                                              uint32_t layerMask = DefaultRaycastLayers, bool hitTriggers = true);
+    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
+                                              float maxDistance = Infinity,
+                                              uint32_t layerMask = DefaultRaycastLayers,
+                                              bool hitTriggers = true);
     static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                            float maxDistance = Infinity, uint32_t layerMask = DefaultRaycastLayers,
                            bool hitTriggers = true);
-    static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t layerMask = AllLayers,
+    static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius,
+                                                uint32_t layerMask = AllLayers,
                                                 bool hitTriggers = true);
 
     /// Gravity of the current engine's scenes, now and after loads.

@@ -49,7 +49,8 @@ protected:
         return {s.x, s.y};
     }
     std::optional<BotGrab> Find(engine::RigidBody* limb) {
-        return FindGrabPoint(*camera, limb->Position(), [limb](Vec2, engine::RigidBody* got) { return got == limb; });
+        return FindGrabPoint(*camera, limb->Position(),
+                             [limb](Vec2, engine::RigidBody* got) { return got == limb; });
     }
     engine::Camera* camera = nullptr;
 };
@@ -70,11 +71,13 @@ TEST_F(BotAimTest, LimbOnTheLedgeIsPressedAboveItsCentre) {
     // behind the pillars' tops, which the camera at 2.2 m looks up at.
     engine::RigidBody* limb = Limb({0.09f, 3.0f, 0.6f});
     Frames(1);
-    EXPECT_NE(BodyUnderPress(*camera, ScreenOf(limb->Position())), limb) << "the pillar's edge takes a press on the centre";
+    EXPECT_NE(BodyUnderPress(*camera, ScreenOf(limb->Position())), limb)
+        << "the pillar's edge takes a press on the centre";
     const auto grab = Find(limb);
     ASSERT_TRUE(grab) << "a press a little higher takes it";
     EXPECT_EQ(BodyUnderPress(*camera, grab->screen), limb);
-    EXPECT_GT(grab->screen.y, ScreenOf(limb->Position()).y) << "above it on the screen (y grows upwards)";
+    EXPECT_GT(grab->screen.y, ScreenOf(limb->Position()).y)
+        << "above it on the screen (y grows upwards)";
 }
 
 TEST_F(BotAimTest, LimbBehindAWallOrRefusedIsNotPressed) {
@@ -84,8 +87,9 @@ TEST_F(BotAimTest, LimbBehindAWallOrRefusedIsNotPressed) {
     EXPECT_FALSE(Find(limb)) << "nowhere around it does a press reach it";
     engine::RigidBody* open = Limb({2.5f, 0.3f, 0});
     Frames(1);
-    EXPECT_FALSE(FindGrabPoint(*camera, open->Position(), [](Vec2, engine::RigidBody*) { return false; }))
-        << "every point refused (off the screen, on a button)";
+    EXPECT_FALSE(FindGrabPoint(*camera, open->Position(), [](Vec2, engine::RigidBody*) {
+        return false;
+    })) << "every point refused (off the screen, on a button)";
 }
 
 }  // namespace

@@ -20,13 +20,16 @@ class ScreenVerbTest : public testing_support::EngineFixture {
 protected:
     // What the lookups are meant to say: a search of every component of the active scene.
     static bool SearchShown(std::string_view name) {
-        for (RectTransform* r : Engine::Current().Scenes().Active().FindObjectsOfType<RectTransform>())
+        for (RectTransform* r :
+             Engine::Current().Scenes().Active().FindObjectsOfType<RectTransform>())
             if (r->Owner()->Name() == name && r->Owner()->ActiveInHierarchy()) return true;
         return false;
     }
     static Button* SearchButton(std::string_view name) {
         for (Button* b : Engine::Current().Scenes().Active().FindObjectsOfType<Button>())
-            if (b->Owner()->Name() == name && b->Owner()->ActiveInHierarchy() && b->IsInteractable()) return b;
+            if (b->Owner()->Name() == name && b->Owner()->ActiveInHierarchy() &&
+                b->IsInteractable())
+                return b;
         return nullptr;
     }
     SceneObject* Widget(std::string name, Transform* parent = nullptr) {
@@ -51,29 +54,37 @@ TEST_F(ScreenVerbTest, LookupsFollowEveryChangeToTheScene) {
     const Step steps[] = {
         {"an empty scene", [] {}, false, false},
         {"a screen made after the first lookup", [&] { win = Widget("Win"); }, true, false},
-        {"its button made", [&] {
+        {"its button made",
+         [&] {
              button = Widget("BtnContinue", &win->GetTransform());
              button->AddComponent<Button>();
          },
          true, true},
-        {"the button not interactable", [&] { button->GetComponent<Button>()->interactable = false; }, true, false},
-        {"interactable again", [&] { button->GetComponent<Button>()->interactable = true; }, true, true},
-        {"the button disabled", [&] { button->GetComponent<Button>()->SetEnabled(false); }, true, false},
+        {"the button not interactable",
+         [&] { button->GetComponent<Button>()->interactable = false; }, true, false},
+        {"interactable again", [&] { button->GetComponent<Button>()->interactable = true; }, true,
+         true},
+        {"the button disabled", [&] { button->GetComponent<Button>()->SetEnabled(false); }, true,
+         false},
         {"enabled again", [&] { button->GetComponent<Button>()->SetEnabled(true); }, true, true},
         {"the screen hidden", [&] { win->SetActive(false); }, false, false},
         {"shown again", [&] { win->SetActive(true); }, true, true},
         {"destruction pending", [&] { Destroy(win); }, true, true},
         {"destroyed at the end of the frame", [&] { Frames(1); }, false, false},
-        {"another object renamed to it", [&] {
+        {"another object renamed to it",
+         [&] {
              plain = Create("Plain");
              plain->SetName("Win");
          },
          false, false},
-        {"the renamed object given a rectangle", [&] { plain->AddComponent<RectTransform>(); }, true, false},
-        {"its rectangle destroyed", [&] { DestroyImmediate(plain->GetComponent<RectTransform>()); }, false, false},
+        {"the renamed object given a rectangle", [&] { plain->AddComponent<RectTransform>(); },
+         true, false},
+        {"its rectangle destroyed", [&] { DestroyImmediate(plain->GetComponent<RectTransform>()); },
+         false, false},
         {"given one again", [&] { plain->AddComponent<RectTransform>(); }, true, false},
         {"moved to the scene kept across loads", [&] { DontDestroyOnLoad(plain); }, false, false},
-        {"a scene load that makes the screen anew", [&] { GetEngine().Scenes().LoadSceneNow(next); }, true, false},
+        {"a scene load that makes the screen anew",
+         [&] { GetEngine().Scenes().LoadSceneNow(next); }, true, false},
     };
     for (const Step& s : steps) {
         s.change();

@@ -55,18 +55,20 @@ TEST_F(LookTest, LevelsVaryTheirThemesAndBossLevelsHaveTheirOwn) {
         boss.insert(t);
     }
     EXPECT_EQ(boss, std::set<Theme>{Theme::Dusk});
-    EXPECT_GE(std::set<Theme>(normal.begin(), normal.end()).size(), 6u) << "every normal theme is used";
+    EXPECT_GE(std::set<Theme>(normal.begin(), normal.end()).size(), 6u)
+        << "every normal theme is used";
 }
 
 TEST_F(LookTest, ThemeIsOptionalAndAnUnknownOneIsReportedWithItsPlace) {
-    auto plain = GetEngine().Assets().PrefabFromText(R"({"name": "Plain", "components": [{"type": "LevelTheme"}]})",
-                                                     "Plain.json");
+    auto plain = GetEngine().Assets().PrefabFromText(
+        R"({"name": "Plain", "components": [{"type": "LevelTheme"}]})", "Plain.json");
     ASSERT_TRUE(plain) << plain.error();
     EXPECT_EQ(plain.value()->GetComponent<engine::LevelTheme>()->theme, Theme::Meadow);
     auto bad = GetEngine().Assets().PrefabFromText(
         R"({"name": "Bad", "components": [{"type": "LevelTheme", "theme": "Mars"}]})", "Bad.json");
     ASSERT_FALSE(bad);
-    EXPECT_NE(bad.error().find("/components/0/theme: unknown value 'Mars'"), std::string::npos) << bad.error();
+    EXPECT_NE(bad.error().find("/components/0/theme: unknown value 'Mars'"), std::string::npos)
+        << bad.error();
 }
 
 TEST(LookLooks, EveryThemeHasALitSkyAndAHazeCloseToItsHorizon) {
@@ -85,13 +87,16 @@ TEST(LookLooks, EveryThemeHasALitSkyAndAHazeCloseToItsHorizon) {
 
 // Mean step of channel `c` between column (or row) `b` and the next, the last wrapping to the
 // first, over the whole texture.
-double MeanStep(const std::vector<uint8_t>& t, int size, int channels, int c, bool acrossRows, int b) {
+double MeanStep(const std::vector<uint8_t>& t, int size, int channels, int c, bool acrossRows,
+                int b) {
     long sum = 0;
     for (int a = 0; a < size; ++a) {
         auto at = [&](int along) {
             const int x = acrossRows ? a : along, y = acrossRows ? along : a;
-            return static_cast<int>(t[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) *
-                                          static_cast<size_t>(channels) + static_cast<size_t>(c)]);
+            return static_cast<int>(
+                t[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) *
+                      static_cast<size_t>(channels) +
+                  static_cast<size_t>(c)]);
         };
         sum += std::abs(at(b) - at((b + 1) % size));
     }
@@ -103,7 +108,8 @@ void ExpectSeamless(const std::vector<uint8_t>& t, int size, int channels) {
     for (bool rows : {false, true})
         for (int c = 0; c < channels; ++c) {
             double inside = 0;
-            for (int b = 0; b + 1 < size; ++b) inside = std::max(inside, MeanStep(t, size, channels, c, rows, b));
+            for (int b = 0; b + 1 < size; ++b)
+                inside = std::max(inside, MeanStep(t, size, channels, c, rows, b));
             EXPECT_LE(MeanStep(t, size, channels, c, rows, size - 1), inside + 0.5)
                 << (rows ? "rows" : "columns") << ", channel " << c;
         }
@@ -112,8 +118,8 @@ void ExpectSeamless(const std::vector<uint8_t>& t, int size, int channels) {
 TEST(GroundTextures, RepeatWithoutASeamAndDifferPerPattern) {
     constexpr int kSize = 64;
     std::vector<std::vector<uint8_t>> all;
-    for (GroundPattern p : {GroundPattern::Grass, GroundPattern::Concrete, GroundPattern::Sand, GroundPattern::Wood,
-                            GroundPattern::Snow}) {
+    for (GroundPattern p : {GroundPattern::Grass, GroundPattern::Concrete, GroundPattern::Sand,
+                            GroundPattern::Wood, GroundPattern::Snow}) {
         SCOPED_TRACE(static_cast<int>(p));
         const std::vector<uint8_t> t = desktop::MakeGroundTexture(p, kSize);
         ASSERT_EQ(t.size(), static_cast<size_t>(kSize * kSize * 3));

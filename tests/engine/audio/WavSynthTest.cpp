@@ -4,11 +4,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/Wav.h"
+#include "engine/core/Engine.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ using namespace engine;
 TEST(WavTest, WritesAndReadsSixteenBitPcm) {
     PcmSound in;
     in.sampleRate = 22050;
-    for (int i = 0; i < 1000; ++i) in.samples.push_back(std::sin(static_cast<float>(i) * 0.05f) * 0.8f);
+    for (int i = 0; i < 1000; ++i)
+        in.samples.push_back(std::sin(static_cast<float>(i) * 0.05f) * 0.8f);
     in.samples.push_back(3.f);  // clamped, not wrapped
     const auto path = (std::filesystem::temp_directory_path() / "wav_test_roundtrip.wav").string();
     ASSERT_TRUE(WriteWav(path, in)) << "write";
@@ -37,8 +38,8 @@ TEST(WavTest, BadFilesNameTheProblem) {
     } cases[] = {
         {{}, "not a WAV file"},
         {{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no 'fmt ' chunk"},
-        {{'R', 'I', 'F', 'F', 28, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 2, 0, 1, 0,
-          0x44, 0xac, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0},
+        {{'R', 'I', 'F', 'F', 28, 0, 0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0,
+          0,   0,   2,   0,   1,  0, 0x44, 0xac, 0,   0,   0,   0,   0,   0,   4,   0,   16, 0},
          "no 'data' chunk"},
     };
     for (const auto& c : cases) {
@@ -140,7 +141,9 @@ namespace {
 // The checked-in sample files beside this test, found from the source tree's assets folder.
 std::string DataDir() {
     engine::Engine engine;
-    return (std::filesystem::path(engine.Assets().Root()) / ".." / "tests" / "engine" / "audio" / "data").string();
+    return (std::filesystem::path(engine.Assets().Root()) / ".." / "tests" / "engine" / "audio" /
+            "data")
+        .string();
 }
 
 TEST(AudioClipFileTest, LoadsOggAndWavFilesAndNamesBadOnes) {

@@ -39,7 +39,8 @@ std::unique_ptr<PhysicsWorld> WorldWithThreads(int threads) {
     return std::make_unique<PhysicsWorld>(settings);
 }
 
-ThreadedPile::ThreadedPile(int threads, int figures, float breakForce) : owned(WorldWithThreads(threads)), world(*owned) {
+ThreadedPile::ThreadedPile(int threads, int figures, float breakForce)
+    : owned(WorldWithThreads(threads)), world(*owned) {
     BodyDesc ground;
     ground.motion = MotionType::Static;
     ground.pose.position = {0, -0.5f, 0};
@@ -81,7 +82,6 @@ ThreadedPile::ThreadedPile(int threads, int figures, float breakForce) : owned(W
         joint(legL, pelvis, {0, 0.2f, 0});
         joint(legR, pelvis, {0, 0.2f, 0});
     }
-
 }
 
 void ThreadedPile::Step() {
@@ -89,7 +89,8 @@ void ThreadedPile::Step() {
         world.Step();
         const StepEvents& e = world.Events();
         auto pairs = [&](int kind, const std::vector<ContactPair>& list) {
-            for (const ContactPair& p : list) run.events.emplace_back(kind, step, p.colliderA.index, p.colliderB.index);
+            for (const ContactPair& p : list)
+                run.events.emplace_back(kind, step, p.colliderA.index, p.colliderB.index);
         };
         pairs(0, e.contactEnter);
         pairs(1, e.contactStay);
@@ -106,11 +107,13 @@ ThreadedPileRun ThreadedPile::Finish() {
     for (BodyId b : bodies) {
         const Pose p = world.GetPose(b);
         const Vec3 v = world.GetVelocity(b);
-        run.poses.insert(run.poses.end(), {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y,
-                                           p.rotation.z, p.rotation.w, v.x, v.y, v.z});
+        run.poses.insert(run.poses.end(),
+                         {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y,
+                          p.rotation.z, p.rotation.w, v.x, v.y, v.z});
     }
     // Joints reported broken are gone; the others are still there.
-    for (JointId j : run.joints) EXPECT_EQ(world.IsAlive(j), run.breaks.count({j.index, j.generation}) == 0);
+    for (JointId j : run.joints)
+        EXPECT_EQ(world.IsAlive(j), run.breaks.count({j.index, j.generation}) == 0);
     return run;
 }
 
@@ -130,8 +133,10 @@ class PhysicsThreads : public ::testing::TestWithParam<int> {};
 // The same pile with the same thread count: the same state and the same events in the same
 // order after 300 steps, bit for bit.
 TEST_P(PhysicsThreads, SamePileTwiceGivesTheSameStateAndEvents) {
-    const ThreadedPileRun a = RunThreadedPile(GetParam(), 24, std::numeric_limits<float>::infinity());
-    const ThreadedPileRun b = RunThreadedPile(GetParam(), 24, std::numeric_limits<float>::infinity());
+    const ThreadedPileRun a =
+        RunThreadedPile(GetParam(), 24, std::numeric_limits<float>::infinity());
+    const ThreadedPileRun b =
+        RunThreadedPile(GetParam(), 24, std::numeric_limits<float>::infinity());
     EXPECT_TRUE(SameThreadedPoses(a, b));
     EXPECT_TRUE(a.events == b.events);
     EXPECT_GT(a.events.size(), 1000u);

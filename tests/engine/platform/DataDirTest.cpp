@@ -45,7 +45,9 @@ struct LocationCase {
     const char* expected;  // nullptr: no location can be found
 };
 // Listings name the case instead of printing its bytes.
-void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DataDirLocationTest : public ::testing::TestWithParam<LocationCase> {};
 

@@ -208,10 +208,13 @@ TEST_F(KeyValueStoreTest, ValuesOfAnyOtherFormAreKeptExactlyAndReadAsTheDefault)
     };
     std::string sql;
     for (const Case& c : cases)
-        sql += std::string("INSERT INTO prefs VALUES ('") + c.key + "', " + c.type + ", " + c.value + ");";
+        sql += std::string("INSERT INTO prefs VALUES ('") + c.key + "', " + c.type + ", " +
+               c.value + ");";
     // The 32-bit edges are plain ints; -5 is an int too (whether it makes sense is the reader's
     // business).
-    sql += "INSERT INTO prefs VALUES ('Max', 0, 2147483647), ('Min', 0, -2147483648), ('Minus5', 0, -5);";
+    sql +=
+        "INSERT INTO prefs VALUES ('Max', 0, 2147483647), ('Min', 0, -2147483648), ('Minus5', 0, "
+        "-5);";
     testing_support::ExecOnStoreFile(file, sql);
     std::vector<std::string> before;
     for (const Case& c : cases) before.push_back(testing_support::StoredRow(file, c.key));

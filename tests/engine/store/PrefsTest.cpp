@@ -107,7 +107,8 @@ TEST_F(PrefsTypeTest, WrongTypeIsReportedAndKept) {
     Prefs::SetInt("CurrentLevel", 3);
     std::string log;
     for (const auto& line : capture.Lines()) log += line + "\n";
-    EXPECT_NE(log.find("'CurrentLevel' holds the text 'abc', not an int"), std::string::npos) << log;
+    EXPECT_NE(log.find("'CurrentLevel' holds the text 'abc', not an int"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("holds the text"), log.rfind("holds the text")) << "reported once: " << log;
     EXPECT_NE(log.find("kept as 'CurrentLevel#text'"), std::string::npos) << log;
     Prefs::Close();
@@ -141,14 +142,17 @@ TEST_F(PrefsTypeTest, EveryWrongTypeIsReportedOnceAndKeptWhenTheKeyIsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "|" + c.value);
         Prefs::Close();
-        testing_support::ExecOnStoreFile(file, std::string("DELETE FROM prefs; INSERT INTO prefs VALUES "
-                                                           "('CurrenctLevel', ") + c.type + ", " + c.value + ");");
+        testing_support::ExecOnStoreFile(file,
+                                         std::string("DELETE FROM prefs; INSERT INTO prefs VALUES "
+                                                     "('CurrenctLevel', ") +
+                                             c.type + ", " + c.value + ");");
         const std::string stored = testing_support::StoredRow(file, "CurrenctLevel");
 
         LogCapture log;
         EXPECT_EQ(Prefs::GetInt("CurrenctLevel", 0), 0);
         EXPECT_EQ(Prefs::GetInt("CurrenctLevel", 0), 0);
-        EXPECT_EQ(testing_support::StoredRow(file, "CurrenctLevel"), stored) << "a read never writes";
+        EXPECT_EQ(testing_support::StoredRow(file, "CurrenctLevel"), stored)
+            << "a read never writes";
         const std::string reported = std::string("'CurrenctLevel' holds ") + c.holds +
                                      ", not an int; the game uses 0 and keeps the stored value";
         ASSERT_EQ(log.Lines().size(), 1u) << "reported once";
@@ -156,7 +160,8 @@ TEST_F(PrefsTypeTest, EveryWrongTypeIsReportedOnceAndKeptWhenTheKeyIsWritten) {
 
         Prefs::SetInt("CurrenctLevel", 3);
         const std::string kept = std::string("CurrenctLevel#") + c.kind;
-        EXPECT_TRUE(log.Contains("it is kept as '" + kept + "' and 'CurrenctLevel' now holds an int"));
+        EXPECT_TRUE(
+            log.Contains("it is kept as '" + kept + "' and 'CurrenctLevel' now holds an int"));
         Prefs::Close();
         EXPECT_EQ(Prefs::GetInt("CurrenctLevel", 0), 3);
         EXPECT_EQ(testing_support::StoredRow(file, kept), stored);
@@ -170,7 +175,8 @@ TEST_F(PrefsTypeTest, AnEarlierKeptValueIsNeverOverwritten) {
     for (const char* blob : {"x'01'", "x'02'", "x'03'"}) {
         Prefs::Close();
         testing_support::ExecOnStoreFile(
-            file, std::string("INSERT OR REPLACE INTO prefs VALUES ('Currency', 0, ") + blob + ");");
+            file,
+            std::string("INSERT OR REPLACE INTO prefs VALUES ('Currency', 0, ") + blob + ");");
         Prefs::SetInt("Currency", 10);
     }
     Prefs::Close();
@@ -187,7 +193,8 @@ TEST_F(PrefsTypeTest, AnIntOutsideItsRangeReadsAsTheDefaultAndIsLoggedOnce) {
     EXPECT_EQ(Prefs::GetInt("CurrenctLevel", 0, 0, 1000), 0);
     EXPECT_EQ(Prefs::GetInt("CurrenctLevel", 0, 0, 1000), 0);
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("'CurrenctLevel' holds -5, outside 0 to 1000; the game uses 0"), std::string::npos)
+    EXPECT_NE(log.Lines()[0].find("'CurrenctLevel' holds -5, outside 0 to 1000; the game uses 0"),
+              std::string::npos)
         << log.Lines()[0];
     EXPECT_EQ(Prefs::GetInt("CurrenctLevel", 0), -5) << "the stored value stays";
     Prefs::SetInt("CurrenctLevel", 1000);

@@ -203,8 +203,9 @@ TEST_F(StoreDamageTest, ATableOfAnotherLayoutIsKeptAside) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB); "
-                                   "INSERT INTO prefs VALUES ('a', x'00');",
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE prefs (name TEXT, data BLOB); "
+                               "INSERT INTO prefs VALUES ('a', x'00');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -262,11 +263,13 @@ TEST_F(PrefsDamageTest, TheGameGoesOnWithTheSalvagedProgressAndSaysSo) {
     EXPECT_TRUE(Prefs::IsPersistent());
     const std::vector<fs::path> copies = DamagedCopies(file);
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(log.Contains("the store '" + file.string() + "' was damaged")) << log.Lines().size();
+    EXPECT_TRUE(log.Contains("the store '" + file.string() + "' was damaged"))
+        << log.Lines().size();
     EXPECT_TRUE(log.Contains("it is kept as '" + copies[0].string() + "'"));
     const std::size_t salvaged = texts.size() + 3 - static_cast<std::size_t>(lost);
     EXPECT_TRUE(log.Contains("holding the " + std::to_string(salvaged) + " values"));
-    EXPECT_EQ(Prefs::Notice(), "Save was damaged: " + std::to_string(salvaged) + " values recovered");
+    EXPECT_EQ(Prefs::Notice(),
+              "Save was damaged: " + std::to_string(salvaged) + " values recovered");
 
     // Saved progress goes on in the fresh file; the next start has nothing to report.
     Prefs::SetInt("CurrenctLevel", 6);

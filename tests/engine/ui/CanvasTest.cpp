@@ -126,7 +126,8 @@ TEST_F(CanvasTest, ACanvasShownDuringAFrameIsLaidOutBeforeItIsDrawn) {
     Frames(1);
     canvas->Owner()->SetActive(true);
     Canvas::DrawList();
-    EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << "shown again on a new screen";
+    EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{1, 1, 1}))
+        << "shown again on a new screen";
 }
 
 TEST_F(CanvasTest, EqualSortOrdersDrawInSceneOrderWhicheverWasShownLast) {
@@ -140,4 +141,3 @@ TEST_F(CanvasTest, EqualSortOrdersDrawInSceneOrderWhicheverWasShownLast) {
 }
 
 }  // namespace
-

@@ -39,14 +39,15 @@ protected:
         plain->GetTransform().SetLocalPosition({10, 0, 0});
         label = Rect(plain, "Label", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 20});
         label->Owner()->AddComponent<Text>()->text = "Lv 1";
-        popup = Rect(canvas->Owner(), "Popup", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100});
+        popup =
+            Rect(canvas->Owner(), "Popup", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100});
         star = Rect(popup->Owner(), "Star", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {20, 20});
         popup->Owner()->SetActive(false);
         Frames(1);
     }
 
-    RectTransform* Rect(SceneObject* parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-                        Vec2 anchoredPosition, Vec2 sizeDelta) {
+    RectTransform* Rect(SceneObject* parent, std::string name, Vec2 anchorMin, Vec2 anchorMax,
+                        Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta) {
         auto* rt = Create(std::move(name), &parent->GetTransform())->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;
         rt->anchorMax = anchorMax;
@@ -69,20 +70,22 @@ protected:
         Vec2 anchoredPosition;
         bool operator==(const Placed&) const = default;
         friend void PrintTo(const Placed& p, std::ostream* os) {
-            *os << p.name << " at " << p.local.x << ", " << p.local.y << " anchored " << p.anchoredPosition.x << ", "
-                << p.anchoredPosition.y;
+            *os << p.name << " at " << p.local.x << ", " << p.local.y << " anchored "
+                << p.anchoredPosition.x << ", " << p.anchoredPosition.y;
         }
     };
     static void Collect(const Transform& t, std::vector<Placed>& out) {
         for (const Transform* child : t.Children()) {
             if (RectTransform* rt = child->Owner()->GetComponent<RectTransform>())
-                out.push_back({child->Owner()->Name(), child->LocalPosition(), rt->anchoredPosition});
+                out.push_back(
+                    {child->Owner()->Name(), child->LocalPosition(), rt->anchoredPosition});
             Collect(*child, out);
         }
     }
     static void LayOutAll(const Transform& t) {
         for (const Transform* child : t.Children()) {
-            if (RectTransform* rt = child->Owner()->GetComponent<RectTransform>()) rt->UpdateLayout();
+            if (RectTransform* rt = child->Owner()->GetComponent<RectTransform>())
+                rt->UpdateLayout();
             LayOutAll(*child);
         }
     }
@@ -102,7 +105,8 @@ protected:
     }
 
     Canvas* canvas = nullptr;
-    RectTransform *bar = nullptr, *icon = nullptr, *label = nullptr, *popup = nullptr, *star = nullptr;
+    RectTransform *bar = nullptr, *icon = nullptr, *label = nullptr, *popup = nullptr,
+                  *star = nullptr;
     SceneObject* plain = nullptr;
 };
 
@@ -129,45 +133,97 @@ TEST_F(LayoutWorkTest, EachKindOfChangeLaysOutWhatItMovesAndNothingElse) {
     SceneObject* badge = nullptr;
     const Step steps[] = {
         {"nothing changed", [] {}, 0, [&] { return icon; }, {15, 270}},
-        {"anchoredPosition written directly", [&] { icon->anchoredPosition.x = 15; }, 1,
-         [&] { return icon; }, {25, 270}},
-        {"a field written with its own value", [&] { icon->anchoredPosition = {15, 0}; }, 0,
-         [&] { return icon; }, {25, 270}},
+        {"anchoredPosition written directly",
+         [&] { icon->anchoredPosition.x = 15; },
+         1,
+         [&] { return icon; },
+         {25, 270}},
+        {"a field written with its own value",
+         [&] {
+             icon->anchoredPosition = {15, 0};
+         },
+         0,
+         [&] { return icon; },
+         {25, 270}},
         // The bar grows downwards from its top edge: what sits in it is laid out, the bar is not.
         {"sizeDelta", [&] { bar->sizeDelta.y = 60; }, 2, [&] { return icon; }, {25, 260}},
-        {"anchors", [&] { icon->anchorMin = icon->anchorMax = {1, .5f}; }, 1, [&] { return icon; },
+        {"anchors",
+         [&] {
+             icon->anchorMin = icon->anchorMax = {1, .5f};
+         },
+         1,
+         [&] { return icon; },
          {405, 260}},
         // With equal anchors the pivot does not move the pivot's point, only the rectangle.
-        {"pivot", [&] { icon->pivot = {1, .5f}; }, 1, [&] { return icon; }, {405, 260}},
-        {"a transform moved directly", [&] { icon->GetTransform().SetPosition({380, 260, 0}); }, 1,
-         [&] { return icon; }, {380, 260}},
-        {"a text changed (text does not size its rectangle)", [&] { label->Owner()->GetComponent<Text>()->text = "Level 10"; },
-         0, [&] { return label; }, {210, 260}},
-        {"a new child", [&] {
+        {"pivot",
+         [&] {
+             icon->pivot = {1, .5f};
+         },
+         1,
+         [&] { return icon; },
+         {405, 260}},
+        {"a transform moved directly",
+         [&] {
+             icon->GetTransform().SetPosition({380, 260, 0});
+         },
+         1,
+         [&] { return icon; },
+         {380, 260}},
+        {"a text changed (text does not size its rectangle)",
+         [&] { label->Owner()->GetComponent<Text>()->text = "Level 10"; },
+         0,
+         [&] { return label; },
+         {210, 260}},
+        {"a new child",
+         [&] {
              badge = Create("Badge", &icon->GetTransform());
              auto* rt = badge->AddComponent<RectTransform>();
              rt->anchorMin = rt->anchorMax = {0, 0};
              rt->sizeDelta = {10, 10};
          },
-         1, [&] { return RectTransform::Of(*badge); }, {350, 245}},
-        {"a rectangle given to the plain object between", [&] {
+         1,
+         [&] { return RectTransform::Of(*badge); },
+         {350, 245}},
+        {"a rectangle given to the plain object between",
+         [&] {
              auto* rt = plain->AddComponent<RectTransform>();
              rt->sizeDelta = {300, 40};
          },
-         2, [&] { return label; }, {200, 260}},  // its first layout places the object between too
-        {"the rectangle between destroyed", [&] { DestroyImmediate(RectTransform::Of(*plain)); }, 1,
-         [&] { return label; }, {200, 230}},
+         2,
+         [&] { return label; },
+         {200, 260}},  // its first layout places the object between too
+        {"the rectangle between destroyed",
+         [&] { DestroyImmediate(RectTransform::Of(*plain)); },
+         1,
+         [&] { return label; },
+         {200, 230}},
         // Into the hidden popup: hidden rectangles are laid out all the same.
-        {"reparented, keeping its place", [&] { label->GetTransform().SetParent(&popup->GetTransform()); }, 1,
-         [&] { return label; }, {200, 230}},
-        {"reparented, keeping its local placement", [&] { icon->GetTransform().SetParent(&popup->GetTransform(), false); },
-         1, [&] { return icon; }, {290, 150}},
+        {"reparented, keeping its place",
+         [&] { label->GetTransform().SetParent(&popup->GetTransform()); },
+         1,
+         [&] { return label; },
+         {200, 230}},
+        {"reparented, keeping its local placement",
+         [&] { icon->GetTransform().SetParent(&popup->GetTransform(), false); },
+         1,
+         [&] { return icon; },
+         {290, 150}},
         // 1.5 pixels a unit, the canvas 400 x 200 units: the bar follows the top edge, the
         // popup stays centred (laid out, hidden as it is), and nothing of fixed size in it moves.
-        {"a screen resize", [] { Screen::SetSize(600, 300); }, 2, [&] { return star; }, {442.5f, 217.5f}},
-        {"SetActive of a hidden subtree", [&] { popup->Owner()->SetActive(true); }, 0, [&] { return star; },
+        {"a screen resize",
+         [] { Screen::SetSize(600, 300); },
+         2,
+         [&] { return star; },
          {442.5f, 217.5f}},
-        {"SetActive(false) of a shown subtree", [&] { bar->Owner()->SetActive(false); }, 0, [&] { return bar; },
+        {"SetActive of a hidden subtree",
+         [&] { popup->Owner()->SetActive(true); },
+         0,
+         [&] { return star; },
+         {442.5f, 217.5f}},
+        {"SetActive(false) of a shown subtree",
+         [&] { bar->Owner()->SetActive(false); },
+         0,
+         [&] { return bar; },
          {300, 285}},
     };
     for (const Step& s : steps) {
@@ -200,7 +256,8 @@ TEST_F(LayoutWorkTest, AMoveTweenIsTakenUpEveryFrameItRunsAndThenNoMore) {
 TEST_F(LayoutWorkTest, AMoveWhoseAnchoredPositionDoesNotAddBackIsWrittenTheFrameAfter) {
     Screen::SetSize(1080, 1920);
     canvas->referenceResolution = {1080, 1920};
-    RectTransform* corner = Rect(canvas->Owner(), "Corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+    RectTransform* corner =
+        Rect(canvas->Owner(), "Corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
     Frames(1);
     EXPECT_EQ(corner->GetTransform().LocalPosition().x, -540.f);
 

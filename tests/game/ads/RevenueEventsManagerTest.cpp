@@ -64,7 +64,8 @@ TEST_F(RevenueEventsManagerTest, AdmobImpressionsAreReportedInSinglePrecisionAnd
         {"1234567 micros", 1234567, "USD", AdFormat::Rewarded, "Admob_Rewarded",
          static_cast<double>(1234567.0f / 1000000.0f)},
         {"in euros", 2500000, "EUR", AdFormat::Interstitial, "Admob_Interstitial", 2.5},
-        {"banner", 1, "USD", AdFormat::Banner, "Admob_Banner", static_cast<double>(1.0f / 1000000.0f)},
+        {"banner", 1, "USD", AdFormat::Banner, "Admob_Banner",
+         static_cast<double>(1.0f / 1000000.0f)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -58,7 +58,8 @@ protected:
         return impacts;
     }
 
-    /// A lower leg's worth of body: a 5.3 kg capsule lying flat, its underside `height` above ground.
+    /// A lower leg's worth of body: a 5.3 kg capsule lying flat, its underside `height` above
+    /// ground.
     SceneObject* Limb(Vec3 at, float height, bool character = true) {
         SceneObject* limb = Create("Limb");
         if (character) limb->SetTag("Character");
@@ -87,7 +88,8 @@ protected:
             const float s = std::max(std::fabs(device.samples[2 * static_cast<size_t>(i)]),
                                      std::fabs(device.samples[2 * static_cast<size_t>(i) + 1]));
             if (s < threshold) continue;
-            if (i - lastLoud > gapFrames) out.push_back({static_cast<double>(i) / AudioMixer::kSampleRate, 0});
+            if (i - lastLoud > gapFrames)
+                out.push_back({static_cast<double>(i) / AudioMixer::kSampleRate, 0});
             out.back().peak = std::max(out.back().peak, s);
             lastLoud = i;
         }
@@ -131,7 +133,9 @@ struct PileCase {
     int count;
 };
 // Listings name the case instead of printing its bytes.
-void PrintTo(const PileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ImpactPileTest : public ImpactSoundsTest, public ::testing::WithParamInterface<PileCase> {
 protected:
@@ -149,7 +153,8 @@ TEST_P(ImpactPileTest, APileLandingAtOncePlaysAtMostMaxImpacts) {
     // In a grid, apart, all from the same height: they land within a step or two of each other.
     const float rows = c.ragdolls ? 2.5f : 1.5f;
     for (int i = 0; i < c.count; ++i) {
-        const Vec3 at{static_cast<float>(i % 6) * 1.5f - 3.75f, 0, static_cast<float>(i / 6) * rows};
+        const Vec3 at{static_cast<float>(i % 6) * 1.5f - 3.75f, 0,
+                      static_cast<float>(i / 6) * rows};
         if (c.ragdolls) {
             PlayerRagdoll* r = SpawnRagdoll({at.x, 1.5f, at.z});
             ASSERT_NE(r, nullptr);
@@ -162,7 +167,8 @@ TEST_P(ImpactPileTest, APileLandingAtOncePlaysAtMostMaxImpacts) {
     int frames = 0;
     while (impacts->ImpactsPlayed() == 0 && frames++ < 120) Frames(1);
     ASSERT_GT(impacts->ImpactsPlayed(), 0) << "the pile lands";
-    EXPECT_EQ(impacts->ImpactsPlayed(), kMax) << c.count << " landing at once play the " << kMax << " loudest";
+    EXPECT_EQ(impacts->ImpactsPlayed(), kMax)
+        << c.count << " landing at once play the " << kMax << " loudest";
     // Then the budget comes back at kMax per 0.25 s, while the rest of the pile lands and settles.
     constexpr double kMore = 1.5;
     GetEngine().Advance(kMore);
@@ -183,7 +189,8 @@ TEST_F(ImpactSoundsTest, WhatWasHitPicksTheSound) {
     AudioClip* body = sounds->GetSoundClip(SoundType::BloodSplash);
     AudioClip* metal = impacts->metalClip.Get();
     ASSERT_TRUE(ground && prop && body && metal);
-    ASSERT_EQ(std::set<AudioClip*>({ground, prop, body, metal}).size(), 4u) << "four different sounds";
+    ASSERT_EQ(std::set<AudioClip*>({ground, prop, body, metal}).size(), 4u)
+        << "four different sounds";
 
     // Each case drops something onto something, in its own spot along the x axis, one at a time.
     // A 2 kg blade from 1 m still passes the threshold: its silence on a body is its own rule.
@@ -255,7 +262,8 @@ TEST_F(ImpactSoundsTest, TheCameraPansAndFadesImpacts) {
     GetEngine().Advance(0.6);
     std::vector<AudioSource*> voices = PlayingVoices();
     ASSERT_EQ(voices.size(), 3u);
-    std::sort(voices.begin(), voices.end(), [](auto* a, auto* b) { return a->panStereo < b->panStereo; });
+    std::sort(voices.begin(), voices.end(),
+              [](auto* a, auto* b) { return a->panStereo < b->panStereo; });
     EXPECT_LT(voices[0]->panStereo, -0.3f) << "left of the view, left in the mix";
     EXPECT_GT(voices[2]->panStereo, 0.3f);
     EXPECT_NEAR(voices[1]->panStereo, 0, 0.05f) << "straight ahead is centred";
@@ -322,7 +330,8 @@ TEST(ImpactHardness, RisesOnALogScaleFromTheThresholdToFull) {
         EXPECT_NEAR(ImpactSounds::Hardness(c.impulse, 3, 250), c.expected, 1e-4f) << c.impulse;
     // Twice as hard is always the same step louder.
     const float step = ImpactSounds::Hardness(20, 3, 250) - ImpactSounds::Hardness(10, 3, 250);
-    EXPECT_NEAR(ImpactSounds::Hardness(80, 3, 250) - ImpactSounds::Hardness(40, 3, 250), step, 1e-4f);
+    EXPECT_NEAR(ImpactSounds::Hardness(80, 3, 250) - ImpactSounds::Hardness(40, 3, 250), step,
+                1e-4f);
     EXPECT_EQ(ImpactSounds::Hardness(std::nanf(""), 3, 250), 0) << "a broken contact is silent";
 }
 
@@ -340,7 +349,8 @@ TEST_F(ImpactPlacementTest, PanFollowsTheViewAndVolumeTheDistance) {
         float gain;
     };
     for (const Case& c : {Case{"ahead", {0, 0, 5}, 0, 1}, Case{"right edge", {edge, 0, 5}, 0.8f, 1},
-                          Case{"half left", {-edge / 2, 0, 5}, -0.4f, 1}, Case{"beyond the edge", {3 * edge, 0, 5}, 0.8f, 1},
+                          Case{"half left", {-edge / 2, 0, 5}, -0.4f, 1},
+                          Case{"beyond the edge", {3 * edge, 0, 5}, 0.8f, 1},
                           Case{"behind on the left", {-1, 0, -2}, -0.8f, 1},
                           Case{"at the reference distance", {0, 0, 8}, 0, 1},
                           Case{"three times as far", {0, 0, 24}, 0, 8.f / 24.f}}) {
@@ -358,7 +368,9 @@ protected:
     ImpactLimiter limiter;
     // Three at once, three more every 0.25 s (one each 1/12 s); a body waits 0.2 s.
     ImpactLimiterTest() { limiter.SetSettings({3, 0.25f, 0.2f}); }
-    static ImpactLimiter::Impact Hit(uint64_t a, uint64_t b, float impulse) { return {a, b, impulse, ImpactKind::Prop, {}}; }
+    static ImpactLimiter::Impact Hit(uint64_t a, uint64_t b, float impulse) {
+        return {a, b, impulse, ImpactKind::Prop, {}};
+    }
     std::vector<float> Step(double now, const std::vector<ImpactLimiter::Impact>& offers) {
         limiter.Begin(now);
         for (const auto& o : offers) limiter.Offer(o);
@@ -378,9 +390,11 @@ TEST_F(ImpactLimiterTest, AStepKeepsItsLoudestUpToTheBudget) {
 }
 
 TEST_F(ImpactLimiterTest, OneImpactPerBodyInAStepTheLouderOne) {
-    EXPECT_EQ(Step(0, {Hit(1, 2, 5), Hit(2, 0, 8), Hit(1, 0, 4), Hit(3, 1, 6)}), (std::vector<float>{8, 6}))
+    EXPECT_EQ(Step(0, {Hit(1, 2, 5), Hit(2, 0, 8), Hit(1, 0, 4), Hit(3, 1, 6)}),
+              (std::vector<float>{8, 6}))
         << "body 2's 8 replaces its 5, body 1's 6 beats its 4";
-    EXPECT_EQ(Step(1, {Hit(0, 0, 5), Hit(0, 0, 6)}), (std::vector<float>{6, 5})) << "static pairs are never merged";
+    EXPECT_EQ(Step(1, {Hit(0, 0, 5), Hit(0, 0, 6)}), (std::vector<float>{6, 5}))
+        << "static pairs are never merged";
 }
 
 TEST_F(ImpactLimiterTest, ABodyWaitsItsIntervalAndTheBudgetComesBackWithTime) {
@@ -394,7 +408,10 @@ TEST_F(ImpactLimiterTest, ABodyWaitsItsIntervalAndTheBudgetComesBackWithTime) {
         {0.00, {Hit(1, 0, 10)}, {10}, "body 1 heard; two left"},
         {0.10, {Hit(1, 0, 50), Hit(2, 0, 5)}, {5}, "body 1 waits its 0.2 s, body 2 is free"},
         {0.12, {Hit(0, 1, 50)}, {}, "on either side of a pair"},
-        {0.20, {Hit(3, 0, 6), Hit(4, 0, 9), Hit(5, 0, 7), Hit(6, 0, 8)}, {9, 8, 7}, "back to the full three"},
+        {0.20,
+         {Hit(3, 0, 6), Hit(4, 0, 9), Hit(5, 0, 7), Hit(6, 0, 8)},
+         {9, 8, 7},
+         "back to the full three"},
         {0.24, {Hit(7, 0, 9)}, {}, "spent: half a play has come back"},
         {0.30, {Hit(7, 0, 9), Hit(8, 0, 8)}, {9}, "one play comes back every 1/12 s"},
         {0.40, {Hit(1, 0, 3), Hit(9, 0, 2)}, {3}, "body 1 free again, the louder of the two"},

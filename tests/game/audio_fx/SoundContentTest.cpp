@@ -46,7 +46,8 @@ TEST_F(SoundContentTest, TheMusicLoopsLongAndItsSeamIsJustAnotherBarLine) {
     };
     auto around = [&](double t) {
         Line line;
-        for (int k = -5; k < 5; ++k) line.quietest = std::min(line.quietest, LoopRms(s, t + 0.02 * k, 0.02));
+        for (int k = -5; k < 5; ++k)
+            line.quietest = std::min(line.quietest, LoopRms(s, t + 0.02 * k, 0.02));
         line.level = LoopRms(s, t - 0.1, 0.2);
         return line;
     };
@@ -60,7 +61,8 @@ TEST_F(SoundContentTest, TheMusicLoopsLongAndItsSeamIsJustAnotherBarLine) {
     std::sort(level.begin(), level.end());
     const Line seam = around(0);
     EXPECT_GT(quietest.front(), 0.005) << "no bar line falls silent";
-    EXPECT_GE(seam.quietest, 0.8 * quietest[quietest.size() / 2]) << "no dip where the loop restarts";
+    EXPECT_GE(seam.quietest, 0.8 * quietest[quietest.size() / 2])
+        << "no dip where the loop restarts";
     EXPECT_GE(seam.level, 0.9 * level[level.size() / 2]);
     EXPECT_LE(seam.level, 1.5 * level.back()) << "nor a bump";
     // And through the mixer, reading across the seam as it plays: the 200 ms before and after
@@ -89,11 +91,14 @@ TEST_F(SoundContentTest, AWindGustFadesOutInsteadOfStoppingAtItsLoudest) {
     ASSERT_NE(wind, nullptr);
     const std::vector<float>& s = wind->Samples();
     double loudest = 0;
-    for (double t = 0; t + 0.1 <= wind->length; t += 0.1) loudest = std::max(loudest, LoopRms(s, t, 0.1));
+    for (double t = 0; t + 0.1 <= wind->length; t += 0.1)
+        loudest = std::max(loudest, LoopRms(s, t, 0.1));
     EXPECT_GT(loudest, 0.1);
-    EXPECT_LT(LoopRms(s, wind->length - 0.1, 0.1), 0.05 * loudest) << "its last tenth of a second is nearly silent";
+    EXPECT_LT(LoopRms(s, wind->length - 0.1, 0.1), 0.05 * loudest)
+        << "its last tenth of a second is nearly silent";
     EXPECT_LT(LoopRms(s, 0, 0.05), 0.3 * loudest) << "and it rises in";
-    EXPECT_FALSE(wind->synth.loopable) << "a gust, not a loop: nothing of its end wraps into its start";
+    EXPECT_FALSE(wind->synth.loopable)
+        << "a gust, not a loop: nothing of its end wraps into its start";
 }
 
 TEST_F(SoundContentTest, TheWindFanBlowsAGustWhenARagdollComesIn) {

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
-#include "engine/store/Prefs.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/StoreFile.h"
-#include "engine/core/Log.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ protected:
     GameCycleTest() {
         engine::Prefs::DeleteAll();
         GameBoot::RegisterScenes(GetEngine());
-        EventManager::OnLevelLoaded.Subscribe(this, [this](const std::string& l) { labels.push_back(l); });
+        EventManager::OnLevelLoaded.Subscribe(
+            this, [this](const std::string& l) { labels.push_back(l); });
         EventManager::OnLevelComplete.Subscribe(this, [this](bool) { ++completions; });
     }
     ~GameCycleTest() override {
@@ -69,8 +70,10 @@ TEST_F(GameCycleTest, AnUnusableStoredLevelStartsAtLevelOne) {
         SCOPED_TRACE(stored);
         labels.clear();
         engine::Prefs::Close();
-        testing_support::ExecOnStoreFile(engine::Prefs::DefaultPath(),
-                                         std::string("INSERT OR REPLACE INTO prefs VALUES ('CurrenctLevel', 0, ") + stored + ");");
+        testing_support::ExecOnStoreFile(
+            engine::Prefs::DefaultPath(),
+            std::string("INSERT OR REPLACE INTO prefs VALUES ('CurrenctLevel', 0, ") + stored +
+                ");");
         GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
         Frames(30);
         EXPECT_EQ(labels, std::vector<std::string>{"Lv 1"});

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
-#include "game/core/EventManager.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "game/core/EventManager.h"
 #include "tests/support/StoreFile.h"
-#include "engine/core/Log.h"
 
 namespace {
 
@@ -133,7 +133,9 @@ struct VolumeCase {
     float volume;
 };
 // Listings name the case instead of printing its bytes.
-void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.key << "=" << c.value; }
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.value;
+}
 
 class GlobalPrefsVolumeTest : public GlobalPrefsTest,
                               public ::testing::WithParamInterface<VolumeCase> {};
@@ -187,20 +189,31 @@ TEST_F(GlobalPrefsTest, AStoredLevelTheGameCannotUseReadsAsLevelZero) {
         int read;
     };
     const std::vector<Case> cases = {
-        {"-5", 0},         {"-1", 0},            {"-2147483648", 0}, {"2147483648", 0},
-        {"1099511627776", 0}, {"'7'", 0},        {"x'07'", 0},       {"NULL", 0},
-        {"0", 0},          {"4", 4},             {"2147483647", 2147483647},
+        {"-5", 0},
+        {"-1", 0},
+        {"-2147483648", 0},
+        {"2147483648", 0},
+        {"1099511627776", 0},
+        {"'7'", 0},
+        {"x'07'", 0},
+        {"NULL", 0},
+        {"0", 0},
+        {"4", 4},
+        {"2147483647", 2147483647},
     };
     engine::Log::SetConsole(false);
     for (const char* key : {"CurrenctLevel", "BossLevel"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(key) + " = " + c.stored);
             Prefs::Close();
-            testing_support::ExecOnStoreFile(dir / "prefs.sqlite", std::string("DELETE FROM prefs; INSERT INTO prefs VALUES ('") +
-                                                                       key + "', 0, " + c.stored + ");");
+            testing_support::ExecOnStoreFile(
+                dir / "prefs.sqlite",
+                std::string("DELETE FROM prefs; INSERT INTO prefs VALUES ('") + key + "', 0, " +
+                    c.stored + ");");
             const std::string before = testing_support::StoredRow(dir / "prefs.sqlite", key);
             Reopen();
-            const int read = std::string(key) == "BossLevel" ? GlobalPrefs::CurrentBossLevel() : GlobalPrefs::CurrentLevel();
+            const int read = std::string(key) == "BossLevel" ? GlobalPrefs::CurrentBossLevel()
+                                                             : GlobalPrefs::CurrentLevel();
             EXPECT_EQ(read, c.read);
             Prefs::Close();
             EXPECT_EQ(testing_support::StoredRow(dir / "prefs.sqlite", key), before);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/weapons_props/PropLevelFixture.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
-#include "engine/physics/components/PhysicsSystem.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ using engine::Vec3;
 /// Lifts `r` clear of the ground and sends every body of it off the same way, as a hard
 /// fling does: no joint feels it, and no foot drags on the ground.
 void Fling(const PlayerRagdoll& r, Vec3 velocity) {
-    const std::vector<engine::RigidBody*> bodies = r.Owner()->GetComponentsInChildren<engine::RigidBody>(true);
+    const std::vector<engine::RigidBody*> bodies =
+        r.Owner()->GetComponentsInChildren<engine::RigidBody>(true);
     // Every limb's place first: a limb's object moves its children along.
     std::vector<Vec3> at;
     for (engine::RigidBody* rb : bodies) at.push_back(rb->Position() + Vec3{0, 1, 0});
@@ -33,7 +34,8 @@ void Fling(const PlayerRagdoll& r, Vec3 velocity) {
 // Height of the lowest body's centre of mass of `r`.
 float LowestBody(const PlayerRagdoll& r) {
     float y = INFINITY;
-    for (engine::RigidBody* rb : r.Owner()->GetComponentsInChildren<engine::RigidBody>()) y = std::min(y, rb->WorldCenterOfMass().y);
+    for (engine::RigidBody* rb : r.Owner()->GetComponentsInChildren<engine::RigidBody>())
+        y = std::min(y, rb->WorldCenterOfMass().y);
     return y;
 }
 
@@ -79,8 +81,8 @@ protected:
 TEST_F(KillHeightTest, ComesFromTheLevelsLowestColliderUnlessAuthored) {
     struct Case {
         const char* name;
-        bool pit;                        // a 5 m deep pit box under the ground
-        std::optional<float> authored;   // the level's own killHeight
+        bool pit;                       // a 5 m deep pit box under the ground
+        std::optional<float> authored;  // the level's own killHeight
         float expected;
     } cases[] = {
         {"ground only: its bottom less the margin", false, {}, -1 - Level::kKillMargin},
@@ -116,7 +118,8 @@ TEST_F(KillHeightTest, RagdollFlungOffDiesOnceAndGoesWhileOneOnTheLevelIsUntouch
     const Vec3 standsAt = Hips(*stays)->GetTransform().Position();
     watched = flung;
     Fling(*flung, {10, 4, 0});  // over the ground's edge at x = 20 before it comes down
-    ASSERT_TRUE(FramesUntil([&] { return flung->isDead; }, 400)) << "still alive at y " << Hips(*flung)->GetTransform().Position().y;
+    ASSERT_TRUE(FramesUntil([&] { return flung->isDead; }, 400))
+        << "still alive at y " << Hips(*flung)->GetTransform().Position().y;
 
     // The normal death, once: counted, one joint-break event, the level's progress moved on.
     EXPECT_EQ(events.deaths, 1);
@@ -153,7 +156,8 @@ TEST_F(KillHeightTest, DeadRagdollLosesOnlyTheLimbThatFellOff) {
         rb->SetPosition(rb->Position() + Vec3{0, level->KillHeight() - 2, 0});
     Frames(10);  // a sixth of a second: the level looks below every few physics steps
     EXPECT_FALSE(arm->ActiveInHierarchy()) << "the arm (and its hand) went";
-    EXPECT_TRUE(Hips(*r)->ActiveInHierarchy()) << "the body on the level stays for its four seconds";
+    EXPECT_TRUE(Hips(*r)->ActiveInHierarchy())
+        << "the body on the level stays for its four seconds";
     EXPECT_EQ(events.deaths, 1);
     EXPECT_EQ(events.jointBreaks, 1) << "no death path for a ragdoll already dead";
 }
@@ -162,7 +166,8 @@ TEST_F(KillHeightTest, OtherBodiesThatLeaveTheWorldAreRemoved) {
     Level* level = MakeLevel({});
     Frames(1);
     auto drop = [&](const char* prefab, Vec3 at) {
-        engine::SceneObject* o = engine::Instantiate(engine::Resources::LoadPrefab(prefab), at, engine::Quat::Identity());
+        engine::SceneObject* o = engine::Instantiate(engine::Resources::LoadPrefab(prefab), at,
+                                                     engine::Quat::Identity());
         return engine::Ref<engine::SceneObject>(o);
     };
     // A weapon dropped past the edge of the ground, one on it, and a boulder rolled off.
@@ -186,9 +191,13 @@ TEST_F(KillHeightTest, OtherBodiesThatLeaveTheWorldAreRemoved) {
 }
 
 // The game scene's boss levels: every ragdoll killed but one, which is flung off the level.
-class BossFlingTest : public props_test::PropLevelFixture, public ::testing::WithParamInterface<int> {
+class BossFlingTest : public props_test::PropLevelFixture,
+                      public ::testing::WithParamInterface<int> {
 protected:
-    BossFlingTest() { EventManager::OnLevelComplete.Subscribe(this, [this](bool normal) { completed.push_back(normal); }); }
+    BossFlingTest() {
+        EventManager::OnLevelComplete.Subscribe(
+            this, [this](bool normal) { completed.push_back(normal); });
+    }
     ~BossFlingTest() override { EventManager::OnLevelComplete.Unsubscribe(this); }
     std::vector<bool> completed;
 };
@@ -198,7 +207,8 @@ TEST_P(BossFlingTest, LastRagdollFlungOffCompletesTheLevel) {
     ASSERT_TRUE(level->isBossLevel);
     Frames(30);
     ASSERT_GE(level->playerRagdolls.size(), 2u);
-    for (size_t i = 0; i + 1 < level->playerRagdolls.size(); ++i) level->playerRagdolls[i]->JointBroken();
+    for (size_t i = 0; i + 1 < level->playerRagdolls.size(); ++i)
+        level->playerRagdolls[i]->JointBroken();
     ASSERT_TRUE(completed.empty());
     // The last one stands free (the first ones of a level may ride props).
     PlayerRagdoll* last = level->playerRagdolls.back().Get();
@@ -216,6 +226,8 @@ TEST_P(BossFlingTest, LastRagdollFlungOffCompletesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoss, BossFlingTest, ::testing::Values(0, 1, 2, 3),
-                         [](const auto& param) { return "Boss" + std::to_string(param.param + 1); });
+                         [](const auto& param) {
+                             return "Boss" + std::to_string(param.param + 1);
+                         });
 
 }  // namespace

@@ -13,12 +13,12 @@ TEST(LevelCameraFramingTest, BackOffBringsThePointToTheFramesEdge) {
     };
     // 90 degrees of vertical view, square frame, no margin: the frame's edge is where |y| = depth.
     const Case cases[] = {
-        {{0, 0, 5}, 0},    // straight ahead
-        {{0, 4, 5}, 0},    // inside
-        {{0, 7, 5}, 2},    // 2 m above the edge at its depth
-        {{0, -7, 5}, 2},   // below, the same
-        {{9, 0, 5}, 4},    // beside
-        {{0, 3, -1}, 4},   // behind the camera
+        {{0, 0, 5}, 0},   // straight ahead
+        {{0, 4, 5}, 0},   // inside
+        {{0, 7, 5}, 2},   // 2 m above the edge at its depth
+        {{0, -7, 5}, 2},  // below, the same
+        {{9, 0, 5}, 4},   // beside
+        {{0, 3, -1}, 4},  // behind the camera
     };
     for (const Case& c : cases) {
         const float b = LevelCameraFraming::BackOffFor({0, 0, 0}, ahead, 90, 1, 1, c.point);

@@ -5,21 +5,24 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/core/Level.h"
 #include "game/core/LevelCameraFollow.h"
 #include "game/ragdoll/RagdollJoint.h"
-#include "engine/physics/components/PhysicsSystem.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
-#include "engine/render/VirtualCamera.h"
 
 namespace {
 
 class LevelTest : public ragdoll_test::RagdollFixture {
 protected:
     LevelTest() {
-        EventManager::OnUpdateProgressText.Subscribe(this, [this](const std::string& t) { log.push_back("text " + t); });
-        EventManager::OnUpdateProgressBar.Subscribe(this, [this](float v) { log.push_back(fmt::format("bar {:.3f}", v)); });
-        EventManager::OnLevelComplete.Subscribe(this, [this](bool v) { log.push_back(v ? "complete" : "complete boss"); });
+        EventManager::OnUpdateProgressText.Subscribe(
+            this, [this](const std::string& t) { log.push_back("text " + t); });
+        EventManager::OnUpdateProgressBar.Subscribe(
+            this, [this](float v) { log.push_back(fmt::format("bar {:.3f}", v)); });
+        EventManager::OnLevelComplete.Subscribe(
+            this, [this](bool v) { log.push_back(v ? "complete" : "complete boss"); });
         CreateGround();
     }
     ~LevelTest() override {
@@ -37,7 +40,8 @@ protected:
         cam->AddComponent<engine::CameraNoise>();
         auto* level = root->AddComponent<Level>();
         level->isBossLevel = boss;
-        for (int i = 0; i < n; ++i) level->playerRagdolls.emplace_back(SpawnRagdoll({1.5f * i, 0, 0}));
+        for (int i = 0; i < n; ++i)
+            level->playerRagdolls.emplace_back(SpawnRagdoll({1.5f * i, 0, 0}));
         Frames(1);
         return level;
     }
@@ -174,7 +178,8 @@ TEST_F(LevelCameraFollowTest, ALimbReachingTheVolumeMovesTheCameraToTheSecondFra
         // Halfway through the transition the default easing (out-quad) has covered 75 %; the
         // camera's x is never touched.
         Frames(static_cast<int>(std::lround(c.seconds / 2 / 0.02f)), 0.02);
-        const engine::Vec3 half = c.moves ? engine::Vec3{3, 5 + 15 * 0.75f, -8 - 22 * 0.75f} : start;
+        const engine::Vec3 half =
+            c.moves ? engine::Vec3{3, 5 + 15 * 0.75f, -8 - 22 * 0.75f} : start;
         EXPECT_LT(engine::Distance(cam->GetTransform().Position(), half), 0.05f) << "halfway";
         Frames(static_cast<int>(std::lround(c.seconds / 0.02f)), 0.02);
         const engine::Vec3 end = c.moves ? engine::Vec3{3, 20, -30} : start;

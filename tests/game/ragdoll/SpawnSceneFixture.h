@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/input/Input.h"
-#include "game/ragdoll/RewardedAd.h"
 #include "engine/render/Camera.h"
-#include "game/startup/GameBoot.h"
-#include "game/startup/RemoteConfig.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/RewardedAd.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace ragdoll_test {
 
@@ -56,7 +56,8 @@ protected:
             if (root->Name() == path) return root;
             const std::string prefix = root->Name() + "/";
             if (path.starts_with(prefix))
-                if (engine::Transform* t = root->GetTransform().Find(path.substr(prefix.size()))) return t->Owner();
+                if (engine::Transform* t = root->GetTransform().Find(path.substr(prefix.size())))
+                    return t->Owner();
         }
         return nullptr;
     }

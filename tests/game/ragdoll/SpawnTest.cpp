@@ -1,11 +1,11 @@
 // Tap-to-spawn and the rain of ragdolls in the game scene, through the HUD's buttons and taps on
 // the world, with rewarded adverts answered by script.
-#include "tests/game/ragdoll/SpawnSceneFixture.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
 #include "game/ragdoll/RagdollSpawner.h"
 #include "game/ragdoll/RagdollSpawnerUI.h"
 #include "game/ragdoll/TapControl.h"
-#include "engine/ui/Picture.h"
-#include "engine/ui/Text.h"
+#include "tests/game/ragdoll/SpawnSceneFixture.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ protected:
         return o ? o->GetComponent<engine::Picture>() : nullptr;
     }
     TapControl* Taps() { return ActiveScene().FindObjectOfType<TapControl>(); }
-    int LivingRagdolls() { return static_cast<int>(ActiveScene().FindObjectsOfType<PlayerRagdoll>(true).size()); }
+    int LivingRagdolls() {
+        return static_cast<int>(ActiveScene().FindObjectsOfType<PlayerRagdoll>(true).size());
+    }
     /// A tap on the ground in front of the level's ragdolls, `x` metres from the middle.
     void TapGround(float x) { Tap(ScreenOf({x, 0, -1.6f})); }
 
@@ -152,7 +154,8 @@ TEST_F(SpawnTest, ARainDropsFiveHalfASecondApartThenTen) {
     Seconds(0.5 + 10 * 0.5 + 0.5);
     EXPECT_EQ(LivingRagdolls(), 1 + 5 + 10);
     EXPECT_EQ(level->targetAmount, target + 15);
-    EXPECT_EQ(TextAt("PlayCanvas/SpawnButtons/ProgressBar/Text"), std::to_string(level->currentAmount) + "/16");
+    EXPECT_EQ(TextAt("PlayCanvas/SpawnButtons/ProgressBar/Text"),
+              std::to_string(level->currentAmount) + "/16");
     EXPECT_LT(level->currentAmount, 16) << "rained ragdolls land alive";
 }
 
@@ -162,7 +165,8 @@ TEST_F(SpawnTest, RagdollsRainedFromAnInactiveTemplateJoinTheObjective) {
     LoadLevel(0, /*tapStart=*/1200, /*rainStart=*/1);
     auto* spawner = level->GetComponent<RagdollSpawner>();
     ASSERT_NE(spawner, nullptr);
-    engine::SceneObject* kept = engine::Instantiate(spawner->ragdollTemplate.Get(), &level->GetTransform());
+    engine::SceneObject* kept =
+        engine::Instantiate(spawner->ragdollTemplate.Get(), &level->GetTransform());
     kept->SetActive(false);
     spawner->ragdollTemplate = kept;
     ScriptAds(true);
@@ -205,7 +209,9 @@ struct ButtonCase {
     bool tapShown, rainShown;
 };
 // Listings name the case instead of printing its bytes.
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpawnButtonChoiceTest : public SpawnTest, public ::testing::WithParamInterface<ButtonCase> {};
 

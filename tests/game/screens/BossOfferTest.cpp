@@ -18,8 +18,9 @@ protected:
     /// Rewarded adverts are ready; each request waits in `answers` until the test answers it.
     void HoldRewards() {
         answers.clear();
-        RewardedAds::SetScript({[] { return true; },
-                                [this](const std::string&, std::function<void(bool)> cb) { answers.push_back(cb); }});
+        RewardedAds::SetScript(
+            {[] { return true; },
+             [this](const std::string&, std::function<void(bool)> cb) { answers.push_back(cb); }});
     }
     /// The recorded calls of `operation`, each as its values.
     static std::vector<std::vector<std::string>> Calls(const std::string& operation) {

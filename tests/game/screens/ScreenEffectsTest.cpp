@@ -1,13 +1,13 @@
 // The small screen behaviours: the pulse of a button, the shine sweep, the button disabler.
 #include <cmath>
 
-#include "game/core/EventManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/ShineEffect.h"
+#include "game/core/EventManager.h"
 #include "game/screens/ButtonDisabler.h"
 #include "game/screens/ButtonScaleAnimation.h"
 #include "game/screens/ShineUi.h"
 #include "tests/support/EngineFixture.h"
-#include "engine/ui/ShineEffect.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST_F(ScreenEffectsTest, PulseGoesToItsPeakAndBackForEverAndStopsWhenDisabled) 
         Frames(static_cast<int>(std::lround((s.at - now) * 60)));
         now = s.at;
         EXPECT_NEAR(button->GetTransform().LocalScale().x, s.value, 0.01f) << "at " << s.at << " s";
-        EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().y, button->GetTransform().LocalScale().x);
+        EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().y,
+                        button->GetTransform().LocalScale().x);
     }
     pulse->SetEnabled(false);
     const float stopped = button->GetTransform().LocalScale().x;

@@ -41,7 +41,8 @@ TEST_F(SkinBindingTest, EachBoneTakesTheLastActiveTransformOfItsNameUnderTheRoot
     engine::Transform& own = Node("SkinBones", nullptr);
     const std::vector<std::string> names = {"Armature", "Hips", "Spine", "Head", "Hand", "Tail"};
     auto* character = Create("Character");
-    auto* skin = Create("Skin", &character->GetTransform())->AddComponent<engine::SkinnedMeshRenderer>();
+    auto* skin =
+        Create("Skin", &character->GetTransform())->AddComponent<engine::SkinnedMeshRenderer>();
     for (const std::string& n : names) {
         engine::SkinnedMeshRenderer::Part part;
         part.bone = &Node(n.c_str(), &own);
@@ -59,12 +60,11 @@ TEST_F(SkinBindingTest, EachBoneTakesTheLastActiveTransformOfItsNameUnderTheRoot
         engine::Transform* bound;
     };
     const Case cases[] = {
-        {"Armature", &armature},  // the root itself takes part
-        {"Hips", &hips},
-        {"Spine", &propSpine},  // the last match wins
-        {"Head", nullptr},      // only an inactive match
-        {"Hand", nullptr},      // under an inactive parent
-        {"Tail", nullptr},      // no match at all
+        {"Armature", &armature},                         // the root itself takes part
+        {"Hips", &hips},         {"Spine", &propSpine},  // the last match wins
+        {"Head", nullptr},                               // only an inactive match
+        {"Hand", nullptr},                               // under an inactive parent
+        {"Tail", nullptr},                               // no match at all
     };
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(cases[i].bone);

@@ -6,27 +6,27 @@
 #include <set>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Random.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
-#include "tests/support/EngineFixture.h"
+#include "engine/ui/Text.h"
 #include "game/tools/GridGenerator.h"
 #include "game/tools/IKControl.h"
 #include "game/tools/LookAtCamera.h"
 #include "game/tools/NeverSleep.h"
 #include "game/tools/PlayRandomClip.h"
+#include "game/tools/RandomGreetingMsg.h"
 #include "game/tools/RandomObj.h"
 #include "game/tools/RigidBodyMove.h"
+#include "game/tools/RotateCameraAround.h"
 #include "game/tools/RotateObject.h"
 #include "game/tools/TargetLookAt.h"
-#include "game/tools/RandomGreetingMsg.h"
-#include "game/tools/RotateCameraAround.h"
-#include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ protected:
         cam->GetTransform().SetPosition(at);
         return cam;
     }
-    static float Yaw(const engine::Transform& t) { return std::remainder(t.EulerAngles().y, 360.f); }
+    static float Yaw(const engine::Transform& t) {
+        return std::remainder(t.EulerAngles().y, 360.f);
+    }
 };
 
 TEST_F(SmallBehavioursTest, RigidBodyMoveAdvancesPerStepAndStopsWhenDisabled) {
@@ -95,8 +97,10 @@ TEST_F(SmallBehavioursTest, TargetLookAtTurnsUnlessTheTargetIsTooClose) {
         look->minDistanceToLook = 2;
         Frames(1);
         const engine::Vec3 f = o->GetTransform().Forward();
-        if (c.turns) EXPECT_NEAR(f.x, 1, 0.01f);
-        else EXPECT_NEAR(f.z, 1, 1e-4f);
+        if (c.turns)
+            EXPECT_NEAR(f.x, 1, 0.01f);
+        else
+            EXPECT_NEAR(f.z, 1, 1e-4f);
         engine::DestroyImmediate(o);
         engine::DestroyImmediate(t);
     }
@@ -122,8 +126,10 @@ TEST_F(SmallBehavioursTest, GridGeneratorCentresItsBlocks) {
     grid->centerPivot = true;
     grid->GenerateGrid();
     ASSERT_EQ(grid->gridItems.size(), 6u);
-    const engine::Vec3 expected[] = {{-0.5f, 0, -1}, {-0.5f, 0, 0}, {-0.5f, 0, 1}, {0.5f, 0, -1}, {0.5f, 0, 0}, {0.5f, 0, 1}};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(grid->gridItems[i]->GetTransform().LocalPosition(), expected[i]);
+    const engine::Vec3 expected[] = {{-0.5f, 0, -1}, {-0.5f, 0, 0}, {-0.5f, 0, 1},
+                                     {0.5f, 0, -1},  {0.5f, 0, 0},  {0.5f, 0, 1}};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(grid->gridItems[i]->GetTransform().LocalPosition(), expected[i]);
     grid->GenerateGrid();  // a second run replaces the blocks
     EXPECT_EQ(o->GetTransform().ChildCount(), 6u);
     grid->ClearGrid();
@@ -141,17 +147,20 @@ TEST_F(SmallBehavioursTest, IKControlSendsTheHandToItsTarget) {
     auto* target = Create("Cup");
     target->GetTransform().SetPosition({0.2f, 1.4f, 0.45f});
     auto* animator = body->AddComponent<engine::Animator>();
-    animator->ikLimbs.push_back({engine::AvatarIKGoal::RightHand, &upper->GetTransform(), &lower->GetTransform(),
-                                 &hand->GetTransform()});
+    animator->ikLimbs.push_back({engine::AvatarIKGoal::RightHand, &upper->GetTransform(),
+                                 &lower->GetTransform(), &hand->GetTransform()});
     animator->states.push_back({"Idle", nullptr, 1, ""});
     auto* ik = body->AddComponent<IKControl>();
     ik->rightHand.target = &target->GetTransform();
     ik->SetIkState(false);
     Frames(1);
-    EXPECT_GT(engine::Distance(hand->GetTransform().Position(), target->GetTransform().Position()), 0.3f);
+    EXPECT_GT(engine::Distance(hand->GetTransform().Position(), target->GetTransform().Position()),
+              0.3f);
     ik->SetIkState(true);
     Frames(1);
-    EXPECT_NEAR(engine::Distance(hand->GetTransform().Position(), target->GetTransform().Position()), 0, 0.01f);
+    EXPECT_NEAR(
+        engine::Distance(hand->GetTransform().Position(), target->GetTransform().Position()), 0,
+        0.01f);
     EXPECT_EQ(animator->GetIKPositionWeight(engine::AvatarIKGoal::RightHand), 1);
 }
 
@@ -168,18 +177,21 @@ TEST_F(SmallBehavioursTest, LookAtCameraTurnsAboutTheVerticalOnly) {
     EXPECT_NEAR(sign->GetTransform().Forward().x, 1, 0.01f) << "faces the camera across the ground";
 }
 
-TEST_F(SmallBehavioursTest, LookAtCameraFacesTheCameraAtOnceWhenEnabledThenTurnsAFixedShareEachStep) {
+TEST_F(SmallBehavioursTest,
+       LookAtCameraFacesTheCameraAtOnceWhenEnabledThenTurnsAFixedShareEachStep) {
     // Each physics step closes 4 x 0.02 = 8 % of what is left of the turn.
     struct Case {
         int steps;
         float yaw;  // degrees, from 90 (facing +x) towards 0 (facing +z)
     };
-    for (const Case& c : {Case{1, 90 * 0.92f}, Case{5, 90 * std::pow(0.92f, 5)}, Case{20, 90 * std::pow(0.92f, 20)}}) {
+    for (const Case& c : {Case{1, 90 * 0.92f}, Case{5, 90 * std::pow(0.92f, 5)},
+                          Case{20, 90 * std::pow(0.92f, 20)}}) {
         SCOPED_TRACE(c.steps);
         engine::SceneObject* cam = MainCamera({5, 0, 0});
         auto* sign = Create("Sign");
         sign->AddComponent<LookAtCamera>();
-        EXPECT_NEAR(Yaw(sign->GetTransform()), 90, 0.01f) << "aligned without smoothing when enabled";
+        EXPECT_NEAR(Yaw(sign->GetTransform()), 90, 0.01f)
+            << "aligned without smoothing when enabled";
         Frames(1, 0.02);
         cam->GetTransform().SetPosition({0, 0, 5});
         Frames(c.steps, 0.02);
@@ -217,9 +229,11 @@ TEST_F(SmallBehavioursTest, RotateCameraAroundOrbitsItsPivotLookingAtIt) {
         engine::Transform& t = cam->GetTransform();
         if (c.pivot) {
             const engine::Vec3 centre = pivot->GetTransform().Position();
-            const engine::Vec3 expected = centre + engine::Quat::AngleAxis(c.degrees, engine::Vec3::Up()) * (start - centre);
+            const engine::Vec3 expected =
+                centre + engine::Quat::AngleAxis(c.degrees, engine::Vec3::Up()) * (start - centre);
             EXPECT_LT(engine::Distance(t.Position(), expected), 1e-3f);
-            EXPECT_NEAR(engine::Dot(t.Forward(), (centre - t.Position()).Normalized()), 1, 1e-4f) << "looks at the pivot";
+            EXPECT_NEAR(engine::Dot(t.Forward(), (centre - t.Position()).Normalized()), 1, 1e-4f)
+                << "looks at the pivot";
         } else {
             EXPECT_LT(engine::Distance(t.Position(), start), 1e-4f);
             EXPECT_NEAR(Yaw(t), std::remainder(90 + c.degrees, 360.f), 0.05f);
@@ -242,7 +256,8 @@ TEST_F(SmallBehavioursTest, RandomGreetingMsgShowsAnyOfItsGreetingsEachTimeItIsE
         greet->SetEnabled(true);
         shown.insert(label->text);
     }
-    EXPECT_EQ(shown, (std::set<std::string>{"Hello", "Welcome back", "Ready?"})) << "the last greeting too";
+    EXPECT_EQ(shown, (std::set<std::string>{"Hello", "Welcome back", "Ready?"}))
+        << "the last greeting too";
 }
 
 // Every clip can be drawn, and the draws are those of the shared generator as seeded: starting
@@ -287,7 +302,8 @@ TEST_F(SmallBehavioursTest, PlayRandomClipDrawsEveryClipFromTheSeededSharedGener
         for (int i = 0; i < kPlays; ++i) straight.push_back(engine::Random::Range(0, n));
         EXPECT_EQ(runs[0], straight) << "the draws follow the seeded generator, unreseeded";
         for (int i = 0; i < n; ++i)
-            EXPECT_NE(std::count(runs[0].begin(), runs[0].end(), i), 0) << "clip " << i << " of " << n;
+            EXPECT_NE(std::count(runs[0].begin(), runs[0].end(), i), 0)
+                << "clip " << i << " of " << n;
     }
 }
 

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/game/weapons_props/PropLevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/physics/components/PhysicsSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "game/weapons_props/Break.h"
 #include "game/weapons_props/Domino.h"
@@ -21,6 +20,7 @@
 #include "game/weapons_props/SupportingWood.h"
 #include "game/weapons_props/TruckDoorManager.h"
 #include "game/weapons_props/WindZone.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
 
@@ -29,11 +29,14 @@ using props_test::PropLevelFixture;
 class PropsTest : public PropLevelFixture {
 protected:
     ~PropsTest() override { engine::Time::SetTimeScale(1); }
-    engine::Vec3 PosOf(std::string_view path) const { return Find(path)->GetTransform().Position(); }
+    engine::Vec3 PosOf(std::string_view path) const {
+        return Find(path)->GetTransform().Position();
+    }
     int CountNamed(std::string_view prefix) const {
         int n = 0;
         for (engine::SceneObject* o : const_cast<PropsTest*>(this)->ActiveScene().Objects())
-            if (o->Name().rfind(prefix, 0) == 0 && o->ActiveInHierarchy() && !o->IsDestroying()) ++n;
+            if (o->Name().rfind(prefix, 0) == 0 && o->ActiveInHierarchy() && !o->IsDestroying())
+                ++n;
         return n;
     }
 };
@@ -41,8 +44,8 @@ protected:
 TEST_F(PropsTest, PressOnAHydrantBlowsEveryCapOnceAndAPressOnACapNone) {
     struct Case {
         const char* name;
-        const char* pressOn;   // the object under the finger
-        engine::Vec3 offset;   // from that object's origin
+        const char* pressOn;  // the object under the finger
+        engine::Vec3 offset;  // from that object's origin
         bool burst;
     };
     const Case cases[] = {
@@ -59,7 +62,8 @@ TEST_F(PropsTest, PressOnAHydrantBlowsEveryCapOnceAndAPressOnACapNone) {
         const engine::Ray ray = camera->ScreenPointToRay({ScreenOf(at).x, ScreenOf(at).y, 0});
         ASSERT_TRUE(engine::Physics::Raycast(ray.origin, ray.direction, hit));
         if (c.burst || std::string_view(c.pressOn).ends_with("Cap"))
-            ASSERT_EQ(hit.collider->Owner(), Find(c.pressOn)) << "the finger is on " << hit.collider->Owner()->Name();
+            ASSERT_EQ(hit.collider->Owner(), Find(c.pressOn))
+                << "the finger is on " << hit.collider->Owner()->Name();
         else
             ASSERT_EQ(hit.collider->Owner()->Name(), "Ground");
         float capY[2];
@@ -77,7 +81,8 @@ TEST_F(PropsTest, PressOnAHydrantBlowsEveryCapOnceAndAPressOnACapNone) {
             EXPECT_EQ(hydrant->cap->IsKinematic(), !c.burst);
             // An impulse: the cap leaves at its full speed in the frame of the press.
             if (c.burst) {
-                EXPECT_NEAR(hydrant->cap->Velocity().y, hydrant->rocketExplosionForce / hydrant->cap->Mass(), 0.25f);
+                EXPECT_NEAR(hydrant->cap->Velocity().y,
+                            hydrant->rocketExplosionForce / hydrant->cap->Mass(), 0.25f);
             }
         }
         Frames(19);  // held: the test runs every frame
@@ -131,12 +136,15 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     int dark = 0, light = 0;
     for (engine::SceneObject* o : ActiveScene().Objects()) {
         if (o->Name().rfind("PianoKey", 0) != 0 || o->IsDestroying()) continue;
-        const bool isDark = o->GetComponent<engine::MeshRenderer>()->SharedMaterial() == piano->brokenKeysMaterial[1].Get();
+        const bool isDark = o->GetComponent<engine::MeshRenderer>()->SharedMaterial() ==
+                            piano->brokenKeysMaterial[1].Get();
         (isDark ? dark : light)++;
-        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, isDark ? wide.x - 0.5f : wide.x) << (isDark ? "dark" : "light");
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, isDark ? wide.x - 0.5f : wide.x)
+            << (isDark ? "dark" : "light");
         EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().z, wide.z);
         auto* rb = o->GetComponent<engine::RigidBody>();
-        EXPECT_GT(rb->Velocity().y, 0.5f * piano->brokenKeyForce / rb->Mass()) << "thrown up at once";
+        EXPECT_GT(rb->Velocity().y, 0.5f * piano->brokenKeyForce / rb->Mass())
+            << "thrown up at once";
     }
     ASSERT_GT(dark, 0) << "this seed draws both colours";
     ASSERT_GT(light, 0) << "this seed draws both colours";
@@ -159,7 +167,9 @@ TEST_F(PropsTest, PullingAPlankOutOfTheTowerFreesEveryPlank) {
             if (p->rigidbody->IsKinematic()) return false;
         return true;
     };
-    EXPECT_TRUE(Carry(PosOf("Tower/LoosePlank"), PosOf("Tower/LoosePlank") + engine::Vec3{2.5f, 0.4f, -1.0f}, freed, 200, 0.6f));
+    EXPECT_TRUE(Carry(PosOf("Tower/LoosePlank"),
+                      PosOf("Tower/LoosePlank") + engine::Vec3{2.5f, 0.4f, -1.0f}, freed, 200,
+                      0.6f));
     EXPECT_GE(drags, 1);
     EventManager::OnWoodDrag.Unsubscribe(this);
 }
@@ -170,7 +180,9 @@ TEST_F(PropsTest, WindFanBlowsARagdollCarriedIntoItsStream) {
     ASSERT_NE(wind, nullptr);
     EXPECT_TRUE(wind->RigidbodiesInWindZoneList.empty()) << "nobody stands in the wind";
     engine::RigidBody* hips = FindComponent<engine::RigidBody>("Ragdoll1/Armature/Hips");
-    EXPECT_TRUE(Carry(hips->Position(), PosOf("Fan/Wind"), [&] { return !wind->RigidbodiesInWindZoneList.empty(); }, 200));
+    EXPECT_TRUE(Carry(
+        hips->Position(), PosOf("Fan/Wind"),
+        [&] { return !wind->RigidbodiesInWindZoneList.empty(); }, 200));
     Frames(10);
     EXPECT_GT(hips->Velocity().x, 0.5f) << "blown away from the fan";
 }
@@ -178,11 +190,13 @@ TEST_F(PropsTest, WindFanBlowsARagdollCarriedIntoItsStream) {
 TEST_F(PropsTest, DominoesFallInARowEachPushedOnce) {
     ASSERT_TRUE(LoadLevelNamed("Level09"));
     std::vector<Domino*> row;
-    for (int i = 1; i <= 8; ++i) row.push_back(FindComponent<Domino>("Dominoes/Domino" + std::to_string(i)));
+    for (int i = 1; i <= 8; ++i)
+        row.push_back(FindComponent<Domino>("Dominoes/Domino" + std::to_string(i)));
     for (auto* d : row) ASSERT_NE(d, nullptr);
     ASSERT_TRUE(row[0]->isFirst);
     // The player tips the first domino over by its top.
-    Drag(PosOf("Dominoes/Domino1"), PosOf("Dominoes/Domino2") + engine::Vec3{0, 0.3f, 0}, 15, 0, 0.2f);
+    Drag(PosOf("Dominoes/Domino1"), PosOf("Dominoes/Domino2") + engine::Vec3{0, 0.3f, 0}, 15, 0,
+         0.2f);
     Frames(240);
     EXPECT_FALSE(row[0]->isHit) << "the first domino is never pushed by a neighbour";
     for (size_t i = 1; i < row.size(); ++i) EXPECT_TRUE(row[i]->isHit) << "domino " << i + 1;
@@ -223,12 +237,15 @@ TEST_F(PropsTest, TruckDoorDroppedOnItsStopTipsTheLogsOut) {
     const engine::Vec3 door = PosOf("Truck/TruckDoor");
     std::vector<engine::Vec3> logStart;
     for (auto& log : manager->logs) logStart.push_back(log->Position());
-    EXPECT_TRUE(Carry(door + Find("Truck/TruckDoor")->GetTransform().Up() * 0.2f, PosOf("Truck/DoorStop") + engine::Vec3{0, 0.02f, 0},
-                      [&] { return !Find("Truck/LogStopper")->ActiveSelf(); }, 300, 0.0f, 30));
+    EXPECT_TRUE(Carry(
+        door + Find("Truck/TruckDoor")->GetTransform().Up() * 0.2f,
+        PosOf("Truck/DoorStop") + engine::Vec3{0, 0.02f, 0},
+        [&] { return !Find("Truck/LogStopper")->ActiveSelf(); }, 300, 0.0f, 30));
     Frames(180);
     int out = 0;
     for (size_t i = 0; i < manager->logs.size(); ++i)
-        if (manager->logs[i] && engine::Distance(manager->logs[i]->Position(), logStart[i]) > 0.5f) ++out;
+        if (manager->logs[i] && engine::Distance(manager->logs[i]->Position(), logStart[i]) > 0.5f)
+            ++out;
     EXPECT_GE(out, 2) << "the logs tumble out";
 }
 
@@ -238,13 +255,15 @@ TEST_F(PropsTest, LeverDragOpensTheTruckDoorAndFreezesIt) {
     EventManager::DoOnLeverDrag(Find("Truck"));
     // Halfway through its half second the door is on its way, and the logs wait for it.
     Frames(15);
-    const float halfway = std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f);
+    const float halfway =
+        std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f);
     EXPECT_LT(halfway, -20);
     EXPECT_GT(halfway, -65);
     EXPECT_NE(manager->rb->Constraints(), engine::physics::FreezeAll);
     EXPECT_TRUE(Find("Truck/LogStopper")->ActiveSelf());
     Frames(25);
-    EXPECT_NEAR(std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f), -70, 1);
+    EXPECT_NEAR(std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f),
+                -70, 1);
     EXPECT_EQ(manager->rb->Constraints(), engine::physics::FreezeAll);
     EXPECT_FALSE(Find("Truck/LogStopper")->ActiveSelf());
 }
@@ -293,8 +312,9 @@ TEST_F(PropsTest, SpikeLeverClosesTheWallsOnTheRagdoll) {
     ASSERT_TRUE(LoadLevelNamed("Level19"));
     ragdoll_test::RagdollEventCounter counter;
     auto* animator = FindComponent<engine::Animator>("Spikes/Trap");
-    EXPECT_TRUE(Carry(PosOf("Spikes/Lever/Stick"), PosOf("Spikes/Lever/LeverStop") + engine::Vec3{0, 0.3f, 0},
-                      [&] { return animator->IsInState("SpikesClose"); }, 200, 0.0f, 30));
+    EXPECT_TRUE(Carry(
+        PosOf("Spikes/Lever/Stick"), PosOf("Spikes/Lever/LeverStop") + engine::Vec3{0, 0.3f, 0},
+        [&] { return animator->IsInState("SpikesClose"); }, 200, 0.0f, 30));
     Frames(60);
     EXPECT_TRUE(FindComponent<PlayerRagdoll>("Ragdoll1")->isDead);
     EXPECT_EQ(counter.deaths, 1);
@@ -305,7 +325,8 @@ TEST_F(PropsTest, BearTrapSnapsOnARagdollDroppedOnIt) {
     ragdoll_test::RagdollEventCounter counter;
     auto* animator = FindComponent<engine::Animator>("BearTrap1");
     EXPECT_TRUE(animator->IsInState("Open"));
-    EXPECT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"), PosOf("BearTrap1") + engine::Vec3{0, 0.9f, 0},
+    EXPECT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"),
+                      PosOf("BearTrap1") + engine::Vec3{0, 0.9f, 0},
                       [&] { return animator->IsInState("BearTrapClose"); }));
     Frames(60);
     EXPECT_TRUE(FindComponent<PlayerRagdoll>("Ragdoll1")->isDead);
@@ -321,10 +342,13 @@ TEST_F(PropsTest, SpearHitMakesTheLevelFragileAndKillsItsTarget) {
     PlayerRagdoll* target = FindComponent<PlayerRagdoll>("Ragdoll1");
     // Throw the spear into the other ragdoll: the level's target dies all the same.
     double hitAt = -1;
-    EXPECT_TRUE(Carry(PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"), [&] {
-        if (manager->i > 0 && hitAt < 0) hitAt = engine::Time::Now();
-        return manager->i > 0;
-    }, 200, 0.3f, 45));
+    EXPECT_TRUE(Carry(
+        PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"),
+        [&] {
+            if (manager->i > 0 && hitAt < 0) hitAt = engine::Time::Now();
+            return manager->i > 0;
+        },
+        200, 0.3f, 45));
     // 0.15 s of game time after the hit, the spear changes colliders and sticks.
     while (engine::Time::Now() - hitAt < 0.1) Frames(1);
     EXPECT_TRUE(spear->firstCollider->Enabled());
@@ -338,12 +362,14 @@ TEST_F(PropsTest, SpearHitMakesTheLevelFragileAndKillsItsTarget) {
     EXPECT_EQ(counter.deaths, 1);
     EXPECT_EQ(level->jointBreakForce, 500);
     EXPECT_EQ(level->collsionForce, 5000);
-    for (auto* limb : FindComponent<PlayerRagdoll>("Ragdoll2")->GetComponentsInChildren<RagdollJoint>())
+    for (auto* limb :
+         FindComponent<PlayerRagdoll>("Ragdoll2")->GetComponentsInChildren<RagdollJoint>())
         EXPECT_EQ(limb->collisionForce, 5000);
     // Stuck: a child of the target's spine, out of reach of the finger.
     EXPECT_TRUE(spear->spineAttached);
     EXPECT_EQ(spear->Owner()->Layer(), engine::Layers::IgnoreRaycast);
-    EXPECT_EQ(spear->GetTransform().Parent(), &Find("Ragdoll1/Armature/Hips/Spine")->GetTransform());
+    EXPECT_EQ(spear->GetTransform().Parent(),
+              &Find("Ragdoll1/Armature/Hips/Spine")->GetTransform());
     // A second hit repeats the set-up and the notification only.
     EventManager::DoOnSpearHit();
     EXPECT_EQ(manager->i, 2);

@@ -9,17 +9,17 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
-#include "game/core/EventManager.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
-#include "tests/support/EngineFixture.h"
+#include "game/core/EventManager.h"
 #include "game/weapons_props/AnimatorRandomizer.h"
 #include "game/weapons_props/Pisa.h"
 #include "game/weapons_props/SupportingWood.h"
 #include "game/weapons_props/Temp.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -64,10 +64,12 @@ TEST_F(SmallPropsTest, OnlyASupportingPlankLeavingTheTowerLetsThePlanksFall) {
         box->SetSize({2, 2, 2});
         box->SetIsTrigger(true);
         zone->AddComponent<Pisa>();
-        engine::RigidBody* props[] = {Body("Prop1", {-0.5f, 0, 0}, true, true), Body("Prop2", {0.5f, 0, 0}, true, true)};
+        engine::RigidBody* props[] = {Body("Prop1", {-0.5f, 0, 0}, true, true),
+                                      Body("Prop2", {0.5f, 0, 0}, true, true)};
         engine::RigidBody* idle = Body("IdlePlank", {0, 0, 0.5f}, true, true);
         idle->GetComponent<SupportingWood>()->SetEnabled(false);
-        engine::RigidBody* leavers[] = {Body("Crate", {0, 0.5f, 0}, false, false), Body("LoosePlank", {0, -0.5f, 0}, false, true)};
+        engine::RigidBody* leavers[] = {Body("Crate", {0, 0.5f, 0}, false, false),
+                                        Body("LoosePlank", {0, -0.5f, 0}, false, true)};
         int drags = 0;
         EventManager::OnWoodDrag.Subscribe(this, [&drags] { ++drags; });
         Frames(3, 0.02);
@@ -76,7 +78,8 @@ TEST_F(SmallPropsTest, OnlyASupportingPlankLeavingTheTowerLetsThePlanksFall) {
             if (rb->Owner()->Name() == c.leaver) rb->SetPosition({6, 0, 0});
         Frames(3, 0.02);
         EXPECT_EQ(drags, c.drags);
-        for (engine::RigidBody* p : props) EXPECT_EQ(p->IsKinematic(), c.drags == 0) << p->Owner()->Name();
+        for (engine::RigidBody* p : props)
+            EXPECT_EQ(p->IsKinematic(), c.drags == 0) << p->Owner()->Name();
         EXPECT_TRUE(idle->IsKinematic()) << "a disabled plank does not listen";
         EventManager::OnWoodDrag.Unsubscribe(this);
         for (engine::SceneObject* o : ActiveScene().Objects()) engine::Destroy(o);
@@ -110,7 +113,9 @@ TEST_F(SmallPropsTest, TempMakesOneCubePerPressWhereTheCameraPutsThePointer) {
         for (engine::SceneObject* o : ActiveScene().Objects())
             if (o->Name() == "Cube") cube = o;  // the newest
         ASSERT_NE(cube, nullptr);
-        EXPECT_LT(engine::Distance(cube->GetTransform().Position(), camera->ScreenToWorldPoint({p.at.x, p.at.y, 0})), 1e-4f);
+        EXPECT_LT(engine::Distance(cube->GetTransform().Position(),
+                                   camera->ScreenToWorldPoint({p.at.x, p.at.y, 0})),
+                  1e-4f);
         EXPECT_NE(cube->GetComponent<engine::BoxCollider>(), nullptr);
         EXPECT_NE(cube->GetComponent<engine::MeshRenderer>(), nullptr);
     }
@@ -140,7 +145,9 @@ TEST_F(SmallPropsTest, AnimatorsStartOutOfStepAfterARealDelayWithinTheirRange) {
         EXPECT_GE(t, 0.5);
         EXPECT_LE(t, 2 + 2.0 / 60);
     }
-    EXPECT_GT(*std::max_element(on.begin(), on.end()) - *std::min_element(on.begin(), on.end()), 0.5) << "out of step";
+    EXPECT_GT(*std::max_element(on.begin(), on.end()) - *std::min_element(on.begin(), on.end()),
+              0.5)
+        << "out of step";
 }
 
 }  // namespace

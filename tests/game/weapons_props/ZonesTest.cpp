@@ -1,11 +1,11 @@
 // Force zones: the tornado lifts and draws in pullable bodies, the anti-tornado frees a
 // ragdoll for good, and the wind blows once per collider inside it.
-#include "tests/game/weapons_props/PropLevelFixture.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "game/ragdoll/Pullable.h"
 #include "game/weapons_props/Tornado.h"
 #include "game/weapons_props/WindZone.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
 
@@ -93,12 +93,15 @@ TEST_F(ZoneTest, WindBlowsOncePerColliderInside) {
 // phase that started from where the last one left things would pass or fail by luck.
 class TornadoLevelTest : public PropLevelFixture {
 protected:
-    engine::Vec3 Funnel() const { return Find("Tornado")->GetTransform().Position() + engine::Vec3{0, 0.6f, -0.5f}; }
+    engine::Vec3 Funnel() const {
+        return Find("Tornado")->GetTransform().Position() + engine::Vec3{0, 0.6f, -0.5f};
+    }
     bool InFunnel(engine::Vec3 p) const {
         auto* box = FindComponent<engine::BoxCollider>("Tornado");
         const engine::Vec3 local = box->GetTransform().InverseTransformPoint(p) - box->Center();
         const engine::Vec3 half = box->Size() * 0.5f;
-        return std::fabs(local.x) < half.x && std::fabs(local.y) < half.y && std::fabs(local.z) < half.z;
+        return std::fabs(local.x) < half.x && std::fabs(local.y) < half.y &&
+               std::fabs(local.z) < half.z;
     }
 };
 
@@ -120,8 +123,9 @@ TEST_F(TornadoLevelTest, TornadoLiftsARagdollUntilItTouchesTheHut) {
     auto* ragdoll = FindComponent<PlayerRagdoll>("Ragdoll1");
     hips = FindComponent<engine::RigidBody>("Ragdoll1/Armature/Hips");
     EXPECT_FALSE(ragdoll->GetComponentsInChildren<Pullable>().empty());
-    EXPECT_TRUE(Carry(hips->Position(), Find("Hut")->GetTransform().Position() + engine::Vec3{0, 1.6f, 0},
-                      [&] { return ragdoll->GetComponentsInChildren<Pullable>().empty(); }, 300));
+    EXPECT_TRUE(Carry(
+        hips->Position(), Find("Hut")->GetTransform().Position() + engine::Vec3{0, 1.6f, 0},
+        [&] { return ragdoll->GetComponentsInChildren<Pullable>().empty(); }, 300));
     Frames(1);
     EXPECT_TRUE(ragdoll->GetComponentsInChildren<Pullable>(true).empty());
     Drag(hips->Position(), Funnel(), 60, 10);
@@ -132,7 +136,8 @@ TEST_F(TornadoLevelTest, TornadoLiftsARagdollUntilItTouchesTheHut) {
         highest = std::max(highest, hips->Position().y);
     }
     EXPECT_LT(highest, 1.3f) << "back in the funnel it stays on the ground";
-    EXPECT_TRUE(ragdoll->Owner()->ActiveInHierarchy()) << "measured on a ragdoll still in the level";
+    EXPECT_TRUE(ragdoll->Owner()->ActiveInHierarchy())
+        << "measured on a ragdoll still in the level";
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "services/analytics/AnalyticsOutbox.h"
 #include "engine/core/Log.h"
+#include "services/analytics/AnalyticsOutbox.h"
 #include "tests/support/CollectorFixture.h"
 
 namespace {
@@ -76,7 +76,9 @@ private:
 
 class OutboxDiskTest : public testing_support::CollectorFixture {
 protected:
-    fs::path Db(const services::OutboxSettings& s) const { return s.directory / "analytics_outbox.sqlite"; }
+    fs::path Db(const services::OutboxSettings& s) const {
+        return s.directory / "analytics_outbox.sqlite";
+    }
     int64_t OnDisk(const services::OutboxSettings& s) const {
         return SizeOf(Db(s)) + SizeOf(Db(s).string() + "-wal");
     }
@@ -166,7 +168,8 @@ TEST_F(OutboxDiskTest, OnANearlyFullDiskTheOutboxDoesNotGrowAndGivesItsLogBack) 
     // Space again: it grows and writes its lines again, and says how many were left out.
     free = int64_t{1} << 30;
     engine::LogCapture info;
-    for (int i = 201; i <= 260; ++i) ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Padded(i)));
+    for (int i = 201; i <= 260; ++i)
+        ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Padded(i)));
     EXPECT_FALSE(box->DiskLow());
     EXPECT_TRUE(info.Contains("free on the disk again")) << info.Lines().size();
     EXPECT_TRUE(info.Contains("(180 JSON lines were not written meanwhile)"));
@@ -181,7 +184,8 @@ TEST_F(OutboxDiskTest, AFileLargerThanItsCapIsCutBackAtOpen) {
     constexpr int records = 800;
     {
         auto box = OpenOutbox(s);
-        for (int i = 1; i <= records; ++i) ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Padded(i)));
+        for (int i = 1; i <= records; ++i)
+            ASSERT_TRUE(box->Append(AnalyticsService::ByteBrew, Padded(i)));
         EXPECT_EQ(box->Dropped(), 0);
     }
     ASSERT_GT(OnDisk(s), 600 << 10);
@@ -211,7 +215,8 @@ TEST_F(OutboxDiskTest, JsonLinesStartAfreshPastTheirSizeKeepingOneGeneration) {
     std::vector<int64_t> seqs;
     for (const fs::path& file : {previous, current}) {
         std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) seqs.push_back(Json::parse(line)["seq"].get<int64_t>());
+        for (std::string line; std::getline(in, line);)
+            seqs.push_back(Json::parse(line)["seq"].get<int64_t>());
     }
     ASSERT_FALSE(seqs.empty());
     EXPECT_EQ(seqs.back(), 100);
@@ -224,7 +229,8 @@ TEST_F(OutboxDiskTest, ACapTooSmallOrARecordTooLargeIsRefusedWithTheReason) {
     s.maxBytes = 64 << 10;
     auto refused = AnalyticsOutbox::Open(s);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("maxBytes of at least 192 KiB"), std::string::npos) << refused.error();
+    EXPECT_NE(refused.error().find("maxBytes of at least 192 KiB"), std::string::npos)
+        << refused.error();
 
     s.maxBytes = 256 << 10;
     Warnings warnings;
@@ -234,7 +240,8 @@ TEST_F(OutboxDiskTest, ACapTooSmallOrARecordTooLargeIsRefusedWithTheReason) {
     huge["params"][1][1] = std::string(100 << 10, 'h');
     const auto result = box->Append(AnalyticsService::ByteBrew, huge);
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().find("more than the outbox takes"), std::string::npos) << result.error();
+    EXPECT_NE(result.error().find("more than the outbox takes"), std::string::npos)
+        << result.error();
     EXPECT_EQ(box->Pending(), 10) << "the others stay";
     EXPECT_EQ(box->Dropped(), 0);
 }

@@ -30,9 +30,10 @@ TEST(DevServer, ServesTheActiveGroupsFileWithItsGroupName) {
     r.url = server.Url() + "/config";
     services::HttpResponse reply = services::PerformBlocking(r);
     ASSERT_TRUE(reply.Ok()) << reply.message;
-    EXPECT_EQ(nlohmann::json::parse(reply.body),
-              nlohmann::json::parse(
-                  R"({"values": {"ab_test_group": "test_a", "ad_delay": 45, "enable_weapons": 3}})"));
+    EXPECT_EQ(
+        nlohmann::json::parse(reply.body),
+        nlohmann::json::parse(
+            R"({"values": {"ab_test_group": "test_a", "ad_delay": 45, "enable_weapons": 3}})"));
 
     r.url = server.Url() + "/control";
     r.method = services::HttpMethod::Post;
