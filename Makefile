@@ -10,10 +10,12 @@ else
 BUILD_DIR ?= build
 endif
 ARGS ?=
+# Extra ctest arguments, e.g. CTEST_ARGS="-R Level" or CTEST_ARGS="-E _shuffled".
+CTEST_ARGS ?=
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
   -DSANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF) -DUNITY=$(if $(filter 1,$(UNITY)),ON,OFF) >/dev/null
 
-.PHONY: setup build play test bench clean format services services-server web web-build web-test
+.PHONY: setup build play test bench clean format format-check services services-server web web-build web-test
 
 setup:
 	@./scripts/setup.sh
@@ -26,7 +28,7 @@ play: build
 	@./scripts/play.sh $(BUILD_DIR) $(ARGS)
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The development server of the online services on 127.0.0.1 (PORT, GROUP and FAULT pick its
 # port, A/B group and fault); the game reaches it with ARGS="--services-url http://127.0.0.1:8787".
@@ -63,7 +65,11 @@ bench: build
 	@./scripts/bench.sh $(BUILD_DIR)
 
 format:
-	@find engine services game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@./scripts/format.sh
+
+# What CI checks: every C++ file as .clang-format has it.
+format-check: setup
+	@./scripts/format.sh --check
 
 clean:
 	@rm -rf build build-sanitize build-web

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzEngine();
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto parsed = engine::ParseJsonText(text, "fuzz.json");
-    if (!parsed && parsed.error().rfind("fuzz.json", 0) != 0) std::abort();  // every error names its file
+    if (!parsed && parsed.error().rfind("fuzz.json", 0) != 0)
+        std::abort();  // every error names its file
     engine::AssetDatabase db(EmptyAssets());
     auto prefab = db.PrefabFromText(text, "fuzz.json");
     if (!prefab && prefab.error().find("fuzz.json") == std::string::npos) std::abort();

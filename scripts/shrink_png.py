@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Recompresses PNG files in place (the desktop app writes its screenshots uncompressed).
+"""Recompresses PNG files in place, at the highest level, for pictures that are committed.
 
 Usage: scripts/shrink_png.py FILE.png [FILE.png ...]
 

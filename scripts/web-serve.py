@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
 """Serves the browser build (build-web/) on 127.0.0.1:8080 with the headers it wants.
 
---host 0.0.0.0 lets a phone on the same network open it (off by default); --port picks the port.
+--host 0.0.0.0 lets a phone on the same network open it (off by default); --port picks the port
+(0: a free one, printed). Only the regular files inside the folder are served.
 """
 import argparse
 import functools
 import http.server
 import os
+import stat
 import sys
+import urllib.parse
+from http import HTTPStatus
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    """Serves the regular files of its folder and nothing else.
+
+    The standard handler follows symbolic links wherever they lead and lists folders; with
+    --host 0.0.0.0 that would show a phone on the network whatever a link in the build points at.
+    Here every path is resolved to its real location first: outside the folder, or not a regular
+    file (a device, a pipe), it is 404; a folder is its index.html or 403, never a listing.
+    """
+
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
 
@@ -25,6 +37,53 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if not self.server.quiet:
             super().log_message(fmt, *args)
 
+    def _inside(self, real):
+        root = self.server.root
+        return real == root or real.startswith(root + os.sep)
+
+    def send_head(self):
+        real = os.path.realpath(self.translate_path(self.path))
+        if not self._inside(real):
+            self.send_error(HTTPStatus.NOT_FOUND, "File not found")
+            return None
+        if os.path.isdir(real):
+            index = os.path.realpath(os.path.join(real, "index.html"))
+            if not self._inside(index) or not os.path.isfile(index):
+                self.send_error(HTTPStatus.FORBIDDEN, "Folders are not listed")
+                return None
+            parts = urllib.parse.urlsplit(self.path)
+            if not parts.path.endswith("/"):
+                # Relative addresses in the page need the slash.
+                self.send_response(HTTPStatus.MOVED_PERMANENTLY)
+                self.send_header("Location", urllib.parse.urlunsplit(
+                    (parts[0], parts[1], parts[2] + "/", parts[3], parts[4])))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return None
+            real = index
+        try:
+            # Not blocking: opening a pipe would otherwise wait for a writer before the check.
+            fd = os.open(real, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW | os.O_CLOEXEC)
+        except OSError:
+            self.send_error(HTTPStatus.NOT_FOUND, "File not found")
+            return None
+        info = os.fstat(fd)
+        if not stat.S_ISREG(info.st_mode):
+            os.close(fd)
+            self.send_error(HTTPStatus.NOT_FOUND, "File not found")
+            return None
+        f = os.fdopen(fd, "rb")
+        self.send_response(HTTPStatus.OK)
+        self.send_header("Content-type", self.guess_type(real))
+        self.send_header("Content-Length", str(info.st_size))
+        self.send_header("Last-Modified", self.date_time_string(int(info.st_mtime)))
+        self.end_headers()
+        return f
+
+    def list_directory(self, path):
+        self.send_error(HTTPStatus.FORBIDDEN, "Folders are not listed")
+        return None
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -35,7 +94,9 @@ def main():
     a = parser.parse_args()
     if not os.path.isfile(os.path.join(a.dir, "index.html")):
         sys.exit(f"web-serve: {a.dir}/index.html is missing; run make web first")
-    server = http.server.ThreadingHTTPServer((a.host, a.port), functools.partial(Handler, directory=a.dir))
+    root = os.path.realpath(a.dir)
+    server = http.server.ThreadingHTTPServer((a.host, a.port), functools.partial(Handler, directory=root))
+    server.root = root
     server.quiet = a.quiet
     shown = "localhost" if a.host == "127.0.0.1" else a.host
     print(f"web: serving {a.dir} on http://{shown}:{server.server_address[1]}/", flush=True)

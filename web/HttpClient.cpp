@@ -72,8 +72,12 @@ void Finish(emscripten_fetch_t* fetch, bool ok) {
     delete p;
 }
 
-void OnSuccess(emscripten_fetch_t* fetch) { Finish(fetch, true); }
-void OnError(emscripten_fetch_t* fetch) { Finish(fetch, false); }
+void OnSuccess(emscripten_fetch_t* fetch) {
+    Finish(fetch, true);
+}
+void OnError(emscripten_fetch_t* fetch) {
+    Finish(fetch, false);
+}
 
 }  // namespace
 
@@ -104,7 +108,8 @@ void HttpClient::Send(HttpRequest request, Done done) {
         return;
     }
     Worker& worker = workers_.emplace_back();
-    auto* p = new Pending{std::move(done), alive_, &worker.finished, request.maxBodyBytes, std::move(request), {}};
+    auto* p = new Pending{std::move(done),    alive_, &worker.finished, request.maxBodyBytes,
+                          std::move(request), {}};
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, p->request.method == HttpMethod::Post ? "POST" : "GET");

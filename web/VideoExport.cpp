@@ -16,9 +16,15 @@ struct VideoExport::Impl {};
 VideoExport::VideoExport() = default;
 VideoExport::~VideoExport() = default;
 
-VideoResult VideoExport::Open(const std::filesystem::path&, int, int, VideoSettings) { return kUnavailable; }
-VideoResult VideoExport::Add(const unsigned char*) { return kUnavailable; }
-VideoResult VideoExport::Close() { return kUnavailable; }
+VideoResult VideoExport::Open(const std::filesystem::path&, int, int, VideoSettings) {
+    return kUnavailable;
+}
+VideoResult VideoExport::Add(const unsigned char*) {
+    return kUnavailable;
+}
+VideoResult VideoExport::Close() {
+    return kUnavailable;
+}
 
 void ReadWindowPixels(int width, int height, unsigned char* out) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

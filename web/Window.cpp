@@ -21,7 +21,8 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // The canvas is drawn at the device's pixel density: multisampling would cost more than it shows.
+    // The canvas is drawn at the device's pixel density: multisampling would cost more than it
+    // shows.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     window_ = SDL_CreateWindow("Ragdoll Sandbox", 0, 0, s.width, s.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -1,30 +1,32 @@
 #include "app/common/AdDemo.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <chrono>
-#include <fmt/format.h>
-#include "game/ads/AdOverlay.h"
-#include "services/ads/AdServices.h"
-#include "game/ads/AdmobAdNetwork.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/MaxAdNetwork.h"
 #include "engine/core/Engine.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "game/ads/AdOverlay.h"
+#include "game/ads/AdmobAdNetwork.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/MaxAdNetwork.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RamInfo.h"
 #include "game/startup/RemoteConfig.h"
 #include "game/startup/Utility.h"
-#include "engine/scene/SceneObject.h"
+#include "services/ads/AdServices.h"
 
 REGISTER_COMPONENT(AdDemo);
 
 namespace {
 
-const char* DemoFormatName(bool rewarded) { return rewarded ? "rewarded advert" : "interstitial"; }
+const char* DemoFormatName(bool rewarded) {
+    return rewarded ? "rewarded advert" : "interstitial";
+}
 
 // What each demo puts on screen, as the log names it.
 std::string DemoTitle(std::string_view what) {
@@ -43,14 +45,17 @@ std::string InterstitialRefusal(AdsManager& ads) {
         return fmt::format("installed memory is not above {} MB", AdsManager::DEVICE_MEMORY_GATE);
     if (!ads.CanShowAdInThisLevel())
         return fmt::format("level {} is not above adStartLevel {}",
-                           Kestrelan::Tools::GlobalPrefs::CurrentLevel() + 1, RemoteConfig::adStartLevel);
+                           Kestrelan::Tools::GlobalPrefs::CurrentLevel() + 1,
+                           RemoteConfig::adStartLevel);
     if (RamInfo::GetAvailableRam() <= static_cast<float>(ads.AdShow_MemoryThershold))
         return fmt::format("free memory is not above {} MB", ads.AdShow_MemoryThershold);
     const double since =
-        std::chrono::duration<double>(AdsManager::LocalNow() - ads.lastDisplayInterstitialTime).count();
+        std::chrono::duration<double>(AdsManager::LocalNow() - ads.lastDisplayInterstitialTime)
+            .count();
     if (since < RemoteConfig::interstitialAdDelay)
-        return fmt::format("{:.1f} s since start-up or the last advert, interstitialAdDelay is {} s", since,
-                           RemoteConfig::interstitialAdDelay);
+        return fmt::format(
+            "{:.1f} s since start-up or the last advert, interstitialAdDelay is {} s", since,
+            RemoteConfig::interstitialAdDelay);
     if (!ads.canShowInterstitial) return "an earlier interstitial has not closed";
     if (!ads.IsInterstitialAdLoaded()) return "no interstitial was loaded";
     return "its network did not display it";
@@ -69,7 +74,8 @@ std::string LoadState(AdsManager& ads, services::AdSimulation& sim, bool rewarde
     std::string admob = "none";
     if (auto* a = dynamic_cast<AdmobAdNetwork*>(ads.admobAdNetwork.Get())) {
         if (!a->Started())
-            admob = sim.ConsentAsked() ? "not started, the consent dialog waits for an answer" : "not started";
+            admob = sim.ConsentAsked() ? "not started, the consent dialog waits for an answer"
+                                       : "not started";
         else
             admob = fmt::format("not loaded, {} failed loads in a row",
                                 rewarded ? a->_retryRewardedAttempt : a->_retryInterstitialAttempt);
@@ -79,7 +85,9 @@ std::string LoadState(AdsManager& ads, services::AdSimulation& sim, bool rewarde
 
 }  // namespace
 
-void AdDemo::Say(const std::string& line) { engine::Log::Info("ad demo: " + line); }
+void AdDemo::Say(const std::string& line) {
+    engine::Log::Info("ad demo: " + line);
+}
 
 void AdDemo::Finish(const std::string& line) {
     Say(line);
@@ -97,12 +105,15 @@ void AdDemo::Update() {
     if (stage_ == Stage::Finished) return;
     const double now = engine::Time::RealNow();
     // The formats are looked at over the game, not over the splash or loading screens.
-    if (now < at || engine::Engine::Current().Scenes().Active().BuildIndex() != GameBoot::kGameScene) return;
+    if (now < at ||
+        engine::Engine::Current().Scenes().Active().BuildIndex() != GameBoot::kGameScene)
+        return;
     services::AdSimulation* sim = services::AdServices::Simulation();
     AdsManager* ads = AdsManager::Instance();
     if (!sim || !ads) {
-        engine::Log::Warning(fmt::format("ad demo: cannot show the {}: {}", DemoTitle(what),
-                                         sim ? "there is no ad manager" : "the simulated ad services are off"));
+        engine::Log::Warning(
+            fmt::format("ad demo: cannot show the {}: {}", DemoTitle(what),
+                        sim ? "there is no ad manager" : "the simulated ad services are off"));
         stage_ = Stage::Finished;
         return;
     }
@@ -111,12 +122,21 @@ void AdDemo::Update() {
         Begin(*ads, *sim);
     }
     switch (stage_) {
-        case Stage::FullScreen: StepFullScreen(*ads, *sim, now); break;
-        case Stage::AdBreakRunning: StepAdBreak(*ads, *sim); break;
-        case Stage::Mrec: StepMrec(*ads, *sim, now); break;
-        case Stage::Consent: StepConsent(*sim); break;
+        case Stage::FullScreen:
+            StepFullScreen(*ads, *sim, now);
+            break;
+        case Stage::AdBreakRunning:
+            StepAdBreak(*ads, *sim);
+            break;
+        case Stage::Mrec:
+            StepMrec(*ads, *sim, now);
+            break;
+        case Stage::Consent:
+            StepConsent(*sim);
+            break;
         case Stage::Due:
-        case Stage::Finished: break;
+        case Stage::Finished:
+            break;
     }
 }
 
@@ -130,7 +150,8 @@ void AdDemo::Begin(AdsManager& ads, services::AdSimulation& sim) {
             if (o->Name() == "AdBreak") adBreak_ = o;
         engine::SceneObject* adBreak = adBreak_.Get();
         if (!adBreak) {
-            engine::Log::Warning("ad demo: cannot show the ad break: the game scene has no AdBreak object");
+            engine::Log::Warning(
+                "ad demo: cannot show the ad break: the game scene has no AdBreak object");
             stage_ = Stage::Finished;
             return;
         }
@@ -142,7 +163,8 @@ void AdDemo::Begin(AdsManager& ads, services::AdSimulation& sim) {
     } else if (what == "test") {
         AdOverlay* overlay = ads.Owner()->GetComponentInChildren<AdOverlay>();
         if (!overlay) {
-            engine::Log::Warning("ad demo: cannot show the ad test screen: the ad manager draws no overlay");
+            engine::Log::Warning(
+                "ad demo: cannot show the ad test screen: the ad manager draws no overlay");
             stage_ = Stage::Finished;
             return;
         }
@@ -151,13 +173,15 @@ void AdDemo::Begin(AdsManager& ads, services::AdSimulation& sim) {
     } else if (what == "consent") {
         if (sim.ConsentAsked()) return Finish("consent dialog shown");
         if (!sim.Settings().consent) {
-            engine::Log::Warning("ad demo: cannot show the consent dialog: consent=0 makes it not required");
+            engine::Log::Warning(
+                "ad demo: cannot show the consent dialog: consent=0 makes it not required");
             stage_ = Stage::Finished;
             return;
         }
         auto* admob = dynamic_cast<AdmobAdNetwork*>(ads.admobAdNetwork.Get());
         if (!admob) {
-            engine::Log::Warning("ad demo: cannot show the consent dialog: the AdMob slot holds no AdMob network");
+            engine::Log::Warning(
+                "ad demo: cannot show the consent dialog: the AdMob slot holds no AdMob network");
             stage_ = Stage::Finished;
             return;
         }
@@ -174,7 +198,8 @@ void AdDemo::StepFullScreen(AdsManager& ads, services::AdSimulation& sim, double
     const char* name = DemoFormatName(rewarded);
     if (sim.FullScreen()) {
         // Another advert (an app-open one on regaining focus) is up: ours follows it.
-        if (!saidWaiting_) Say(fmt::format("waiting for the advert on screen to close before the {}", name));
+        if (!saidWaiting_)
+            Say(fmt::format("waiting for the advert on screen to close before the {}", name));
         saidWaiting_ = true;
         WaitedTooLong(now, "another advert stayed on screen");
         return;
@@ -187,19 +212,23 @@ void AdDemo::StepFullScreen(AdsManager& ads, services::AdSimulation& sim, double
     // The manager's order: MAX first, AdMob as the fallback; the test operations skip its gates.
     if (loaded(max) || loaded(admob)) {
         const bool byMax = loaded(max);
-        if (byMax) rewarded ? ads.ShowRewarded() : ads.ShowInter();
-        else rewarded ? ads.ShowMobRewarded() : ads.ShowMobInter();
+        if (byMax)
+            rewarded ? ads.ShowRewarded() : ads.ShowInter();
+        else
+            rewarded ? ads.ShowMobRewarded() : ads.ShowMobInter();
         const char* network = byMax ? "MAX" : "AdMob";
         if (sim.FullScreen()) return Finish(fmt::format("{} shown by {}", name, network));
-        Say(fmt::format("the {} {} did not display (fail={}); waiting for the next load", network, name,
-                        sim.Settings().fail));
+        Say(fmt::format("the {} {} did not display (fail={}); waiting for the next load", network,
+                        name, sim.Settings().fail));
     }
     // Loads now rather than after the networks' retry back-off; one under way is left alone.
     for (IAdNetwork* n : {max, admob})
         if (n) rewarded ? n->LoadRewardedAd() : n->LoadInterstitialAd();
-    if (!saidWaiting_) Say(fmt::format("waiting for the {} to load ({})", name, LoadState(ads, sim, rewarded)));
+    if (!saidWaiting_)
+        Say(fmt::format("waiting for the {} to load ({})", name, LoadState(ads, sim, rewarded)));
     saidWaiting_ = true;
-    WaitedTooLong(now, fmt::format("none loaded in {:g} s ({})", giveUpAfter, LoadState(ads, sim, rewarded)));
+    WaitedTooLong(
+        now, fmt::format("none loaded in {:g} s ({})", giveUpAfter, LoadState(ads, sim, rewarded)));
 }
 
 void AdDemo::StepAdBreak(AdsManager& ads, services::AdSimulation& sim) {
@@ -210,8 +239,9 @@ void AdDemo::StepAdBreak(AdsManager& ads, services::AdSimulation& sim) {
     if (engine::SceneObject* o = adBreak_.Get(); o && o->ActiveSelf()) return;
     // The countdown has ended and asked the manager, whose pacing applies to it as in play.
     if (sim.FullScreen()) return Finish("the ad break's interstitial is on screen");
-    Say(fmt::format("the ad manager refused the ad break's interstitial ({}); the demo shows one itself",
-                    InterstitialRefusal(ads)));
+    Say(fmt::format(
+        "the ad manager refused the ad break's interstitial ({}); the demo shows one itself",
+        InterstitialRefusal(ads)));
     format_ = Format::Interstitial;
     stage_ = Stage::FullScreen;
     waitingSince_ = engine::Time::RealNow();
@@ -237,7 +267,8 @@ void AdDemo::StepMrec(AdsManager& ads, services::AdSimulation& sim, double now) 
     saidWaiting_ = true;
     WaitedTooLong(now, !Utility::IsInternetAvailable()
                            ? std::string("AdMob loads no MREC while offline")
-                           : fmt::format("none loaded in {:g} s (fill={})", giveUpAfter, sim.Settings().fill));
+                           : fmt::format("none loaded in {:g} s (fill={})", giveUpAfter,
+                                         sim.Settings().fill));
 }
 
 void AdDemo::StepConsent(services::AdSimulation& sim) {

@@ -16,5 +16,6 @@ class Engine;
 /// bot close their adverts themselves once the countdown ran out. The consent answer is kept in
 /// the settings store ("AdConsent"). Prints the simulation settings; a bad --ads value leaves
 /// `error` naming the problem and starts nothing.
-std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine, const AppOptions& opt,
-                                                        bool headless, std::string& error);
+std::unique_ptr<services::SimulatedAdServices> StartAds(engine::Engine& engine,
+                                                        const AppOptions& opt, bool headless,
+                                                        std::string& error);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "services/net/HttpRequest.h"
 #include "engine/platform/DataDir.h"
+#include "services/net/HttpRequest.h"
 
 AnalyticsRun StartAnalytics(const services::ServicesSettings& settings,
                             std::shared_ptr<engine::MainThreadQueue> pumpQueue) {

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "services/net/HttpRequest.h"
+#include "engine/core/Random.h"
 #include "engine/platform/DataDir.h"
+#include "services/net/HttpRequest.h"
 
 void PrintAppUsage(const AppCommandLine& app) {
     std::string line = "usage: " + app.program +
@@ -24,16 +25,20 @@ void PrintAppUsage(const AppCommandLine& app) {
         "  --data-dir DIR keep settings and progress in DIR instead of the user data folder\n"
         "  --seed N       seed for everything random in the run\n"
         "  --autoplay     the bot plays: grabs, lifts and flings ragdolls until levels complete\n"
-        "  --levels N     with --autoplay, stop after N completed levels and print a line for each\n"
+        "  --levels N     with --autoplay, stop after N completed levels and print a line for "
+        "each\n"
         "  --stats        print median and 99th-percentile frame times (update, physics, render)\n"
         "  --services-url URL  services server (remote configuration, probe), e.g.\n"
-        "                 http://127.0.0.1:8787; default: the stored ServicesUrl setting, else offline\n"
+        "                 http://127.0.0.1:8787; default: the stored ServicesUrl setting, else "
+        "offline\n"
         "  --skip-startup start in the game scene, without the splash and loading scenes (as\n"
         "                 --autoplay does, on the built-in configuration)\n"
         "  --quiet        keep the engine log off the console\n"
-        "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, exit\n"
+        "  --dump-sounds DIR  write every catalogued sound clip as a 16-bit WAV file into DIR, "
+        "exit\n"
         "  --ads SETTINGS simulated adverts, e.g. fill=0.8,delay=1.5,fail=0.05 (also countdown=S,\n"
-        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1, demo=WHAT); off: logging networks");
+        "                 seed=N, consent=0|1, threaded=0|1, autoclose=0|1, demo=WHAT); off: "
+        "logging networks");
     for (const AppFlag& f : app.flags) {
         std::string head = f.name + (f.value.empty() ? "" : " " + f.value);
         // Aligned with the shared flags' help column where the name fits.
@@ -58,16 +63,19 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
         }
         const char* v = nullptr;
         if (a == "--seconds") {
-            if (!(v = value("--seconds")) || !ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || o.seconds < 0 ||
-                o.seconds > kMaxRunSeconds) {
-                std::fprintf(stderr, "--seconds takes a number of seconds from 0 to %.0f, got '%s'\n", kMaxRunSeconds,
-                             v ? v : "");
+            if (!(v = value("--seconds")) || !ParseNumber(v, o.seconds) ||
+                !std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > kMaxRunSeconds) {
+                std::fprintf(stderr,
+                             "--seconds takes a number of seconds from 0 to %.0f, got '%s'\n",
+                             kMaxRunSeconds, v ? v : "");
                 return ParseOutcome::Error;
             }
             o.secondsGiven = true;
         } else if (a == "--level") {
-            if (!(v = value("--level")) || !ParseNumber(v, o.level) || o.level < 1 || o.level > kMaxLevelNumber) {
-                std::fprintf(stderr, "--level takes a level number from 1 to %d, got '%s'\n", kMaxLevelNumber, v ? v : "");
+            if (!(v = value("--level")) || !ParseNumber(v, o.level) || o.level < 1 ||
+                o.level > kMaxLevelNumber) {
+                std::fprintf(stderr, "--level takes a level number from 1 to %d, got '%s'\n",
+                             kMaxLevelNumber, v ? v : "");
                 return ParseOutcome::Error;
             }
         } else if (a == "--autoplay") {
@@ -81,15 +89,18 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
         } else if (a == "--services-url") {
             if (!(v = value("--services-url"))) return ParseOutcome::Error;
             if (std::string problem = services::ServerAddressProblem(v); !problem.empty()) {
-                std::fprintf(stderr, "--services-url takes an http:// or https:// address such as http://127.0.0.1:8787; '%s': %s\n",
+                std::fprintf(stderr,
+                             "--services-url takes an http:// or https:// address such as "
+                             "http://127.0.0.1:8787; '%s': %s\n",
                              services::UrlForLog(v).c_str(), problem.c_str());
                 return ParseOutcome::Error;
             }
             o.servicesUrl = v;
         } else if (a == "--levels") {
-            if (!(v = value("--levels")) || !ParseNumber(v, o.levels) || o.levels < 1 || o.levels > kMaxLevelNumber) {
-                std::fprintf(stderr, "--levels takes a number of levels from 1 to %d, got '%s'\n", kMaxLevelNumber,
-                             v ? v : "");
+            if (!(v = value("--levels")) || !ParseNumber(v, o.levels) || o.levels < 1 ||
+                o.levels > kMaxLevelNumber) {
+                std::fprintf(stderr, "--levels takes a number of levels from 1 to %d, got '%s'\n",
+                             kMaxLevelNumber, v ? v : "");
                 return ParseOutcome::Error;
             }
         } else if (a == "--ads") {
@@ -116,7 +127,8 @@ ParseOutcome ParseAppOptions(int argc, char** argv, const AppCommandLine& app, A
             o.dataDir = v;
         } else if (a == "--seed") {
             if (!(v = value("--seed")) || !ParseNumber(v, o.seed)) {
-                std::fprintf(stderr, "--seed takes a whole number from 0 to %u, got '%s'\n", ~0u, v ? v : "");
+                std::fprintf(stderr, "--seed takes a whole number from 0 to %u, got '%s'\n", ~0u,
+                             v ? v : "");
                 return ParseOutcome::Error;
             }
         } else {
@@ -161,7 +173,8 @@ engine::Result<AdsFlag> ParseAdsFlag(std::string_view text) {
             for (std::string_view demo : kAdDemos) known = known || demo == flag.demo;
             if (!known) {
                 std::string names;
-                for (std::string_view demo : kAdDemos) names += (names.empty() ? "" : ", ") + std::string(demo);
+                for (std::string_view demo : kAdDemos)
+                    names += (names.empty() ? "" : ", ") + std::string(demo);
                 return R::Fail("--ads: '" + std::string(pair) + "': demo takes one of " + names);
             }
         } else {
@@ -199,7 +212,8 @@ std::string OutputFolderProblem(std::string_view text) {
     std::filesystem::path path(text);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return {};
-    if (std::filesystem::exists(path, ec)) return "takes a folder name; '" + path.string() + "' is a file";
+    if (std::filesystem::exists(path, ec))
+        return "takes a folder name; '" + path.string() + "' is a file";
     // "out/" names the folder out.
     if (!path.has_filename()) path = path.parent_path();
     return ParentFolderProblem(path);
@@ -208,4 +222,5 @@ std::string OutputFolderProblem(std::string_view text) {
 void ApplyAppOptions(const AppOptions& o) {
     if (!o.dataDir.empty()) engine::DataDir::SetOverride(o.dataDir);
     std::srand(o.seed);
+    engine::Random::InitState(o.seed);
 }

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "services/ads/AdSimSettings.h"
 #include "engine/core/Result.h"
+#include "services/ads/AdSimSettings.h"
 
 /// Longest run --seconds and --at accept (about 11 days of game time).
 inline constexpr double kMaxRunSeconds = 1e6;
@@ -87,7 +87,8 @@ struct AdsFlag {
 };
 
 /// The adverts demo= can show.
-inline constexpr std::string_view kAdDemos[] = {"interstitial", "rewarded", "adbreak", "mrec", "test", "consent"};
+inline constexpr std::string_view kAdDemos[] = {"interstitial", "rewarded", "adbreak",
+                                                "mrec",         "test",     "consent"};
 
 /// Reads an --ads value; the error names the part that is wrong.
 engine::Result<AdsFlag> ParseAdsFlag(std::string_view text);

@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
-#include "game/core/EventManager.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/render/Camera.h"
+#include "game/core/EventManager.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 namespace {
 Level* CurrentLevel() {
@@ -57,54 +57,62 @@ void AutoPlayer::OnLevelComplete(bool normal) {
     current_.seconds = engine::Time::Now() - levelStart_;
     props_.Abort();
     current_.props = props_.SetOff();
-    if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
+    if (phase_ == Phase::Lifting || phase_ == Phase::Flinging)
+        engine_.GetInput().InjectPointerUp(pointer_);
     if (phase_ == Phase::Verb) verbs_.Abort();
     phase_ = Phase::LevelDone;
     ads_.LevelCompleted();
 }
 
-void AutoPlayer::OnJointBreak() { ++current_.jointsBroken; }
+void AutoPlayer::OnJointBreak() {
+    ++current_.jointsBroken;
+}
 
 bool AutoPlayer::PickTarget() {
     Level* level = CurrentLevel();
     engine::Camera* cam = engine::Camera::Main();
     if (!level || !cam) return false;
+    auto pressable = [](engine::Vec2 s) {
+        return s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() &&
+               s.y < engine::Screen::Height() && !ScreenVerb::OverInterface(s);
+    };
     std::vector<engine::RigidBody*> limbs;
-    // Limbs a press on their screen point really grabs (nothing in front): preferred.
-    std::vector<engine::RigidBody*> reachable;
+    // Presses that really grab a limb (nothing in front): preferred.
+    std::vector<BotGrab> reachable;
     for (auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
+        auto ours = [&](engine::Vec2 at, engine::RigidBody* got) {
+            return pressable(at) && got->GetComponentInParent<PlayerRagdoll>() == p;
+        };
         for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
             engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-            if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() && s.y < engine::Screen::Height() &&
-                !ScreenVerb::OverInterface({s.x, s.y})) {
-                limbs.push_back(rb);
-                engine::RigidBody* got = BodyUnderPress(*cam, {s.x, s.y});
-                if (got && got->GetComponentInParent<PlayerRagdoll>() == p) reachable.push_back(rb);
-            }
+            if (s.z > 0 && pressable({s.x, s.y})) limbs.push_back(rb);
+            if (auto grab = FindGrabPoint(*cam, rb->Position(), ours)) reachable.push_back(*grab);
         }
     }
-    if (!reachable.empty()) limbs.swap(reachable);
+    if (!reachable.empty()) {
+        const BotGrab& pick =
+            reachable[std::uniform_int_distribution<size_t>(0, reachable.size() - 1)(rng_)];
+        target_ = pick.body;
+        pressAt_ = pick.screen;
+        return true;
+    }
     if (limbs.empty()) return false;
-    engine::RigidBody* pick = limbs[std::uniform_int_distribution<size_t>(0, limbs.size() - 1)(rng_)];
+    engine::RigidBody* pick =
+        limbs[std::uniform_int_distribution<size_t>(0, limbs.size() - 1)(rng_)];
     target_ = pick;
+    engine::Vec3 s = cam->WorldToScreenPoint(pick->Position());
+    pressAt_ = {s.x, s.y};
     return true;
-}
-
-engine::Vec2 AutoPlayer::TargetScreenPoint() const {
-    engine::RigidBody* rb = target_.Get();
-    engine::Camera* cam = engine::Camera::Main();
-    if (!rb || !cam) return pointer_;
-    engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-    return {s.x, s.y};
 }
 
 void AutoPlayer::CheckCap() {
     if (phase_ == Phase::LevelDone || engine::Time::Now() - levelStart_ < kLevelCapSeconds) return;
     stuck_ = true;
-    std::printf("autoplay: level \"%s\" is stuck: not complete after %.0f s; living ragdolls (hips):", current_.label.c_str(),
-                kLevelCapSeconds);
+    std::printf(
+        "autoplay: level \"%s\" is stuck: not complete after %.0f s; living ragdolls (hips):",
+        current_.label.c_str(), kLevelCapSeconds);
     int living = 0;
     if (Level* level = CurrentLevel()) {
         for (auto& r : level->playerRagdolls) {
@@ -118,7 +126,8 @@ void AutoPlayer::CheckCap() {
     }
     if (living == 0) std::printf(" none");
     std::printf("\n");
-    if (phase_ == Phase::Lifting || phase_ == Phase::Flinging) engine_.GetInput().InjectPointerUp(pointer_);
+    if (phase_ == Phase::Lifting || phase_ == Phase::Flinging)
+        engine_.GetInput().InjectPointerUp(pointer_);
 }
 
 void AutoPlayer::BeforeFrame() {
@@ -132,7 +141,8 @@ void AutoPlayer::BeforeFrame() {
     // An advert covers everything: close it first.
     if (ads_.Step(input)) return;
     // Open screens come first; the bot never drags under one.
-    if ((phase_ == Phase::Waiting || phase_ == Phase::Cooling || phase_ == Phase::LevelDone) && screens_.Step(input))
+    if ((phase_ == Phase::Waiting || phase_ == Phase::Cooling || phase_ == Phase::LevelDone) &&
+        screens_.Step(input))
         return;
     switch (phase_) {
         case Phase::Waiting:
@@ -144,20 +154,23 @@ void AutoPlayer::BeforeFrame() {
                 return;
             }
             if (!PickTarget()) {
-                // A ragdoll out of reach (flung off the ground): restart the level, as a player would.
+                // A ragdoll out of reach (flung off the ground): restart the level, as a player
+                // would.
                 if (noTargetSince_ < 0) noTargetSince_ = now;
-                if (now - noTargetSince_ > 8 && screens_.Press(input, "BtnRestart")) noTargetSince_ = -1;
+                if (now - noTargetSince_ > 8 && screens_.Press(input, "BtnRestart"))
+                    noTargetSince_ = -1;
                 return;
             }
             noTargetSince_ = -1;
-            pointer_ = TargetScreenPoint();
+            pointer_ = pressAt_;
             input.InjectPointerDown(pointer_);
             // A ragdoll that has resisted for a while may be wedged in scenery: as a player
             // would, pull it towards the camera with the wheel before the fling, half the time.
             {
                 engine::RigidBody* held = target_.Get();
                 const bool raised = held && held->Position().y > 2.f;
-                pulledClose_ = raised && engine::Time::Now() - levelStart_ > 15 && std::uniform_int_distribution<int>(0, 1)(rng_);
+                pulledClose_ = raised && engine::Time::Now() - levelStart_ > 15 &&
+                               std::uniform_int_distribution<int>(0, 1)(rng_);
                 pullFrames_ = pulledClose_ ? 10 : 0;
             }
             phase_ = Phase::Lifting;
@@ -165,7 +178,9 @@ void AutoPlayer::BeforeFrame() {
             return;
         case Phase::Lifting: {
             // Lift the limb towards the top of the screen, a little each frame.
-            engine::Vec2 goal{pointer_.x + std::uniform_real_distribution<float>(-0.01f, 0.01f)(rng_) * w, h * 0.85f};
+            engine::Vec2 goal{
+                pointer_.x + std::uniform_real_distribution<float>(-0.01f, 0.01f)(rng_) * w,
+                h * 0.85f};
             pointer_ = pointer_ + (goal - pointer_) * 0.12f;
             input.InjectPointerMove(pointer_);
             if (pullFrames_ > 0) {
@@ -177,7 +192,8 @@ void AutoPlayer::BeforeFrame() {
             // down from there would drive it through the floor.
             bool sideways = pulledClose_ || std::uniform_int_distribution<int>(0, 2)(rng_) == 0;
             float side = std::uniform_int_distribution<int>(0, 1)(rng_) ? 1.f : -1.f;
-            flingTo_ = sideways ? engine::Vec2{w * 0.5f + side * w * 0.45f, h * 0.1f} : engine::Vec2{pointer_.x, h * 0.02f};
+            flingTo_ = sideways ? engine::Vec2{w * 0.5f + side * w * 0.45f, h * 0.1f}
+                                : engine::Vec2{pointer_.x, h * 0.02f};
             flingFrames_ = 3;
             phase_ = Phase::Flinging;
             return;
@@ -208,7 +224,8 @@ void AutoPlayer::PrintSummary() const {
     for (const auto& l : completed_) {
         std::string props;
         for (const auto& p : l.props) props += (props.empty() ? "" : ",") + p;
-        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d props=%s ad=%s\n", l.label.c_str(),
-                    l.ragdolls, l.seconds, l.jointsBroken, props.empty() ? "-" : props.c_str(), l.ad.c_str());
+        std::printf("level=\"%s\" ragdolls=%d seconds=%.1f joints_broken=%d props=%s ad=%s\n",
+                    l.label.c_str(), l.ragdolls, l.seconds, l.jointsBroken,
+                    props.empty() ? "-" : props.c_str(), l.ad.c_str());
     }
 }

@@ -10,15 +10,15 @@
 
 #include "app/common/bot/AdVerb.h"
 #include "app/common/bot/BotVerbs.h"
-#include "app/common/bot/ScreenVerb.h"
 #include "app/common/bot/PropVerb.h"
+#include "app/common/bot/ScreenVerb.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
 class Engine;
 class RigidBody;
-}
+}  // namespace engine
 
 class AutoPlayer {
 public:
@@ -59,10 +59,10 @@ private:
     void OnLevelLoaded(const std::string& label);
     void OnLevelComplete(bool normal);
     void OnJointBreak();
+    // Chooses the limb to grab and where to press on it; false when no living ragdoll shows.
     bool PickTarget();
     // Gives up on a level past the cap, printing where its living ragdolls are.
     void CheckCap();
-    engine::Vec2 TargetScreenPoint() const;
 
     engine::Engine& engine_;
     std::mt19937 rng_;
@@ -73,6 +73,7 @@ private:
     engine::Vec2 flingTo_;
     int flingFrames_ = 0;
     engine::Ref<engine::RigidBody> target_;  // the limb being dragged
+    engine::Vec2 pressAt_;                   // where the press on it goes
     LevelSummary current_;
     double levelStart_ = 0;
     std::vector<LevelSummary> completed_;

@@ -5,7 +5,8 @@
 
 #include "engine/core/Engine.h"
 
-void FrameStats::Record(const engine::Engine& engine, double renderMs, std::uint64_t renderAllocations) {
+void FrameStats::Record(const engine::Engine& engine, double renderMs,
+                        std::uint64_t renderAllocations) {
     const auto& t = engine.LastFrameTimings();
     update_.push_back(t.updateMs);
     physics_.push_back(t.physicsMs);
@@ -38,9 +39,11 @@ void FrameStats::Print() const {
         const std::vector<double>& v;
     } parts[] = {{"update", update_}, {"physics", physics_}, {"render", render_}};
     for (const auto& p : parts)
-        std::printf("%s_ms median=%.3f p99=%.3f\n", p.name, Percentile(p.v, 0.5), Percentile(p.v, 0.99));
+        std::printf("%s_ms median=%.3f p99=%.3f\n", p.name, Percentile(p.v, 0.5),
+                    Percentile(p.v, 0.99));
     std::printf("physics_ms_per_step mean=%.3f steps=%ld\n",
-                physicsSteps_ ? physicsSum_ / static_cast<double>(physicsSteps_) : 0.0, physicsSteps_);
+                physicsSteps_ ? physicsSum_ / static_cast<double>(physicsSteps_) : 0.0,
+                physicsSteps_);
     std::printf("allocs_per_frame median=%.0f p90=%.0f max=%.0f\n", Percentile(allocations_, 0.5),
                 Percentile(allocations_, 0.9), Percentile(allocations_, 1.0));
 }

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/core/Time.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/core/Time.h"
 
 using Kestrelan::Tools::GlobalPrefs;
 

@@ -2,10 +2,10 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
-#include "engine/scene/Scene.h"
 
 bool UseLevelPrefab(engine::Engine& engine, const std::string& name, std::string& error) {
     LevelManager* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>(true);

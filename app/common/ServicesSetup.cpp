@@ -5,14 +5,15 @@
 #include "app/common/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "services/net/HttpRequest.h"
-#include "game/startup/GameBoot.h"
 #include "engine/store/Prefs.h"
+#include "game/startup/GameBoot.h"
+#include "services/net/HttpRequest.h"
 
 std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, const AppOptions& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
     services::ServicesSettings settings;
-    settings.url = opt.servicesUrl.empty() ? engine::Prefs::GetString("ServicesUrl") : opt.servicesUrl;
+    settings.url =
+        opt.servicesUrl.empty() ? engine::Prefs::GetString("ServicesUrl") : opt.servicesUrl;
     settings.probeUrl = engine::Prefs::GetString("ProbeUrl");
     // The flag was checked as it was read; a stored address no server can have means offline.
     if (!settings.url.empty() && opt.servicesUrl.empty()) {

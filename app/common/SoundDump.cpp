@@ -7,15 +7,16 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Wav.h"
-#include "game/audio_fx/SoundsData.h"
 #include "engine/core/Engine.h"
+#include "game/audio_fx/SoundsData.h"
 
 int DumpSounds(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "--dump-sounds: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "--dump-sounds: cannot make %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     engine::Engine engine;

@@ -29,7 +29,8 @@ void ControllerRumble::Play(const services::HapticRequest& request) {
     if (!pad) return;
     const services::RumbleShape shape = services::RumbleFor(request.kind);
     if (shape.milliseconds <= 0) return;
-    SDL_GameControllerRumble(pad, static_cast<Uint16>(shape.low * 0xFFFF), static_cast<Uint16>(shape.high * 0xFFFF),
+    SDL_GameControllerRumble(pad, static_cast<Uint16>(shape.low * 0xFFFF),
+                             static_cast<Uint16>(shape.high * 0xFFFF),
                              static_cast<Uint32>(shape.milliseconds));
 }
 

@@ -1,18 +1,18 @@
 #include "app/desktop/DropDemo.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/audio_fx/ParticleSpawner.h"
 #include "engine/core/Engine.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/ragdoll/Damager.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "game/audio_fx/ParticleSpawner.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/Damager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 namespace desktop {
 
@@ -41,7 +41,8 @@ void DropDemo::AfterFrame() {
     engine::SceneObject* prefab = engine::Resources::LoadPrefab("Ragdoll");
     if (!prefab) return;
     const engine::Vec3 at = target->GetTransform().Position() + engine::Vec3{0, kDropHeight, 0};
-    engine::SceneObject* clone = engine::Instantiate(prefab, at, engine::Quat::Identity(), &level->GetTransform());
+    engine::SceneObject* clone =
+        engine::Instantiate(prefab, at, engine::Quat::Identity(), &level->GetTransform());
     if (auto* ragdoll = clone->GetComponent<PlayerRagdoll>()) level->AddRagdoll(ragdoll);
     engine::Log::Info("drop demo: a ragdoll falls onto " + target->Owner()->Name());
 }

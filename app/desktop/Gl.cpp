@@ -20,7 +20,9 @@ static GLuint Compile(GLenum type, const char* source, std::string& error) {
     // WebGL2 speaks OpenGL ES 3.0 shaders: the same code under another version line.
     std::string es = source;
     if (es.starts_with("#version 330 core\n"))
-        es.replace(0, 18, "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n");
+        es.replace(0, 18,
+                   "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+                   "sampler2DShadow;\n");
     source = es.c_str();
 #endif
     ShaderSource(s, 1, &source, nullptr);

@@ -52,8 +52,10 @@ bool ParticleRenderer::Init(std::string& error) {
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(engine::ParticleVertex);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(3 * sizeof(float)));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(5 * sizeof(float)));
     gl::EnableVertexAttribArray(0);
     gl::EnableVertexAttribArray(1);
     gl::EnableVertexAttribArray(2);
@@ -65,10 +67,12 @@ void ParticleRenderer::Draw(const std::vector<engine::ParticleVertex>& vertices)
     if (vertices.empty()) return;
     if (vertices.size() > capacity_) {
         capacity_ = vertices.size() * 2;
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(engine::ParticleVertex)), nullptr,
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(capacity_ * sizeof(engine::ParticleVertex)), nullptr,
                        GL_STREAM_DRAW);
     }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(engine::ParticleVertex)),
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(vertices.size() * sizeof(engine::ParticleVertex)),
                       vertices.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
@@ -82,7 +86,8 @@ void ParticleRenderer::Render(const Mat4& viewProj, const ViewSetup& view) {
 void ParticleRenderer::Render(const Mat4& viewProj, const engine::ParticleDrawData& data) {
     if (!program_ || (data.alpha.empty() && data.additive.empty())) return;
     gl::UseProgram(program_);
-    gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
+    gl::UniformMatrix4fv(gl::GetUniformLocation(program_, "uViewProjection"), 1, GL_FALSE,
+                         viewProj.Data());
     const GLint additive = gl::GetUniformLocation(program_, "uAdditive");
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -10,8 +10,9 @@ const FrameDraws& ReplayFrameDraws(const engine::ReplayReader& reader, engine::V
     out.items.clear();
     out.lines.clear();
     for (const engine::ReplayItem& it : reader.Items()) {
-        const PrimitivePlacement p = PlacePrimitive(it.pose.position, it.pose.rotation, it.scale, it.look.mesh,
-                                                    it.look.size, it.look.offset, it.look.localRotation);
+        const PrimitivePlacement p =
+            PlacePrimitive(it.pose.position, it.pose.rotation, it.scale, it.look.mesh, it.look.size,
+                           it.look.offset, it.look.localRotation);
         DrawItem item;
         item.mesh = it.look.mesh;
         item.capsuleHeight = p.capsuleHeight;
@@ -29,8 +30,9 @@ const FrameDraws& ReplayFrameDraws(const engine::ReplayReader& reader, engine::V
     const engine::Vec3 up = cameraRotation * engine::Vec3::Up();
     for (const engine::ReplayParticle& p : reader.Particles())
         if (p.rgba[3] > 0)
-            PushParticleQuad(p.additive ? particles.additive : particles.alpha, p.position, right, up, p.size, 0,
-                             {p.rgba[0] / 255.f, p.rgba[1] / 255.f, p.rgba[2] / 255.f, p.rgba[3] / 255.f});
+            PushParticleQuad(
+                p.additive ? particles.additive : particles.alpha, p.position, right, up, p.size, 0,
+                {p.rgba[0] / 255.f, p.rgba[1] / 255.f, p.rgba[2] / 255.f, p.rgba[3] / 255.f});
     // Alpha-blended ones back to front: quads are six vertices, sorted as blocks.
     const engine::Vec3 forward = cameraRotation * engine::Vec3::Forward();
     auto& a = particles.alpha;
@@ -42,7 +44,8 @@ const FrameDraws& ReplayFrameDraws(const engine::ReplayReader& reader, engine::V
                 return engine::Dot(engine::Vec3{v.x, v.y, v.z} - cameraPosition, forward);
             };
             if (depth(j - 1) >= depth(j)) break;
-            std::swap_ranges(a.begin() + static_cast<long>((j - 1) * 6), a.begin() + static_cast<long>(j * 6),
+            std::swap_ranges(a.begin() + static_cast<long>((j - 1) * 6),
+                             a.begin() + static_cast<long>(j * 6),
                              a.begin() + static_cast<long>(j * 6));
         }
     out.particles = &particles;

@@ -4,9 +4,9 @@
 #include <ctime>
 #include <system_error>
 
-#include "engine/core/Log.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Window.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 
 namespace desktop {
@@ -35,7 +35,8 @@ std::filesystem::path NextReplayPath(std::string& error) {
     return path;
 }
 
-void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& renderer, UiRenderer& ui) {
+void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& renderer,
+                     UiRenderer& ui) {
     std::string error;
     const std::filesystem::path path = NextReplayPath(error);
     if (path.empty()) {
@@ -50,7 +51,8 @@ void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& render
 }
 
 int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesystem::path& video,
-                    const std::filesystem::path& shot, Window& window, SceneRenderer& renderer, UiRenderer& ui) {
+                    const std::filesystem::path& shot, Window& window, SceneRenderer& renderer,
+                    UiRenderer& ui) {
     ReplayPlayer player(recorder, nullptr);
     // Half speed: a level's crash lasts a few seconds, and slowed down it reads.
     player.Playback().SetSpeed(0.5f);

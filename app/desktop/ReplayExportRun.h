@@ -20,10 +20,11 @@ std::filesystem::path NextReplayPath(std::string& error);
 /// Exports `player` into the screenshots folder, logging where it went or why it did not.
 void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& renderer, UiRenderer& ui);
 
-/// Writes `recorder`'s replay at half speed to `video`, then (when `shot` is given) a screenshot of replay
-/// mode halfway in, with the free camera turned away from the level's. 0 when all was
+/// Writes `recorder`'s replay at half speed to `video`, then (when `shot` is given) a screenshot of
+/// replay mode halfway in, with the free camera turned away from the level's. 0 when all was
 /// written, 1 otherwise (the reason printed).
 int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesystem::path& video,
-                    const std::filesystem::path& shot, Window& window, SceneRenderer& renderer, UiRenderer& ui);
+                    const std::filesystem::path& shot, Window& window, SceneRenderer& renderer,
+                    UiRenderer& ui);
 
 }  // namespace desktop

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/audio/AudioMixer.h"
 #include "app/desktop/ReplayDraws.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace desktop {
 namespace {
@@ -50,7 +50,8 @@ void ReplayPlayer::Layout(int width, int height) {
     buttons_.push_back({margin, upper, quarter, bh, "0.25x", kQuarter});
     buttons_.push_back({margin + (quarter + gap), upper, quarter, bh, "0.5x", kHalf});
     buttons_.push_back({margin + 2 * (quarter + gap), upper, quarter, bh, "1x", kFull});
-    buttons_.push_back({margin + 3 * (quarter + gap), upper, quarter, bh, playback_.Paused() ? "Play" : "Pause", kPause});
+    buttons_.push_back({margin + 3 * (quarter + gap), upper, quarter, bh,
+                        playback_.Paused() ? "Play" : "Pause", kPause});
     scrubX_ = margin;
     scrubW_ = w - 2 * margin;
     scrubY_ = upper + bh + gap * 1.5f;
@@ -58,7 +59,8 @@ void ReplayPlayer::Layout(int width, int height) {
 }
 
 bool ReplayPlayer::InScrub(float x, float y) const {
-    return x >= scrubX_ && x <= scrubX_ + scrubW_ && y >= scrubY_ - scrubH_ * 0.5f && y <= scrubY_ + scrubH_ * 1.5f;
+    return x >= scrubX_ && x <= scrubX_ + scrubW_ && y >= scrubY_ - scrubH_ * 0.5f &&
+           y <= scrubY_ + scrubH_ * 1.5f;
 }
 
 void ReplayPlayer::Press(int action) {
@@ -94,7 +96,8 @@ bool ReplayPlayer::Feed(const SDL_Event& e, int width, int height) {
     Layout(width, height);
     // SDL gives window points from the top-left; the controls are laid out from the bottom-left.
     int ww = 0, wh = 0;
-    SDL_Window* window = SDL_GetWindowFromID(e.type == SDL_MOUSEWHEEL ? e.wheel.windowID : e.button.windowID);
+    SDL_Window* window =
+        SDL_GetWindowFromID(e.type == SDL_MOUSEWHEEL ? e.wheel.windowID : e.button.windowID);
     if (window) SDL_GetWindowSize(window, &ww, &wh);
     const float sx = ww > 0 ? static_cast<float>(width) / static_cast<float>(ww) : 1.f;
     const float sy = wh > 0 ? static_cast<float>(height) / static_cast<float>(wh) : 1.f;
@@ -164,7 +167,8 @@ void ReplayPlayer::MixSounds(double realSeconds) {
         voices_.clear();
         return;
     }
-    const int frames = audio_->FramesWanted(static_cast<int>(realSeconds * engine::AudioMixer::kSampleRate));
+    const int frames =
+        audio_->FramesWanted(static_cast<int>(realSeconds * engine::AudioMixer::kSampleRate));
     if (frames <= 0) return;
     mix_.assign(static_cast<size_t>(frames) * 2, 0.f);
     if (!playback_.Paused())
@@ -179,15 +183,19 @@ void ReplayPlayer::MixSounds(double realSeconds) {
                 v.position += v.step;
             }
         }
-    for (float& m : mix_) m = std::clamp(m, -engine::AudioMixer::kCeiling, engine::AudioMixer::kCeiling);
-    std::erase_if(voices_, [](const Voice& v) { return v.position >= static_cast<double>(v.samples->size() - 1); });
+    for (float& m : mix_)
+        m = std::clamp(m, -engine::AudioMixer::kCeiling, engine::AudioMixer::kCeiling);
+    std::erase_if(voices_, [](const Voice& v) {
+        return v.position >= static_cast<double>(v.samples->size() - 1);
+    });
     audio_->Write(mix_.data(), frames);
 }
 
 void ReplayPlayer::DrawScene(int width, int height, SceneRenderer& renderer) {
     const ViewSetup view = ToView(playback_.View());
-    renderer.Render(width, height, view, MainLight(),
-                    ReplayFrameDraws(playback_.Frame(), view.position, view.rotation, particles_, draws_));
+    renderer.Render(
+        width, height, view, MainLight(),
+        ReplayFrameDraws(playback_.Frame(), view.position, view.rotation, particles_, draws_));
 }
 
 void ReplayPlayer::DrawControls(int width, int height, UiRenderer& ui) {
@@ -201,23 +209,27 @@ void ReplayPlayer::DrawControls(int width, int height, UiRenderer& ui) {
     // Title and clock at the top.
     ui.OverlayBox(0, h - 60 * unit, w, 60 * unit, panel);
     char clock[64];
-    std::snprintf(clock, sizeof clock, "REPLAY  %.1f / %.1f s  %s", playback_.Time(), playback_.Duration(),
-                  playback_.FreeCamera() ? "free camera" : "");
+    std::snprintf(clock, sizeof clock, "REPLAY  %.1f / %.1f s  %s", playback_.Time(),
+                  playback_.Duration(), playback_.FreeCamera() ? "free camera" : "");
     ui.OverlayLabel(clock, w * 0.5f, h - 30 * unit, text, {1, 1, 1, 1});
     // The scrub bar: the track, what has played, the handle.
     const float fraction = playback_.Duration() > 0 ? playback_.Time() / playback_.Duration() : 0;
-    ui.OverlayBox(scrubX_, scrubY_ + scrubH_ * 0.35f, scrubW_, scrubH_ * 0.3f, {1, 1, 1, 0.35f}, scrubH_ * 0.15f);
-    ui.OverlayBox(scrubX_, scrubY_ + scrubH_ * 0.35f, scrubW_ * fraction, scrubH_ * 0.3f, {1, 0.78f, 0.2f, 1},
+    ui.OverlayBox(scrubX_, scrubY_ + scrubH_ * 0.35f, scrubW_, scrubH_ * 0.3f, {1, 1, 1, 0.35f},
                   scrubH_ * 0.15f);
-    ui.OverlayBox(scrubX_ + scrubW_ * fraction - scrubH_ * 0.5f, scrubY_, scrubH_, scrubH_, {1, 1, 1, 1}, scrubH_ * 0.5f);
+    ui.OverlayBox(scrubX_, scrubY_ + scrubH_ * 0.35f, scrubW_ * fraction, scrubH_ * 0.3f,
+                  {1, 0.78f, 0.2f, 1}, scrubH_ * 0.15f);
+    ui.OverlayBox(scrubX_ + scrubW_ * fraction - scrubH_ * 0.5f, scrubY_, scrubH_, scrubH_,
+                  {1, 1, 1, 1}, scrubH_ * 0.5f);
     for (const Button& b : buttons_) {
         const bool on = (b.action == kQuarter && playback_.Speed() == 0.25f) ||
                         (b.action == kHalf && playback_.Speed() == 0.5f) ||
                         (b.action == kFull && playback_.Speed() == 1.f) ||
                         (b.action == kLevelCamera && !playback_.FreeCamera());
-        const engine::Color fill = on ? engine::Color{1, 0.78f, 0.2f, 0.95f} : engine::Color{0.2f, 0.5f, 0.95f, 0.95f};
+        const engine::Color fill =
+            on ? engine::Color{1, 0.78f, 0.2f, 0.95f} : engine::Color{0.2f, 0.5f, 0.95f, 0.95f};
         ui.OverlayBox(b.x, b.y, b.w, b.h, fill, b.h * 0.3f);
-        ui.OverlayLabel(b.label, b.x + b.w * 0.5f, b.y + b.h * 0.5f, text, on ? engine::Color{0.1f, 0.1f, 0.1f, 1} : engine::Color{1, 1, 1, 1});
+        ui.OverlayLabel(b.label, b.x + b.w * 0.5f, b.y + b.h * 0.5f, text,
+                        on ? engine::Color{0.1f, 0.1f, 0.1f, 1} : engine::Color{1, 1, 1, 1});
     }
     if (!message_.empty()) {
         ui.OverlayBox(0, h - 110 * unit, w, 44 * unit, {0.1f, 0.35f, 0.15f, 0.85f});
@@ -226,15 +238,16 @@ void ReplayPlayer::DrawControls(int width, int height, UiRenderer& ui) {
     ui.EndOverlay();
 }
 
-void ReplayPlayer::Frame(double realSeconds, int width, int height, SceneRenderer& renderer, UiRenderer& ui) {
+void ReplayPlayer::Frame(double realSeconds, int width, int height, SceneRenderer& renderer,
+                         UiRenderer& ui) {
     playback_.Advance(realSeconds);
     MixSounds(realSeconds);
     DrawScene(width, height, renderer);
     DrawControls(width, height, ui);
 }
 
-VideoResult ReplayPlayer::Export(const std::filesystem::path& path, Window& window, SceneRenderer& renderer,
-                                 UiRenderer& ui, VideoSettings settings) {
+VideoResult ReplayPlayer::Export(const std::filesystem::path& path, Window& window,
+                                 SceneRenderer& renderer, UiRenderer& ui, VideoSettings settings) {
     int width = 0, height = 0;
     window.DrawableSize(width, height);
     VideoExport video;
@@ -254,10 +267,12 @@ VideoResult ReplayPlayer::Export(const std::filesystem::path& path, Window& wind
         // The progress bar goes over the frame already taken.
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         ui.BeginOverlay(width, height);
-        ui.OverlayBox(w * 0.1f, h * 0.47f, w * 0.8f, h * 0.06f, {0.08f, 0.09f, 0.12f, 0.85f}, h * 0.012f);
-        ui.OverlayBox(w * 0.12f, h * 0.485f, w * 0.76f * (total > 0 ? playback_.Time() / total : 1), h * 0.03f,
-                      {1, 0.78f, 0.2f, 1}, h * 0.008f);
-        ui.OverlayLabel("Saving video...", w * 0.5f, h * 0.56f, std::max(10, height / 40), {1, 1, 1, 1});
+        ui.OverlayBox(w * 0.1f, h * 0.47f, w * 0.8f, h * 0.06f, {0.08f, 0.09f, 0.12f, 0.85f},
+                      h * 0.012f);
+        ui.OverlayBox(w * 0.12f, h * 0.485f, w * 0.76f * (total > 0 ? playback_.Time() / total : 1),
+                      h * 0.03f, {1, 0.78f, 0.2f, 1}, h * 0.008f);
+        ui.OverlayLabel("Saving video...", w * 0.5f, h * 0.56f, std::max(10, height / 40),
+                        {1, 1, 1, 1});
         ui.EndOverlay();
         window.Swap();
         SDL_PumpEvents();
@@ -267,7 +282,8 @@ VideoResult ReplayPlayer::Export(const std::filesystem::path& path, Window& wind
     if (result && !closed) result = closed;
     playback_.Seek(total > 0 ? resume / total : 0);
     playback_.SetPaused(wasPaused);
-    message_ = result ? "Video saved: " + path.filename().string() : "Video not saved: " + result.error;
+    message_ =
+        result ? "Video saved: " + path.filename().string() : "Video not saved: " + result.error;
     return result;
 }
 

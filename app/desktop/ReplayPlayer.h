@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioDevice.h"
 #include "app/desktop/SceneDraws.h"
 #include "app/desktop/VideoExport.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/fx/ParticleDrawData.h"
 #include "engine/replay/ReplayPlayback.h"
 

@@ -10,7 +10,7 @@
 namespace engine {
 class ParticleDrawData;
 class SceneManager;
-}
+}  // namespace engine
 
 namespace desktop {
 

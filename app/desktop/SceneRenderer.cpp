@@ -24,21 +24,22 @@ constexpr float kShadowDistance = 20;  // metres in front of the camera that rec
 constexpr float kFogStart = 6, kFogEnd = 34;
 
 // Per-instance attributes (one set per drawn item), shared by the lit and the depth pass.
-#define INSTANCE_ATTRIBUTES                                                              \
-    "layout(location = 2) in mat4 aModel;\n"          /* locations 2-5 */               \
-    "layout(location = 6) in mat3 aNormalMatrix;\n"   /* locations 6-8 */               \
-    "layout(location = 9) in vec4 aColor;\n"                                            \
-    "layout(location = 10) in vec4 aSurface;\n"       /* smoothness, ground, lift, pattern */    \
-    "uniform int uStretch;\n"                                                           \
-    /* The shared capsule's halves sit at |y| >= 1; each instance moves them to its lift. */ \
-    "vec3 Stretched(vec3 p) {\n"                                                        \
-    "    if (uStretch == 1) p.y -= sign(p.y) * (1.0 - aSurface.z);\n"                   \
-    "    return p;\n"                                                                   \
+#define INSTANCE_ATTRIBUTES                                                                       \
+    "layout(location = 2) in mat4 aModel;\n"        /* locations 2-5 */                           \
+    "layout(location = 6) in mat3 aNormalMatrix;\n" /* locations 6-8 */                           \
+    "layout(location = 9) in vec4 aColor;\n"                                                      \
+    "layout(location = 10) in vec4 aSurface;\n" /* smoothness, ground, lift, pattern */           \
+    "uniform int uStretch;\n" /* The shared capsule's halves sit at |y| >= 1; each instance moves \
+                                 them to its lift. */                                             \
+    "vec3 Stretched(vec3 p) {\n"                                                                  \
+    "    if (uStretch == 1) p.y -= sign(p.y) * (1.0 - aSurface.z);\n"                             \
+    "    return p;\n"                                                                             \
     "}\n"
 
-const char* kLitVertex = "#version 330 core\n"
-                         "layout(location = 0) in vec3 aPosition;\n"
-                         "layout(location = 1) in vec3 aNormal;\n" INSTANCE_ATTRIBUTES R"(
+const char* kLitVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPosition;\n"
+    "layout(location = 1) in vec3 aNormal;\n" INSTANCE_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -74,6 +75,14 @@ uniform mat4 uLightViewProjection;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uNormalOffset;
+#ifdef THEMED
+uniform vec3 uSkyFill;
+uniform vec3 uGroundFill;
+uniform vec3 uGroundColor;  // linear
+uniform sampler2D uGroundTexture;  // the pattern's factors for the ground colour (halved)
+uniform float uGroundTile;         // metres of floor one repeat covers
+uniform vec3 uFogDisplay;          // the haze in display colour
+#endif
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
@@ -85,12 +94,31 @@ float Checker(vec2 p) {
     return 0.5 - 0.5 * i.x * i.y;
 }
 
+#ifdef THEMED
+// The floor's top: the theme's material in world metres, so it lies still under moving bodies.
+vec3 GroundAlbedo(vec2 p) {
+    return uGroundColor * texture(uGroundTexture, p / uGroundTile).rgb * 2.0;
+}
+// A filmic curve: highlights roll off instead of clipping, the midtones keep their contrast.
+vec3 Filmic(vec3 x) {
+    x *= 0.72;
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+#endif
+
 float Shadow(vec3 n) {
     // Sampled a little off the surface along its normal, which keeps surfaces from shadowing
     // themselves without lifting contact shadows off the floor.
     vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+#ifdef THEMED
+    // Two bilinear comparisons across a diagonal: the soft edge of four at the cost the themed
+    // ground's texture needs.
+    float a = texture(uShadowMap, vec3(s.xy + vec2(-0.6, -0.6) * uShadowTexel, s.z - 0.0006));
+    float b = texture(uShadowMap, vec3(s.xy + vec2(0.6, 0.6) * uShadowTexel, s.z - 0.0006));
+    return 0.5 * (a + b);
+#else
     // Four bilinear comparisons a texel apart: a soft edge at a quarter of a 3 x 3 filter's cost.
     float sum = 0.0;
     for (int i = 0; i < 4; ++i) {
@@ -98,6 +126,7 @@ float Shadow(vec3 n) {
         sum += texture(uShadowMap, vec3(s.xy + o, s.z - 0.0006));
     }
     return sum * 0.25;
+#endif
 }
 
 void main() {
@@ -105,8 +134,13 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 albedo = ToLinear(vColor.rgb);
     float smoothness = vSurface.x;
+#ifdef THEMED
+    // The floor takes the theme's material on its top; its sides (a platform's) keep their colour.
+    if (vSurface.y > 0.5) albedo = mix(albedo, GroundAlbedo(vWorld.xz), smoothstep(0.6, 0.9, n.y));
+#else
     // Tiles on the floor's top only; its sides stay plain.
     if (vSurface.y > 0.5) albedo *= mix(1.0, mix(0.9, 1.0, Checker(vWorld.xz / 1.5)), smoothstep(0.6, 0.9, n.y));
+#endif
     // Material patterns in the mesh's own units, so they follow the body part.
     int pattern = int(vSurface.z + 0.5);
     if (pattern == 1) albedo *= mix(0.35, 1.0, step(0.5, fract(vLocal.y * 3.0)));
@@ -118,25 +152,43 @@ void main() {
     float diffuse = max((nl + 0.25) / 1.25, 0.0);
     float shadow = mix(1.0, Shadow(n), smoothstep(-0.35, 0.1, nl));
     float sky = n.y * 0.5 + 0.5;
-    vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
     vec3 halfway = normalize(uToLight + toEye);
+    float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPosition));
+#ifdef THEMED
+    // Hemisphere fill: the sky's colour from above, the ground's bounce from below.
+    vec3 ambient = mix(uGroundFill, uSkyFill, sky) * 0.6;
+    // Bodies are a little glossier than their material says, so their curves catch the sun.
+    float shine = vSurface.y > 0.5 ? smoothness : max(smoothness, 0.3);
+    float specular = pow(max(dot(n, halfway), 0.0), exp2(3.0 + 7.0 * shine)) * shine * 0.6 * step(0.0, nl);
+    // A rim from behind in the sky's colour keeps silhouettes apart from the horizon behind them.
+    float facing = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = vSurface.y > 0.5 ? 0.0 : facing * facing * facing * 0.55 * (0.4 + 0.6 * sky);
+    vec3 color = albedo * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow
+               + rim * (uSkyFill + uLightColor * 0.35) * mix(albedo, vec3(0.5), 0.5);
+    // Toned into display colours first, then hazed toward the sky's horizon there: far surfaces
+    // meet the sky behind them without a seam.
+    color = mix(ToDisplay(Filmic(color)), uFogDisplay, fog);
+    fragColor = vec4(color + dither, vColor.a);
+#else
+    vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
     float gloss = exp2(3.0 + 7.0 * smoothness);
     float specular = pow(max(dot(n, halfway), 0.0), gloss) * smoothness * 0.45 * step(0.0, nl);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.35;
     vec3 color = albedo * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow
                + rim * uSkyColor * (0.35 + 0.65 * sky) * albedo;
-    float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPosition));
     color = mix(color, uFogColor, fog);
     // A gentle shoulder so bright sunlit colours do not clip flat.
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
     // Half a step of noise hides the 8-bit bands of smooth gradients.
-    float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     fragColor = vec4(ToDisplay(color) + dither, vColor.a);
+#endif
 }
 )";
 
-const char* kDepthVertex = "#version 330 core\n"
-                           "layout(location = 0) in vec3 aPosition;\n" INSTANCE_ATTRIBUTES R"(
+const char* kDepthVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPosition;\n" INSTANCE_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 void main() { gl_Position = uViewProjection * aModel * vec4(Stretched(aPosition), 1.0); }
 )";
@@ -162,10 +214,35 @@ uniform mat3 uCameraRotation;
 uniform vec2 uTanHalf;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+#ifdef THEMED
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uClouds;
+uniform sampler2D uNoise;
+#endif
 void main() {
     vec3 dir = normalize(uCameraRotation * vec3(vNdc * uTanHalf, 1.0));
     float up = max(dir.y, 0.0);
     vec3 c = mix(uHorizon, uZenith, pow(up, 0.55));
+#ifdef THEMED
+    float toSun = max(dot(dir, uToSun), 0.0);
+    // Powers by squaring: a handful of products where pow() costs logarithms per pixel.
+    float sun2 = toSun * toSun, sun4 = sun2 * sun2, sun8 = sun4 * sun4, sun64 = sun8 * sun8;
+    sun64 *= sun64;
+    sun64 *= sun64;
+    // The sky brightens toward the sun, most near the horizon.
+    c += uSunColor * (sun4 * sun2 * 0.18 + sun64 * 0.25) * (1.0 - 0.5 * up);
+    // A few soft clouds on a plane high above, thinning toward the horizon.
+    if (dir.y > 0.01 && uClouds > 0.0) {
+        vec2 p = dir.xz / (dir.y + 0.12) * 1.6 + vec2(3.7, 1.3);
+        float n = texture(uNoise, p * 0.09).r;
+        float cover = smoothstep(0.78 - uClouds * 0.4, 0.9 - uClouds * 0.3, n) * smoothstep(0.01, 0.22, dir.y);
+        vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.9 + 0.25 * n) + uSunColor * sun4 * 0.2;
+        c = mix(c, cloud, cover * 0.85);
+    }
+    // The sun's disc with a soft edge.
+    c = mix(c, vec3(1.0, 0.98, 0.92) * 0.6 + uSunColor * 0.45, smoothstep(0.9990, 0.9995, toSun));
+#endif
     c = mix(c, uHorizon * 0.92, smoothstep(0.0, -0.2, dir.y));
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     fragColor = vec4(pow(c, vec3(1.0 / 2.2)) + dither, 1.0);
@@ -226,6 +303,22 @@ Mat4 Projection(const ViewSetup& v, float aspect) {
 const Vec3 kZenith{0.36f, 0.55f, 0.82f};
 const Vec3 kHorizon{0.80f, 0.86f, 0.92f};
 
+Vec3 Pow(Vec3 c, float e) {
+    return {std::pow(c.x, e), std::pow(c.y, e), std::pow(c.z, e)};
+}
+
+// A display colour in linear light.
+Vec3 FromDisplay(engine::Color c) {
+    return Pow({c.r, c.g, c.b}, 2.2f);
+}
+
+// The same shader built as the basic look or the themed one: the version line stays first.
+std::string Variant(const char* source, bool themed) {
+    std::string s = source;
+    if (themed) s.insert(s.find('\n') + 1, "#define THEMED 1\n");
+    return s;
+}
+
 }  // namespace
 
 Mat4 ViewProjection(const ViewSetup& view, float aspect) {
@@ -264,7 +357,39 @@ LightSetup MainLight() {
         l.intensity = found->intensity;
         l.ambient = found->ambient;
     }
+    for (engine::LevelTheme* t : engine::Registry<engine::LevelTheme>::All())
+        if (!t->IsDestroying()) {
+            l.theme = t->theme;
+            break;
+        }
     return l;
+}
+
+SceneRenderer::Palette SceneRenderer::MakePalette(const LightSetup& light) const {
+    Palette p;
+    p.light = light;
+    if (look_ == Look::Basic) {
+        p.zenith = kZenith;
+        p.horizon = kHorizon;
+        p.clear = kHorizon;
+        p.fog = Pow(kHorizon, 2.2f);
+        p.fogStart = kFogStart;
+        p.fogEnd = kFogEnd;
+        return p;
+    }
+    const engine::ThemeLook& t = engine::LookOf(light.theme);
+    p.themed = true;
+    p.theme = &t;
+    p.light.direction = Quat::Euler(t.sunPitch, t.sunYaw, 0) * Vec3::Forward();
+    p.light.color = t.sunColor;
+    p.light.intensity = t.sunIntensity;
+    p.zenith = FromDisplay(t.zenith);
+    p.horizon = FromDisplay(t.horizon);
+    p.clear = {t.horizon.r, t.horizon.g, t.horizon.b};
+    p.fog = FromDisplay(t.fog);
+    p.fogStart = t.fogStart;
+    p.fogEnd = t.fogEnd;
+    return p;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -284,7 +409,10 @@ SceneRenderer::~SceneRenderer() {
     if (lineVbo_) gl::DeleteBuffers(1, &lineVbo_);
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    for (GLuint p : {lit_, depth_, sky_, line_})
+    for (GLuint t : groundTex_)
+        if (t) glDeleteTextures(1, &t);
+    if (noiseTex_) glDeleteTextures(1, &noiseTex_);
+    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_})
         if (p) gl::DeleteProgram(p);
 }
 
@@ -293,6 +421,10 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(depth_ = gl::BuildProgram(kDepthVertex, kDepthFragment, error))) return false;
     if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
     if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
+    if (!(litThemed_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, true).c_str(), error)))
+        return false;
+    if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
+        return false;
     if (!particles_.Init(error)) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
@@ -306,11 +438,27 @@ bool SceneRenderer::Init(std::string& error) {
     for (int d = 0; d < kDetails; ++d) {
         const RoundDetail detail = kRoundDetails[d];
         spheres_[d] = Upload(MakeSphere(detail.segments, detail.rings));
-        capsules_[d] = Upload(MakeCapsule(kSharedCapsuleHeight, detail.segments, detail.rings), true);
+        capsules_[d] =
+            Upload(MakeCapsule(kSharedCapsuleHeight, detail.segments, detail.rings), true);
     }
     cylinder_ = Upload(MakeCylinder(24));
     plane_ = Upload(MakePlane());
     gl::GenVertexArrays(1, &skyVao_);
+    {
+        constexpr int kNoiseSize = 128;
+        const std::vector<uint8_t> noise = MakeNoiseTexture(kNoiseSize);
+        glGenTextures(1, &noiseTex_);
+        glBindTexture(GL_TEXTURE_2D, noiseTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     noise.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -337,6 +485,26 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     }
     return true;
+}
+
+GLuint SceneRenderer::GroundTexture(engine::GroundPattern pattern) {
+    const auto i = static_cast<size_t>(pattern);
+    if (i >= std::size(groundTex_)) return 0;
+    if (groundTex_[i]) return groundTex_[i];
+    constexpr int kGroundSize = 512;
+    const std::vector<uint8_t> texels = MakeGroundTexture(pattern, kGroundSize);
+    glGenTextures(1, &groundTex_[i]);
+    glBindTexture(GL_TEXTURE_2D, groundTex_[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kGroundSize, kGroundSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return groundTex_[i];
 }
 
 SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data, bool stretch) {
@@ -387,8 +555,10 @@ const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item, int deta
     return item.capsuleHeight <= 1.f ? spheres_[detail] : capsules_[detail];
 }
 
-int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view, float pixelsPerRadian) const {
-    if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule) return 0;
+int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view,
+                             float pixelsPerRadian) const {
+    if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule)
+        return 0;
     // The unit mesh's diameter is scaled into the model's first column.
     const Vec3 across{item.model.At(0, 0), item.model.At(1, 0), item.model.At(2, 0)};
     const float radius = 0.5f * across.Length();
@@ -420,7 +590,8 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         } else if (item.color.a < 0.999f) {
             if (clear) clear->push_back(&item);
         } else {
-            sorted_.push_back({&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item, eyeDistance(item)});
+            sorted_.push_back(
+                {&MeshFor(item, DetailFor(item, view, pixelsPerRadian)), &item, eyeDistance(item)});
         }
     }
     // Opaque order does not change the picture (depth-tested): grouped by mesh for the draws,
@@ -459,18 +630,21 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         return (c - view.position).SqrLength();
     };
     std::sort(clear->begin(), clear->end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
-    for (const DrawItem* item : *clear) add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
+    for (const DrawItem* item : *clear)
+        add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
 }
 
 void SceneRenderer::UploadInstances() {
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (instances_.size() > instanceCapacity_ || instanceCapacity_ == 0) {
         instanceCapacity_ = std::max<size_t>(instances_.size() * 2, 256);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
-                       nullptr, GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+                       GL_STREAM_DRAW);
     }
     if (!instances_.empty())
-        gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0,
+                          static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                           instances_.data());
 }
 
@@ -550,14 +724,27 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     glDepthMask(GL_FALSE);
     const bool cull = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
-    gl::UseProgram(sky_);
+    const GLuint sky = palette_.themed ? skyThemed_ : sky_;
+    gl::UseProgram(sky);
     float tanY =
         view.orthographic ? 0.3f : std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
     Mat3 r = RotationMatrix(view.rotation);
-    gl::UniformMatrix3fv(U(sky_, "uCameraRotation"), 1, GL_FALSE, r.Data());
-    gl::Uniform2f(U(sky_, "uTanHalf"), tanY * aspect, tanY);
-    gl::Uniform3f(U(sky_, "uZenith"), kZenith.x, kZenith.y, kZenith.z);
-    gl::Uniform3f(U(sky_, "uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
+    gl::UniformMatrix3fv(U(sky, "uCameraRotation"), 1, GL_FALSE, r.Data());
+    gl::Uniform2f(U(sky, "uTanHalf"), tanY * aspect, tanY);
+    const Palette& p = palette_;
+    gl::Uniform3f(U(sky, "uZenith"), p.zenith.x, p.zenith.y, p.zenith.z);
+    gl::Uniform3f(U(sky, "uHorizon"), p.horizon.x, p.horizon.y, p.horizon.z);
+    if (p.themed) {
+        const Vec3 toSun = -p.light.direction.Normalized();
+        gl::Uniform3f(U(sky, "uToSun"), toSun.x, toSun.y, toSun.z);
+        const Vec3 sun = FromDisplay(p.theme->sunColor);
+        gl::Uniform3f(U(sky, "uSunColor"), sun.x, sun.y, sun.z);
+        gl::Uniform1f(U(sky, "uClouds"), p.theme->clouds);
+        gl::ActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, noiseTex_);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::Uniform1i(U(sky, "uNoise"), 3);
+    }
     gl::BindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
@@ -575,7 +762,8 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
     for (const LineDraw& l : lines) {
         const size_t first = vertices.size();
         AppendRibbon(l.points, l.startWidth, l.endWidth, view.position, vertices);
-        ranges.push_back({static_cast<GLint>(first), static_cast<GLsizei>(vertices.size() - first)});
+        ranges.push_back(
+            {static_cast<GLint>(first), static_cast<GLsizei>(vertices.size() - first)});
     }
     if (vertices.empty()) return;
     gl::BindVertexArray(lineVao_);
@@ -590,9 +778,9 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
     gl::UseProgram(line_);
     gl::UniformMatrix4fv(U(line_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
     gl::Uniform3f(U(line_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    Vec3 fog{std::pow(kHorizon.x, 2.2f), std::pow(kHorizon.y, 2.2f), std::pow(kHorizon.z, 2.2f)};
+    const Vec3 fog = palette_.fog;
     gl::Uniform3f(U(line_, "uFogColor"), fog.x, fog.y, fog.z);
-    gl::Uniform2f(U(line_, "uFog"), kFogStart, kFogEnd);
+    gl::Uniform2f(U(line_, "uFog"), palette_.fogStart, palette_.fogEnd);
     const GLint uColor = U(line_, "uColor");
     glEnable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -606,8 +794,10 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
     gl::BindVertexArray(0);
 }
 
-void SceneRenderer::Render(int width, int height, const ViewSetup& view, const LightSetup& light,
-                           const FrameDraws& draws) {
+void SceneRenderer::Render(int width, int height, const ViewSetup& view,
+                           const LightSetup& sceneLight, const FrameDraws& draws) {
+    palette_ = MakePalette(sceneLight);
+    const LightSetup& light = palette_.light;
     const std::vector<DrawItem>& items = draws.items;
     const float aspect =
         static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
@@ -649,35 +839,50 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
 
     // The view.
     glViewport(0, 0, width, height);
-    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+    glClearColor(palette_.clear.x, palette_.clear.y, palette_.clear.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Mat4 viewProj = ViewProjection(view, aspect);
-    gl::UseProgram(lit_);
-    gl::UniformMatrix4fv(U(lit_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
-    gl::UniformMatrix4fv(U(lit_, "uLightViewProjection"), 1, GL_FALSE, lightVp.Data());
+    const GLuint lit = palette_.themed ? litThemed_ : lit_;
+    gl::UseProgram(lit);
+    gl::UniformMatrix4fv(U(lit, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
+    gl::UniformMatrix4fv(U(lit, "uLightViewProjection"), 1, GL_FALSE, lightVp.Data());
     Vec3 toLight = -light.direction.Normalized();
-    gl::Uniform3f(U(lit_, "uToLight"), toLight.x, toLight.y, toLight.z);
-    Vec3 lc = Linear(light.color, light.intensity);
-    gl::Uniform3f(U(lit_, "uLightColor"), lc.x, lc.y, lc.z);
+    gl::Uniform3f(U(lit, "uToLight"), toLight.x, toLight.y, toLight.z);
+    Vec3 lc = palette_.themed ? FromDisplay(light.color) * light.intensity
+                              : Linear(light.color, light.intensity);
+    gl::Uniform3f(U(lit, "uLightColor"), lc.x, lc.y, lc.z);
     Vec3 amb = Linear(light.ambient);
-    gl::Uniform3f(U(lit_, "uAmbient"), amb.x, amb.y, amb.z);
-    gl::Uniform3f(U(lit_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    auto lin = [](Vec3 c) {
-        return Vec3{std::pow(c.x, 2.2f), std::pow(c.y, 2.2f), std::pow(c.z, 2.2f)};
-    };
-    Vec3 fog = lin(kHorizon), sky = lin(kZenith);
-    gl::Uniform3f(U(lit_, "uFogColor"), fog.x, fog.y, fog.z);
-    gl::Uniform3f(U(lit_, "uSkyColor"), sky.x, sky.y, sky.z);
-    gl::Uniform2f(U(lit_, "uFog"), kFogStart, kFogEnd);
-    gl::Uniform1f(U(lit_, "uShadowTexel"), 1.f / static_cast<float>(shadowSize_));
-    gl::Uniform1f(U(lit_, "uNormalOffset"), shadowTexelWorld_ * 1.5f);
+    gl::Uniform3f(U(lit, "uAmbient"), amb.x, amb.y, amb.z);
+    gl::Uniform3f(U(lit, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    Vec3 fog = palette_.fog, sky = Pow(kZenith, 2.2f);
+    gl::Uniform3f(U(lit, "uFogColor"), fog.x, fog.y, fog.z);
+    gl::Uniform3f(U(lit, "uSkyColor"), sky.x, sky.y, sky.z);
+    gl::Uniform2f(U(lit, "uFog"), palette_.fogStart, palette_.fogEnd);
+    gl::Uniform1f(U(lit, "uShadowTexel"), 1.f / static_cast<float>(shadowSize_));
+    gl::Uniform1f(U(lit, "uNormalOffset"), shadowTexelWorld_ * 1.5f);
+    if (palette_.themed) {
+        const engine::ThemeLook& t = *palette_.theme;
+        const Vec3 skyFill = FromDisplay(t.skyFill), groundFill = FromDisplay(t.groundFill);
+        gl::Uniform3f(U(lit, "uSkyFill"), skyFill.x, skyFill.y, skyFill.z);
+        gl::Uniform3f(U(lit, "uGroundFill"), groundFill.x, groundFill.y, groundFill.z);
+        const Vec3 groundColor = FromDisplay(t.groundColor);
+        gl::Uniform3f(U(lit, "uGroundColor"), groundColor.x, groundColor.y, groundColor.z);
+        gl::Uniform1f(U(lit, "uGroundTile"), GroundTileMetres(t.ground));
+        const Vec3 fogDisplay = Pow(palette_.fog, 1 / 2.2f);
+        gl::Uniform3f(U(lit, "uFogDisplay"), fogDisplay.x, fogDisplay.y, fogDisplay.z);
+        const GLuint ground = GroundTexture(t.ground);
+        gl::ActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, ground);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::Uniform1i(U(lit, "uGroundTexture"), 2);
+    }
     // Its own unit: WebGL refuses any draw whose plain sampler2D would meet this comparing
     // depth texture on unit 0 (the interface's panels, for one).
     gl::ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::Uniform1i(U(lit_, "uShadowMap"), 1);
+    gl::Uniform1i(U(lit, "uShadowMap"), 1);
 
     // Opaque first; the see-through ones after, farthest first, without writing depth.
     glEnable(GL_CULL_FACE);
@@ -688,7 +893,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     DrawBatches(shadowBatches, opaqueEnd);
     DrawSky(view, aspect);
     if (!clear_.empty()) {
-        gl::UseProgram(lit_);
+        gl::UseProgram(lit);
         glEnable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -698,8 +903,10 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view, const L
     }
     glDisable(GL_CULL_FACE);
     DrawLines(viewProj, view, draws.lines);
-    if (draws.particles) particles_.Render(viewProj, *draws.particles);
-    else particles_.Render(viewProj, view);
+    if (draws.particles)
+        particles_.Render(viewProj, *draws.particles);
+    else
+        particles_.Render(viewProj, view);
     gl::BindVertexArray(0);
 }
 

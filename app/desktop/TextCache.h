@@ -74,7 +74,8 @@ private:
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.pixelSize, a.filled, a.text) < std::tie(b.pixelSize, b.filled, b.text);
+            return std::tie(a.pixelSize, a.filled, a.text) <
+                   std::tie(b.pixelSize, b.filled, b.text);
         }
     };
 

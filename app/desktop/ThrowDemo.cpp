@@ -25,7 +25,8 @@ constexpr float kThrowHeight = 0.8f;  // share of the screen's height the throw 
 }  // namespace
 
 void ThrowDemo::BeforeFrame(engine::Input& input) {
-    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    const float w = static_cast<float>(engine::Screen::Width()),
+                h = static_cast<float>(engine::Screen::Height());
     const engine::Vec2 left{w * 0.08f, h * kThrowHeight}, right{w * 0.99f, h * kThrowHeight};
     if (frame_ >= 0) {
         ++frame_;
@@ -53,7 +54,8 @@ void ThrowDemo::BeforeFrame(engine::Input& input) {
     if (!camera) return;
     for (const auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
-        engine::Transform* hips = p && !p->isDead ? p->GetTransform().Find("Armature/Hips") : nullptr;
+        engine::Transform* hips =
+            p && !p->isDead ? p->GetTransform().Find("Armature/Hips") : nullptr;
         if (!hips) continue;
         const engine::Vec3 s = camera->WorldToScreenPoint(hips->Position());
         start_ = {s.x, s.y};

@@ -19,7 +19,7 @@ public:
 private:
     const void* thrownFor_ = nullptr;  // the level instance already given its throw
     double levelSeenAt_ = -1;
-    int frame_ = -1;  // frames into the throw; -1 before it
+    int frame_ = -1;      // frames into the throw; -1 before it
     engine::Vec2 start_;  // where the finger went down
 };
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/core/Engine.h"
 #include "app/desktop/TextLayout.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/ShineEffect.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ShineEffect.h"
 #include "engine/ui/Text.h"
 
 namespace desktop {
@@ -127,8 +127,9 @@ SpriteGlyph GlyphForSprite(std::string_view name) {
 namespace {
 // Screen pixels, origin bottom-left, to clip space.
 Mat4 PixelsToClip(int width, int height) {
-    return Mat4::Translation({-1, -1, 0}) * Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
-                                                           2.f / static_cast<float>(std::max(height, 1)), 1});
+    return Mat4::Translation({-1, -1, 0}) *
+           Mat4::Scaling({2.f / static_cast<float>(std::max(width, 1)),
+                          2.f / static_cast<float>(std::max(height, 1)), 1});
 }
 }  // namespace
 
@@ -182,8 +183,8 @@ void UiRenderer::DrawRect(float x, float y, float w, float h, Vec2 centre, Mode 
         return Vertex{{px, py}, {u, t}, Vec2{px, py} - centre};
     };
     // Texture rows run top down: v = 0 at the top edge.
-    const Vertex quad[] = {v(x, y, 0, 1),         v(x + w, y, 1, 1), v(x + w, y + h, 1, 0),
-                           v(x, y, 0, 1),         v(x + w, y + h, 1, 0), v(x, y + h, 0, 0)};
+    const Vertex quad[] = {v(x, y, 0, 1), v(x + w, y, 1, 1),     v(x + w, y + h, 1, 0),
+                           v(x, y, 0, 1), v(x + w, y + h, 1, 0), v(x, y + h, 0, 0)};
     Draw(quad, GL_TRIANGLES, mode, color, half, radius);
 }
 
@@ -217,7 +218,8 @@ void UiRenderer::ApplyMask(const engine::Graphic& g) {
               static_cast<GLsizei>(std::ceil(m.width)), static_cast<GLsizei>(std::ceil(m.height)));
 }
 
-void UiRenderer::DrawGlyph(std::string_view symbol, const engine::Rect& r, Color color, float unitPixels) {
+void UiRenderer::DrawGlyph(std::string_view symbol, const engine::Rect& r, Color color,
+                           float unitPixels) {
     if (!text_.Ready()) return;
     int px = std::clamp(static_cast<int>(std::lround(r.height * unitPixels)), 4, 512);
     const TextCache::Texture* t = text_.Get(symbol, px);
@@ -225,14 +227,18 @@ void UiRenderer::DrawGlyph(std::string_view symbol, const engine::Rect& r, Color
     // A glyph's ink is smaller than its line: scale so the ink fills about the rectangle.
     const TextCache::Texture* filled = text_.GetFilledSymbol(symbol, px);
     if (filled && filled->inkHeight > 0 && filled->inkHeight < px) {
-        px = std::clamp(static_cast<int>(std::lround(static_cast<float>(px) * px * 0.92f / filled->inkHeight)), 4, 512);
+        px = std::clamp(
+            static_cast<int>(std::lround(static_cast<float>(px) * px * 0.92f / filled->inkHeight)),
+            4, 512);
         t = text_.Get(symbol, px);
         if (!t) return;
     }
     // Wide symbols are held to the rectangle's width as well.
     const float maxWidth = r.width * unitPixels * 1.05f;
     if (static_cast<float>(t->width) > maxWidth && t->width > 0) {
-        px = std::clamp(static_cast<int>(static_cast<float>(px) * maxWidth / static_cast<float>(t->width)), 4, 512);
+        px = std::clamp(
+            static_cast<int>(static_cast<float>(px) * maxWidth / static_cast<float>(t->width)), 4,
+            512);
         t = text_.Get(symbol, px);
         if (!t) return;
     }
@@ -242,7 +248,8 @@ void UiRenderer::DrawGlyph(std::string_view symbol, const engine::Rect& r, Color
     DrawTexture(*t, c.x - w * 0.5f, c.y + h * 0.5f, k, color, Textured);
 }
 
-void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color color, float unitPixels) {
+void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color color,
+                             float unitPixels) {
     const Vec2 centre = r.Center(), half{r.width * 0.5f, r.height * 0.5f};
     const float small = std::min(half.x, half.y);
     SpriteShape shape = ShapeForSprite(pic.sprite);
@@ -269,8 +276,8 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
                 // height.
                 if (t && t->inkHeight > 0 && t->inkHeight < px) {
                     px = std::clamp(
-                        static_cast<int>(std::lround(static_cast<float>(px) * px / t->inkHeight)), 4,
-                        512);
+                        static_cast<int>(std::lround(static_cast<float>(px) * px / t->inkHeight)),
+                        4, 512);
                     t = text_.GetFilledSymbol("\u261D", px);
                 }
                 if (t) {
@@ -289,20 +296,22 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
             // A round head over a rounded body, the skin's colour with a lighter face.
             const float headR = r.height * 0.2f;
             const Vec2 head{centre.x, r.y + r.height - headR};
-            Color face{std::min(1.f, color.r * 0.35f + 0.65f), std::min(1.f, color.g * 0.35f + 0.6f),
-                       std::min(1.f, color.b * 0.35f + 0.5f), color.a};
+            Color face{std::min(1.f, color.r * 0.35f + 0.65f),
+                       std::min(1.f, color.g * 0.35f + 0.6f), std::min(1.f, color.b * 0.35f + 0.5f),
+                       color.a};
             const float bw = r.width * 0.62f, bh = r.height * 0.52f;
             const Vec2 bodyHalf{bw * 0.5f, bh * 0.5f};
             const Vec2 body{centre.x, r.y + bh * 0.5f};
             // A thin dark rim keeps light and dark skins apart from any background.
             const float rim = std::max(1.5f, r.height * 0.025f);
             const Color edge{0.1f, 0.12f, 0.18f, 0.45f * color.a};
-            DrawRect(body.x - bodyHalf.x - rim, r.y - rim, bw + 2 * rim, bh + 2 * rim, body, Rounded, edge,
-                     {bodyHalf.x + rim, bodyHalf.y + rim}, bw * 0.3f + rim);
-            DrawRect(head.x - headR - rim, head.y - headR - rim, (headR + rim) * 2, (headR + rim) * 2, head, Ellipse,
-                     edge, {headR + rim, headR + rim});
+            DrawRect(body.x - bodyHalf.x - rim, r.y - rim, bw + 2 * rim, bh + 2 * rim, body,
+                     Rounded, edge, {bodyHalf.x + rim, bodyHalf.y + rim}, bw * 0.3f + rim);
+            DrawRect(head.x - headR - rim, head.y - headR - rim, (headR + rim) * 2,
+                     (headR + rim) * 2, head, Ellipse, edge, {headR + rim, headR + rim});
             DrawRect(body.x - bodyHalf.x, r.y, bw, bh, body, Rounded, color, bodyHalf, bw * 0.3f);
-            DrawRect(head.x - headR, head.y - headR, headR * 2, headR * 2, head, Ellipse, face, {headR, headR});
+            DrawRect(head.x - headR, head.y - headR, headR * 2, headR * 2, head, Ellipse, face,
+                     {headR, headR});
             return;
         }
         case SpriteShape::Lock: {
@@ -312,21 +321,26 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
             const float ringR = r.width * 0.27f;
             const Vec2 ring{centre.x, r.y + bh + ringR * 0.35f};
             thickness_ = std::max(2.f, r.width * 0.1f);
-            DrawRect(ring.x - ringR, ring.y - ringR, ringR * 2, ringR * 2, ring, Ring, color, {ringR, ringR});
+            DrawRect(ring.x - ringR, ring.y - ringR, ringR * 2, ringR * 2, ring, Ring, color,
+                     {ringR, ringR});
             DrawRect(body.x - bodyHalf.x, r.y, bw, bh, body, Rounded, color, bodyHalf, bw * 0.15f);
             return;
         }
         case SpriteShape::Frame:
             thickness_ = std::max(3.f, small * 0.05f);
-            DrawRect(r.x, r.y, r.width, r.height, centre, Outline, color, half, std::min(small * 0.3f, 40.f));
+            DrawRect(r.x, r.y, r.width, r.height, centre, Outline, color, half,
+                     std::min(small * 0.3f, 40.f));
             return;
         default:
             break;
     }
-    Mode mode = shape == SpriteShape::Rectangle ? Solid : shape == SpriteShape::Disc ? Ellipse : Rounded;
-    float radius = shape == SpriteShape::Pill    ? small
-                   : shape == SpriteShape::Panel || shape == SpriteShape::Sheet ? std::min(small * 0.35f, 44.f)
-                                                                                : small * 0.35f;
+    Mode mode = shape == SpriteShape::Rectangle ? Solid
+                : shape == SpriteShape::Disc    ? Ellipse
+                                                : Rounded;
+    float radius = shape == SpriteShape::Pill ? small
+                   : shape == SpriteShape::Panel || shape == SpriteShape::Sheet
+                       ? std::min(small * 0.35f, 44.f)
+                       : small * 0.35f;
     engine::Rect area = r;
     Vec2 c = centre, h = half;
     if (shape == SpriteShape::Sheet) {
@@ -337,12 +351,13 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
         h = {area.width * 0.5f, area.height * 0.5f};
     }
     // Buttons and panels stand off the scene on a soft shadow.
-    const bool shadowed = mode != Solid && pic.raycastTarget && pic.fillMethod == engine::FillMethod::None &&
-                          color.a > 0.5f;
+    const bool shadowed = mode != Solid && pic.raycastTarget &&
+                          pic.fillMethod == engine::FillMethod::None && color.a > 0.5f;
     if (shadowed) {
         const float drop = std::max(2.f, small * 0.06f);
         Color sc{0, 0, 0, 0.22f * color.a};
-        DrawRect(area.x, area.y - drop, area.width, area.height, {c.x, c.y - drop}, mode, sc, h, radius);
+        DrawRect(area.x, area.y - drop, area.width, area.height, {c.x, c.y - drop}, mode, sc, h,
+                 radius);
     }
     if (pic.fillMethod == engine::FillMethod::Radial) {
         std::vector<Vertex> v;
@@ -350,7 +365,8 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
         Draw(v, GL_TRIANGLE_FAN, mode, color, h, radius);
     } else {
         engine::Rect f = shape == SpriteShape::Sheet ? area : pic.FilledRect();
-        if (f.width > 0 && f.height > 0) DrawRect(f.x, f.y, f.width, f.height, c, mode, color, h, radius);
+        if (f.width > 0 && f.height > 0)
+            DrawRect(f.x, f.y, f.width, f.height, c, mode, color, h, radius);
     }
     if (auto* shine = pic.GetComponent<engine::ShineEffect>()) {
         // A light band at `location` across the picture, clipped by the picture's own shape.
@@ -358,19 +374,21 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
         const float x = r.x + shine->location * r.width - bw * 0.5f;
         const float lo = std::max(x, r.x), hi = std::min(x + bw, r.x + r.width);
         if (hi > lo)
-            DrawRect(lo, r.y, hi - lo, r.height, c, mode, {1, 1, 1, shine->strength * color.a}, h, radius);
+            DrawRect(lo, r.y, hi - lo, r.height, c, mode, {1, 1, 1, shine->strength * color.a}, h,
+                     radius);
     }
 }
 
-const UiRenderer::LabelLayout& UiRenderer::LayoutLabel(const engine::Text& label, const engine::Rect& r,
-                                                       float unitPixels, int px) {
+const UiRenderer::LabelLayout& UiRenderer::LayoutLabel(const engine::Text& label,
+                                                       const engine::Rect& r, float unitPixels,
+                                                       int px) {
     LabelLayout& laid = layouts_[&label];
     laid.lastUsed = frame_;
     engine::Color opaque = label.color;
     opaque.a = 1;
-    if (!laid.lines.empty() && laid.text == label.text && laid.color == opaque && laid.richText == label.richText &&
-        laid.width == r.width && laid.height == r.height && laid.unitPixels == unitPixels &&
-        laid.requestedPixels == px)
+    if (!laid.lines.empty() && laid.text == label.text && laid.color == opaque &&
+        laid.richText == label.richText && laid.width == r.width && laid.height == r.height &&
+        laid.unitPixels == unitPixels && laid.requestedPixels == px)
         return laid;
     laid.text = label.text;
     laid.color = opaque;
@@ -382,14 +400,16 @@ const UiRenderer::LabelLayout& UiRenderer::LayoutLabel(const engine::Text& label
     std::vector<ColoredText> runs;
     for (const engine::TextRun& run : label.Runs()) runs.push_back({run.text, run.color});
     auto layout = [&](int size) {
-        return LayoutText(runs, r.width * unitPixels, [&](std::string_view s) { return text_.Measure(s, size); });
+        return LayoutText(runs, r.width * unitPixels,
+                          [&](std::string_view s) { return text_.Measure(s, size); });
     };
     laid.lines = layout(px);
     // Shrink until every line fits the width and the block fits the height.
     for (int tries = 0; tries < 12 && px > 6; ++tries) {
         float widest = 0;
         for (const TextLine& l : laid.lines) widest = std::max(widest, l.width);
-        const float block = static_cast<float>(text_.LineSkip(px)) * static_cast<float>(laid.lines.size());
+        const float block =
+            static_cast<float>(text_.LineSkip(px)) * static_cast<float>(laid.lines.size());
         if (widest <= r.width * unitPixels + 0.5f && block <= r.height * unitPixels * 1.15f) break;
         px = std::max(6, static_cast<int>(static_cast<float>(px) * 0.9f));
         laid.lines = layout(px);
@@ -402,8 +422,9 @@ void UiRenderer::DrawLabel(engine::Text& label, const engine::Rect& r, float uni
     engine::RectTransform* rt = label.GetRectTransform();
     // Glyphs are rasterised at their size in pixels and drawn back at canvas scale.
     float unitsToRect = rt ? rt->Place().scale.y : 1.f;
-    int px = std::clamp(
-        static_cast<int>(std::lround(static_cast<float>(label.fontSize) * unitsToRect * unitPixels)), 4, 512);
+    int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(label.fontSize) *
+                                                     unitsToRect * unitPixels)),
+                        4, 512);
     const float k = 1.f / unitPixels;
     const LabelLayout& laid = LayoutLabel(label, r, unitPixels, px);
     px = laid.pixels;
@@ -428,8 +449,8 @@ void UiRenderer::DrawLabel(engine::Text& label, const engine::Rect& r, float uni
                 if (!t) continue;
                 Color c = pass == 0 ? Color{0, 0, 0, 0.3f} : piece.color;
                 c.a *= alpha;
-                DrawTexture(*t, x + piece.x * k + (pass == 0 ? drop * 0.5f : 0), top - (pass == 0 ? drop : 0), k, c,
-                            Textured);
+                DrawTexture(*t, x + piece.x * k + (pass == 0 ? drop * 0.5f : 0),
+                            top - (pass == 0 ? drop : 0), k, c, Textured);
             }
             top -= skip;
         }
@@ -443,8 +464,10 @@ void UiRenderer::DrawGraphics(const std::vector<engine::Graphic*>& graphics, flo
         Color color = g->EffectiveColor();
         if (color.a <= 0) continue;
         ApplyMask(*g);
-        if (auto* pic = dynamic_cast<engine::Picture*>(g)) DrawPicture(*pic, r, color, unitPixels);
-        else if (auto* label = dynamic_cast<engine::Text*>(g); label && text_.Ready()) DrawLabel(*label, r, unitPixels);
+        if (auto* pic = dynamic_cast<engine::Picture*>(g))
+            DrawPicture(*pic, r, color, unitPixels);
+        else if (auto* label = dynamic_cast<engine::Text*>(g); label && text_.Ready())
+            DrawLabel(*label, r, unitPixels);
     }
 }
 
@@ -497,7 +520,8 @@ void UiRenderer::Render(int width, int height, const Mat4& viewProjection) {
     text_.EndFrame();
     // Layouts of labels not drawn for a few seconds go (their text may be gone with them).
     if (++frame_ % 300 == 0)
-        std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > 300; });
+        std::erase_if(layouts_,
+                      [this](const auto& entry) { return frame_ - entry.second.lastUsed > 300; });
 }
 
 void UiRenderer::DrawNotice(int width, int height, std::string_view message) {
@@ -510,7 +534,8 @@ void UiRenderer::DrawNotice(int width, int height, std::string_view message) {
     if (text_.Ready())
         if (const auto* t = text_.Get(message, px))
             DrawTexture(*t, std::max(4.f, (w - static_cast<float>(t->width)) * 0.5f),
-                        h - (bar - static_cast<float>(t->height)) * 0.5f, 1.f, {1, 1, 1, 1}, Textured);
+                        h - (bar - static_cast<float>(t->height)) * 0.5f, 1.f, {1, 1, 1, 1},
+                        Textured);
     EndOverlay();
 }
 
@@ -532,12 +557,14 @@ void UiRenderer::BeginOverlay(int width, int height) {
 void UiRenderer::OverlayBox(float x, float y, float w, float h, engine::Color color, float radius) {
     if (!program_) return;
     if (radius > 0)
-        DrawRect(x, y, w, h, {x + w * 0.5f, y + h * 0.5f}, Rounded, color, {w * 0.5f, h * 0.5f}, radius);
+        DrawRect(x, y, w, h, {x + w * 0.5f, y + h * 0.5f}, Rounded, color, {w * 0.5f, h * 0.5f},
+                 radius);
     else
         DrawRect(x, y, w, h, {x + w * 0.5f, y + h * 0.5f}, Solid, color);
 }
 
-void UiRenderer::OverlayLabel(std::string_view text, float cx, float cy, int pixelSize, engine::Color color) {
+void UiRenderer::OverlayLabel(std::string_view text, float cx, float cy, int pixelSize,
+                              engine::Color color) {
     if (!program_ || !text_.Ready() || text.empty()) return;
     if (const auto* t = text_.Get(text, pixelSize))
         DrawTexture(*t, std::round(cx - static_cast<float>(t->width) * 0.5f),

@@ -24,12 +24,24 @@ class Graphic;
 class Picture;
 class Text;
 struct Rect;
-}
+}  // namespace engine
 
 namespace desktop {
 
 /// The generated shape a picture's sprite name stands for.
-enum class SpriteShape { Rectangle, RoundedRectangle, Disc, Hand, Pill, Panel, Sheet, Frame, Figure, Lock, Glyph };
+enum class SpriteShape {
+    Rectangle,
+    RoundedRectangle,
+    Disc,
+    Hand,
+    Pill,
+    Panel,
+    Sheet,
+    Frame,
+    Figure,
+    Lock,
+    Glyph
+};
 /// The font symbol (UTF-8) an icon sprite draws, and the tint it multiplies in; empty for
 /// sprites that are not icons.
 struct SpriteGlyph {
@@ -63,7 +75,8 @@ public:
     void BeginOverlay(int width, int height);
     void OverlayBox(float x, float y, float w, float h, engine::Color color, float radius = 0);
     /// `text` centred on (cx, cy), `pixelSize` tall.
-    void OverlayLabel(std::string_view text, float cx, float cy, int pixelSize, engine::Color color);
+    void OverlayLabel(std::string_view text, float cx, float cy, int pixelSize,
+                      engine::Color color);
     void EndOverlay();
 
 private:
@@ -72,14 +85,24 @@ private:
         engine::Vec2 uv;
         engine::Vec2 local;  // pixels from the shape's centre
     };
-    enum Mode { Solid = 0, Textured = 1, Rounded = 2, Ellipse = 3, Sticker = 4, Ring = 5, Outline = 6 };
+    enum Mode {
+        Solid = 0,
+        Textured = 1,
+        Rounded = 2,
+        Ellipse = 3,
+        Sticker = 4,
+        Ring = 5,
+        Outline = 6
+    };
     // Draws graphics whose rectangles are in the current transform's units; `unitPixels` is
     // roughly how many screen pixels one unit covers (text is rasterised at that size).
     void DrawGraphics(const std::vector<engine::Graphic*>& graphics, float unitPixels);
-    void DrawPicture(engine::Picture& pic, const engine::Rect& r, engine::Color color, float unitPixels);
+    void DrawPicture(engine::Picture& pic, const engine::Rect& r, engine::Color color,
+                     float unitPixels);
     void DrawLabel(engine::Text& label, const engine::Rect& r, float unitPixels);
     // A font symbol centred in `r`, as tall as `r` (its ink, not its line).
-    void DrawGlyph(std::string_view symbol, const engine::Rect& r, engine::Color color, float unitPixels);
+    void DrawGlyph(std::string_view symbol, const engine::Rect& r, engine::Color color,
+                   float unitPixels);
     // Clips to the RectMask above `g` (screen space only); off when there is none.
     void ApplyMask(const engine::Graphic& g);
     void Draw(std::span<const Vertex> vertices, GLenum primitive, Mode mode, engine::Color color,
@@ -111,7 +134,8 @@ private:
         std::vector<TextLine> lines;
         long lastUsed = 0;
     };
-    const LabelLayout& LayoutLabel(const engine::Text& label, const engine::Rect& r, float unitPixels, int px);
+    const LabelLayout& LayoutLabel(const engine::Text& label, const engine::Rect& r,
+                                   float unitPixels, int px);
     std::unordered_map<const engine::Text*, LabelLayout> layouts_;
     long frame_ = 0;
 };

@@ -90,21 +90,26 @@ VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth
     m.codec->pix_fmt = AV_PIX_FMT_YUV420P;
     m.codec->bit_rate = settings.bitrate;
     m.codec->gop_size = settings.fps * 2;
-    if (m.format->oformat->flags & AVFMT_GLOBALHEADER) m.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
+        m.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (encoder_ == "libx264") av_opt_set(m.codec->priv_data, "preset", "medium", 0);
-    if ((rc = avcodec_open2(m.codec, codec, nullptr)) < 0) return {"cannot start the " + encoder_ + " encoder: " + AvError(rc)};
-    if ((rc = avcodec_parameters_from_context(m.stream->codecpar, m.codec)) < 0) return {AvError(rc)};
+    if ((rc = avcodec_open2(m.codec, codec, nullptr)) < 0)
+        return {"cannot start the " + encoder_ + " encoder: " + AvError(rc)};
+    if ((rc = avcodec_parameters_from_context(m.stream->codecpar, m.codec)) < 0)
+        return {AvError(rc)};
     m.stream->time_base = m.codec->time_base;
     if ((rc = avio_open(&m.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
         return {"cannot write " + file + ": " + AvError(rc)};
-    if ((rc = avformat_write_header(m.format, nullptr)) < 0) return {"cannot write the MP4 header: " + AvError(rc)};
+    if ((rc = avformat_write_header(m.format, nullptr)) < 0)
+        return {"cannot write the MP4 header: " + AvError(rc)};
     m.headerWritten = true;
     m.frame->format = m.codec->pix_fmt;
     m.frame->width = settings.width;
     m.frame->height = settings.height;
     if ((rc = av_frame_get_buffer(m.frame, 0)) < 0) return {AvError(rc)};
-    m.scale = sws_getContext(sourceWidth, sourceHeight, AV_PIX_FMT_RGBA, settings.width, settings.height,
-                             AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
+    m.scale =
+        sws_getContext(sourceWidth, sourceHeight, AV_PIX_FMT_RGBA, settings.width, settings.height,
+                       AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
     if (!m.scale) return {"cannot scale the frames to the video's size"};
     return {};
 }
@@ -116,7 +121,8 @@ VideoResult VideoExport::Add(const unsigned char* rgba) {
     if (rc < 0) return {AvError(rc)};
     // The rows come bottom first: start at the last one and step backwards.
     const int stride = m.sourceWidth * 4;
-    const uint8_t* src[1] = {rgba + static_cast<size_t>(stride) * static_cast<size_t>(m.sourceHeight - 1)};
+    const uint8_t* src[1] = {rgba +
+                             static_cast<size_t>(stride) * static_cast<size_t>(m.sourceHeight - 1)};
     const int strides[1] = {-stride};
     sws_scale(m.scale, src, strides, 0, m.sourceHeight, m.frame->data, m.frame->linesize);
     m.frame->pts = m.next++;

@@ -28,7 +28,8 @@ public:
     VideoExport& operator=(const VideoExport&) = delete;
 
     /// Creates `path` for frames of `sourceWidth` x `sourceHeight` RGBA pixels.
-    VideoResult Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight, VideoSettings settings = {});
+    VideoResult Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
+                     VideoSettings settings = {});
     /// Adds one frame: RGBA rows bottom first (as glReadPixels gives them).
     VideoResult Add(const unsigned char* rgba);
     /// Flushes the encoder and finishes the file.

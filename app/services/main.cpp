@@ -8,24 +8,30 @@
 #include <thread>
 
 #include "app/common/AppOptions.h"
+#include "engine/platform/DataDir.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/CorsPolicy.h"
 #include "services/devserver/DevServer.h"
-#include "engine/platform/DataDir.h"
+#include "services/devserver/InputRules.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 void Usage() {
     std::puts(
-        "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value N]\n"
+        "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value "
+        "N]\n"
         "                        [--allow-origin ORIGIN]... [--analytics-db FILE] [--counts]\n"
         "  --port N      port on 127.0.0.1 (default 8787; 0 picks a free one)\n"
         "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
-        "  --group NAME  A/B group whose values are served (default \"default\")\n"
+        "  --group NAME  A/B group whose values are served (default \"default\"; letters, digits,\n"
+        "                '_' and '-')\n"
         "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
-        "  --value N     milliseconds for delay, Retry-After seconds for throttle\n"
+        "  --value N     milliseconds for delay (up to 600000), Retry-After seconds for throttle\n"
+        "                (up to 86400)\n"
         "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)\n"
         "  --counts      print the collector's record counts by service and event name, then exit\n"
         "  --allow-origin ORIGIN  a web page that may call the server from a browser, e.g. the\n"
@@ -57,7 +63,10 @@ int main(int argc, char** argv) {
             if (!(v = next())) return std::fprintf(stderr, "--config needs a folder\n"), 2;
             settings.configDir = v;
         } else if (a == "--group") {
-            if (!(v = next()) || !*v) return std::fprintf(stderr, "--group needs a name\n"), 2;
+            if (!(v = next()) || !services::IsGroupName(v))
+                return std::fprintf(stderr, "--group takes a name of %s\n",
+                                    std::string(services::kGroupNameRule).c_str()),
+                       2;
             settings.group = v;
         } else if (a == "--fault") {
             auto f = (v = next()) ? services::ConfigFaultFromName(v) : std::nullopt;
@@ -82,13 +91,19 @@ int main(int argc, char** argv) {
         } else if (a == "--counts") {
             printCounts = true;
         } else if (a == "--analytics-db") {
-            if (!(v = next()) || !*v) return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
+            if (!(v = next()) || !*v)
+                return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
             analyticsDb = v;
         } else {
             std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
             Usage();
             return 2;
         }
+    }
+    if (value > services::MaxValueOf(fault)) {
+        std::fprintf(stderr, "--value for the %s fault takes 0 to %d\n",
+                     std::string(services::ToString(fault)).c_str(), services::MaxValueOf(fault));
+        return 2;
     }
     services::DevServer server(settings);
     server.SetFault(fault, value);
@@ -98,7 +113,8 @@ int main(int argc, char** argv) {
         analyticsDb = (dir.path / "collector.sqlite").string();
     }
     auto collector = services::Collector::Open(analyticsDb);
-    if (!collector) return std::fprintf(stderr, "ragdoll_services: %s\n", collector.error().c_str()), 1;
+    if (!collector)
+        return std::fprintf(stderr, "ragdoll_services: %s\n", collector.error().c_str()), 1;
     if (printCounts) {
         for (const auto& [key, n] : collector.value()->Counts())
             std::printf("%-60s %lld\n", key.c_str(), static_cast<long long>(n));
@@ -117,17 +133,19 @@ int main(int argc, char** argv) {
     if (allowed.empty()) allowed = "none (--allow-origin ORIGIN lets the browser game in)";
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
-                "  run the game with --services-url %s\n"
-                "  analytics collector: %s (counts: curl %s/analytics/counts)\n"
-                "  pages allowed to call it from a browser: %s\n",
-                server.Url().c_str(), settings.group.c_str(),
-                std::string(services::ToString(fault)).c_str(), server.Url().c_str(),
-                analyticsDb.c_str(), server.Url().c_str(), allowed.c_str());
+    std::printf(
+        "ragdoll_services: listening on %s (group \"%s\", fault %s)\n"
+        "  run the game with --services-url %s\n"
+        "  analytics collector: %s (counts: curl %s/analytics/counts)\n"
+        "  pages allowed to call it from a browser: %s\n",
+        server.Url().c_str(), settings.group.c_str(),
+        std::string(services::ToString(fault)).c_str(), server.Url().c_str(), analyticsDb.c_str(),
+        server.Url().c_str(), allowed.c_str());
     std::fflush(stdout);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
-    std::printf("ragdoll_services: stopped after %d configuration requests; collector holds %lld records\n",
-                server.ConfigRequests(), static_cast<long long>(collector.value()->Total()));
+    std::printf(
+        "ragdoll_services: stopped after %d configuration requests; collector holds %lld records\n",
+        server.ConfigRequests(), static_cast<long long>(collector.value()->Total()));
     return 0;
 }

@@ -11,15 +11,15 @@
 
 #include <unistd.h>
 
-#include "services/ads/AdServices.h"
-#include "game/ads/AdsManager.h"
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "services/hub/ServiceHub.h"
 #include "engine/scene/Scene.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/startup/RemoteConfig.h"
+#include "services/ads/AdServices.h"
+#include "services/hub/ServiceHub.h"
 
 namespace {
 
@@ -59,15 +59,15 @@ int main(int argc, char** argv) {
     settings.countdown = 1;
     services::SimulatedAdServices ads(settings);
     auto& sim = ads.Simulation();
-    AdsManager* manager =
-        engine.Scenes().Active().CreateObject("Ads")->AddComponent<AdsManager>();
+    AdsManager* manager = engine.Scenes().Active().CreateObject("Ads")->AddComponent<AdsManager>();
     manager->Initialize();
     engine.Advance(5);
 
     int continuations = 0, rewards = 0, shown = 0;
     Snapshot warm, end;
     for (int i = 0; i < cycles; ++i) {
-        if (manager->CallInterstitial(AdsPlacement::level_complete, [&] { ++continuations; }, false))
+        if (manager->CallInterstitial(
+                AdsPlacement::level_complete, [&] { ++continuations; }, false))
             ++shown;
         engine.Advance(1.1);
         sim.Close();
@@ -87,10 +87,12 @@ int main(int argc, char** argv) {
     std::filesystem::remove(memFile);
     std::printf("ads_soak: %d cycles, interstitials shown=%d continuations=%d rewards=%d\n", cycles,
                 shown, continuations, rewards);
-    std::printf("ads_soak: after 50 cycles objects=%zu pending_events=%zu max_listeners=%d rss_kb=%ld\n",
-                warm.objects, warm.pending, warm.listeners, warm.rssKb);
-    std::printf("ads_soak: after %d cycles objects=%zu pending_events=%zu max_listeners=%d rss_kb=%ld\n",
-                cycles, end.objects, end.pending, end.listeners, end.rssKb);
+    std::printf(
+        "ads_soak: after 50 cycles objects=%zu pending_events=%zu max_listeners=%d rss_kb=%ld\n",
+        warm.objects, warm.pending, warm.listeners, warm.rssKb);
+    std::printf(
+        "ads_soak: after %d cycles objects=%zu pending_events=%zu max_listeners=%d rss_kb=%ld\n",
+        cycles, end.objects, end.pending, end.listeners, end.rssKb);
     const bool flat = end.objects == warm.objects && end.pending <= warm.pending + 2 &&
                       end.listeners == warm.listeners && end.rssKb <= warm.rssKb + 512;
     std::printf("ads_soak: %s\n", flat ? "flat (no leaked objects, no memory growth)" : "GROWTH");

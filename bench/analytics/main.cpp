@@ -2,7 +2,8 @@
 // 127.0.0.1 in this process:
 //   1. one record (a ByteBrew custom event) appended while the sender posts in the background;
 //   2. one fan-out call (AnalyticsManager::LogLevelStartEvent, four records);
-//   3. one record into a full outbox (collector unreachable, the oldest dropped each time);
+//   3. one record into a full outbox (collector unreachable, the oldest dropped each time), at
+//      its record cap and at its byte cap;
 //   4. records per second drained from a filled outbox to the collector.
 #include <algorithm>
 #include <chrono>
@@ -15,10 +16,10 @@
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/analytics/ByteBrewService.h"
-#include "engine/core/Log.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/DevServer.h"
 
@@ -118,10 +119,29 @@ int main() {
         box.value()->shutdownFlush = std::chrono::milliseconds(0);
     }
 
+    // At the byte cap instead: each new record makes room by dropping the oldest pages' worth.
+    settings.directory = dir / "bytes";
+    settings.maxRecords = 1'000'000;
+    settings.maxBytes = int64_t{1} << 20;
+    {
+        auto box = services::AnalyticsOutbox::Open(settings);
+        services::ScopedAnalyticsSink installed(box.value().get());
+        for (int i = 0; i < 10000; ++i) services::ByteBrewService::NewCustomEvent("fill");
+        Report("one record into an outbox at its 1 MiB cap", Time(20000, [](int i) {
+                   services::ByteBrewService::NewCustomEvent("level_started",
+                                                             {{"level", std::to_string(i)}});
+               }));
+        std::printf("  outbox at its byte cap: %lld waiting, %lld dropped\n",
+                    static_cast<long long>(box.value()->Pending()),
+                    static_cast<long long>(box.value()->Dropped()));
+        box.value()->shutdownFlush = std::chrono::milliseconds(0);
+    }
+
     const int n = 100000;
     settings.directory = dir / "drain";
     settings.collectorUrl = server.Url();
     settings.maxRecords = 1'000'000;
+    settings.maxBytes = int64_t{1} << 30;
     settings.send = false;
     {
         auto box = services::AnalyticsOutbox::Open(settings);

@@ -17,7 +17,9 @@ namespace {
 using engine::physics::BroadphaseKind;
 using engine::physics::WorldSettings;
 
-btVector3 Rotated(const float v[3], const btQuaternion& q) { return quatRotate(q, btVector3(v[0], v[1], v[2])); }
+btVector3 Rotated(const float v[3], const btQuaternion& q) {
+    return quatRotate(q, btVector3(v[0], v[1], v[2]));
+}
 
 /// The joint frame in the world: X = axis, Y = secondary, Z = X cross Y.
 btTransform JointFrame(const RagdollJointDesc& j, const PilePlacement& at) {
@@ -26,7 +28,8 @@ btTransform JointFrame(const RagdollJointDesc& j, const PilePlacement& at) {
     const btVector3 y = Rotated(j.secondary, yaw).normalized();
     const btVector3 z = x.cross(y);
     const btVector3 origin = Rotated(j.anchor, yaw) + btVector3(at.x, at.y, at.z);
-    return btTransform(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()), origin);
+    return btTransform(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()),
+                       origin);
 }
 
 btDefaultCollisionConstructionInfo PoolInfo(const WorldSettings& s) {
@@ -42,19 +45,22 @@ public:
         : h_(s.fixedStep), config_(PoolInfo(s)), dispatcher_(&config_) {
         if (s.broadphase == BroadphaseKind::AxisSweep) {
             const btScalar e = s.worldHalfExtent;
-            broadphase_ = std::make_unique<btAxisSweep3>(btVector3(-e, -e, -e), btVector3(e, e, e),
-                                                         static_cast<unsigned short>(std::clamp(s.sweepCapacity, 1, 32766) + 1));
+            broadphase_ = std::make_unique<btAxisSweep3>(
+                btVector3(-e, -e, -e), btVector3(e, e, e),
+                static_cast<unsigned short>(std::clamp(s.sweepCapacity, 1, 32766) + 1));
         } else {
             broadphase_ = std::make_unique<btDbvtBroadphase>();
         }
-        world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, broadphase_.get(), &solver_, &config_);
+        world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, broadphase_.get(),
+                                                           &solver_, &config_);
         world_->setGravity(btVector3(s.gravity.x, s.gravity.y, s.gravity.z));
         world_->getSolverInfo().m_numIterations = s.solverIterations;
         world_->getSimulationIslandManager()->setSplitIslands(s.splitIslands);
 
         shapes_.push_back(std::make_unique<btBoxShape>(btVector3(50, 1, 50)));
         bodies_.push_back(std::make_unique<btRigidBody>(0, nullptr, shapes_.back().get()));
-        bodies_.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+        bodies_.back()->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
         world_->addRigidBody(bodies_.back().get());
 
         std::vector<btCollisionShape*> limbShapes;
@@ -72,7 +78,8 @@ public:
                 limbShapes[i]->calculateLocalInertia(l.mass, inertia);
                 auto body = std::make_unique<btRigidBody>(l.mass, nullptr, limbShapes[i], inertia);
                 const float p[3] = {l.x, l.y, l.z};
-                body->setWorldTransform(btTransform(yaw, Rotated(p, yaw) + btVector3(at.x, at.y, at.z)));
+                body->setWorldTransform(
+                    btTransform(yaw, Rotated(p, yaw) + btVector3(at.x, at.y, at.z)));
                 body->setSleepingThresholds(s.sleepLinearSpeed, s.sleepAngularSpeed);
                 if (!s.allowSleeping) body->setActivationState(DISABLE_DEACTIVATION);
                 world_->addRigidBody(body.get());
@@ -85,7 +92,8 @@ public:
                 btRigidBody& b = *limbs[j.parent];
                 const btTransform frame = JointFrame(j, at);
                 auto c = std::make_unique<btGeneric6DofSpring2Constraint>(
-                    a, b, a.getWorldTransform().inverse() * frame, b.getWorldTransform().inverse() * frame, RO_XYZ);
+                    a, b, a.getWorldTransform().inverse() * frame,
+                    b.getWorldTransform().inverse() * frame, RO_XYZ);
                 for (int axis = 0; axis < 3; ++axis) c->setLimit(axis, 0, 0);
                 c->setLimit(3, j.xLow, j.xHigh);
                 c->setLimit(4, -j.yLimit, j.yLimit);
@@ -107,7 +115,8 @@ public:
             const RagdollJointDesc& j = *jointDescs_[i];
             const engine::physics::JointDrive drive{j.spring, j.damper, j.maxForce};
             c.calculateTransforms();
-            for (int axis = 0; axis < 3; ++axis) engine::physics::ApplyImplicitDrive(c, axis, drive, 0, h_);
+            for (int axis = 0; axis < 3; ++axis)
+                engine::physics::ApplyImplicitDrive(c, axis, drive, 0, h_);
         }
         world_->stepSimulation(h_, 1, h_);
     }
@@ -141,11 +150,13 @@ public:
         world_.AddCollider(world_.CreateBody(ground), ColliderDesc::Box({100, 2, 100}));
         for (int r = 0; r < ragdolls; ++r) {
             const PilePlacement at = PileSlot(static_cast<std::size_t>(r));
-            const engine::Quat yaw = engine::Quat::AngleAxis(at.yaw * 180.f / 3.14159265f, {0, 1, 0});
+            const engine::Quat yaw =
+                engine::Quat::AngleAxis(at.yaw * 180.f / 3.14159265f, {0, 1, 0});
             std::vector<BodyId> limbs;
             for (const LimbDesc& l : kLimbs) {
                 BodyDesc d;
-                d.pose.position = yaw * engine::Vec3{l.x, l.y, l.z} + engine::Vec3{at.x, at.y, at.z};
+                d.pose.position =
+                    yaw * engine::Vec3{l.x, l.y, l.z} + engine::Vec3{at.x, at.y, at.z};
                 d.pose.rotation = yaw;
                 d.mass = l.mass;
                 d.angularDrag = 0;

@@ -63,7 +63,8 @@ public:
                 joint->anchor = {j.anchor[0] - l.x, j.anchor[1] - l.y, j.anchor[2] - l.z};
                 joint->axis = {j.axis[0], j.axis[1], j.axis[2]};
                 joint->secondaryAxis = {j.secondary[0], j.secondary[1], j.secondary[2]};
-                joint->angularXMotion = joint->angularYMotion = joint->angularZMotion = JointMotion::Limited;
+                joint->angularXMotion = joint->angularYMotion = joint->angularZMotion =
+                    JointMotion::Limited;
                 joint->lowAngularXLimit = j.xLow * kDeg;
                 joint->highAngularXLimit = j.xHigh * kDeg;
                 joint->angularYLimit = j.yLimit * kDeg;

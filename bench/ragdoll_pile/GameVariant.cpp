@@ -9,16 +9,16 @@
 #include "EngineVariant.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/physics/EnginePhysicsSettings.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/DataDir.h"
+#include "engine/store/Prefs.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
-#include "engine/store/Prefs.h"
 
 namespace bench {
 
@@ -38,7 +38,8 @@ std::vector<PlayerRagdoll*> BuildGamePile(Scene& scene, int ragdolls) {
     if (!prefab) return all;
     for (int r = 0; r < ragdolls; ++r) {
         const PilePlacement at = PileSlot(static_cast<std::size_t>(r));
-        SceneObject* o = Instantiate(prefab, {at.x, at.y, at.z}, Quat::AngleAxis(at.yaw * 57.29578f, {0, 1, 0}));
+        SceneObject* o =
+            Instantiate(prefab, {at.x, at.y, at.z}, Quat::AngleAxis(at.yaw * 57.29578f, {0, 1, 0}));
         auto* p = o->GetComponent<PlayerRagdoll>();
         p->SetupCharacter(INFINITY, false, 10);
         all.push_back(p);
@@ -117,7 +118,9 @@ std::vector<double> ReloadMs(int ragdolls, int reloads) {
             auto start = std::chrono::steady_clock::now();
             scenes.LoadSceneNow(index);
             engine.Tick(1.0 / 60);  // the new scene starts, its joints are made
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         }
     }
     std::sort(times.begin(), times.end());

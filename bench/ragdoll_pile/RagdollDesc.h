@@ -21,11 +21,11 @@ struct RagdollJointDesc {
     std::size_t limb;
     std::size_t parent;
     float anchor[3];
-    float axis[3];       // joint X (bending axis)
-    float secondary[3];  // joint Y (twist along the limb)
-    float xLow, xHigh;   // radians about joint X
-    float yLimit;        // +- radians about joint Y
-    float zLimit;        // +- radians about joint Z
+    float axis[3];                   // joint X (bending axis)
+    float secondary[3];              // joint Y (twist along the limb)
+    float xLow, xHigh;               // radians about joint X
+    float yLimit;                    // +- radians about joint Y
+    float zLimit;                    // +- radians about joint Z
     float spring, damper, maxForce;  // angular X and YZ drives
 };
 
@@ -62,14 +62,102 @@ inline constexpr std::array<LimbDesc, kLimbCount> kLimbs{{
 inline constexpr std::array<RagdollJointDesc, kLimbCount - 1> kJoints{{
     {kSpine, kHips, {0, 1.15f, 0}, {1, 0, 0}, {0, 1, 0}, -0.5f, 0.8f, 0.5f, 0.4f, 2000, 10, 4000},
     {kHead, kSpine, {0, 1.55f, 0}, {1, 0, 0}, {0, 1, 0}, -0.6f, 0.6f, 0.8f, 0.5f, 1000, 10, 2000},
-    {kUpperArmL, kSpine, {-0.24f, 1.48f, 0}, {1, 0, 0}, {0, 1, 0}, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 10, 2000},
-    {kLowerArmL, kUpperArmL, {-0.24f, 1.175f, 0}, {1, 0, 0}, {0, 1, 0}, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 10, 2000},
-    {kUpperArmR, kSpine, {0.24f, 1.48f, 0}, {1, 0, 0}, {0, 1, 0}, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 10, 2000},
-    {kLowerArmR, kUpperArmR, {0.24f, 1.175f, 0}, {1, 0, 0}, {0, 1, 0}, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 10, 2000},
-    {kUpperLegL, kHips, {-0.10f, 0.86f, 0}, {1, 0, 0}, {0, 1, 0}, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 10, 6000},
-    {kLowerLegL, kUpperLegL, {-0.10f, 0.43f, 0}, {1, 0, 0}, {0, 1, 0}, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 10, 6000},
-    {kUpperLegR, kHips, {0.10f, 0.86f, 0}, {1, 0, 0}, {0, 1, 0}, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 10, 6000},
-    {kLowerLegR, kUpperLegR, {0.10f, 0.43f, 0}, {1, 0, 0}, {0, 1, 0}, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 10, 6000},
+    {kUpperArmL,
+     kSpine,
+     {-0.24f, 1.48f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     -1.2f,
+     2.0f,
+     1.0f,
+     1.2f,
+     1000,
+     10,
+     2000},
+    {kLowerArmL,
+     kUpperArmL,
+     {-0.24f, 1.175f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     0.0f,
+     2.3f,
+     0.8f,
+     0.1f,
+     1000,
+     10,
+     2000},
+    {kUpperArmR,
+     kSpine,
+     {0.24f, 1.48f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     -1.2f,
+     2.0f,
+     1.0f,
+     1.2f,
+     1000,
+     10,
+     2000},
+    {kLowerArmR,
+     kUpperArmR,
+     {0.24f, 1.175f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     0.0f,
+     2.3f,
+     0.8f,
+     0.1f,
+     1000,
+     10,
+     2000},
+    {kUpperLegL,
+     kHips,
+     {-0.10f, 0.86f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     -1.6f,
+     0.5f,
+     0.4f,
+     0.6f,
+     3000,
+     10,
+     6000},
+    {kLowerLegL,
+     kUpperLegL,
+     {-0.10f, 0.43f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     0.0f,
+     2.2f,
+     0.1f,
+     0.1f,
+     3000,
+     10,
+     6000},
+    {kUpperLegR,
+     kHips,
+     {0.10f, 0.86f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     -1.6f,
+     0.5f,
+     0.4f,
+     0.6f,
+     3000,
+     10,
+     6000},
+    {kLowerLegR,
+     kUpperLegR,
+     {0.10f, 0.43f, 0},
+     {1, 0, 0},
+     {0, 1, 0},
+     0.0f,
+     2.2f,
+     0.1f,
+     0.1f,
+     3000,
+     10,
+     6000},
 }};
 
 /// Where ragdoll `i` of the pile stands: a 4 x 4 grid of columns 1.2 m apart, each new layer
@@ -84,8 +172,7 @@ inline PilePlacement PileSlot(std::size_t i) {
     const std::size_t layer = i / 16;
     return {(float(column % 4) - 1.5f) * 1.2f + 0.15f * float(layer % 3),
             0.05f + 2.2f * float(layer),
-            (float(column / 4) - 1.5f) * 1.2f - 0.1f * float(layer % 2),
-            0.65f * float(i)};
+            (float(column / 4) - 1.5f) * 1.2f - 0.1f * float(layer % 2), 0.65f * float(i)};
 }
 
 /// Step length and step count of one measurement.

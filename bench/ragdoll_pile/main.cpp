@@ -10,11 +10,15 @@
 //   game ragdolls=N game_ms=G allocs_per_step=K spread=S
 // and last the reload of the game scene (a three-ragdoll level) and of a 50-ragdoll scene:
 //   reload ragdolls=R median_ms=M min_ms=L
+// With --threads 1,2,4,8 it measures instead, per N, the engine's step with each physics thread
+// count beside plain single-threaded Bullet, interleaved the same way:
+//   threads ragdolls=N bullet_ms=Y t1_ms=A t2_ms=B ... t2/t1=... (and tT/bullet)
 //
 // Options: --counts 1,10,50,100  --warmup 150  --chunks 20  --reps 5  --broadphase dbvt|sweep
 //          --nosleep  --splitislands 0|1  --pool N (both Bullet pools)  --only engine|game|reload
 //          --callgrind engine|bullet|world|game (one run, instructions counted only while timed)
 //          --verbose (adds the mean hip height, to see the pile really fell)
+//          --threads 1,2,4,8 (the engine per physics thread count; WorldSettings::threads)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +52,7 @@ struct Options {
     std::string only;
     std::string callgrind;
     bool verbose = false;
+    std::vector<int> threads;
     WorldSettings settings = bench::GameWorldSettings();
 };
 
@@ -71,7 +76,9 @@ struct Variant {
     }
 };
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Runs every variant `reps` times side by side, chunk by chunk.
 void Measure(std::vector<Variant*> variants, int ragdolls, const Options& o) {
@@ -94,7 +101,8 @@ void Measure(std::vector<Variant*> variants, int ragdolls, const Options& o) {
                 for (int s = 0; s < kChunk; ++s) piles[i]->Step();
                 const double ms = Ms(std::chrono::steady_clock::now() - start);
                 variants[i]->allocations += allocs.Count();
-                variants[i]->chunkMin[static_cast<size_t>(c)] = std::min(variants[i]->chunkMin[static_cast<size_t>(c)], ms);
+                variants[i]->chunkMin[static_cast<size_t>(c)] =
+                    std::min(variants[i]->chunkMin[static_cast<size_t>(c)], ms);
                 variants[i]->repTotal[static_cast<size_t>(rep)] += ms;
             }
         }
@@ -107,7 +115,7 @@ double PerStep(uint64_t allocations, const Options& o) {
 }
 
 void RunCallgrind(const Options& o) {
-    const Factory make = o.callgrind == "bullet" ? Factory(bench::MakeBulletPile)
+    const Factory make = o.callgrind == "bullet"  ? Factory(bench::MakeBulletPile)
                          : o.callgrind == "world" ? Factory(bench::MakeWorldPile)
                          : o.callgrind == "game"  ? Factory(bench::MakeGamePile)
                                                   : Factory(bench::MakeEnginePile);
@@ -117,7 +125,8 @@ void RunCallgrind(const Options& o) {
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < o.chunks * kChunk; ++i) pile->Step();
         CALLGRIND_STOP_INSTRUMENTATION;
-        std::printf("callgrind %s ragdolls=%d steps=%d\n", o.callgrind.c_str(), n, o.chunks * kChunk);
+        std::printf("callgrind %s ragdolls=%d steps=%d\n", o.callgrind.c_str(), n,
+                    o.chunks * kChunk);
     }
 }
 
@@ -136,25 +145,76 @@ Options Parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--counts" && hasValue) o.counts = ParseList(argv[++i]);
-        else if (a == "--warmup" && hasValue) o.warmup = std::max(0, std::atoi(argv[++i]));
-        else if (a == "--chunks" && hasValue) o.chunks = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--reps" && hasValue) o.reps = std::max(1, std::atoi(argv[++i]));
+        if (a == "--counts" && hasValue)
+            o.counts = ParseList(argv[++i]);
+        else if (a == "--warmup" && hasValue)
+            o.warmup = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--chunks" && hasValue)
+            o.chunks = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--reps" && hasValue)
+            o.reps = std::max(1, std::atoi(argv[++i]));
         else if (a == "--broadphase" && hasValue)
-            o.settings.broadphase = std::strcmp(argv[++i], "sweep") == 0 ? engine::physics::BroadphaseKind::AxisSweep
-                                                                          : engine::physics::BroadphaseKind::Dbvt;
-        else if (a == "--nosleep") o.settings.allowSleeping = false;
-        else if (a == "--splitislands" && hasValue) o.settings.splitIslands = std::atoi(argv[++i]) != 0;
-        else if (a == "--pool" && hasValue) o.settings.manifoldPoolSize = o.settings.algorithmPoolSize = std::atoi(argv[++i]);
-        else if (a == "--only" && hasValue) o.only = argv[++i];
-        else if (a == "--callgrind" && hasValue) o.callgrind = argv[++i];
-        else if (a == "--verbose") o.verbose = true;
+            o.settings.broadphase = std::strcmp(argv[++i], "sweep") == 0
+                                        ? engine::physics::BroadphaseKind::AxisSweep
+                                        : engine::physics::BroadphaseKind::Dbvt;
+        else if (a == "--nosleep")
+            o.settings.allowSleeping = false;
+        else if (a == "--splitislands" && hasValue)
+            o.settings.splitIslands = std::atoi(argv[++i]) != 0;
+        else if (a == "--pool" && hasValue)
+            o.settings.manifoldPoolSize = o.settings.algorithmPoolSize = std::atoi(argv[++i]);
+        else if (a == "--only" && hasValue)
+            o.only = argv[++i];
+        else if (a == "--callgrind" && hasValue)
+            o.callgrind = argv[++i];
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--threads" && hasValue)
+            o.threads = ParseList(argv[++i]);
         else {
             std::fprintf(stderr, "unknown option %s (see the top of main.cpp)\n", a.c_str());
             std::exit(2);
         }
     }
     return o;
+}
+
+// The engine per physics thread count, beside plain single-threaded Bullet.
+void MeasureThreads(const Options& o) {
+    for (int n : o.counts) {
+        std::vector<Variant> variants;
+        variants.reserve(o.threads.size() + 1);
+        variants.push_back({"bullet", bench::MakeBulletPile, {}, {}});
+        for (int t : o.threads)
+            variants.push_back({"engine",
+                                [t](int ragdolls, const WorldSettings& s) {
+                                    WorldSettings withThreads = s;
+                                    withThreads.threads = t;
+                                    return bench::MakeEnginePile(ragdolls, withThreads);
+                                },
+                                {},
+                                {}});
+        std::vector<Variant*> all;
+        for (Variant& v : variants) all.push_back(&v);
+        Measure(all, n, o);
+        const double one = variants[1].MsPerStep();
+        std::printf("threads ragdolls=%d bullet_ms=%.3f", n, variants[0].MsPerStep());
+        for (size_t i = 0; i < o.threads.size(); ++i)
+            std::printf(" t%d_ms=%.3f", o.threads[i], variants[i + 1].MsPerStep());
+        for (size_t i = 1; i < o.threads.size(); ++i)
+            std::printf(" t%d/t%d=%.2f", o.threads[i], o.threads[0],
+                        variants[i + 1].MsPerStep() / one);
+        std::printf(" spread=");
+        for (size_t i = 0; i < variants.size(); ++i)
+            std::printf("%s%.1f%%", i ? "," : "", 100 * variants[i].Spread());
+        if (o.verbose) {
+            std::printf(" hip_y=");
+            for (size_t i = 0; i < variants.size(); ++i)
+                std::printf("%s%.2f", i ? "," : "", variants[i].hip);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -165,6 +225,10 @@ int main(int argc, char** argv) {
         RunCallgrind(o);
         return 0;
     }
+    if (!o.threads.empty()) {
+        MeasureThreads(o);
+        return 0;
+    }
     const bool all = o.only.empty();
     if (all || o.only == "engine") {
         for (int n : o.counts) {
@@ -172,12 +236,16 @@ int main(int argc, char** argv) {
             Variant world{"world", bench::MakeWorldPile, {}, {}};
             Variant bullet{"bullet", bench::MakeBulletPile, {}, {}};
             Measure({&eng, &world, &bullet}, n, o);
-            std::printf("ragdolls=%d engine_ms=%.3f bullet_ms=%.3f ratio=%.3f allocs_per_step=%.3g world_ms=%.3f "
-                        "spread=engine:%.1f%%,world:%.1f%%,bullet:%.1f%% bullet_allocs_per_step=%.3g",
-                        n, eng.MsPerStep(), bullet.MsPerStep(), eng.MsPerStep() / bullet.MsPerStep(),
-                        PerStep(eng.allocations, o), world.MsPerStep(), 100 * eng.Spread(), 100 * world.Spread(),
-                        100 * bullet.Spread(), PerStep(bullet.allocations, o));
-            if (o.verbose) std::printf(" hip_y=engine:%.2f,world:%.2f,bullet:%.2f", eng.hip, world.hip, bullet.hip);
+            std::printf(
+                "ragdolls=%d engine_ms=%.3f bullet_ms=%.3f ratio=%.3f allocs_per_step=%.3g "
+                "world_ms=%.3f "
+                "spread=engine:%.1f%%,world:%.1f%%,bullet:%.1f%% bullet_allocs_per_step=%.3g",
+                n, eng.MsPerStep(), bullet.MsPerStep(), eng.MsPerStep() / bullet.MsPerStep(),
+                PerStep(eng.allocations, o), world.MsPerStep(), 100 * eng.Spread(),
+                100 * world.Spread(), 100 * bullet.Spread(), PerStep(bullet.allocations, o));
+            if (o.verbose)
+                std::printf(" hip_y=engine:%.2f,world:%.2f,bullet:%.2f", eng.hip, world.hip,
+                            bullet.hip);
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -186,8 +254,8 @@ int main(int argc, char** argv) {
         for (int n : o.counts) {
             Variant game{"game", bench::MakeGamePile, {}, {}};
             Measure({&game}, n, o);
-            std::printf("game ragdolls=%d game_ms=%.3f allocs_per_step=%.3g spread=%.1f%%", n, game.MsPerStep(),
-                        PerStep(game.allocations, o), 100 * game.Spread());
+            std::printf("game ragdolls=%d game_ms=%.3f allocs_per_step=%.3g spread=%.1f%%", n,
+                        game.MsPerStep(), PerStep(game.allocations, o), 100 * game.Spread());
             if (o.verbose) std::printf(" hip_y=%.2f", game.hip);
             std::printf("\n");
             std::fflush(stdout);
@@ -196,8 +264,8 @@ int main(int argc, char** argv) {
     if (all || o.only == "reload") {
         for (int n : {0, 50}) {
             const std::vector<double> t = bench::ReloadMs(n, n ? 20 : 50);
-            std::printf("reload ragdolls=%s median_ms=%.3f min_ms=%.3f\n", n ? "50" : "3 (game scene)",
-                        t[t.size() / 2], t.front());
+            std::printf("reload ragdolls=%s median_ms=%.3f min_ms=%.3f\n",
+                        n ? "50" : "3 (game scene)", t[t.size() / 2], t.front());
             std::fflush(stdout);
         }
     }

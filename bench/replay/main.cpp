@@ -13,17 +13,17 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/platform/DataDir.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/store/Prefs.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 
 using namespace engine;
 using Kestrelan::Tools::GlobalPrefs;
@@ -31,8 +31,8 @@ using Kestrelan::Tools::GlobalPrefs;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kWarmFrames = 120;     // the fall, and the ring's first fills
-constexpr int kMeasuredFrames = 900; // 15 s: the ring wraps
+constexpr int kWarmFrames = 120;      // the fall, and the ring's first fills
+constexpr int kMeasuredFrames = 900;  // 15 s: the ring wraps
 
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -57,12 +57,13 @@ void Run(int ragdolls) {
     level->playerRagdolls.clear();
     level->targetAmount = 0;
     level->jointBreakForce = 1e12f;
-    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(ragdolls)))));
+    const int side =
+        std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(ragdolls)))));
     for (int i = 0; i < ragdolls; ++i) {
         const float x = (static_cast<float>(i % side) - 0.5f * static_cast<float>(side - 1)) * 1.4f;
         const float z = static_cast<float>(i / side) * 1.4f;
-        SceneObject* clone = Instantiate(prefab, {x, 0.2f * static_cast<float>(i % 3), z}, Quat::Identity(),
-                                         &level->GetTransform());
+        SceneObject* clone = Instantiate(prefab, {x, 0.2f * static_cast<float>(i % 3), z},
+                                         Quat::Identity(), &level->GetTransform());
         level->AddRagdoll(clone->GetComponent<PlayerRagdoll>());
     }
     ReplayRecorder recorder;  // the engine's settings
@@ -74,7 +75,9 @@ void Run(int ragdolls) {
         const AllocationScope scope;
         const auto start = std::chrono::steady_clock::now();
         recorder.Capture(engine.Scenes(), kFrame);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         const std::uint64_t allocs = scope.Count();
         if (f < kWarmFrames) continue;
         capture.push_back(ms);
@@ -83,12 +86,13 @@ void Run(int ragdolls) {
     }
     const double med = Percentile(capture, 0.5), p99 = Percentile(capture, 0.99);
     const double frameMed = Percentile(frame, 0.5);
-    std::printf("ragdolls=%d capture_us_median=%.1f capture_us_p99=%.1f frame_ms_median=%.2f share=%.2f%% "
-                "allocs_per_frame=%.2f memory_mb=%.2f ring_used_mb=%.2f window_s=%.1f dropped=%llu\n",
-                ragdolls, med * 1000, p99 * 1000, frameMed, 100 * med / std::max(frameMed, 1e-9),
-                static_cast<double>(allocations) / kMeasuredFrames, recorder.MemoryBytes() / 1048576.0,
-                recorder.UsedBytes() / 1048576.0, recorder.Duration(),
-                static_cast<unsigned long long>(recorder.Dropped()));
+    std::printf(
+        "ragdolls=%d capture_us_median=%.1f capture_us_p99=%.1f frame_ms_median=%.2f share=%.2f%% "
+        "allocs_per_frame=%.2f memory_mb=%.2f ring_used_mb=%.2f window_s=%.1f dropped=%llu\n",
+        ragdolls, med * 1000, p99 * 1000, frameMed, 100 * med / std::max(frameMed, 1e-9),
+        static_cast<double>(allocations) / kMeasuredFrames, recorder.MemoryBytes() / 1048576.0,
+        recorder.UsedBytes() / 1048576.0, recorder.Duration(),
+        static_cast<unsigned long long>(recorder.Dropped()));
 }
 
 }  // namespace

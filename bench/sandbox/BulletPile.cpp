@@ -1,6 +1,7 @@
 // The plain-Bullet reference: the game's ragdoll (capsule limbs with feet, six-degree joints with
-// angular limits and drives, the prefab's masses and posing forces) on the same grid, with boxes the size of the weapons
-// dropped on the same ragdolls at the same rate. No scene, no components: Bullet's own cost.
+// angular limits and drives, the prefab's masses and posing forces) on the same grid, with boxes
+// the size of the weapons dropped on the same ragdolls at the same rate. No scene, no components:
+// Bullet's own cost.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -18,9 +19,9 @@ namespace {
 
 struct Limb {
     float radius, height, mass;
-    float x, y;   // centre in the standing pose, feet on y = 0
-    float lift;   // the posing force that holds the pose while standing, newtons up
-    bool foot;    // a lower leg with a foot capsule along z
+    float x, y;  // centre in the standing pose, feet on y = 0
+    float lift;  // the posing force that holds the pose while standing, newtons up
+    bool foot;   // a lower leg with a foot capsule along z
 };
 // The ragdoll prefab's limbs: hips, spine, head, arms (upper, lower), legs (upper, lower).
 constexpr std::array<Limb, 11> kLimbs{{{0.12f, 0.30f, 12.0f, 0, 1.00f, 0, false},
@@ -36,20 +37,21 @@ constexpr std::array<Limb, 11> kLimbs{{{0.12f, 0.30f, 12.0f, 0, 1.00f, 0, false}
                                        {0.06f, 0.42f, 5.3f, 0.10f, 0.22f, -275, true}}};
 struct Joint {
     int limb, parent;
-    float x, y;               // anchor in the standing pose
+    float x, y;                // anchor in the standing pose
     float xLow, xHigh, y_, z;  // angular limits, radians
     float spring, maxForce;
 };
-constexpr std::array<Joint, 10> kJoints{{{1, 0, 0, 1.15f, -0.5f, 0.8f, 0.5f, 0.4f, 2000, 4000},
-                                         {2, 1, 0, 1.55f, -0.6f, 0.6f, 0.8f, 0.5f, 1000, 2000},
-                                         {3, 1, -0.24f, 1.48f, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 2000},
-                                         {4, 3, -0.24f, 1.175f, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 2000},
-                                         {5, 1, 0.24f, 1.48f, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 2000},
-                                         {6, 5, 0.24f, 1.175f, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 2000},
-                                         {7, 0, -0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
-                                         {8, 7, -0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000},
-                                         {9, 0, 0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
-                                         {10, 9, 0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000}}};
+constexpr std::array<Joint, 10> kJoints{
+    {{1, 0, 0, 1.15f, -0.5f, 0.8f, 0.5f, 0.4f, 2000, 4000},
+     {2, 1, 0, 1.55f, -0.6f, 0.6f, 0.8f, 0.5f, 1000, 2000},
+     {3, 1, -0.24f, 1.48f, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 2000},
+     {4, 3, -0.24f, 1.175f, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 2000},
+     {5, 1, 0.24f, 1.48f, -1.2f, 2.0f, 1.0f, 1.2f, 1000, 2000},
+     {6, 5, 0.24f, 1.175f, 0.0f, 2.3f, 0.8f, 0.1f, 1000, 2000},
+     {7, 0, -0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
+     {8, 7, -0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000},
+     {9, 0, 0.10f, 0.86f, -1.6f, 0.5f, 0.4f, 0.6f, 3000, 6000},
+     {10, 9, 0.10f, 0.43f, 0.0f, 2.2f, 0.1f, 0.1f, 3000, 6000}}};
 
 // The game's world settings: pools for a big pile, sweep-and-prune in a 1 km box.
 btDefaultCollisionConstructionInfo GamePools() {
@@ -88,7 +90,8 @@ struct World {
         t.setIdentity();
         t.setOrigin(at);
         states.push_back(std::make_unique<btDefaultMotionState>(t));
-        btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape.get(),
+                                                      inertia);
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* b = bodies.back().get();
         b->setActivationState(DISABLE_DEACTIVATION);  // awake, as in the game variant
@@ -120,7 +123,6 @@ void ApplyDrives(std::vector<World::Drive>& drives) {
     }
 }
 
-
 }  // namespace
 
 Result RunBulletPile(int ragdolls) {
@@ -135,7 +137,8 @@ Result RunBulletPile(int ragdolls) {
         std::array<btRigidBody*, kLimbs.size()> limbs{};
         for (std::size_t i = 0; i < kLimbs.size(); ++i) {
             const Limb& l = kLimbs[i];
-            std::unique_ptr<btCollisionShape> shape = std::make_unique<btCapsuleShape>(l.radius, l.height - 2 * l.radius);
+            std::unique_ptr<btCollisionShape> shape =
+                std::make_unique<btCapsuleShape>(l.radius, l.height - 2 * l.radius);
             if (l.foot) {
                 auto compound = std::make_unique<btCompoundShape>();
                 btTransform t;
@@ -161,9 +164,9 @@ Result RunBulletPile(int ragdolls) {
             inParent.setIdentity();
             inChild.setOrigin(btVector3(j.x - child.x, j.y - child.y, 0));
             inParent.setOrigin(btVector3(j.x - parent.x, j.y - parent.y, 0));
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*limbs[static_cast<std::size_t>(j.limb)],
-                                                                      *limbs[static_cast<std::size_t>(j.parent)],
-                                                                      inChild, inParent);
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(
+                *limbs[static_cast<std::size_t>(j.limb)],
+                *limbs[static_cast<std::size_t>(j.parent)], inChild, inParent);
             c->setLinearLowerLimit(btVector3(0, 0, 0));
             c->setLinearUpperLimit(btVector3(0, 0, 0));
             c->setAngularLowerLimit(btVector3(j.xLow, -j.y_, -j.z));
@@ -174,8 +177,10 @@ Result RunBulletPile(int ragdolls) {
         }
     }
 
-    // Weapon-sized boxes: blade with hilt, star, bundle; a bundle leaves 3 s after it came, as TNT does.
-    const btVector3 halves[] = {{0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
+    // Weapon-sized boxes: blade with hilt, star, bundle; a bundle leaves 3 s after it came, as TNT
+    // does.
+    const btVector3 halves[] = {
+        {0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
     const float masses[] = {1.5f, 0.4f, 2.0f};
     std::vector<std::pair<int, btRigidBody*>> bundles;  // removal step, body
     std::vector<double> times;
@@ -183,8 +188,8 @@ Result RunBulletPile(int ragdolls) {
     for (int step = 0; step < kWarmUpSteps + kSteps; ++step) {
         if (step % kDropEvery == 0) {
             const int d = drops++;
-            const btVector3 at =
-                hips[DropTarget(d, hips.size())]->getWorldTransform().getOrigin() + btVector3(0, kDropHeight, 0);
+            const btVector3 at = hips[DropTarget(d, hips.size())]->getWorldTransform().getOrigin() +
+                                 btVector3(0, kDropHeight, 0);
             std::unique_ptr<btCollisionShape> shape = std::make_unique<btBoxShape>(halves[d % 3]);
             if (d % 3 == 0) {
                 // The blade and its hilt, as the weapon's two colliders.
@@ -209,7 +214,9 @@ Result RunBulletPile(int ragdolls) {
         ApplyDrives(w.drives);
         for (auto& [body, lift] : w.lifts) body->applyCentralForce(btVector3(0, lift, 0));
         w.world.stepSimulation(kStep, 0, kStep);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         if (step >= kWarmUpSteps) times.push_back(ms);
     }
     Result r;

@@ -22,10 +22,13 @@ struct Slot {
 };
 inline Slot SlotOf(std::size_t i, std::size_t count) {
     const std::size_t rows = (count + 9) / 10;
-    return {(static_cast<float>(i % 10) - 4.5f) * 1.3f, (static_cast<float>(i / 10) - 0.5f * static_cast<float>(rows - 1)) * 1.3f};
+    return {(static_cast<float>(i % 10) - 4.5f) * 1.3f,
+            (static_cast<float>(i / 10) - 0.5f * static_cast<float>(rows - 1)) * 1.3f};
 }
 /// The ragdoll weapon `d` falls on: a fixed stride through the grid, the same in both variants.
-inline std::size_t DropTarget(int d, std::size_t count) { return (static_cast<std::size_t>(d) * 7u) % count; }
+inline std::size_t DropTarget(int d, std::size_t count) {
+    return (static_cast<std::size_t>(d) * 7u) % count;
+}
 
 /// The middle value of a set of timings (0 for none).
 inline double Median(std::vector<double> v) {
@@ -41,8 +44,9 @@ struct Result {
     double meanHipHeight = 0;     // metres at the end: standing about 1, fallen about 0.15
 };
 
-/// The game scene with `ragdolls` prefab ragdolls and weapons dropped through the hub.
-Result RunSandbox(int ragdolls);
+/// The game scene with `ragdolls` prefab ragdolls and weapons dropped through the hub, its
+/// physics on `threads` threads (WorldSettings::threads).
+Result RunSandbox(int ragdolls, int threads = 1);
 /// The same ragdolls and drops built directly on Bullet.
 Result RunBulletPile(int ragdolls);
 

@@ -8,25 +8,25 @@
 #include "Measure.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/DataDir.h"
+#include "engine/store/Prefs.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 
 namespace sandbox {
 
 using namespace engine;
 using Kestrelan::Tools::GlobalPrefs;
 
-Result RunSandbox(int ragdolls) {
+Result RunSandbox(int ragdolls, int threads) {
     Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() / "ragdoll-sandbox-bench";
     std::filesystem::remove_all(dir);
@@ -41,6 +41,7 @@ Result RunSandbox(int ragdolls) {
         // Awake bodies only: the figures must not depend on how soon things fall asleep. The
         // setting belongs to this engine, so it is made after the game's own tuning.
         Physics::Settings().allowSleeping = false;
+        Physics::Settings().threads = threads;
         GlobalPrefs::CurrentLevel(0);
         engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
         engine.StepFrames(2, kStep);
@@ -59,7 +60,8 @@ Result RunSandbox(int ragdolls) {
         std::vector<Ref<Transform>> hips;
         for (int i = 0; i < ragdolls; ++i) {
             const Slot s = SlotOf(static_cast<std::size_t>(i), static_cast<std::size_t>(ragdolls));
-            SceneObject* clone = Instantiate(prefab, {s.x, 0, s.z}, Quat::Identity(), &level->GetTransform());
+            SceneObject* clone =
+                Instantiate(prefab, {s.x, 0, s.z}, Quat::Identity(), &level->GetTransform());
             auto* p = clone->GetComponent<PlayerRagdoll>();
             level->AddRagdoll(p);
             hips.emplace_back(clone->GetTransform().Find("Armature/Hips"));
@@ -73,7 +75,8 @@ Result RunSandbox(int ragdolls) {
                 GlobalPrefs::SetWeaponCount(5);
                 const int d = drops++;
                 if (Transform* t = hips[DropTarget(d, hips.size())].Get())
-                    EventManager::DoFireOnSpawnWeapon(kinds[d % 3], t->Position() + Vec3{0, kDropHeight, 0});
+                    EventManager::DoFireOnSpawnWeapon(kinds[d % 3],
+                                                      t->Position() + Vec3{0, kDropHeight, 0});
             }
             engine.StepFrames(1, kStep);
             if (step < kWarmUpSteps) continue;

@@ -60,17 +60,23 @@ void AnimationClip::Sample(Transform& root, float t) const {
         switch (c.property) {
             case AnimProperty::Position: {
                 const Vec3 local = c.SampleVector(t);
-                if (moveBody) body->MovePosition(parent ? parent->TransformPoint(local) : local);
-                else target->SetLocalPosition(local);
+                if (moveBody)
+                    body->MovePosition(parent ? parent->TransformPoint(local) : local);
+                else
+                    target->SetLocalPosition(local);
                 break;
             }
             case AnimProperty::Rotation: {
                 const Quat local = c.SampleRotation(t);
-                if (moveBody) body->MoveRotation(parent ? parent->Rotation() * local : local);
-                else target->SetLocalRotation(local);
+                if (moveBody)
+                    body->MoveRotation(parent ? parent->Rotation() * local : local);
+                else
+                    target->SetLocalRotation(local);
                 break;
             }
-            case AnimProperty::Scale: target->SetLocalScale(c.SampleVector(t)); break;
+            case AnimProperty::Scale:
+                target->SetLocalScale(c.SampleVector(t));
+                break;
             case AnimProperty::Active: {
                 bool on = c.SampleActive(t);
                 if (target->Owner()->ActiveSelf() != on) target->Owner()->SetActive(on);

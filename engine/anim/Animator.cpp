@@ -97,8 +97,12 @@ int Animator::GetInteger(const std::string& name) const {
     return p ? static_cast<int>(std::lround(p->value)) : 0;
 }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) { goals_[Index(goal)].position = position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) { goals_[Index(goal)].rotation = rotation; }
+void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
+    goals_[Index(goal)].position = position;
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) {
+    goals_[Index(goal)].rotation = rotation;
+}
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     goals_[Index(goal)].positionWeight = std::clamp(weight, 0.f, 1.f);
 }
@@ -117,18 +121,32 @@ bool Animator::TakeTransition() {
             const AnimatorParameter* p = FindParameter(c.parameter);
             float v = p ? p->value : 0;
             switch (c.mode) {
-                case AnimatorConditionMode::If: ok = v > 0; break;
-                case AnimatorConditionMode::IfNot: ok = v <= 0; break;
-                case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-                case AnimatorConditionMode::Less: ok = v < c.threshold; break;
-                case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
-                case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
+                case AnimatorConditionMode::If:
+                    ok = v > 0;
+                    break;
+                case AnimatorConditionMode::IfNot:
+                    ok = v <= 0;
+                    break;
+                case AnimatorConditionMode::Greater:
+                    ok = v > c.threshold;
+                    break;
+                case AnimatorConditionMode::Less:
+                    ok = v < c.threshold;
+                    break;
+                case AnimatorConditionMode::Equals:
+                    ok = v == c.threshold;
+                    break;
+                case AnimatorConditionMode::NotEqual:
+                    ok = v != c.threshold;
+                    break;
             }
             if (!ok) break;
         }
         if (!ok) continue;
         for (const AnimatorCondition& c : t.conditions)
-            if (auto* p = FindParameter(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->value = 0;
+            if (auto* p = FindParameter(c.parameter);
+                p && p->type == AnimatorParameterType::Trigger)
+                p->value = 0;
         Enter(to);
         return true;
     }
@@ -137,10 +155,14 @@ bool Animator::TakeTransition() {
 
 void Animator::CallMethod(const AnimEvent& e) {
     MethodArg arg;
-    if (auto* b = std::get_if<bool>(&e.argument)) arg = *b;
-    else if (auto* i = std::get_if<int>(&e.argument)) arg = *i;
-    else if (auto* f = std::get_if<float>(&e.argument)) arg = *f;
-    else if (auto* s = std::get_if<std::string>(&e.argument)) arg = *s;
+    if (auto* b = std::get_if<bool>(&e.argument))
+        arg = *b;
+    else if (auto* i = std::get_if<int>(&e.argument))
+        arg = *i;
+    else if (auto* f = std::get_if<float>(&e.argument))
+        arg = *f;
+    else if (auto* s = std::get_if<std::string>(&e.argument))
+        arg = *s;
     // A snapshot: the method may add or remove components.
     std::vector<Ref<Component>> targets;
     for (auto& c : Owner()->Components()) targets.emplace_back(c.get());
@@ -152,13 +174,14 @@ void Animator::CallMethod(const AnimEvent& e) {
         for (const MethodInfo& m : info->methods()) {
             if (m.name != e.function) continue;
             MethodArg a = arg;
-            if (m.arg == MethodArgKind::Float && std::holds_alternative<int>(arg)) a = static_cast<float>(std::get<int>(arg));
+            if (m.arg == MethodArgKind::Float && std::holds_alternative<int>(arg))
+                a = static_cast<float>(std::get<int>(arg));
             if (m.arg == MethodArgKind::None) a = std::monostate{};
             if (m.call(*c, a)) return;
         }
     }
-    Log::Warning(fmt::format("Animator on '{}': no component has the clip event method '{}'", Owner()->Name(),
-                             e.function));
+    Log::Warning(fmt::format("Animator on '{}': no component has the clip event method '{}'",
+                             Owner()->Name(), e.function));
 }
 
 void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
@@ -232,8 +255,8 @@ void Animator::FixedUpdate() {
 
 void Animator::RunIK() {
     for (auto& c : Owner()->Components())
-        if (auto* receiver = dynamic_cast<AnimatorIKReceiver*>(c.get()); receiver && !c->IsDestroying() &&
-                                                                         c->IsActiveAndEnabled())
+        if (auto* receiver = dynamic_cast<AnimatorIKReceiver*>(c.get());
+            receiver && !c->IsDestroying() && c->IsActiveAndEnabled())
             receiver->OnAnimatorIK(0);
     for (const AnimatorIKLimb& limb : ikLimbs) SolveLimb(limb, goals_[Index(limb.goal)]);
 }
@@ -260,7 +283,8 @@ void Animator::SolveLimb(const AnimatorIKLimb& limb, const Goal& goal) {
             auto across = [&dir](Vec3 v) { return v - dir * Dot(v, dir); };
             Vec3 pole = across(b - a);
             if (pole.Length() < 1e-5f) pole = across(c - b);
-            if (pole.Length() < 1e-5f) pole = across(std::fabs(dir.y) < 0.9f ? Vec3::Down() : Vec3::Forward());
+            if (pole.Length() < 1e-5f)
+                pole = across(std::fabs(dir.y) < 0.9f ? Vec3::Down() : Vec3::Forward());
             pole = pole.Normalized();
             float cosA = std::clamp((l1 * l1 + d * d - l2 * l2) / (2 * l1 * d), -1.f, 1.f);
             float sinA = std::sqrt(std::max(0.f, 1 - cosA * cosA));
@@ -272,7 +296,8 @@ void Animator::SolveLimb(const AnimatorIKLimb& limb, const Goal& goal) {
             lower->SetRotation(Quat::FromToRotation(c2 - b2, goalEnd - b2) * lower->Rotation());
         }
     }
-    if (goal.rotationWeight > 0) end->SetRotation(Quat::Slerp(end->Rotation(), goal.rotation, goal.rotationWeight));
+    if (goal.rotationWeight > 0)
+        end->SetRotation(Quat::Slerp(end->Rotation(), goal.rotation, goal.rotationWeight));
 }
 
 }  // namespace engine

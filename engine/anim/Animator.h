@@ -144,7 +144,9 @@ public:
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
     void SetIKRotationWeight(AvatarIKGoal goal, float weight);
     Vec3 GetIKPosition(AvatarIKGoal goal) const { return goals_[Index(goal)].position; }
-    float GetIKPositionWeight(AvatarIKGoal goal) const { return goals_[Index(goal)].positionWeight; }
+    float GetIKPositionWeight(AvatarIKGoal goal) const {
+        return goals_[Index(goal)].positionWeight;
+    }
 
     /// Advances by `seconds` of animator time (before speed); Update calls it with the frame time.
     void Advance(float seconds);

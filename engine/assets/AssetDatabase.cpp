@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layers.h"
@@ -30,7 +32,20 @@ struct Builder {
     LoadContext& ctx;
     std::vector<PendingFields> pending;
     std::vector<Ref<SceneObject>> roots;
+    /// A scene's object paths start with a root object's name; a prefab's start below its root.
+    bool sceneDocument = false;
 };
+
+// The object path a node under `parent` named `name` will have in its document.
+std::string ObjectPathOf(const Builder& b, Transform* parent, const std::string& name) {
+    std::vector<std::string> names{name};
+    for (Transform* t = parent; t; t = t->Parent()) names.push_back(t->Owner()->Name());
+    if (!b.sceneDocument) names.pop_back();  // the prefab's root is the path ""
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        path += (path.empty() ? "" : "/") + *it;
+    return path;
+}
 
 const TypeInfo* ComponentType(const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
@@ -65,8 +80,9 @@ SceneObject* CloneTree(SceneObject* src, Scene& dst, Transform* parent, RemapTab
         if (c->IsDestroying()) continue;
         const TypeInfo* info = TypeRegistry::Find(c->TypeName());
         if (!info) {
-            Log::Error("instantiate: component of '" + src->Name() +
-                       "' has no registered type and is left out (add COMPONENT/REGISTER_COMPONENT)");
+            Log::Error(
+                "instantiate: component of '" + src->Name() +
+                "' has no registered type and is left out (add COMPONENT/REGISTER_COMPONENT)");
             continue;
         }
         std::unique_ptr<Object> made_obj = info->create();
@@ -92,36 +108,56 @@ SceneObject* CloneAndRemap(SceneObject* src, Scene& dst, Transform* parent) {
     return root;
 }
 
+// What a node's scale may be, in either direction (a negative scale mirrors).
+constexpr float kMinScale = 0.001f;
+constexpr float kMaxScale = 1000.f;
+// Levels are tens of metres across and the physics world a kilometre or two: a node ten
+// kilometres out is a typing slip, and its bodies would sit outside the world.
+constexpr FieldCheck kPositionCheck = FieldCheck::Between(-1e4, 1e4);
+
 bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std::string& path) {
     bool ok = true;
     auto before = ctx.errors.size();
     if (node.contains("name")) {
-        if (node["name"].is_string()) o->SetName(node["name"].get<std::string>());
-        else ctx.Error(path + "/name", "expected a text, got " + JsonKind(node["name"]));
+        if (node["name"].is_string())
+            o->SetName(node["name"].get<std::string>());
+        else
+            ctx.Error(path + "/name", "expected a text, got " + JsonKind(node["name"]));
     }
     if (node.contains("tag")) {
-        if (node["tag"].is_string()) o->SetTag(node["tag"].get<std::string>());
-        else ctx.Error(path + "/tag", "expected a text, got " + JsonKind(node["tag"]));
+        if (node["tag"].is_string())
+            o->SetTag(node["tag"].get<std::string>());
+        else
+            ctx.Error(path + "/tag", "expected a text, got " + JsonKind(node["tag"]));
     }
     if (node.contains("layer")) {
         const Json& l = node["layer"];
         long long layer = -1;
         if (l.is_number()) {
             if (!WholeNumberIn(l, 0, Layers::kCount - 1, layer)) layer = -1;
-        } else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+        } else if (l.is_string())
+            layer = Layers::NameToLayer(l.get<std::string>());
         if (layer < 0 || layer >= Layers::kCount)
             ctx.Error(path + "/layer", "expected a layer number 0-31 or a layer name, got " +
-                                           (l.is_number() ? NumberText(l) : l.is_string() ? "'" + l.get<std::string>() + "'" : JsonKind(l)));
-        else o->SetLayer(static_cast<int>(layer));
+                                           (l.is_number()   ? NumberText(l)
+                                            : l.is_string() ? "'" + l.get<std::string>() + "'"
+                                                            : JsonKind(l)));
+        else
+            o->SetLayer(static_cast<int>(layer));
     }
     if (node.contains("active")) {
-        if (node["active"].is_boolean()) SceneAccess::SetActiveFlag(o, node["active"].get<bool>());
-        else ctx.Error(path + "/active", "expected true or false, got " + JsonKind(node["active"]));
+        if (node["active"].is_boolean())
+            SceneAccess::SetActiveFlag(o, node["active"].get<bool>());
+        else
+            ctx.Error(path + "/active", "expected true or false, got " + JsonKind(node["active"]));
     }
     Transform& t = o->GetTransform();
     if (node.contains("position")) {
+        const size_t beforePosition = ctx.errors.size();
         Vec3 p;
         FieldCodec<Vec3>::Read(node["position"], p, ctx, path + "/position");
+        if (ctx.errors.size() == beforePosition)
+            detail::ApplyCheck(p, kPositionCheck, ctx, path + "/position");
         t.SetLocalPosition(p);
     }
     if (node.contains("rotation")) {
@@ -139,10 +175,16 @@ bool ReadPlacement(const Json& node, SceneObject* o, LoadContext& ctx, const std
         } else {
             FieldCodec<Vec3>::Read(node["scale"], s, ctx, path + "/scale");
         }
-        // A zero or non-finite scale makes every body and shape under the node degenerate.
+        // A zero or non-finite scale makes every body and shape under the node degenerate; one far
+        // beyond what a level is built from fills the world with it (or shrinks it out of reach).
         for (float c : {s.x, s.y, s.z})
-            if (ctx.errors.size() == beforeScale && !(std::isfinite(c) && c != 0))
-                ctx.Error(path + "/scale", "expected a finite scale other than 0");
+            if (ctx.errors.size() == beforeScale &&
+                !(std::isfinite(c) && std::fabs(c) >= kMinScale && std::fabs(c) <= kMaxScale))
+                ctx.Error(
+                    path + "/scale",
+                    fmt::format(
+                        "expected a finite scale other than 0, from {} to {} either way, got {}",
+                        kMinScale, kMaxScale, c));
         if (ctx.errors.size() == beforeScale) t.SetLocalScale(s);
     }
     ok = ctx.errors.size() == before;
@@ -155,8 +197,10 @@ Component* AddComponentFrom(Builder& b, SceneObject* o, const Json& cj, const st
     std::unique_ptr<Object> made = info->create();
     auto* c = static_cast<Component*>(made.release());
     if (cj.contains("enabled")) {
-        if (cj["enabled"].is_boolean()) SceneAccess::SetEnabledFlag(c, cj["enabled"].get<bool>());
-        else b.ctx.Error(path + "/enabled", "expected true or false");
+        if (cj["enabled"].is_boolean())
+            SceneAccess::SetEnabledFlag(c, cj["enabled"].get<bool>());
+        else
+            b.ctx.Error(path + "/enabled", "expected true or false");
     }
     o->AttachComponent(std::unique_ptr<Component>(c), false);
     b.pending.push_back({Ref<Component>(c), info, &cj, path, true});
@@ -187,8 +231,9 @@ void BuildComponents(Builder& b, const Json& node, SceneObject* o, const std::st
         AddComponentFrom(b, o, comps[i], path + "/components/" + std::to_string(i));
 }
 
-constexpr std::string_view kNodeKeys[] = {"name",       "tag",      "layer",  "active",   "position", "rotation",
-                                          "scale",      "components", "children", "prefab", "overrides", "comment"};
+constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "layer",     "active",
+                                          "position", "rotation", "scale",     "components",
+                                          "children", "prefab",   "overrides", "comment"};
 
 SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const std::string& path) {
     if (!node.is_object()) {
@@ -197,17 +242,31 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
     }
     for (auto it = node.begin(); it != node.end(); ++it)
         if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys))
-            b.ctx.Error(path + "/" + it.key(), "unknown node key (expected name, tag, layer, active, position, "
-                                               "rotation, scale, components, children, prefab or overrides)");
+            b.ctx.Error(path + "/" + it.key(),
+                        "unknown node key (expected name, tag, layer, active, position, "
+                        "rotation, scale, components, children, prefab or overrides)");
     SceneObject* o = nullptr;
     if (node.contains("prefab")) {
         if (!node["prefab"].is_string()) {
             b.ctx.Error(path + "/prefab", "expected a prefab name");
             return nullptr;
         }
-        auto tmpl = b.db.Prefab(node["prefab"].get<std::string>());
+        const std::string prefabName = node["prefab"].get<std::string>();
+        auto tmpl = b.db.Prefab(prefabName);
         if (!tmpl) {
-            b.ctx.Error(path + "/prefab", tmpl.error());
+            // The prefab's own lines follow, each naming its own file.
+            if (tmpl.error().rfind("no asset named", 0) == 0)
+                b.ctx.Error(path + "/prefab",
+                            "prefab '" + prefabName + "' could not be found: " + tmpl.error());
+            else
+                b.ctx.Error(path + "/prefab",
+                            "prefab '" + prefabName + "' could not be loaded:\n" + tmpl.error());
+            // A template's root takes its own name unless the node renames it.
+            const std::string name = node.contains("name") && node["name"].is_string()
+                                         ? node["name"].get<std::string>()
+                                         : prefabName;
+            if (parent || b.sceneDocument)
+                b.ctx.failedInstances.push_back(ObjectPathOf(b, parent, name));
             return nullptr;
         }
         o = CloneAndRemap(tmpl.value(), b.scene, parent);
@@ -221,7 +280,8 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
     BuildComponents(b, node, o, path);
     if (node.contains("overrides")) {
         const Json& ov = node["overrides"];
-        if (!ov.is_array()) b.ctx.Error(path + "/overrides", "expected a list of overrides");
+        if (!ov.is_array())
+            b.ctx.Error(path + "/overrides", "expected a list of overrides");
         else {
             for (size_t i = 0; i < ov.size(); ++i) {
                 std::string p = path + "/overrides/" + std::to_string(i);
@@ -230,7 +290,8 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
                     b.ctx.Error(p, "expected {\"path\": p, \"type\": T, \"fields\": {...}}");
                     continue;
                 }
-                if ((e.contains("path") && !e["path"].is_string()) || (e.contains("type") && !e["type"].is_string())) {
+                if ((e.contains("path") && !e["path"].is_string()) ||
+                    (e.contains("type") && !e["type"].is_string())) {
                     b.ctx.Error(p, "expected \"path\" and \"type\" to be texts");
                     continue;
                 }
@@ -245,14 +306,17 @@ SceneObject* BuildNode(Builder& b, const Json& node, Transform* parent, const st
                 for (auto& c : t->Owner()->Components())
                     if (c->TypeName() == type) found = c.get();
                 if (!found) {
-                    b.ctx.Error(p + "/type", "object '" + target + "' has no component '" + type + "'");
+                    b.ctx.Error(p + "/type",
+                                "object '" + target + "' has no component '" + type + "'");
                     continue;
                 }
                 if (!e["fields"].is_object()) {
-                    b.ctx.Error(p + "/fields", "expected an object of fields, got " + JsonKind(e["fields"]));
+                    b.ctx.Error(p + "/fields",
+                                "expected an object of fields, got " + JsonKind(e["fields"]));
                     continue;
                 }
-                b.pending.push_back({Ref<Component>(found), TypeRegistry::Find(type), &e["fields"], p + "/fields", false});
+                b.pending.push_back({Ref<Component>(found), TypeRegistry::Find(type), &e["fields"],
+                                     p + "/fields", false});
             }
         }
     }
@@ -281,17 +345,101 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
     return s;
 }
 
+// Follows the JSON path while parsing, so a parse error can say where in the document it is
+// (nlohmann's own message gives a line at best, and no line for a number that overflows).
+class PathTracker : public nlohmann::json_sax<Json> {
+public:
+    std::string path;     // of the value being read when the error came
+    size_t position = 0;  // bytes read
+    std::string message;
+    bool outOfRange = false;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        frames_.push_back({false, 0, {}, false});
+        return true;
+    }
+    bool key(string_t& k) override {
+        frames_.back().key = k;
+        frames_.back().keyed = true;
+        return true;
+    }
+    bool end_object() override { return End(); }
+    bool start_array(std::size_t) override {
+        frames_.push_back({true, 0, {}, false});
+        return true;
+    }
+    bool end_array() override { return End(); }
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        position = at;
+        message = e.what();
+        outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
+        // Down to the value being read; an object between members has none.
+        for (const Frame& f : frames_) {
+            if (!f.array && !f.keyed) break;
+            path += "/" + (f.array ? std::to_string(f.index) : f.key);
+        }
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        size_t index;
+        std::string key;
+        bool keyed = false;  // a member's key is read, its value not yet
+    };
+    bool Value() {
+        if (frames_.empty()) return true;
+        if (frames_.back().array)
+            ++frames_.back().index;
+        else
+            frames_.back().keyed = false;
+        return true;
+    }
+    bool End() {
+        frames_.pop_back();
+        return Value();
+    }
+    std::vector<Frame> frames_;
+};
+
+std::string DescribeParseError(const std::string& text, const std::string& file,
+                               const std::string& fallback) {
+    PathTracker tracker;
+    Json::sax_parse(text, &tracker);
+    if (tracker.message.empty()) tracker.message = fallback;
+    const size_t upTo = std::min(tracker.position, text.size());
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
+    const std::string where = file + ": " + (tracker.path.empty() ? "/" : tracker.path) + ": ";
+    if (tracker.outOfRange)
+        return where + "a number is out of range (line " + std::to_string(line) +
+               "): expected a number a double can hold: " + tracker.message;
+    return where + "not valid JSON: " + tracker.message;
+}
+
 }  // namespace
 
-AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templates_("Templates", -1) {
+AssetDatabase::AssetDatabase(std::string root)
+    : root_(std::move(root)), templates_("Templates", -1) {
     std::error_code ec;
     if (!fs::is_directory(root_, ec)) {
-        indexErrors_.push_back("assets folder '" + root_ + "' does not exist (set RAGDOLL_ASSETS to the assets folder)");
+        indexErrors_.push_back("assets folder '" + root_ +
+                               "' does not exist (set RAGDOLL_ASSETS to the assets folder)");
         return;
     }
     std::vector<fs::path> files;
     // Error codes throughout: a broken link or a link loop is reported, never thrown.
-    fs::recursive_directory_iterator walk(root_, fs::directory_options::skip_permission_denied, ec), end;
+    fs::recursive_directory_iterator walk(root_, fs::directory_options::skip_permission_denied, ec),
+        end;
     for (; !ec && walk != end; walk.increment(ec)) {
         const fs::directory_entry& e = *walk;
         if (e.path().extension() != ".json") continue;
@@ -304,8 +452,9 @@ AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)), templat
     for (auto& f : files) {
         std::string name = f.stem().string();
         auto [it, fresh] = index_.emplace(name, f.string());
-        if (!fresh) indexErrors_.push_back("asset name '" + name + "' is used by both " + it->second + " and " + f.string() +
-                                           "; rename one (the first one is used)");
+        if (!fresh)
+            indexErrors_.push_back("asset name '" + name + "' is used by both " + it->second +
+                                   " and " + f.string() + "; rename one (the first one is used)");
     }
     for (auto& e : indexErrors_) Log::Error(e);
 }
@@ -348,32 +497,38 @@ Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
     for (char c : text) {
         if (c == '\n') ++line;
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
-                return Result<Json>::Fail(file + ": line " + std::to_string(line) + ": nested deeper than " +
-                                          std::to_string(kMaxJsonDepth) + " lists or objects");
+                return Result<Json>::Fail(file + ": line " + std::to_string(line) +
+                                          ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                          " lists or objects");
             maxDepth = std::max(maxDepth, depth);
-        } else if ((c == ']' || c == '}') && depth > 0) --depth;
+        } else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
     }
     try {
         return Result<Json>::Ok(Json::parse(text));
-    } catch (const Json::out_of_range& e) {
-        return Result<Json>::Fail(file + ": a number is out of range: " + e.what());
     } catch (const Json::exception& e) {
-        return Result<Json>::Fail(file + ": not valid JSON: " + e.what());
+        // Only a broken file pays for the second pass that finds where it broke.
+        return Result<Json>::Fail(DescribeParseError(text, file, e.what()));
     }
 }
 
 Result<Json> AssetDatabase::ReadJson(const std::string& path) const {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        return Result<Json>::Fail(path + ": cannot be read" + (ec ? " (" + ec.message() + ")" : std::string(" (not a file)")));
+        return Result<Json>::Fail(path + ": cannot be read" +
+                                  (ec ? " (" + ec.message() + ")" : std::string(" (not a file)")));
     std::ifstream in(path, std::ios::binary);
     if (!in) return Result<Json>::Fail(path + ": cannot be read");
     std::stringstream ss;
@@ -383,23 +538,29 @@ Result<Json> AssetDatabase::ReadJson(const std::string& path) const {
 }
 
 Result<SceneObject*> AssetDatabase::Prefab(std::string_view name) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second) return Result<SceneObject*>::Ok(it->second.Get());
+    if (auto it = prefabs_.find(name); it != prefabs_.end() && it->second)
+        return Result<SceneObject*>::Ok(it->second.Get());
     std::string file = PathOf(name);
-    if (file.empty()) return Result<SceneObject*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    if (file.empty())
+        return Result<SceneObject*>::Fail("no asset named '" + std::string(name) + "' under " +
+                                          root_);
     if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
-        return Result<SceneObject*>::Fail(file + ": prefab '" + std::string(name) + "' contains itself");
+        return Result<SceneObject*>::Fail(file + ": prefab '" + std::string(name) +
+                                          "' contains itself");
     auto doc = ReadJson(file);
     if (!doc) return Result<SceneObject*>::Fail(doc.error());
     return LoadPrefabFile(std::string(name), doc.value(), file);
 }
 
-Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text, const std::string& file) {
+Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text,
+                                                   const std::string& file) {
     auto doc = ParseJsonText(text, file);
     if (!doc) return Result<SceneObject*>::Fail(doc.error());
     return LoadPrefabFile(file, doc.value(), file);
 }
 
-Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc, const std::string& file) {
+Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc,
+                                                   const std::string& file) {
     loading_.push_back(name);
     LoadContext ctx;
     ctx.file = file;
@@ -430,22 +591,33 @@ Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, cons
 }
 
 Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
-    if (auto it = data_.find(name); it != data_.end()) return Result<DataAsset*>::Ok(it->second.get());
+    if (auto it = data_.find(name); it != data_.end())
+        return Result<DataAsset*>::Ok(it->second.get());
     std::string file = PathOf(name);
-    if (file.empty()) return Result<DataAsset*>::Fail("no asset named '" + std::string(name) + "' under " + root_);
+    if (file.empty())
+        return Result<DataAsset*>::Fail("no asset named '" + std::string(name) + "' under " +
+                                        root_);
     if (std::find(loadingData_.begin(), loadingData_.end(), name) != loadingData_.end())
-        return Result<DataAsset*>::Fail(file + ": data asset '" + std::string(name) + "' refers to itself");
+        return Result<DataAsset*>::Fail(file + ": data asset '" + std::string(name) +
+                                        "' refers to itself");
     auto doc = ReadJson(file);
     if (!doc) return Result<DataAsset*>::Fail(doc.error());
     const Json& j = doc.value();
     LoadContext ctx;
     ctx.file = file;
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-        return Result<DataAsset*>::Fail(file + ": /: expected a data asset {\"type\": name, \"fields\": {...}}");
+        return Result<DataAsset*>::Fail(
+            file + ": /: expected a data asset {\"type\": name, \"fields\": {...}}");
     }
     const TypeInfo* info = TypeRegistry::Find(j["type"].get<std::string>());
     if (!info || info->isComponent)
-        return Result<DataAsset*>::Fail(file + ": /type: unknown data asset type '" + j["type"].get<std::string>() + "'");
+        return Result<DataAsset*>::Fail(file + ": /type: unknown data asset type '" +
+                                        j["type"].get<std::string>() + "'");
+    // A misspelt "fields" would otherwise leave every field at its default without a word.
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields" && it.key() != "comment")
+            ctx.Error("/" + it.key(),
+                      "unknown key of a data asset (expected type, fields or comment)");
     std::unique_ptr<Object> made = info->create();
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(made.release()));
     asset->SetName(std::string(name));
@@ -458,23 +630,41 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     }
     loadingData_.pop_back();
     if (!ctx.errors.empty()) return Result<DataAsset*>::Fail(JoinErrors(ctx.errors));
-    if (std::string why = asset->Loaded(root_); !why.empty()) return Result<DataAsset*>::Fail(file + ": " + why);
+    if (std::string why = asset->Loaded(root_); !why.empty())
+        return Result<DataAsset*>::Fail(file + ": " + why);
     DataAsset* raw = asset.get();
     data_.emplace(std::string(name), std::move(asset));
     return Result<DataAsset*>::Ok(raw);
 }
 
 Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
+    return BuildSceneFile(name, scene, true);
+}
+
+Result<bool> AssetDatabase::CheckScene(std::string_view name) {
+    Scene scratch(std::string(name), -1);
+    return BuildSceneFile(name, scratch, false);
+}
+
+Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, bool live) {
     std::string file = PathOf(name);
-    if (file.empty()) return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
+    if (file.empty())
+        return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
     auto doc = ReadJson(file);
     if (!doc) return Result<bool>::Fail(doc.error());
     const Json& j = doc.value();
     LoadContext ctx;
     ctx.file = file;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-        return Result<bool>::Fail(file + ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
-    Builder b{*this, scene, ctx, {}, {}};
+        return Result<bool>::Fail(file +
+                                  ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scene" && it.key() != "objects" && it.key() != "comment")
+            ctx.Error("/" + it.key(),
+                      "unknown key of a scene (expected scene, objects or comment)");
+    if (j.contains("scene") && !j["scene"].is_string())
+        ctx.Error("/scene", "expected a text, got " + JsonKind(j["scene"]));
+    Builder b{*this, scene, ctx, {}, {}, true};
     ctx.findObject = [&b](std::string_view path) -> SceneObject* {
         std::string_view first = path.substr(0, path.find('/'));
         for (auto& r : b.roots) {
@@ -489,15 +679,18 @@ Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
     LinkAssets(ctx);
     const Json& objs = j["objects"];
     try {
-        for (size_t i = 0; i < objs.size(); ++i) BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
+        for (size_t i = 0; i < objs.size(); ++i)
+            BuildNode(b, objs[i], nullptr, "/objects/" + std::to_string(i));
         ReadPending(b);
     } catch (const std::exception& e) {
         ctx.Error("", std::string("could not be read: ") + e.what());
     }
-    if (!ctx.errors.empty()) {
+    if (!ctx.errors.empty() || !live) {
+        // Still assembling: nothing has woken, so nothing runs on the way out.
         for (auto& r : b.roots)
             if (SceneObject* o = r.Get()) scene.DestroyNow(o);
-        return Result<bool>::Fail(JoinErrors(ctx.errors));
+        if (!ctx.errors.empty()) return Result<bool>::Fail(JoinErrors(ctx.errors));
+        return Result<bool>::Ok(true);
     }
     for (auto& r : b.roots)
         if (SceneObject* o = r.Get()) SceneAccess::SetAssemblingTree(o, false);
@@ -516,7 +709,8 @@ SceneObject* Instantiate(SceneObject* original, Transform* parent) {
     o->SetName(original->Name() + "(Clone)");
     if (!parent) {
         // A root clone keeps the original's world placement.
-        o->GetTransform().SetPositionAndRotation(original->GetTransform().Position(), original->GetTransform().Rotation());
+        o->GetTransform().SetPositionAndRotation(original->GetTransform().Position(),
+                                                 original->GetTransform().Rotation());
     }
     SceneAccess::SetAssemblingTree(o, false);
     SceneAccess::RefreshTree(o);

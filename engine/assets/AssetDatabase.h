@@ -51,6 +51,12 @@ public:
     Result<DataAsset*> Data(std::string_view name);
     /// Builds a scene file's objects into `scene`.
     Result<bool> BuildScene(std::string_view name, Scene& scene);
+    /// Builds a scene file into a scratch scene that never runs (no component wakes) and drops
+    /// it: its errors, and those of every prefab and data asset it refers to, without playing it.
+    /// What it loaded stays loaded for the real build.
+    Result<bool> CheckScene(std::string_view name);
+    /// Prefabs and data assets loaded so far.
+    size_t LoadedCount() const { return prefabs_.size() + data_.size(); }
     /// Parses a prefab from text (tests, tools); `file` names it in errors.
     Result<SceneObject*> PrefabFromText(const std::string& text, const std::string& file);
 
@@ -58,7 +64,9 @@ private:
     Result<Json> ReadJson(const std::string& path) const;
     // Lets references in a document name prefabs and data assets of this database.
     void LinkAssets(LoadContext& ctx);
-    Result<SceneObject*> LoadPrefabFile(const std::string& name, const Json& doc, const std::string& file);
+    Result<SceneObject*> LoadPrefabFile(const std::string& name, const Json& doc,
+                                        const std::string& file);
+    Result<bool> BuildSceneFile(std::string_view name, Scene& scene, bool live);
 
     std::string root_;
     std::map<std::string, std::string, std::less<>> index_;
@@ -66,7 +74,7 @@ private:
     Scene templates_;
     std::map<std::string, Ref<SceneObject>, std::less<>> prefabs_;
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> data_;
-    std::vector<std::string> loading_;  // prefab names being loaded, to catch cycles
+    std::vector<std::string> loading_;      // prefab names being loaded, to catch cycles
     std::vector<std::string> loadingData_;  // data assets being loaded, likewise
 };
 
@@ -74,7 +82,8 @@ private:
 /// scene, under `parent` when given. References inside the clone point into the clone; those
 /// outside stay. Awake and OnEnable run on the clone before this returns.
 SceneObject* Instantiate(SceneObject* original, Transform* parent = nullptr);
-SceneObject* Instantiate(SceneObject* original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(SceneObject* original, Vec3 position, Quat rotation,
+                         Transform* parent = nullptr);
 
 /// Resources by name through the engine's asset database; null (and a logged error) when absent.
 class Resources {

@@ -12,6 +12,9 @@ REGISTER_DATA_ASSET(AudioClip);
 
 std::string AudioClip::Loaded(const std::string& assetsRoot) {
     if (!synth.layers.empty()) {
+        if (!(synth.seconds > 0))
+            return "/fields/synth/seconds: expected the clip's length in seconds (above 0) for its "
+                   "layers";
         SetSamples(RenderSynth(synth, AudioMixer::kSampleRate), AudioMixer::kSampleRate);
         return {};
     }

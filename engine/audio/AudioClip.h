@@ -24,7 +24,7 @@ public:
     SynthRecipe synth;
 
     static void Reflect(Reflector<AudioClip>& r) {
-        r.Field("length", &AudioClip::length);
+        r.Field("length", &AudioClip::length, FieldCheck::Between(0, 3600));
         r.Field("file", &AudioClip::file);
         r.Field("synth", &AudioClip::synth);
     }

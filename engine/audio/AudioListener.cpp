@@ -17,8 +17,10 @@ float AudioListener::Volume() {
 }
 
 void AudioListener::SetVolume(float value) {
-    if (Engine::Exists()) Engine::Current().Audio().SetListenerVolume(value);
-    else looseVolume = std::clamp(value, 0.f, 1.f);
+    if (Engine::Exists())
+        Engine::Current().Audio().SetListenerVolume(value);
+    else
+        looseVolume = std::clamp(value, 0.f, 1.f);
 }
 
 }  // namespace engine

@@ -25,7 +25,8 @@ void AudioMixer::SetListenerVolume(float volume) {
 }
 
 void AudioMixer::AddVoice(AudioSource* source) {
-    if (std::find(voices_.begin(), voices_.end(), source) == voices_.end()) voices_.push_back(source);
+    if (std::find(voices_.begin(), voices_.end(), source) == voices_.end())
+        voices_.push_back(source);
 }
 
 void AudioMixer::RemoveVoice(AudioSource* source) {

@@ -12,14 +12,16 @@ REGISTER_COMPONENT(AudioSource);
 
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Field("clip", &AudioSource::clip);
-    r.Field("volume", &AudioSource::volume);
-    r.Field("pitch", &AudioSource::pitch);
-    r.Field("panStereo", &AudioSource::panStereo);
+    r.Field("volume", &AudioSource::volume, FieldCheck::Between(0, 1));
+    r.Field("pitch", &AudioSource::pitch, FieldCheck::Positive(3));
+    r.Field("panStereo", &AudioSource::panStereo, FieldCheck::Between(-1, 1));
     r.Field("loop", &AudioSource::loop);
     r.Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
-AudioSource::~AudioSource() { Unregister(); }
+AudioSource::~AudioSource() {
+    Unregister();
+}
 
 void AudioSource::Play() {
     position_ = 0;
@@ -29,8 +31,10 @@ void AudioSource::Play() {
         Engine::Current().Audio().AddVoice(this);
         registered_ = true;
     }
-    if (!playing_) Unregister();
-    else Engine::Current().Audio().Started(*this);
+    if (!playing_)
+        Unregister();
+    else
+        Engine::Current().Audio().Started(*this);
 }
 
 void AudioSource::Stop() {
@@ -48,7 +52,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 bool AudioSource::MixInto(float* out, int frames, double step, float listenerVolume) {
     const AudioClip* c = clip.Get();

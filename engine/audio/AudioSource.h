@@ -39,7 +39,11 @@ public:
     /// frame at pitch 1; false once a clip without looping has ended (called by the mixer).
     bool MixInto(float* out, int frames, double step, float listenerVolume);
     /// The mixer dropped this voice.
-    void VoiceEnded() { playing_ = false; position_ = 0; registered_ = false; }
+    void VoiceEnded() {
+        playing_ = false;
+        position_ = 0;
+        registered_ = false;
+    }
 
 private:
     void Unregister();

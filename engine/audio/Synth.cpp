@@ -6,37 +6,48 @@
 
 namespace engine {
 
+namespace {
+// What a recipe may ask for: times inside a clip, audible frequencies up to the mixer's Nyquist
+// limit, modulation rates, depths as fractions. Beyond these a recipe renders nothing sensible
+// (or, with a negative delay, wrote outside its clip).
+constexpr FieldCheck kSynthTime = FieldCheck::Between(0, kMaxSynthSeconds);
+constexpr FieldCheck kSynthHertz = FieldCheck::Between(0, 24000);
+constexpr FieldCheck kSynthRate = FieldCheck::Between(0, 1000);
+constexpr FieldCheck kSynthFraction = FieldCheck::Between(0, 1);
+}  // namespace
+
 void SynthLayer::Reflect(Reflector<SynthLayer>& r) {
     r.Field("wave", &SynthLayer::wave);
-    r.Field("freq", &SynthLayer::freq);
-    r.Field("freqEnd", &SynthLayer::freqEnd);
-    r.Field("wobble", &SynthLayer::wobble);
-    r.Field("wobbleRate", &SynthLayer::wobbleRate);
-    r.Field("tremolo", &SynthLayer::tremolo);
-    r.Field("tremoloRate", &SynthLayer::tremoloRate);
-    r.Field("delay", &SynthLayer::delay);
-    r.Field("duration", &SynthLayer::duration);
-    r.Field("attack", &SynthLayer::attack);
-    r.Field("hold", &SynthLayer::hold);
-    r.Field("decay", &SynthLayer::decay);
-    r.Field("gain", &SynthLayer::gain);
+    r.Field("freq", &SynthLayer::freq, kSynthHertz);
+    r.Field("freqEnd", &SynthLayer::freqEnd, kSynthHertz);
+    r.Field("wobble", &SynthLayer::wobble, kSynthFraction);
+    r.Field("wobbleRate", &SynthLayer::wobbleRate, kSynthRate);
+    r.Field("tremolo", &SynthLayer::tremolo, kSynthFraction);
+    r.Field("tremoloRate", &SynthLayer::tremoloRate, kSynthRate);
+    r.Field("delay", &SynthLayer::delay, kSynthTime);
+    r.Field("duration", &SynthLayer::duration, kSynthTime);
+    r.Field("attack", &SynthLayer::attack, kSynthTime);
+    r.Field("hold", &SynthLayer::hold, kSynthTime);
+    r.Field("decay", &SynthLayer::decay, kSynthTime);
+    r.Field("gain", &SynthLayer::gain, FieldCheck::Between(0, 10));
     r.Field("filter", &SynthLayer::filter);
-    r.Field("cutoff", &SynthLayer::cutoff);
-    r.Field("cutoffEnd", &SynthLayer::cutoffEnd);
-    r.Field("resonance", &SynthLayer::resonance);
-    r.Field("density", &SynthLayer::density);
-    r.Field("drive", &SynthLayer::drive);
-    r.Field("repeats", &SynthLayer::repeats);
-    r.Field("repeatGap", &SynthLayer::repeatGap);
-    r.Field("repeatFade", &SynthLayer::repeatFade);
-    r.Field("notes", &SynthLayer::notes);
+    r.Field("cutoff", &SynthLayer::cutoff, kSynthHertz);
+    r.Field("cutoffEnd", &SynthLayer::cutoffEnd, kSynthHertz);
+    r.Field("resonance", &SynthLayer::resonance, FieldCheck::Between(0, 100));
+    r.Field("density", &SynthLayer::density, FieldCheck::Between(0, 48000));
+    r.Field("drive", &SynthLayer::drive, FieldCheck::Between(1, 100));
+    r.Field("repeats", &SynthLayer::repeats, FieldCheck::Between(1, 1000));
+    r.Field("repeatGap", &SynthLayer::repeatGap, FieldCheck::Positive(kMaxSynthSeconds));
+    r.Field("repeatFade", &SynthLayer::repeatFade, FieldCheck::Between(0, 10));
+    // Semitones above freq; below -90 is a rest.
+    r.Field("notes", &SynthLayer::notes, FieldCheck::Between(-100, 100));
 }
 
 void SynthRecipe::Reflect(Reflector<SynthRecipe>& r) {
-    r.Field("seconds", &SynthRecipe::seconds);
+    r.Field("seconds", &SynthRecipe::seconds, FieldCheck::Positive(kMaxSynthSeconds));
     r.Field("seed", &SynthRecipe::seed);
     r.Field("loopable", &SynthRecipe::loopable);
-    r.Field("peak", &SynthRecipe::peak);
+    r.Field("peak", &SynthRecipe::peak, FieldCheck::Between(0, 1));
     r.Field("layers", &SynthRecipe::layers);
 }
 
@@ -72,10 +83,14 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         switch (mode) {
-            case SynthFilter::LowPass: return v2;
-            case SynthFilter::HighPass: return x - k * v1 - v2;
-            case SynthFilter::BandPass: return v1;
-            case SynthFilter::None: break;
+            case SynthFilter::LowPass:
+                return v2;
+            case SynthFilter::HighPass:
+                return x - k * v1 - v2;
+            case SynthFilter::BandPass:
+                return v1;
+            case SynthFilter::None:
+                break;
         }
         return x;
     }
@@ -94,10 +109,14 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
     const bool seamless = wrap && L.duration <= 0;
     const float release = seamless ? kLoopOverlap : kNoteRelease;
     const float attack = seamless ? std::max(L.attack, kLoopOverlap) : L.attack;
-    const float len = L.duration > 0 ? L.duration : clipSeconds - start + (seamless ? kLoopOverlap : 0);
-    if (len <= 0) return;
+    const float len =
+        L.duration > 0 ? L.duration : clipSeconds - start + (seamless ? kLoopOverlap : 0);
+    // Content out of these bounds is refused at load; a direct caller still never writes outside
+    // the clip or overflows a sample index.
+    if (!(len > 0) || !(start >= 0) || start > 2 * clipSeconds + 1) return;
     const int first = static_cast<int>(std::lround(start * static_cast<float>(rate)));
-    const int count = static_cast<int>(len * static_cast<float>(rate));
+    const int count =
+        static_cast<int>(std::min(len, 2 * clipSeconds + 1) * static_cast<float>(rate));
     const float noteMul = std::pow(2.f, semitones / 12.f);
     const float driveNorm = L.drive > 1 ? std::tanh(L.drive) : 1.f;
     Svf svf;
@@ -115,16 +134,28 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
         phase -= std::floor(phase);
         float x = 0;
         switch (L.wave) {
-            case SynthWave::Sine: x = std::sin(kTwoPi * phase); break;
-            case SynthWave::Square: x = phase < 0.5f ? 1.f : -1.f; break;
-            case SynthWave::Saw: x = 2 * phase - 1; break;
-            case SynthWave::Triangle: x = 4 * std::fabs(phase - 0.5f) - 1; break;
-            case SynthWave::Noise: x = rng.Next(); break;
+            case SynthWave::Sine:
+                x = std::sin(kTwoPi * phase);
+                break;
+            case SynthWave::Square:
+                x = phase < 0.5f ? 1.f : -1.f;
+                break;
+            case SynthWave::Saw:
+                x = 2 * phase - 1;
+                break;
+            case SynthWave::Triangle:
+                x = 4 * std::fabs(phase - 0.5f) - 1;
+                break;
+            case SynthWave::Noise:
+                x = rng.Next();
+                break;
             case SynthWave::Crackle: {
                 // Sparse clicks of random size, each ringing down fast: splinters, sparks.
                 const float chance = L.density / static_cast<float>(rate);
-                if ((rng.Next() * 0.5f + 0.5f) < chance) crackle = rng.Next();
-                else crackle *= 0.9f;
+                if ((rng.Next() * 0.5f + 0.5f) < chance)
+                    crackle = rng.Next();
+                else
+                    crackle *= 0.9f;
                 x = crackle;
                 break;
             }
@@ -132,9 +163,12 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
         if (L.filter != SynthFilter::None)
             x = svf.Run(x, L.filter, Sweep(L.cutoff, L.cutoffEnd, u), L.resonance, rate);
         float env;
-        if (t < attack) env = t / attack;
-        else if (t < attack + L.hold || L.decay <= 0) env = 1;
-        else env = std::exp(-(t - attack - L.hold) / L.decay);
+        if (t < attack)
+            env = t / attack;
+        else if (t < attack + L.hold || L.decay <= 0)
+            env = 1;
+        else
+            env = std::exp(-(t - attack - L.hold) / L.decay);
         const float left = len - t;
         if (left < release) env *= left / release;
         if (L.tremolo > 0) env *= 1 - L.tremolo * 0.5f * (1 + std::sin(kTwoPi * L.tremoloRate * t));
@@ -146,20 +180,24 @@ void RenderLayer(const SynthLayer& L, float start, float semitones, float level,
 }  // namespace
 
 std::vector<float> RenderSynth(const SynthRecipe& recipe, int sampleRate) {
-    const int n = std::max(1, static_cast<int>(recipe.seconds * static_cast<float>(sampleRate)));
+    const float wanted = recipe.seconds * static_cast<float>(sampleRate);
+    const int n = wanted >= 1 && wanted <= static_cast<float>(kMaxSynthSeconds * 4 * sampleRate)
+                      ? static_cast<int>(wanted)
+                      : 1;
     std::vector<float> mix(static_cast<size_t>(n), 0.f);
     uint32_t seed = recipe.seed ? recipe.seed : 1;
     for (const SynthLayer& layer : recipe.layers) {
         Rng rng{seed = seed * 1664525u + 1013904223u};
         if (rng.s == 0) rng.s = 1;
         const bool sequence = !layer.notes.empty();
-        const int steps = sequence ? static_cast<int>(layer.notes.size()) : std::max(1, layer.repeats);
+        const int steps =
+            sequence ? static_cast<int>(layer.notes.size()) : std::max(1, layer.repeats);
         float level = layer.gain;
         for (int r = 0; r < steps; ++r) {
             const float note = sequence ? layer.notes[static_cast<size_t>(r)] : 0.f;
             if (note > -90)
-                RenderLayer(layer, layer.delay + static_cast<float>(r) * layer.repeatGap, note, level,
-                            rng, mix, sampleRate, recipe.loopable);
+                RenderLayer(layer, layer.delay + static_cast<float>(r) * layer.repeatGap, note,
+                            level, rng, mix, sampleRate, recipe.loopable);
             level *= layer.repeatFade;
         }
     }

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+/// The longest clip a recipe may render, and the latest time inside it a layer may use.
+inline constexpr double kMaxSynthSeconds = 60;
+
 /// Sound source of one layer.
 enum class SynthWave : int32_t { Sine, Square, Saw, Triangle, Noise, Crackle };
 /// Filter of one layer.
@@ -19,7 +22,8 @@ enum class SynthFilter : int32_t { None, LowPass, HighPass, BandPass };
 
 template <>
 struct EnumNames<SynthWave> {
-    static constexpr const char* names[] = {"Sine", "Square", "Saw", "Triangle", "Noise", "Crackle"};
+    static constexpr const char* names[] = {"Sine",     "Square", "Saw",
+                                            "Triangle", "Noise",  "Crackle"};
 };
 template <>
 struct EnumNames<SynthFilter> {

@@ -14,7 +14,9 @@ namespace {
 uint32_t U32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t U16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -27,8 +29,11 @@ void Put16(std::string& out, uint16_t v) {
 }  // namespace
 
 Result<PcmSound> DecodeWav(const std::vector<unsigned char>& b, const std::string& what) {
-    auto fail = [&what](const std::string& why) { return Result<PcmSound>::Fail(what + ": " + why); };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    auto fail = [&what](const std::string& why) {
+        return Result<PcmSound>::Fail(what + ": " + why);
+    };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return fail("not a WAV file (no RIFF/WAVE header)");
     uint16_t format = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
@@ -53,12 +58,13 @@ Result<PcmSound> DecodeWav(const std::vector<unsigned char>& b, const std::strin
     }
     if (!format) return fail("no 'fmt ' chunk");
     if (!data) return fail("no 'data' chunk");
-    if (channels < 1 || rate < 1000 || rate > 384000) return fail("unsupported channel count or sample rate");
+    if (channels < 1 || rate < 1000 || rate > 384000)
+        return fail("unsupported channel count or sample rate");
     const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool flt = format == 3 && bits == 32;
     if (!pcm && !flt)
-        return fail("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) +
-                    " bits (use PCM 8/16/24/32-bit or 32-bit float)");
+        return fail("unsupported sample format " + std::to_string(format) + " with " +
+                    std::to_string(bits) + " bits (use PCM 8/16/24/32-bit or 32-bit float)");
     const size_t bytesPer = bits / 8;
     const size_t frames = dataBytes / (bytesPer * channels);
     PcmSound out;
@@ -92,7 +98,8 @@ Result<PcmSound> DecodeWav(const std::vector<unsigned char>& b, const std::strin
 Result<PcmSound> ReadWav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Result<PcmSound>::Fail(path + ": cannot be read");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     return DecodeWav(bytes, path);
 }
 
@@ -117,7 +124,9 @@ Result<bool> WriteWav(const std::string& path, const PcmSound& sound) {
         Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.f))));
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return Result<bool>::Fail(path + ": cannot be written (does the folder exist and allow writing?)");
+    if (!f)
+        return Result<bool>::Fail(path +
+                                  ": cannot be written (does the folder exist and allow writing?)");
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
     if (!f) return Result<bool>::Fail(path + ": write failed (disk full?)");
     return Result<bool>::Ok(true);

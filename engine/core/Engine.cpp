@@ -41,8 +41,9 @@ Engine::Engine(EngineConfig config) : config_(config) {
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<AudioMixer>();
     replay_ = std::make_unique<ReplayRecorder>();
-    audio_->SetStartHook([](void* r, const AudioSource& s) { static_cast<ReplayRecorder*>(r)->SoundStarted(s); },
-                         replay_.get());
+    audio_->SetStartHook(
+        [](void* r, const AudioSource& s) { static_cast<ReplayRecorder*>(r)->SoundStarted(s); },
+        replay_.get());
     scenes_ = std::make_unique<SceneManager>();
 }
 
@@ -62,7 +63,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::Exists() { return g_current != nullptr; }
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
 
 AssetDatabase& Engine::Assets() {
     if (!assets_) {
@@ -129,7 +132,8 @@ void Engine::Tick(double realSeconds) {
         for (auto& t : timedDestroys_)
             if (t.at <= Time::time_ + 1e-9)
                 if (SceneObject* o = t.object.Get()) Destroy(o);
-        std::erase_if(timedDestroys_, [](const Timed& t) { return !t.object || t.at <= Time::time_ + 1e-9; });
+        std::erase_if(timedDestroys_,
+                      [](const Timed& t) { return !t.object || t.at <= Time::time_ + 1e-9; });
     }
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
     timings_.loadedScene = scenes_->LoadPending();
@@ -182,8 +186,10 @@ Routine RepeatRoutine(std::function<void()> fn, float delay, float rate) {
     co_await WaitSeconds{delay};
     for (;;) {
         if (fn) fn();
-        if (rate <= 0) co_await WaitFrame{};
-        else co_await WaitSeconds{rate};
+        if (rate <= 0)
+            co_await WaitFrame{};
+        else
+            co_await WaitSeconds{rate};
     }
 }
 }  // namespace

@@ -22,7 +22,9 @@ void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
     if (!s.enabled) return;
     if (s.console) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        const char* prefix = level == LogLevel::Error     ? "error: "
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
     }
     // Copy so a hook may add or remove hooks while it runs.
@@ -30,9 +32,18 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& [id, sink] : sinks) sink(level, message);
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Log::Enabled() { return State().enabled; }
-void Log::SetConsole(bool console) { State().console = console; }
+void Log::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Log::Enabled() {
+    return State().enabled;
+}
+void Log::SetConsole(bool console) {
+    State().console = console;
+}
+bool Log::Console() {
+    return State().console;
+}
 
 int Log::AddCapture(Sink sink) {
     LogState& s = State();
@@ -47,7 +58,9 @@ void Log::RemoveCapture(int id) {
 
 LogCapture::LogCapture()
     : id_(Log::AddCapture([this](LogLevel, std::string_view m) { lines_.emplace_back(m); })) {}
-LogCapture::~LogCapture() { Log::RemoveCapture(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveCapture(id_);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& l : lines_)

@@ -29,6 +29,7 @@ public:
     static bool Enabled();
     /// Whether lines also go to stderr; tests turn this off to keep their output quiet.
     static void SetConsole(bool console);
+    static bool Console();
 
     /// Adds a hook that sees every line written while the log is on; returns its id.
     static int AddCapture(Sink sink);

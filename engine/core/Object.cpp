@@ -36,13 +36,16 @@ ObjectId ObjectRegistry::Register(Object* object) {
 
 void ObjectRegistry::Unregister(ObjectId id) {
     auto& slots = Slots();
-    if (id.index == 0 || id.index >= slots.size() || slots[id.index].generation != id.generation) return;
+    if (id.index == 0 || id.index >= slots.size() || slots[id.index].generation != id.generation)
+        return;
     slots[id.index].object = nullptr;
     ++slots[id.index].generation;
     FreeList().push_back(id.index);
     --Live();
 }
 
-size_t ObjectRegistry::LiveCount() { return Live(); }
+size_t ObjectRegistry::LiveCount() {
+    return Live();
+}
 
 }  // namespace engine

@@ -6,25 +6,36 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
-namespace {
+namespace {}  // namespace
 
-const char* KindName(MethodArgKind kind) {
+const char* MethodArgKindName(MethodArgKind kind) {
     switch (kind) {
-        case MethodArgKind::None: return "no argument";
-        case MethodArgKind::Bool: return "a bool";
-        case MethodArgKind::Int: return "a whole number";
-        case MethodArgKind::Float: return "a number";
-        case MethodArgKind::Text: return "a text";
-        case MethodArgKind::Object: return "a scene object";
+        case MethodArgKind::None:
+            return "no argument";
+        case MethodArgKind::Bool:
+            return "a bool";
+        case MethodArgKind::Int:
+            return "a whole number";
+        case MethodArgKind::Float:
+            return "a number";
+        case MethodArgKind::Text:
+            return "a text";
+        case MethodArgKind::Object:
+            return "a scene object";
     }
     return "an argument";
 }
 
-MethodArgKind KindOf(const MethodArg& a) { return static_cast<MethodArgKind>(a.index()); }
+namespace {
+
+MethodArgKind KindOf(const MethodArg& a) {
+    return static_cast<MethodArgKind>(a.index());
+}
 
 // The value handed to a method of `kind`, or nothing when neither the fixed argument nor the
 // event's own one fits.
-std::optional<MethodArg> ArgumentFor(MethodArgKind kind, const EventArgument& fixed, const MethodArg& dynamic) {
+std::optional<MethodArg> ArgumentFor(MethodArgKind kind, const EventArgument& fixed,
+                                     const MethodArg& dynamic) {
     if (std::holds_alternative<std::monostate>(fixed)) {
         if (kind == MethodArgKind::None) return MethodArg{};
         if (KindOf(dynamic) == kind) return dynamic;
@@ -45,12 +56,19 @@ std::optional<MethodArg> ArgumentFor(MethodArgKind kind, const EventArgument& fi
             if (auto* s = std::get_if<std::string>(&fixed)) return MethodArg{*s};
             break;
         case MethodArgKind::None:
-        case MethodArgKind::Object: break;
+        case MethodArgKind::Object:
+            break;
     }
     return std::nullopt;
 }
 
 }  // namespace
+
+bool FixedArgumentFits(MethodArgKind kind, const EventArgument& fixed, MethodArgKind eventArg) {
+    if (std::holds_alternative<std::monostate>(fixed))
+        return kind == MethodArgKind::None || kind == eventArg;
+    return ArgumentFor(kind, fixed, MethodArg{}).has_value();
+}
 
 void EditorEventCalls::WarnOnce(size_t index, const std::string& problem) {
     if (warned_.size() < entries_.size()) warned_.resize(entries_.size(), false);
@@ -71,14 +89,17 @@ void EditorEventCalls::InvokeEntries(const MethodArg& dynamic) {
             continue;
         }
         if (e.component.empty() && (e.method == "SetActive" || e.method == "Destroy")) {
-            MethodArgKind kind = e.method == "SetActive" ? MethodArgKind::Bool : MethodArgKind::None;
+            MethodArgKind kind =
+                e.method == "SetActive" ? MethodArgKind::Bool : MethodArgKind::None;
             std::optional<MethodArg> arg = ArgumentFor(kind, e.argument, dynamic);
             if (!arg) {
-                WarnOnce(i, fmt::format("needs {}", KindName(kind)));
+                WarnOnce(i, fmt::format("needs {}", MethodArgKindName(kind)));
                 continue;
             }
-            if (kind == MethodArgKind::Bool) target->SetActive(std::get<bool>(*arg));
-            else Destroy(target);
+            if (kind == MethodArgKind::Bool)
+                target->SetActive(std::get<bool>(*arg));
+            else
+                Destroy(target);
             continue;
         }
         // The first component (of the named type) with a method of that name whose argument
@@ -87,7 +108,8 @@ void EditorEventCalls::InvokeEntries(const MethodArg& dynamic) {
         bool called = false;
         MethodArgKind wanted = MethodArgKind::None;
         for (const auto& c : target->Components()) {
-            if (c->IsDestroying() || (!e.component.empty() && c->TypeName() != e.component)) continue;
+            if (c->IsDestroying() || (!e.component.empty() && c->TypeName() != e.component))
+                continue;
             const TypeInfo* info = TypeRegistry::Find(c->TypeName());
             if (!info || !info->methods) continue;
             for (const MethodInfo& m : info->methods()) {
@@ -105,10 +127,14 @@ void EditorEventCalls::InvokeEntries(const MethodArg& dynamic) {
             if (called) break;
         }
         if (called) continue;
-        if (named) WarnOnce(i, fmt::format("needs {} as its argument", KindName(wanted)));
+        if (named)
+            WarnOnce(i, fmt::format("needs {} as its argument", MethodArgKindName(wanted)));
         else
-            WarnOnce(i, fmt::format("finds no {} with that method on '{}' (register it with Reflector::Method)",
-                                    e.component.empty() ? std::string("component") : e.component, target->Name()));
+            WarnOnce(
+                i,
+                fmt::format(
+                    "finds no {} with that method on '{}' (register it with Reflector::Method)",
+                    e.component.empty() ? std::string("component") : e.component, target->Name()));
     }
 }
 

@@ -5,6 +5,12 @@
 
 namespace engine {
 
+/// "a bool", "a text"...: how messages name what a method takes.
+const char* MethodArgKindName(MethodArgKind kind);
+/// Whether an entry with the authored argument `fixed` can call a method taking `kind`, in an
+/// event whose own argument is of kind `eventArg` (None for an event without one).
+bool FixedArgumentFits(MethodArgKind kind, const EventArgument& fixed, MethodArgKind eventArg);
+
 /// The authored part of an editor event: its entries, called in order. Copies (and clones)
 /// carry the entries only, the warnings already given start afresh; a move takes everything.
 class EditorEventCalls {

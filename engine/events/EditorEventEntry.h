@@ -36,19 +36,27 @@ struct EditorEventEntry {
 template <>
 struct FieldCodec<EventArgument> {
     static void Read(const Json& j, EventArgument& v, LoadContext& ctx, const std::string& path) {
-        if (j.is_null()) v = std::monostate{};
-        else if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int>();
-        else if (j.is_number_float()) v = j.get<float>();
-        else if (j.is_string()) v = j.get<std::string>();
-        else ctx.Error(path, "expected true or false, a number or a text, got " + JsonKind(j));
+        if (j.is_null())
+            v = std::monostate{};
+        else if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer())
+            v = j.get<int>();
+        else if (j.is_number_float())
+            v = j.get<float>();
+        else if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ctx.Error(path, "expected true or false, a number or a text, got " + JsonKind(j));
     }
     static void Remap(EventArgument&, const RemapTable&) {}
     static Json Write(const EventArgument& v) {
         return std::visit(
             [](const auto& a) -> Json {
-                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::monostate>) return nullptr;
-                else return a;
+                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::monostate>)
+                    return nullptr;
+                else
+                    return a;
             },
             v);
     }

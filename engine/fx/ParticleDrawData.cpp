@@ -7,15 +7,17 @@
 
 namespace engine {
 
-void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size, float spin,
-                      Color col) {
+void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size,
+                      float spin, Color col) {
     const float h = size * 0.5f;
     const float cs = std::cos(spin) * h, sn = std::sin(spin) * h;
     // The quad's own axes, turned by the particle's spin about the view direction.
     const Vec3 ax = right * cs + up * sn;
     const Vec3 ay = up * cs - right * sn;
     const Vec3 p00 = c - ax - ay, p10 = c + ax - ay, p11 = c + ax + ay, p01 = c - ax + ay;
-    auto v = [&](Vec3 p, float u, float w) { out.push_back({p.x, p.y, p.z, u, w, col.r, col.g, col.b, col.a}); };
+    auto v = [&](Vec3 p, float u, float w) {
+        out.push_back({p.x, p.y, p.z, u, w, col.r, col.g, col.b, col.a});
+    };
     v(p00, 0, 0);
     v(p10, 1, 0);
     v(p11, 1, 1);
@@ -24,7 +26,8 @@ void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3
     v(p01, 0, 1);
 }
 
-void ParticleDrawData::Build(const std::vector<ParticleSystem*>& systems, Vec3 cameraPosition, Quat cameraRotation) {
+void ParticleDrawData::Build(const std::vector<ParticleSystem*>& systems, Vec3 cameraPosition,
+                             Quat cameraRotation) {
     alpha.clear();
     additive.clear();
     order_.clear();
@@ -46,7 +49,8 @@ void ParticleDrawData::Build(const std::vector<ParticleSystem*>& systems, Vec3 c
         }
     }
     // Farthest first, so nearer smoke and blood cover what is behind them.
-    std::sort(order_.begin(), order_.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+    std::sort(order_.begin(), order_.end(),
+              [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
     for (const Sorted& o : order_) {
         const ParticleSystem& ps = *systems[o.system];
         const Particle& p = ps.Particles()[o.index];

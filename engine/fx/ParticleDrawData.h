@@ -22,8 +22,8 @@ struct ParticleVertex {
 
 /// Appends the six vertices of a quad of `size` centred on `c`, facing along the camera's
 /// `right` and `up`, turned by `spin` radians about the view direction.
-void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size, float spin,
-                      Color col);
+void PushParticleQuad(std::vector<ParticleVertex>& out, Vec3 c, Vec3 right, Vec3 up, float size,
+                      float spin, Color col);
 
 class ParticleDrawData {
 public:
@@ -33,7 +33,8 @@ public:
 
     /// Fills both lists from `systems` as seen from a camera at `cameraPosition` turned by
     /// `cameraRotation`.
-    void Build(const std::vector<ParticleSystem*>& systems, Vec3 cameraPosition, Quat cameraRotation);
+    void Build(const std::vector<ParticleSystem*>& systems, Vec3 cameraPosition,
+               Quat cameraRotation);
     int ParticleCount() const { return static_cast<int>((alpha.size() + additive.size()) / 6); }
 
 private:

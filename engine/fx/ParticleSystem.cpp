@@ -19,31 +19,33 @@ std::vector<ParticleSystem*>& Registry() {
     return list;
 }
 Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 }  // namespace
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
-    r.Field("duration", &ParticleSystem::duration);
+    r.Field("duration", &ParticleSystem::duration, FieldCheck::Positive(60));
     r.Field("looping", &ParticleSystem::looping);
     r.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    r.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    r.Field("rateOverTime", &ParticleSystem::rateOverTime, FieldCheck::Between(0, 10000));
     r.Field("bursts", &ParticleSystem::bursts);
-    r.Field("maxParticles", &ParticleSystem::maxParticles);
-    r.Field("lifetimeMin", &ParticleSystem::lifetimeMin);
-    r.Field("lifetimeMax", &ParticleSystem::lifetimeMax);
-    r.Field("speedMin", &ParticleSystem::speedMin);
-    r.Field("speedMax", &ParticleSystem::speedMax);
-    r.Field("coneAngle", &ParticleSystem::coneAngle);
-    r.Field("shapeRadius", &ParticleSystem::shapeRadius);
-    r.Field("gravity", &ParticleSystem::gravity);
-    r.Field("drag", &ParticleSystem::drag);
-    r.Field("sizeStart", &ParticleSystem::sizeStart);
-    r.Field("sizeEnd", &ParticleSystem::sizeEnd);
-    r.Field("sizeRandom", &ParticleSystem::sizeRandom);
+    // Storage for this many is made at once.
+    r.Field("maxParticles", &ParticleSystem::maxParticles, FieldCheck::Between(1, 100000));
+    r.Field("lifetimeMin", &ParticleSystem::lifetimeMin, FieldCheck::Positive(60));
+    r.Field("lifetimeMax", &ParticleSystem::lifetimeMax, FieldCheck::Positive(60));
+    r.Field("speedMin", &ParticleSystem::speedMin, FieldCheck::Between(0, 1000));
+    r.Field("speedMax", &ParticleSystem::speedMax, FieldCheck::Between(0, 1000));
+    r.Field("coneAngle", &ParticleSystem::coneAngle, FieldCheck::Between(0, 180));
+    r.Field("shapeRadius", &ParticleSystem::shapeRadius, FieldCheck::Between(0, 100));
+    r.Field("gravity", &ParticleSystem::gravity, FieldCheck::Between(-100, 100));
+    r.Field("drag", &ParticleSystem::drag, FieldCheck::Between(0, 100));
+    r.Field("sizeStart", &ParticleSystem::sizeStart, FieldCheck::Between(0, 100));
+    r.Field("sizeEnd", &ParticleSystem::sizeEnd, FieldCheck::Between(0, 100));
+    r.Field("sizeRandom", &ParticleSystem::sizeRandom, FieldCheck::Between(0, 1));
     r.Field("startColor", &ParticleSystem::startColor);
     r.Field("endColor", &ParticleSystem::endColor);
-    r.Field("flicker", &ParticleSystem::flicker);
+    r.Field("flicker", &ParticleSystem::flicker, FieldCheck::Between(0, 1));
     r.Field("additive", &ParticleSystem::additive);
     r.Field("simulationSpace", &ParticleSystem::simulationSpace);
     r.Field("seed", &ParticleSystem::seed);
@@ -51,7 +53,9 @@ void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Method("Clear", &ParticleSystem::Clear);
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() {
+    return Registry();
+}
 
 ParticleSystem::~ParticleSystem() {
     if (listed_) std::erase(Registry(), this);
@@ -91,7 +95,8 @@ void ParticleSystem::Play() {
     playing_ = true;
     if (particles_.capacity() < static_cast<size_t>(std::max(maxParticles, 0)))
         particles_.reserve(static_cast<size_t>(maxParticles));
-    std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    std::sort(bursts.begin(), bursts.end(),
+              [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -99,14 +104,17 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     const Transform& t = GetTransform();
     const bool world = simulationSpace == ParticleSpace::World;
     const Quat rot = world ? t.Rotation() : Quat::Identity();
     const Vec3 origin = world ? t.Position() : Vec3{};
-    const float cosCone = std::cos(std::clamp(coneAngle, 0.f, 180.f) * std::numbers::pi_v<float> / 180.f);
+    const float cosCone =
+        std::cos(std::clamp(coneAngle, 0.f, 180.f) * std::numbers::pi_v<float> / 180.f);
     const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
     for (int i = 0; i < count && particles_.size() < cap; ++i) {
         // A direction in the cone around up: cos(theta) uniform gives an even spread.
@@ -129,7 +137,9 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(engine::Time::DeltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(engine::Time::DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
@@ -150,7 +160,8 @@ void ParticleSystem::Simulate(float dt) {
 
     if (!playing_) return;
     const float end = time_ + dt;
-    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < std::min(end, duration) + 1e-6f) {
+    while (nextBurst_ < bursts.size() &&
+           bursts[nextBurst_].time < std::min(end, duration) + 1e-6f) {
         Emit(bursts[nextBurst_].count);
         ++nextBurst_;
     }

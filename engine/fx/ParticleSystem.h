@@ -29,8 +29,8 @@ struct ParticleBurst {
     float time = 0;
     int count = 10;
     static void Reflect(Reflector<ParticleBurst>& r) {
-        r.Field("time", &ParticleBurst::time);
-        r.Field("count", &ParticleBurst::count);
+        r.Field("time", &ParticleBurst::time, FieldCheck::Between(0, 60));
+        r.Field("count", &ParticleBurst::count, FieldCheck::Between(0, 10000));
     }
 };
 

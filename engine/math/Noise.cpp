@@ -16,7 +16,9 @@ float Gradient(int ix, int iy, float dx, float dy) {
     return gx[h & 7] * dx + gy[h & 7] * dy;
 }
 
-float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float Fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 }  // namespace
 

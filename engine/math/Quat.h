@@ -42,6 +42,8 @@ struct Quat {
 
 /// Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);
-constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float Dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 }  // namespace engine

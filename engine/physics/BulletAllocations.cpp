@@ -55,7 +55,8 @@ void* Hand(unsigned char* block, std::size_t header, int cls) {
 }
 
 void* PooledAlloc(std::size_t size, int alignment) {
-    const std::size_t align = alignment > static_cast<int>(kHeader) ? static_cast<std::size_t>(alignment) : kHeader;
+    const std::size_t align =
+        alignment > static_cast<int>(kHeader) ? static_cast<std::size_t>(alignment) : kHeader;
     const int cls = align == kHeader ? ClassOf(size + kHeader) : -1;
     if (cls < 0) {
         NoteAllocation();
@@ -97,7 +98,9 @@ void* CountedAlloc(std::size_t size) {
     return std::malloc(size);
 }
 
-void CountedFree(void* p) { std::free(p); }
+void CountedFree(void* p) {
+    std::free(p);
+}
 
 }  // namespace
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 #include "engine/physics/AngularLimit.h"
 #include "engine/physics/Id.h"
 #include "engine/physics/JointDrive.h"
 #include "engine/physics/JointMotion.h"
-#include "engine/math/Quat.h"
-#include "engine/math/Vec3.h"
 
 namespace engine::physics {
 

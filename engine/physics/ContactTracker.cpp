@@ -21,12 +21,15 @@ void ContactTracker::AddPoint(const PairKey& key, const ContactPair& pair, bool 
     // Points of one manifold arrive together, so most points extend the last entry.
     if (gathered_.empty() || gathered_.back().key != key ||
         gathered_.back().rawFirst + gathered_.back().rawCount != raw_.size()) {
-        gathered_.push_back({key, pair, trigger, false, static_cast<uint32_t>(raw_.size()), 0, false,
-                             static_cast<uint32_t>(gathered_.size())});
+        gathered_.push_back({key, pair, trigger, false, static_cast<uint32_t>(raw_.size()), 0,
+                             false, static_cast<uint32_t>(gathered_.size())});
     }
-    if (touching) gathered_.back().touching = true;
-    else if (point.separation <= kRestingSlop) gathered_.back().resting = true;
-    else return;
+    if (touching)
+        gathered_.back().touching = true;
+    else if (point.separation <= kRestingSlop)
+        gathered_.back().resting = true;
+    else
+        return;
     raw_.push_back(point);
     ++gathered_.back().rawCount;
 }
@@ -40,8 +43,8 @@ void ContactTracker::Finish(StepEvents& out, const std::function<bool(ColliderId
     out.triggerExit.clear();
     out.points.clear();
     if (out.points.capacity() < kReservedPoints) {
-        for (auto* list : {&out.contactEnter, &out.contactStay, &out.contactExit, &out.triggerEnter, &out.triggerStay,
-                           &out.triggerExit})
+        for (auto* list : {&out.contactEnter, &out.contactStay, &out.contactExit, &out.triggerEnter,
+                           &out.triggerStay, &out.triggerExit})
             list->reserve(kReservedPairs);
         out.points.reserve(kReservedPoints);
     }

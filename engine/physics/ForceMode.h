@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reflect/EnumNames.h"
+
 namespace engine::physics {
 
 /// How an added force is interpreted.
@@ -15,11 +17,6 @@ enum class ForceMode {
 };
 
 }  // namespace engine::physics
-
-namespace engine {
-template <class E>
-struct EnumNames;
-}
 
 // Authored fields may name a force mode instead of giving its number.
 template <>

@@ -16,7 +16,8 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
     if (!matrix_.Collides(static_cast<uint32_t>(o0->getUserIndex()),
                           static_cast<uint32_t>(o1->getUserIndex())))
         return false;
-    const bool trigger = t0->kind == ObjectTag::Kind::Trigger || t1->kind == ObjectTag::Kind::Trigger;
+    const bool trigger =
+        t0->kind == ObjectTag::Kind::Trigger || t1->kind == ObjectTag::Kind::Trigger;
     // Triggers report anything that moves; solid pairs need a dynamic side to be worth solving.
     return trigger ? (t0->moving || t1->moving) : (t0->dynamic || t1->dynamic);
 }

@@ -6,6 +6,8 @@
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolverMt.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
@@ -15,6 +17,7 @@
 #include "engine/physics/ImplicitDrive.h"
 #include "engine/physics/LayerFilter.h"
 #include "engine/physics/ObjectTag.h"
+#include "engine/physics/ParallelStep.h"
 #include "engine/physics/ShapeGeometry.h"
 #include "engine/physics/SlotArray.h"
 
@@ -29,7 +32,9 @@ constexpr btScalar kCastLimit = 1e6f;
 const btVector3 kZero(0, 0, 0);
 const btVector3 kUp(0, 1, 0);
 
-btScalar SafeMass(float m) { return m > kMinMass ? m : kMinMass; }
+btScalar SafeMass(float m) {
+    return m > kMinMass ? m : kMinMass;
+}
 
 btVector3 FreezeFactor(uint8_t freeze, int firstBit) {
     auto f = [&](int bit) { return (freeze >> (firstBit + bit) & 1) ? btScalar(0) : btScalar(1); };
@@ -54,7 +59,8 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                       triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         // A ray that starts inside a collider does not see it.
@@ -78,14 +84,16 @@ struct AllRay : btCollisionWorld::RayResultCallback {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                       triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         if (r.m_hitFraction > 0) {
             m_collisionObject = r.m_collisionObject;
-            const btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                              : r.m_collisionObject->getWorldTransform().getBasis() *
-                                                    r.m_hitNormalLocal;
+            const btVector3 n =
+                normalInWorld
+                    ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             hits.push_back({r.m_collisionObject,
                             r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1,
                             r.m_hitFraction, n});
@@ -101,7 +109,8 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     ClosestSweep(const btVector3& from, const btVector3& to, uint32_t m, bool t)
         : ClosestConvexResultCallback(from, to), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                       triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         // Bullet reports a collider the sphere starts in at fraction 0; the cast skips it.
@@ -115,9 +124,11 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const btCollisionObject* q, uint32_t m, bool t) : query(q), mask(m), triggers(t) {}
+    OverlapCollector(const btCollisionObject* q, uint32_t m, bool t)
+        : query(q), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                       triggers);
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -144,7 +155,8 @@ public:
         if (!m_raycastAccelerator) return;
         for (int i = 0; i < objects.size(); ++i)
             if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle())
-                m_raycastAccelerator->destroyProxy(static_cast<Handle*>(p)->m_dbvtProxy, dispatcher);
+                m_raycastAccelerator->destroyProxy(static_cast<Handle*>(p)->m_dbvtProxy,
+                                                   dispatcher);
     }
 };
 
@@ -173,7 +185,8 @@ struct BodyRecord {
     std::vector<ColliderId> colliders;
     // Enabled solid colliders in shape child order.
     std::vector<ColliderId> children;
-    uint32_t triggerCount = 0;  // trigger colliders among `colliders`, moved with the body each step
+    uint32_t triggerCount =
+        0;  // trigger colliders among `colliders`, moved with the body each step
     bool hasConstantForce = false;
     ConstantForce constantForce;
     bool hasKinematicTarget = false;
@@ -260,7 +273,11 @@ struct PhysicsWorld::Impl {
     BroadphaseKind broadphaseKind = BroadphaseKind::Dbvt;
     int sweepCapacity = 0;
     std::unique_ptr<LayerFilter> filter;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    // One solver (single thread), or a pool of them for small islands beside one that splits
+    // large islands across the threads.
+    std::unique_ptr<btConstraintSolver> solver;
+    std::unique_ptr<btConstraintSolver> largeIslandSolver;
+    int threads = 1;
     btEmptyShape emptyShape;
     SlotArray<BodyRecord, BodyTag> bodies;
     SlotArray<ColliderRecord, ColliderTag> colliders;
@@ -283,22 +300,37 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
     info.m_defaultMaxPersistentManifoldPoolSize = std::max(1, s.manifoldPoolSize);
     info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(1, s.algorithmPoolSize);
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    // One thread keeps Bullet's single-threaded classes, so its results stay what they were.
+    threads = UsePhysicsThreads(s.threads <= 0 ? DefaultPhysicsThreads() : std::min(s.threads, 64));
+    if (threads > 1)
+        dispatcher = std::make_unique<OrderedDispatcher>(config.get());
+    else
+        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
         // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
         sweepCapacity = std::clamp(s.sweepCapacity, 1, 32766);
-        broadphase = std::make_unique<SweepBroadphase>(btVector3(-e, -e, -e), btVector3(e, e, e),
-                                                       static_cast<unsigned short>(sweepCapacity + 1));
+        broadphase =
+            std::make_unique<SweepBroadphase>(btVector3(-e, -e, -e), btVector3(e, e, e),
+                                              static_cast<unsigned short>(sweepCapacity + 1));
         broadphaseKind = BroadphaseKind::AxisSweep;
     } else {
         broadphase = std::make_unique<btDbvtBroadphase>();
     }
     filter = std::make_unique<LayerFilter>(layers);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    if (threads > 1) {
+        solver = std::make_unique<btConstraintSolverPoolMt>(threads);
+        largeIslandSolver = std::make_unique<btSequentialImpulseConstraintSolverMt>();
+        world = std::make_unique<btDiscreteDynamicsWorldMt>(
+            dispatcher.get(), broadphase.get(),
+            static_cast<btConstraintSolverPoolMt*>(solver.get()), largeIslandSolver.get(),
+            config.get());
+    } else {
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                          solver.get(), config.get());
+    }
     world->setGravity(gravity);
     world->getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
     world->getSimulationIslandManager()->setSplitIslands(s.splitIslands);
@@ -328,8 +360,8 @@ void PhysicsWorld::Impl::PreTick(btDynamicsWorld* w, btScalar) {
 void PhysicsWorld::Impl::Configure(BodyRecord& b) {
     btRigidBody& rb = *b.rb;
     // setMassProps toggles the static flag itself, so the flags are written after it.
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                           btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.motion == MotionType::Dynamic) {
         rb.setMassProps(SafeMass(b.mass), b.unitInertia * SafeMass(b.mass));
     } else {
@@ -359,15 +391,19 @@ void PhysicsWorld::Impl::DropProxies() {
         static_cast<SweepBroadphase*>(broadphase.get())->DropRayProxies(objects, dispatcher.get());
     } else {
         for (int i = 0; i < objects.size(); ++i)
-            if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle()) broadphase->destroyProxy(p, dispatcher.get());
+            if (btBroadphaseProxy* p = objects[i]->getBroadphaseHandle())
+                broadphase->destroyProxy(p, dispatcher.get());
     }
     for (int i = 0; i < objects.size(); ++i) objects[i]->setBroadphaseHandle(nullptr);
 }
 
 void PhysicsWorld::Impl::ReserveProxy() {
-    if (broadphaseKind != BroadphaseKind::AxisSweep || world->getNumCollisionObjects() < sweepCapacity) return;
-    Log::Warning("physics: more than " + std::to_string(sweepCapacity) +
-                 " collision objects for the sweep broadphase; this world goes on with dynamic trees");
+    if (broadphaseKind != BroadphaseKind::AxisSweep ||
+        world->getNumCollisionObjects() < sweepCapacity)
+        return;
+    Log::Warning(
+        "physics: more than " + std::to_string(sweepCapacity) +
+        " collision objects for the sweep broadphase; this world goes on with dynamic trees");
     btCollisionObjectArray& objects = world->getCollisionObjectArray();
     struct Filter {
         int group = 0, mask = 0;
@@ -387,7 +423,8 @@ void PhysicsWorld::Impl::ReserveProxy() {
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         o->setBroadphaseHandle(trees->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o,
-                                                  filters[i].group, filters[i].mask, dispatcher.get()));
+                                                  filters[i].group, filters[i].mask,
+                                                  dispatcher.get()));
     }
     broadphase = std::move(trees);  // the sweep is freed here
     broadphaseKind = BroadphaseKind::Dbvt;
@@ -428,9 +465,9 @@ void PhysicsWorld::Impl::AddTrigger(ColliderRecord& c) {
     BodyRecord* b = Body(c.body);
     btCollisionObject& o = *c.trigger;
     const bool moving = b && b->motion != MotionType::Static;
-    o.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                        (moving ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                : btCollisionObject::CF_STATIC_OBJECT));
+    o.setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     if (b) o.setWorldTransform(PoseOf(*b) * c.local);
     c.tag.solid = true;
     ReserveProxy();
@@ -450,7 +487,8 @@ void PhysicsWorld::Impl::PlaceTriggers(const BodyRecord& b, bool updateAabb) {
         ColliderRecord* c = colliders.Get(id);
         if (!c || !c->trigger || !c->enabled) continue;
         c->trigger->setWorldTransform(pose * c->local);
-        if (updateAabb && c->trigger->getBroadphaseHandle()) world->updateSingleAabb(c->trigger.get());
+        if (updateAabb && c->trigger->getBroadphaseHandle())
+            world->updateSingleAabb(c->trigger.get());
     }
 }
 
@@ -697,10 +735,11 @@ void PhysicsWorld::Impl::GatherContacts() {
             pair.bodyB = cb->body;
             const BodyRecord* ba = Body(ca->body);
             const BodyRecord* bb = Body(cb->body);
-            pair.relativeVelocity = FromBt((ba ? ba->preVelocity : kZero) -
-                                           (bb ? bb->preVelocity : kZero));
+            pair.relativeVelocity =
+                FromBt((ba ? ba->preVelocity : kZero) - (bb ? bb->preVelocity : kZero));
             ContactPoint cp;
-            cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+            cp.point =
+                FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
             cp.normal = FromBt(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
             cp.separation = pt.getDistance();
             tracker.AddPoint({ta->serial, ca->serial, tb->serial, cb->serial}, pair, trigger, cp,
@@ -745,8 +784,12 @@ PhysicsWorld::PhysicsWorld(const WorldSettings& settings)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-float PhysicsWorld::StepLength() const { return impl_->h; }
-uint64_t PhysicsWorld::StepCount() const { return impl_->stepCount; }
+float PhysicsWorld::StepLength() const {
+    return impl_->h;
+}
+uint64_t PhysicsWorld::StepCount() const {
+    return impl_->stepCount;
+}
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     Impl& w = *impl_;
@@ -763,9 +806,17 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     }
 }
 
-BroadphaseKind PhysicsWorld::Broadphase() const { return impl_->broadphaseKind; }
+BroadphaseKind PhysicsWorld::Broadphase() const {
+    return impl_->broadphaseKind;
+}
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }
+int PhysicsWorld::Threads() const {
+    return impl_->threads;
+}
+
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->gravity);
+}
 
 void PhysicsWorld::SetLayerCollision(uint32_t a, uint32_t b, bool collides) {
     Impl& w = *impl_;
@@ -817,6 +868,8 @@ void PhysicsWorld::Step() {
         }
     }
 
+    // Bullet's scheduler is shared by every world: this one's thread count for this step.
+    if (w.threads > 1) UsePhysicsThreads(w.threads);
     w.world->stepSimulation(w.h, 1, w.h);
     ++w.stepCount;
 
@@ -824,7 +877,8 @@ void PhysicsWorld::Step() {
         BodyRecord* b = w.bodies.At(i);
         if (!b || b->motion != MotionType::Dynamic || !b->rb->isActive()) continue;
         btRigidBody& rb = *b->rb;
-        if (b->linearDrag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1 + w.h * b->linearDrag));
+        if (b->linearDrag > 0)
+            rb.setLinearVelocity(rb.getLinearVelocity() / (1 + w.h * b->linearDrag));
         btVector3 av = rb.getAngularVelocity();
         if (b->angularDrag > 0) av /= 1 + w.h * b->angularDrag;
         if (av.length() > w.maxAngularSpeed) av *= w.maxAngularSpeed / av.length();
@@ -834,7 +888,9 @@ void PhysicsWorld::Step() {
     w.GatherContacts();
 }
 
-const StepEvents& PhysicsWorld::Events() const { return impl_->events; }
+const StepEvents& PhysicsWorld::Events() const {
+    return impl_->events;
+}
 
 // --- Bodies ------------------------------------------------------------------------------
 
@@ -892,11 +948,13 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     if (!b) return;
     for (uint32_t i = 0; i < w.joints.Capacity(); ++i) {
         JointRecord* j = w.joints.At(i);
-        if (j && (j->desc.body == id || j->desc.connectedBody == id)) w.RemoveJoint(w.joints.IdAt(i));
+        if (j && (j->desc.body == id || j->desc.connectedBody == id))
+            w.RemoveJoint(w.joints.IdAt(i));
     }
     for (uint32_t i = 0; i < w.springs.Capacity(); ++i) {
         SpringRecord* s = w.springs.At(i);
-        if (s && (s->desc.body == id || s->desc.connectedBody == id)) w.springs.Erase(w.springs.IdAt(i));
+        if (s && (s->desc.body == id || s->desc.connectedBody == id))
+            w.springs.Erase(w.springs.IdAt(i));
     }
     for (ColliderId cid : b->colliders) {
         ColliderRecord* c = w.colliders.Get(cid);
@@ -910,7 +968,9 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     for (ColliderId cid : owned) w.colliders.Erase(cid);
 }
 
-bool PhysicsWorld::IsAlive(BodyId id) const { return impl_->Body(id) != nullptr; }
+bool PhysicsWorld::IsAlive(BodyId id) const {
+    return impl_->Body(id) != nullptr;
+}
 
 MotionType PhysicsWorld::GetMotionType(BodyId id) const {
     const BodyRecord* b = impl_->Body(id);
@@ -1002,10 +1062,13 @@ void PhysicsWorld::SetAngularVelocity(BodyId id, Vec3 angularVelocity) {
 Vec3 PhysicsWorld::GetPointVelocity(BodyId id, Vec3 worldPoint) const {
     const BodyRecord* b = impl_->Body(id);
     if (!b) return {};
-    return FromBt(b->rb->getVelocityInLocalPoint(ToBt(worldPoint) - b->rb->getCenterOfMassPosition()));
+    return FromBt(
+        b->rb->getVelocityInLocalPoint(ToBt(worldPoint) - b->rb->getCenterOfMassPosition()));
 }
 
-float PhysicsWorld::MaxAngularSpeed() const { return impl_->maxAngularSpeed; }
+float PhysicsWorld::MaxAngularSpeed() const {
+    return impl_->maxAngularSpeed;
+}
 
 float PhysicsWorld::GetLinearDrag(BodyId id) const {
     const BodyRecord* b = impl_->Body(id);
@@ -1190,7 +1253,8 @@ void PhysicsWorld::WakeUp(BodyId id) {
 
 // --- Colliders ---------------------------------------------------------------------------
 
-ColliderId PhysicsWorld::Impl::NewCollider(BodyId bodyId, BodyRecord& body, const ColliderDesc& desc) {
+ColliderId PhysicsWorld::Impl::NewCollider(BodyId bodyId, BodyRecord& body,
+                                           const ColliderDesc& desc) {
     Impl& w = *this;
     BodyRecord* b = &body;
     auto rec = std::make_unique<ColliderRecord>();
@@ -1224,8 +1288,10 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
     if (!b) return {};
     const ColliderId id = w.NewCollider(bodyId, *b, desc);
     ColliderRecord& c = *w.colliders.Get(id);
-    if (c.trigger) w.AddTrigger(c);
-    else w.RebuildShape(*b);
+    if (c.trigger)
+        w.AddTrigger(c);
+    else
+        w.RebuildShape(*b);
     return id;
 }
 
@@ -1246,7 +1312,9 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     w.colliders.Erase(id);
 }
 
-bool PhysicsWorld::IsAlive(ColliderId id) const { return impl_->colliders.Get(id) != nullptr; }
+bool PhysicsWorld::IsAlive(ColliderId id) const {
+    return impl_->colliders.Get(id) != nullptr;
+}
 
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     Impl& w = *impl_;
@@ -1311,6 +1379,15 @@ Vec3 PhysicsWorld::ClosestPoint(ColliderId id, Vec3 point) const {
     return inside ? point : FromBt(t * q);
 }
 
+Aabb PhysicsWorld::GetColliderBounds(ColliderId id) const {
+    const ColliderRecord* c = impl_->colliders.Get(id);
+    const BodyRecord* b = c ? impl_->Body(c->body) : nullptr;
+    if (!b || !c->shape) return {};
+    btVector3 lo, hi;
+    c->shape->getAabb(impl_->PoseOf(*b) * c->local, lo, hi);
+    return {FromBt(lo), FromBt(hi)};
+}
+
 // --- Joints ------------------------------------------------------------------------------
 
 JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {
@@ -1330,8 +1407,9 @@ JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {
     }
     y.normalize();
     const btVector3 z = x.cross(y);
-    const btTransform inPoseA(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()),
-                              ToBt(desc.anchor));
+    const btTransform inPoseA(
+        btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()),
+        ToBt(desc.anchor));
     const btTransform worldFrame = w.PoseOf(*a) * inPoseA;
 
     auto rec = std::make_unique<JointRecord>();
@@ -1340,13 +1418,20 @@ JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {
     rec->framePoseB = b ? w.PoseOf(*b).inverse() * worldFrame : worldFrame;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
     rec->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-        *a->rb, rbB, a->comInv * rec->framePoseA, b ? b->comInv * rec->framePoseB : worldFrame, RO_XYZ);
+        *a->rb, rbB, a->comInv * rec->framePoseA, b ? b->comInv * rec->framePoseB : worldFrame,
+        RO_XYZ);
     btGeneric6DofSpring2Constraint& c = *rec->constraint;
     for (int i = 0; i < 3; ++i) {
         switch (desc.linearMotion[i]) {
-            case JointMotion::Locked: c.setLimit(i, 0, 0); break;
-            case JointMotion::Limited: c.setLimit(i, -desc.linearLimit, desc.linearLimit); break;
-            case JointMotion::Free: c.setLimit(i, 1, -1); break;
+            case JointMotion::Locked:
+                c.setLimit(i, 0, 0);
+                break;
+            case JointMotion::Limited:
+                c.setLimit(i, -desc.linearLimit, desc.linearLimit);
+                break;
+            case JointMotion::Free:
+                c.setLimit(i, 1, -1);
+                break;
         }
         const AngularLimit& l = desc.angular[i];
         btScalar lo = l.low;
@@ -1362,9 +1447,15 @@ JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {
             hi = std::clamp(hi, -kMaxYAngle, kMaxYAngle);
         }
         switch (motion) {
-            case JointMotion::Locked: c.setLimit(3 + i, 0, 0); break;
-            case JointMotion::Limited: c.setLimit(3 + i, std::min(lo, hi), std::max(lo, hi)); break;
-            case JointMotion::Free: c.setLimit(3 + i, 1, -1); break;
+            case JointMotion::Locked:
+                c.setLimit(3 + i, 0, 0);
+                break;
+            case JointMotion::Limited:
+                c.setLimit(3 + i, std::min(lo, hi), std::max(lo, hi));
+                break;
+            case JointMotion::Free:
+                c.setLimit(3 + i, 1, -1);
+                break;
         }
     }
     c.setJointFeedback(&rec->feedback);
@@ -1375,9 +1466,13 @@ JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {
     return id;
 }
 
-void PhysicsWorld::DestroyJoint(JointId id) { impl_->RemoveJoint(id); }
+void PhysicsWorld::DestroyJoint(JointId id) {
+    impl_->RemoveJoint(id);
+}
 
-bool PhysicsWorld::IsAlive(JointId id) const { return impl_->joints.Get(id) != nullptr; }
+bool PhysicsWorld::IsAlive(JointId id) const {
+    return impl_->joints.Get(id) != nullptr;
+}
 
 JointDrive PhysicsWorld::GetAngularXDrive(JointId id) const {
     const JointRecord* j = impl_->joints.Get(id);
@@ -1410,7 +1505,8 @@ void PhysicsWorld::SetTargetRotation(JointId id, Quat rotation) {
     if (!j) return;
     j->desc.targetRotation = rotation;
     btVector3 angles(0, 0, 0);
-    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(rotation).normalized()), angles);
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(rotation).normalized()),
+                                                     angles);
     j->targetAngles = angles;
 }
 
@@ -1467,9 +1563,13 @@ SpringDesc PhysicsWorld::GetSpring(SpringId id) const {
     return s ? s->desc : SpringDesc{};
 }
 
-void PhysicsWorld::DestroySpring(SpringId id) { impl_->springs.Erase(id); }
+void PhysicsWorld::DestroySpring(SpringId id) {
+    impl_->springs.Erase(id);
+}
 
-bool PhysicsWorld::IsAlive(SpringId id) const { return impl_->springs.Get(id) != nullptr; }
+bool PhysicsWorld::IsAlive(SpringId id) const {
+    return impl_->springs.Get(id) != nullptr;
+}
 
 // --- Queries -----------------------------------------------------------------------------
 
@@ -1503,8 +1603,8 @@ std::vector<RayHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 direction, float 
     w.world->rayTest(from, to, cb);
     std::vector<std::pair<uint64_t, RayHit>> hits;
     for (const AllRay::Hit& h : cb.hits) {
-        const RayHit hit = w.MakeHit(h.object, h.child, from.lerp(to, h.fraction), h.normal,
-                                     h.fraction * len);
+        const RayHit hit =
+            w.MakeHit(h.object, h.child, from.lerp(to, h.fraction), h.normal, h.fraction * len);
         const ColliderRecord* c = w.colliders.Get(hit.collider);
         if (c) hits.emplace_back(c->serial, hit);
     }

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/Aabb.h"
 #include "engine/physics/BodyDesc.h"
 #include "engine/physics/ColliderDesc.h"
 #include "engine/physics/ConfigurableJointDesc.h"
@@ -33,7 +34,9 @@ inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
 /// A deterministic rigid-body world stepped at a fixed rate, one Bullet step per Step(). A fresh
 /// world given the same creations in the same order and the same inputs gives bitwise identical
-/// results. Calls on a missing handle do nothing and getters answer a zero value. Single thread.
+/// results; with more than one thread the same holds for the same thread count. Calls on a
+/// missing handle do nothing and getters answer a zero value. Call from one thread: a step with
+/// several threads shares Bullet's one task scheduler, so worlds must not step at once.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(const WorldSettings& settings = {});
@@ -51,6 +54,9 @@ public:
     BroadphaseKind Broadphase() const;
     /// Sets gravity on the world and on every body, waking the sleeping ones it changes.
     void SetGravity(Vec3 gravity);
+    /// Threads a step runs on (WorldSettings::threads as resolved; 1: Bullet's single-threaded
+    /// world).
+    int Threads() const;
     /// Current world gravity.
     Vec3 Gravity() const;
     /// Lets layers `a` and `b` collide or not; existing pairs are re-filtered at once.
@@ -72,7 +78,8 @@ public:
     BodyId CreateBody(const BodyDesc& desc);
     /// Creates a body with its colliders; it enters the broadphase once, with its final shape.
     /// `ids` receives the colliders' handles in order (it must be as long as `colliders`).
-    BodyId CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders, std::span<ColliderId> ids);
+    BodyId CreateBody(const BodyDesc& desc, std::span<const ColliderDesc> colliders,
+                      std::span<ColliderId> ids);
     /// Destroys the body with its colliders, and every joint and spring attached to it (without
     /// break events). Its contacts vanish without exit events.
     void DestroyBody(BodyId body);
@@ -184,6 +191,9 @@ public:
     uint64_t GetColliderUserIndex(ColliderId collider) const;
     /// Point of the collider closest to `point` (`point` itself when inside).
     Vec3 ClosestPoint(ColliderId collider, Vec3 point) const;
+    /// World box around the collider at its body's current pose (Bullet's collision margin
+    /// included); an empty box at the origin once the collider is gone.
+    Aabb GetColliderBounds(ColliderId collider) const;
 
     // --- Joints --------------------------------------------------------------------------
 
@@ -234,8 +244,7 @@ public:
                                   uint32_t layerMask = kAllLayers, bool hitTriggers = true) const;
     /// Every collider along the ray, nearest first.
     std::vector<RayHit> RayCastAll(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
-                                   uint32_t layerMask = kAllLayers,
-                                   bool hitTriggers = true) const;
+                                   uint32_t layerMask = kAllLayers, bool hitTriggers = true) const;
     /// Nearest collider touched by a sphere swept along the ray. Colliders the sphere overlaps
     /// at its start are not reported.
     std::optional<RayHit> SphereCast(Vec3 origin, float radius, Vec3 direction,

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/physics/Id.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics/Id.h"
 
 namespace engine::physics {
 

@@ -20,7 +20,8 @@ CapsuleDims Capsule(const ColliderDesc& d) {
 }
 
 btVector3 HalfExtents(const ColliderDesc& d) {
-    return {std::max(d.size.x, kMinSize) * btScalar(0.5), std::max(d.size.y, kMinSize) * btScalar(0.5),
+    return {std::max(d.size.x, kMinSize) * btScalar(0.5),
+            std::max(d.size.y, kMinSize) * btScalar(0.5),
             std::max(d.size.z, kMinSize) * btScalar(0.5)};
 }
 

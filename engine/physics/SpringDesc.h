@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/physics/Id.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics/Id.h"
 
 namespace engine::physics {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/physics/BroadphaseKind.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics/BroadphaseKind.h"
 
 namespace engine::physics {
 
@@ -28,6 +28,11 @@ struct WorldSettings {
     /// allocates from the heap for each new pair.
     int manifoldPoolSize = 4096;
     int algorithmPoolSize = 4096;
+    /// Threads a step runs on, the calling one among them. 1 keeps Bullet's single-threaded world
+    /// (bit for bit what it always gave); more run collision, islands and the solver on Bullet's
+    /// task scheduler, the same result on every run with the same count. 0: the cores less one,
+    /// at most 8 (DefaultPhysicsThreads()).
+    int threads = 1;
 };
 
 }  // namespace engine::physics

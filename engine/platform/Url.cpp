@@ -30,7 +30,9 @@ void ReapFinished() {
     });
 }
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 bool Spawn(std::string_view url) {
     ReapFinished();
@@ -68,8 +70,12 @@ bool Url::Open(std::string_view url) {
     return Spawn(url);
 }
 
-void Url::SetOpener(std::function<bool(std::string_view)> opener) { Opener() = std::move(opener); }
+void Url::SetOpener(std::function<bool(std::string_view)> opener) {
+    Opener() = std::move(opener);
+}
 
-std::string Url::ApplicationId() { return "com.kestrelan.ragdollsandbox"; }
+std::string Url::ApplicationId() {
+    return "com.kestrelan.ragdollsandbox";
+}
 
 }  // namespace engine

@@ -30,7 +30,8 @@ ObjectPool* ObjectPool::Instance() {
     return pool;
 }
 
-SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation, Transform* parent) {
+SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation,
+                             Transform* parent) {
     if (!original) return nullptr;
     Kind& kind = kinds_[Key(original->Id())];
     SceneObject* clone = nullptr;
@@ -63,8 +64,10 @@ void ObjectPool::Return(SceneObject* clone, float delay) {
     if (!clone) return;
     auto it = clones_.find(Key(clone->Id()));
     if (it == clones_.end() || !it->second.inUse) return;
-    if (delay <= 0) PutBack(clone, it->second);
-    else StartRoutine(ReturnLater(Ref<SceneObject>(clone), it->second.use, delay));
+    if (delay <= 0)
+        PutBack(clone, it->second);
+    else
+        StartRoutine(ReturnLater(Ref<SceneObject>(clone), it->second.use, delay));
 }
 
 Routine ObjectPool::ReturnLater(Ref<SceneObject> clone, uint32_t use, float delay) {

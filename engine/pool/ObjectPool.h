@@ -32,7 +32,8 @@ public:
 
     /// A clone of `original` at `position` and `rotation` under `parent` (none: the scene root),
     /// active; null for a null original.
-    SceneObject* Get(SceneObject* original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    SceneObject* Get(SceneObject* original, Vec3 position, Quat rotation,
+                     Transform* parent = nullptr);
     /// Puts `clone` back after `delay` seconds of game time (now when 0). A clone that did not
     /// come from this pool, or is already back, is left alone.
     void Return(SceneObject* clone, float delay = 0);

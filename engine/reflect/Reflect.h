@@ -21,6 +21,7 @@
 // A reflected method takes no argument or one bool, int, float, text or scene object.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,6 +34,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quat.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -57,6 +59,21 @@ struct LoadContext {
 
     /// Why the last findPrefab / findAsset gave null (the referenced file's own errors).
     std::string linkError;
+    /// Object paths (from the document root) of prefab instances that failed to load; their
+    /// errors are reported already, so a path through one that finds nothing is not reported
+    /// again.
+    std::vector<std::string> failedInstances;
+    /// References left unresolved because of such an instance (a field with one skips its checks).
+    size_t quietMisses = 0;
+
+    /// Whether `objectPath` runs through a failed prefab instance.
+    bool InsideFailedInstance(std::string_view objectPath) const {
+        for (const std::string& f : failedInstances)
+            if (objectPath.substr(0, f.size()) == f &&
+                (objectPath.size() == f.size() || objectPath[f.size()] == '/'))
+                return true;
+        return false;
+    }
 
     void Error(const std::string& jsonPath, const std::string& what) {
         errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
@@ -71,32 +88,40 @@ struct FieldCheck {
     double max = 0;
 
     /// Greater than zero and at most `most` (masses, scales, sizes).
-    static FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
+    static constexpr FieldCheck Positive(double most = 1e6) { return {Kind::Positive, 0, most}; }
     /// Zero or more (radii, distances).
-    static FieldCheck NonNegative() { return {Kind::NonNegative}; }
+    static constexpr FieldCheck NonNegative() { return {Kind::NonNegative}; }
     /// From `lo` to `hi`, both included.
-    static FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
+    static constexpr FieldCheck Between(double lo, double hi) { return {Kind::Between, lo, hi}; }
     /// A list with at least one entry and no null reference in it.
-    static FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
+    static constexpr FieldCheck NonEmpty() { return {Kind::NonEmpty}; }
 };
 
 namespace detail {
 // The message for a number that fails `check`, or empty when it passes.
 std::string CheckNumber(double v, const FieldCheck& check);
 template <class F>
-concept Checkable = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vec2> ||
-                    std::is_same_v<F, Vec3> || requires(const F& v) { v.size(); v.begin(); };
+concept CheckableValue = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) ||
+                         std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> ||
+                         requires(const F& v) {
+    v.size();
+    v.begin();
+};
+template <class F>
+struct OptionalOf : std::false_type {};
+template <class T>
+struct OptionalOf<std::optional<T>> : std::bool_constant<CheckableValue<T>> {};
+template <class F>
+concept Checkable = CheckableValue<F> || OptionalOf<F>::value;
 template <class F>
 void ApplyCheck(const F& v, const FieldCheck& check, LoadContext& ctx, const std::string& path);
 }  // namespace detail
 
 /// Old object → its clone, for remapping references inside a clone.
 using RemapTable = std::unordered_map<uint64_t, Object*>;
-inline uint64_t RemapKey(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
-
-/// Names of an enum's values for JSON (specialise with a `names` array).
-template <class E>
-struct EnumNames;
+inline uint64_t RemapKey(ObjectId id) {
+    return (uint64_t(id.index) << 32) | id.generation;
+}
 
 template <class T, class = void>
 struct HasReflect : std::false_type {};
@@ -107,14 +132,32 @@ enum class MethodArgKind { None, Bool, Int, Float, Text, Object };
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string, SceneObject*>;
 
 namespace detail {
-template <class A> struct MethodArgOf;
-template <> struct MethodArgOf<bool> { static constexpr MethodArgKind kind = MethodArgKind::Bool; };
-template <> struct MethodArgOf<int> { static constexpr MethodArgKind kind = MethodArgKind::Int; };
-template <> struct MethodArgOf<float> { static constexpr MethodArgKind kind = MethodArgKind::Float; };
-template <> struct MethodArgOf<std::string> { static constexpr MethodArgKind kind = MethodArgKind::Text; };
-template <> struct MethodArgOf<SceneObject*> { static constexpr MethodArgKind kind = MethodArgKind::Object; };
 template <class A>
-concept ReflectableArg = requires { MethodArgOf<std::remove_cvref_t<A>>::kind; };
+struct MethodArgOf;
+template <>
+struct MethodArgOf<bool> {
+    static constexpr MethodArgKind kind = MethodArgKind::Bool;
+};
+template <>
+struct MethodArgOf<int> {
+    static constexpr MethodArgKind kind = MethodArgKind::Int;
+};
+template <>
+struct MethodArgOf<float> {
+    static constexpr MethodArgKind kind = MethodArgKind::Float;
+};
+template <>
+struct MethodArgOf<std::string> {
+    static constexpr MethodArgKind kind = MethodArgKind::Text;
+};
+template <>
+struct MethodArgOf<SceneObject*> {
+    static constexpr MethodArgKind kind = MethodArgKind::Object;
+};
+template <class A>
+concept ReflectableArg = requires {
+    MethodArgOf<std::remove_cvref_t<A>>::kind;
+};
 }  // namespace detail
 
 // How one field type reads from JSON, remaps after cloning and writes for dumps.
@@ -144,9 +187,11 @@ public:
         f.name = name;
         f.read = [member, check](O& o, const Json& j, LoadContext& ctx, const std::string& path) {
             const size_t before = ctx.errors.size();
+            const size_t quietBefore = ctx.quietMisses;
             FieldCodec<F>::Read(j, o.*member, ctx, path);
             if constexpr (detail::Checkable<F>) {
-                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before)
+                if (check.kind != FieldCheck::Kind::None && ctx.errors.size() == before &&
+                    ctx.quietMisses == quietBefore)
                     detail::ApplyCheck(o.*member, check, ctx, path);
             } else {
                 (void)check;  // fields of this type take no checks
@@ -169,7 +214,7 @@ public:
 
     /// Declares a callable method of O (or of a base of O) with no argument.
     template <class C, class R>
-        requires std::is_base_of_v<C, O>
+    requires std::is_base_of_v<C, O>
     void Method(const char* name, R (C::*fn)()) {
         methods_.push_back({name, MethodArgKind::None, [fn](O& o, const MethodArg& a) {
                                 if (!std::holds_alternative<std::monostate>(a)) return false;
@@ -179,7 +224,7 @@ public:
     }
     /// Declares a callable method with one bool, int, float, text or SceneObject* argument.
     template <class C, class R, detail::ReflectableArg A>
-        requires std::is_base_of_v<C, O>
+    requires std::is_base_of_v<C, O>
     void Method(const char* name, R (C::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         methods_.push_back({name, detail::MethodArgOf<Arg>::kind, [fn](O& o, const MethodArg& a) {
@@ -234,7 +279,8 @@ private:
 };
 
 template <class T>
-struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Reflector<T>&>()))>> : std::true_type {};
+struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Reflector<T>&>()))>>
+    : std::true_type {};
 
 /// The reflector of a type, built once.
 template <class T>
@@ -291,18 +337,23 @@ TypeInfo MakeTypeInfo(const char* name, bool isComponent) {
     info.isComponent = isComponent;
     info.create = [] { return std::unique_ptr<Object>(new T()); };
     info.read = [](Object& o, const Json& j, LoadContext& ctx, const std::string& path) {
-        if constexpr (HasReflect<T>::value) ReflectorOf<T>().ReadAll(static_cast<T&>(o), j, ctx, path);
-        else if (!j.empty()) ctx.Error(path, std::string(T::kTypeName) + " has no authored fields");
+        if constexpr (HasReflect<T>::value)
+            ReflectorOf<T>().ReadAll(static_cast<T&>(o), j, ctx, path);
+        else if (!j.empty())
+            ctx.Error(path, std::string(T::kTypeName) + " has no authored fields");
     };
     info.copy = [](const Object& s, Object& d) {
-        if constexpr (HasReflect<T>::value) ReflectorOf<T>().CopyAll(static_cast<const T&>(s), static_cast<T&>(d));
+        if constexpr (HasReflect<T>::value)
+            ReflectorOf<T>().CopyAll(static_cast<const T&>(s), static_cast<T&>(d));
     };
     info.remap = [](Object& o, const RemapTable& t) {
         if constexpr (HasReflect<T>::value) ReflectorOf<T>().RemapAll(static_cast<T&>(o), t);
     };
     info.write = [](const Object& o) -> Json {
-        if constexpr (HasReflect<T>::value) return ReflectorOf<T>().WriteAll(static_cast<const T&>(o));
-        else return Json::object();
+        if constexpr (HasReflect<T>::value)
+            return ReflectorOf<T>().WriteAll(static_cast<const T&>(o));
+        else
+            return Json::object();
     };
     info.methods = []() -> const std::vector<MethodInfo>& {
         // Built lazily: registration runs in static initialisers, Reflect need not be ready.
@@ -325,22 +376,24 @@ TypeInfo MakeTypeInfo(const char* name, bool isComponent) {
 }  // namespace engine
 
 /// Inside a component class: names the type for loading, cloning and lookups.
-#define COMPONENT(Type)                                                        \
-public:                                                                        \
-    static constexpr const char* kTypeName = #Type;                            \
-    std::string_view TypeName() const override { return kTypeName; }           \
-                                                                               \
+#define COMPONENT(Type)                             \
+public:                                             \
+    static constexpr const char* kTypeName = #Type; \
+    std::string_view TypeName() const override {    \
+        return kTypeName;                           \
+    }                                               \
+                                                    \
 private:
 
 /// Inside a data-asset class (see DataAsset.h).
 #define DATA_ASSET(Type) COMPONENT(Type)
 
 /// In the component's .cpp: registers the type and its fields once.
-#define REGISTER_COMPONENT(Type)                                                            \
-    static const bool registered_##Type [[maybe_unused]] =                                  \
+#define REGISTER_COMPONENT(Type)                           \
+    static const bool registered_##Type [[maybe_unused]] = \
         ::engine::TypeRegistry::Register(::engine::MakeTypeInfo<Type>(Type::kTypeName, true))
-#define REGISTER_DATA_ASSET(Type)                                                           \
-    static const bool registered_##Type [[maybe_unused]] =                                  \
+#define REGISTER_DATA_ASSET(Type)                          \
+    static const bool registered_##Type [[maybe_unused]] = \
         ::engine::TypeRegistry::Register(::engine::MakeTypeInfo<Type>(Type::kTypeName, false))
 
 #include "engine/reflect/FieldCodec.h"

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/render/LevelTheme.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -12,6 +13,9 @@ REGISTER_COMPONENT(SkinnedMeshRenderer);
 REGISTER_COMPONENT(CameraNoise);
 REGISTER_COMPONENT(VirtualCamera);
 REGISTER_COMPONENT(Light);
+// Here with the other render components: this file is always linked, so levels naming a theme
+// load in every app, also those that never draw one.
+REGISTER_COMPONENT(LevelTheme);
 
 void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
     r.Field("mesh", &MeshRenderer::mesh);

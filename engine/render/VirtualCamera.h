@@ -17,7 +17,6 @@ public:
         r.Field("amplitudeGain", &CameraNoise::amplitudeGain);
         r.Field("frequencyGain", &CameraNoise::frequencyGain);
     }
-
 };
 
 /// A framing for the main camera: the live virtual camera of highest priority places the main

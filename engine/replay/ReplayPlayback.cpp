@@ -5,7 +5,8 @@
 
 namespace engine {
 
-ReplayPlayback::ReplayPlayback(const ReplayRecorder& recorder) : recorder_(recorder), reader_(recorder) {
+ReplayPlayback::ReplayPlayback(const ReplayRecorder& recorder)
+    : recorder_(recorder), reader_(recorder) {
     due_.reserve(static_cast<size_t>(recorder.Config().maxSounds) * 8);
     frameSounds_.reserve(static_cast<size_t>(recorder.Config().maxSounds));
     ReadAtClock();
@@ -30,7 +31,9 @@ void ReplayPlayback::Advance(double realSeconds) {
     if (AtEnd()) paused_ = true;
 }
 
-void ReplayPlayback::SetSpeed(float speed) { speed_ = std::clamp(speed, 0.25f, 1.f); }
+void ReplayPlayback::SetSpeed(float speed) {
+    speed_ = std::clamp(speed, 0.25f, 1.f);
+}
 
 void ReplayPlayback::Seek(float fraction) {
     time_ = std::clamp(fraction, 0.f, 1.f) * Duration();
@@ -48,7 +51,8 @@ void ReplayPlayback::StartFree() {
     int n = 0;
     for (const ReplayItem& it : reader_.Items()) {
         const Vec3 s = it.look.size;
-        if (std::max({std::fabs(s.x * it.scale.x), std::fabs(s.y * it.scale.y), std::fabs(s.z * it.scale.z)}) > 2.5f)
+        if (std::max({std::fabs(s.x * it.scale.x), std::fabs(s.y * it.scale.y),
+                      std::fabs(s.z * it.scale.z)}) > 2.5f)
             continue;
         sum = sum + it.pose.position;
         ++n;

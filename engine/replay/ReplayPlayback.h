@@ -13,7 +13,8 @@ public:
     /// Starts at the recording's beginning, at full speed, with the level's camera.
     explicit ReplayPlayback(const ReplayRecorder& recorder);
 
-    /// Moves the clock on by `realSeconds` times the speed (nothing while paused); stops at the end.
+    /// Moves the clock on by `realSeconds` times the speed (nothing while paused); stops at the
+    /// end.
     void Advance(double realSeconds);
     /// 1, 0.5 or 0.25 (other values are clamped to that range).
     void SetSpeed(float speed);

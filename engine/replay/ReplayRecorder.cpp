@@ -42,14 +42,17 @@ T Take(const uint8_t*& at) {
     return value;
 }
 
-bool Same(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+bool Same(const void* a, const void* b, size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
 
 bool SameLook(const ReplayLook& a, const ReplayLook& b) {
     return a.mesh == b.mesh && Same(&a.size, &b.size, sizeof(Vec3)) &&
            Same(&a.offset, &b.offset, sizeof(Vec3)) &&
            Same(&a.localRotation, &b.localRotation, sizeof(Quat)) &&
-           Same(&a.color, &b.color, sizeof(Color)) && Same(&a.smoothness, &b.smoothness, sizeof(float)) &&
-           a.pattern == b.pattern && a.castShadows == b.castShadows && a.ground == b.ground;
+           Same(&a.color, &b.color, sizeof(Color)) &&
+           Same(&a.smoothness, &b.smoothness, sizeof(float)) && a.pattern == b.pattern &&
+           a.castShadows == b.castShadows && a.ground == b.ground;
 }
 
 // The renderer's pattern number for a material texture (kept in step with the front end's).
@@ -60,10 +63,13 @@ int32_t PatternOf(const std::string& texture) {
     return 0;
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 size_t HashOf(const void* key, int32_t part) {
-    auto v = reinterpret_cast<uintptr_t>(key) ^ (static_cast<uintptr_t>(part + 1) * 0x9E3779B97F4A7C15ull);
+    auto v = reinterpret_cast<uintptr_t>(key) ^
+             (static_cast<uintptr_t>(part + 1) * 0x9E3779B97F4A7C15ull);
     v ^= v >> 29;
     v *= 0xBF58476D1CE4E5B9ull;
     return static_cast<size_t>(v ^ (v >> 32));
@@ -87,8 +93,10 @@ ReplayRecorder::ReplayRecorder(ReplayConfig config) : config_(config) {
     looks_.resize(items * kLookRecord);
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     sounds_.resize(static_cast<size_t>(config_.maxSounds));
-    scratch_.resize(sizeof(FrameHeader) + items * (sizeof(uint16_t) + kPoseRecord + kScaleRecord + kLookRecord) +
-                    particles_.capacity() * sizeof(ReplayParticle) + sounds_.size() * sizeof(ReplaySound));
+    scratch_.resize(sizeof(FrameHeader) +
+                    items * (sizeof(uint16_t) + kPoseRecord + kScaleRecord + kLookRecord) +
+                    particles_.capacity() * sizeof(ReplayParticle) +
+                    sounds_.size() * sizeof(ReplaySound));
     slots_.resize(items);
     free_.reserve(items);
     for (size_t i = items; i-- > 0;) free_.push_back(static_cast<uint16_t>(i));
@@ -111,8 +119,9 @@ size_t ReplayRecorder::MemoryBytes() const {
     return ring_.capacity() + index_.capacity() * sizeof(FrameIndex) + scratch_.capacity() +
            (active_.capacity() + prevActive_.capacity() + free_.capacity()) * sizeof(uint16_t) +
            poses_.capacity() + scales_.capacity() + looks_.capacity() +
-           particles_.capacity() * sizeof(ReplayParticle) + sounds_.capacity() * sizeof(ReplaySound) +
-           slots_.capacity() * sizeof(Slot) + (tables_[0].capacity() + tables_[1].capacity()) * sizeof(HashEntry);
+           particles_.capacity() * sizeof(ReplayParticle) +
+           sounds_.capacity() * sizeof(ReplaySound) + slots_.capacity() * sizeof(Slot) +
+           (tables_[0].capacity() + tables_[1].capacity()) * sizeof(HashEntry);
 }
 
 size_t ReplayRecorder::UsedBytes() const {
@@ -126,7 +135,9 @@ float ReplayRecorder::FrameTime(int i) const {
     return Index(i).time - Index(0).time;
 }
 
-double ReplayRecorder::GameTime(int i) const { return i >= 0 && i < count_ ? Index(i).gameTime : 0; }
+double ReplayRecorder::GameTime(int i) const {
+    return i >= 0 && i < count_ ? Index(i).gameTime : 0;
+}
 
 int ReplayRecorder::FrameAt(float seconds) const {
     if (count_ == 0) return -1;
@@ -134,8 +145,10 @@ int ReplayRecorder::FrameAt(float seconds) const {
     int lo = 0, hi = count_ - 1;
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
-        if (FrameTime(mid) <= seconds + 1e-6f) lo = mid;
-        else hi = mid - 1;
+        if (FrameTime(mid) <= seconds + 1e-6f)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -163,7 +176,8 @@ int ReplayRecorder::Lookup(const void* key, int32_t part) {
             break;
         }
     }
-    if (slot >= 0 && slots_[static_cast<size_t>(slot)].seen == gen_) slot = -1;  // seen twice: a new slot
+    if (slot >= 0 && slots_[static_cast<size_t>(slot)].seen == gen_)
+        slot = -1;  // seen twice: a new slot
     if (slot < 0) {
         if (free_.empty()) return -1;
         slot = free_.back();
@@ -261,20 +275,22 @@ void ReplayRecorder::Capture(SceneManager& scenes, double realSeconds) {
             look.size = part.size;
             look.offset = part.offset;
             look.localRotation = part.rotation;
-            Material* m = part.material >= 0 && part.material < static_cast<int>(r->materials.size())
-                              ? r->materials[static_cast<size_t>(part.material)].Get()
-                              : nullptr;
+            Material* m =
+                part.material >= 0 && part.material < static_cast<int>(r->materials.size())
+                    ? r->materials[static_cast<size_t>(part.material)].Get()
+                    : nullptr;
             if (m) {
                 look.color = m->color;
                 look.smoothness = m->smoothness;
                 look.pattern = PatternOf(m->texture);
             }
-            Visit(r, static_cast<int32_t>(i), {bone->Position(), bone->Rotation()}, bone->LossyScale(),
-                  look, keyframe);
+            Visit(r, static_cast<int32_t>(i), {bone->Position(), bone->Rotation()},
+                  bone->LossyScale(), look, keyframe);
         }
     }
-    const bool sameItems = !keyframe && active_.size() == prevActive_.size() &&
-                           Same(active_.data(), prevActive_.data(), active_.size() * sizeof(uint16_t));
+    const bool sameItems =
+        !keyframe && active_.size() == prevActive_.size() &&
+        Same(active_.data(), prevActive_.data(), active_.size() * sizeof(uint16_t));
     // Items not seen this frame give their slots back.
     for (uint16_t slot : prevActive_)
         if (slots_[slot].seen != gen_) {
@@ -448,8 +464,8 @@ void ReplayReader::Sounds(int i, std::vector<ReplaySound>& out) const {
     const ReplayRecorder::FrameIndex& f = rec_.Index(i);
     const uint8_t* at = rec_.ring_.data() + f.offset;
     const auto h = Take<FrameHeader>(at);
-    at += (h.sameItems ? 0 : h.nActive * sizeof(uint16_t)) + h.nPoses * kPoseRecord + h.nScales * kScaleRecord +
-          h.nLooks * kLookRecord + h.nParticles * sizeof(ReplayParticle);
+    at += (h.sameItems ? 0 : h.nActive * sizeof(uint16_t)) + h.nPoses * kPoseRecord +
+          h.nScales * kScaleRecord + h.nLooks * kLookRecord + h.nParticles * sizeof(ReplayParticle);
     for (int k = 0; k < h.nSounds; ++k) out.push_back(Take<ReplaySound>(at));
 }
 

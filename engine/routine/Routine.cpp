@@ -59,12 +59,18 @@ void RoutineScheduler::Destroy(Routine::Handle h) {
 
 bool RoutineScheduler::Ready(Routine::promise_type& p) {
     switch (p.wait) {
-        case Routine::WaitKind::None: return true;
-        case Routine::WaitKind::Frame: return Time::FrameCount() >= p.resumeFrame;
-        case Routine::WaitKind::Scaled: return Time::Now() >= p.resumeAt - 1e-9;
-        case Routine::WaitKind::Real: return Time::RealNow() >= p.resumeAt - 1e-9;
-        case Routine::WaitKind::Until: return !p.until || p.until();
-        case Routine::WaitKind::Child: return true;
+        case Routine::WaitKind::None:
+            return true;
+        case Routine::WaitKind::Frame:
+            return Time::FrameCount() >= p.resumeFrame;
+        case Routine::WaitKind::Scaled:
+            return Time::Now() >= p.resumeAt - 1e-9;
+        case Routine::WaitKind::Real:
+            return Time::RealNow() >= p.resumeAt - 1e-9;
+        case Routine::WaitKind::Until:
+            return !p.until || p.until();
+        case Routine::WaitKind::Child:
+            return true;
     }
     return true;
 }
@@ -112,7 +118,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](auto& e) { return e.id == handle.id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](auto& e) { return e.id == handle.id; });
     if (it == entries_.end()) return;
     // The frame may be on the stack right now; mark it and reap when nothing runs.
     it->owner = nullptr;

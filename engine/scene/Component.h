@@ -35,11 +35,16 @@ public:
     /// Registered type name (reflection); empty for unregistered types.
     virtual std::string_view TypeName() const { return {}; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     bool CompareTag(std::string_view tag) const;
 
     /// Starts a routine owned by this component; it runs at once up to its first wait. Returns
@@ -79,6 +84,9 @@ public:
 
 protected:
     Component() = default;
+    /// Set by the one kind every object keeps a direct pointer to (the user interface's
+    /// RectTransform, see SceneObject::LayoutRect), in its constructor.
+    bool isLayoutRect_ = false;
 
 private:
     friend class SceneObject;
@@ -90,7 +98,7 @@ private:
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;     // OnEnable called, OnDisable not yet
+    bool live_ = false;  // OnEnable called, OnDisable not yet
     bool started_ = false;
     bool destroying_ = false;
     unsigned char staySilent_ = 0;  // bit 0: collision stay, bit 1: trigger stay

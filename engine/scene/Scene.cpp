@@ -125,6 +125,7 @@ void Scene::DestroyNow(Component* c) {
         c->OnDisable();
     }
     c->destroying_ = true;
+    o->ComponentChanged(c);
     if (c->awoken_) c->OnDestroy();
     Unregister(c);
     auto& list = o->components_;
@@ -156,6 +157,7 @@ void Scene::DestroyNow(SceneObject* o) {
         Component* c = r.Get();
         if (!c || c->destroying_) continue;
         c->destroying_ = true;
+        c->owner_->ComponentChanged(c);
         if (c->awoken_) c->OnDestroy();
     }
     ReleaseObject(o);
@@ -178,6 +180,7 @@ void Scene::ReleaseObject(SceneObject* o) {
     for (SceneObject* n : subtree) {
         for (auto& c : n->components_) Unregister(c.get());
         // Components go before the object so their destructors may still read it.
+        n->layoutRect_ = nullptr;
         while (!n->components_.empty()) n->components_.pop_back();
     }
     if (clearing_) return;  // Clear drops the whole list at once
@@ -211,7 +214,8 @@ void Scene::MoveRootTo(SceneObject* root, Scene& target) {
     };
     collect(collect, root);
     for (SceneObject* n : subtree) {
-        auto it = std::find_if(objects_.begin(), objects_.end(), [n](auto& p) { return p.get() == n; });
+        auto it =
+            std::find_if(objects_.begin(), objects_.end(), [n](auto& p) { return p.get() == n; });
         target.objects_.push_back(std::move(*it));
         objects_.erase(it);
         n->scene_ = &target;

@@ -41,7 +41,8 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_ && (includeInactive || c->live_))
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !c->destroying_ && (includeInactive || c->live_))
                 return t;
         return nullptr;
     }
@@ -49,7 +50,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_ && (includeInactive || c->live_))
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !c->destroying_ && (includeInactive || c->live_))
                 out.push_back(t);
         return out;
     }
@@ -104,7 +106,7 @@ private:
     void RemoveRoot(SceneObject* o) { std::erase(roots_, o); }
     void QueueStart(Component* c) { startQueue_.push_back(c); }
     void Unregister(Component* c);
-    void ReleaseObject(SceneObject* o);   // calls callbacks, unlinks, deletes the subtree
+    void ReleaseObject(SceneObject* o);  // calls callbacks, unlinks, deletes the subtree
     template <class F>
     void Walk(F&& f) {
         // Only components that existed when the walk began; removals leave null gaps.

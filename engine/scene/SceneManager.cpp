@@ -19,7 +19,8 @@ int SceneManager::AddBuildScene(std::string name, SceneBuilder builder) {
 }
 
 void SceneManager::SetBuilder(int buildIndex, SceneBuilder builder) {
-    if (buildIndex >= 0 && buildIndex < BuildSceneCount()) build_[buildIndex].builder = std::move(builder);
+    if (buildIndex >= 0 && buildIndex < BuildSceneCount())
+        build_[buildIndex].builder = std::move(builder);
 }
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
@@ -30,8 +31,8 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
 
 void SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= BuildSceneCount()) {
-        Log::Error(fmt::format("scene load: no scene with build index {} (there are {})", buildIndex,
-                               BuildSceneCount()));
+        Log::Error(fmt::format("scene load: no scene with build index {} (there are {})",
+                               buildIndex, BuildSceneCount()));
         return;
     }
     pending_ = buildIndex;
@@ -60,7 +61,8 @@ void SceneManager::ApplyPendingLoad() {
     active_ = std::make_unique<Scene>(build_[index].name, index);
     lastLoadFailed_ = build_[index].builder && !build_[index].builder(*active_);
     if (lastLoadFailed_)
-        Log::Error(fmt::format("scene '{}' could not be built; it stays empty", build_[index].name));
+        Log::Error(
+            fmt::format("scene '{}' could not be built; it stays empty", build_[index].name));
 }
 
 void SceneManager::KeepAcrossLoads(SceneObject* root) {

@@ -5,7 +5,9 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+    : scene_(scene), name_(std::move(name)), transform_(this) {
+    ++lookupVersion_;
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -37,8 +39,10 @@ void ForEachCopied(size_t n, Get get, F f) {
     Ref<T> fixed[kFixed];
     std::vector<Ref<T>> more;
     for (size_t i = 0; i < n; ++i) {
-        if (i < kFixed) fixed[i] = get(i);
-        else more.emplace_back(get(i));
+        if (i < kFixed)
+            fixed[i] = get(i);
+        else
+            more.emplace_back(get(i));
     }
     for (size_t i = 0; i < n; ++i)
         if (T* p = (i < kFixed ? fixed[i] : more[i - kFixed]).Get()) f(p);
@@ -47,20 +51,34 @@ void ForEachCopied(size_t n, Get get, F f) {
 
 void SceneObject::RefreshActiveTree() {
     if (assembling_ || destroying_) return;
-    ForEachCopied<Component>(components_.size(), [&](size_t i) { return components_[i].get(); },
-                             [](Component* c) { c->Refresh(); });
+    ForEachCopied<Component>(
+        components_.size(), [&](size_t i) { return components_[i].get(); },
+        [](Component* c) { c->Refresh(); });
     const auto& children = transform_.Children();
-    ForEachCopied<SceneObject>(children.size(), [&](size_t i) { return children[i]->Owner(); },
-                               [](SceneObject* o) { o->RefreshActiveTree(); });
+    ForEachCopied<SceneObject>(
+        children.size(), [&](size_t i) { return children[i]->Owner(); },
+        [](SceneObject* o) { o->RefreshActiveTree(); });
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bool runLifecycle) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++lookupVersion_;
+    ComponentChanged(raw);
     scene_->Register(raw);
     if (runLifecycle && !assembling_) raw->Refresh();
     return raw;
+}
+
+void SceneObject::ComponentChanged(const Component* c) {
+    if (!c->isLayoutRect_) return;
+    layoutRect_ = nullptr;
+    for (auto& other : components_)
+        if (other->isLayoutRect_ && !other->destroying_) {
+            layoutRect_ = other.get();
+            return;
+        }
 }
 
 void SceneObject::DetachFromRootsIfRoot(bool gettingParent) {
@@ -73,9 +91,13 @@ void SceneObject::AttachToRootsIfRoot() {
 
 // Component pieces that need SceneObject and Scene.
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return owner_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

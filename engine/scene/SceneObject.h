@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,14 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        ++lookupVersion_;
+    }
+    /// Moves on whenever an object is made, renamed or given a component, in any scene, so that
+    /// a lookup by name (and component kind) that keeps its answer can tell when that answer may
+    /// have changed. Destruction does not move it: keep Refs, which read as missing.
+    static std::uint64_t LookupVersion() { return lookupVersion_; }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -82,13 +90,19 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
-    /// The same, into a buffer the caller reuses (cleared first), so per-frame lookups allocate nothing.
+    /// The same, into a buffer the caller reuses (cleared first), so per-frame lookups allocate
+    /// nothing.
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
         CollectInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    /// The first RectTransform on this object that is not being destroyed (what
+    /// GetComponent<RectTransform> finds), kept as components come and go, so that the layout
+    /// and the pointer ray casts, which ask for it on every widget every frame, need no type
+    /// lookup. Null without one. The user interface casts it (RectTransform::Of).
+    Component* LayoutRect() const { return layoutRect_; }
 
 private:
     friend class Scene;
@@ -109,6 +123,8 @@ private:
     void RefreshActiveTree();
     void DetachFromRootsIfRoot(bool gettingParent);
     void AttachToRootsIfRoot();
+    // Finds the layout rectangle again after `c` was attached or began to be destroyed.
+    void ComponentChanged(const Component* c);
 
     Scene* scene_;
     std::string name_;
@@ -120,12 +136,29 @@ private:
     bool assembling_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    Component* layoutRect_ = nullptr;
+    static inline std::uint64_t lookupVersion_ = 0;
 };
 
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return owner_->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInParent(bool inc) const { return owner_->GetComponentInParent<T>(inc); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return owner_->GetComponentInChildren<T>(inc); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const { return owner_->GetComponentsInChildren<T>(inc); }
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return owner_->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool inc) const {
+    return owner_->GetComponentInParent<T>(inc);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
+    return owner_->GetComponentInChildren<T>(inc);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+    return owner_->GetComponentsInChildren<T>(inc);
+}
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,18 +28,32 @@ struct [[nodiscard]] StoreResult {
     explicit operator bool() const { return Ok(); }
 };
 
+/// What Open did with a damaged file it found: the file is kept beside the store, never deleted.
+struct StoreRecovery {
+    /// What the check at open found ("On tree page 2 cell 1: ...", "file is not a database").
+    std::string cause;
+    /// Where the damaged file now lives (`<store>.damaged-<UTC time>`), with its log beside it.
+    std::filesystem::path damagedCopy;
+    /// Values read from the damaged file into the fresh store.
+    std::size_t salvaged = 0;
+};
+
 /// Outcome of opening a store: the store, or a message naming the path, the cause and the remedy.
 struct [[nodiscard]] StoreOpenResult {
     std::unique_ptr<KeyValueStore> store;
     std::string error;
+    /// Set when the file at the path was damaged and `store` is the fresh one that replaced it.
+    std::optional<StoreRecovery> recovered;
 
     /// True when `store` is set.
     bool Ok() const { return store != nullptr; }
     explicit operator bool() const { return Ok(); }
 };
 
-/// Kind of value held under a key; a key has exactly one kind at a time.
-enum class ValueType : std::uint8_t { Int = 0, Float = 1, Text = 2 };
+/// Kind of value held under a key; a key has exactly one kind at a time. `Other` is a value this
+/// version cannot read as any of the three (a blob, NULL, an integer beyond 32 bits, an unknown
+/// type): it is kept exactly as found, and KindOf names it.
+enum class ValueType : std::uint8_t { Int = 0, Float = 1, Text = 2, Other = 3 };
 
 /// Typed int/float/text values by key, persisted in one SQLite file.
 ///
@@ -50,7 +65,15 @@ enum class ValueType : std::uint8_t { Int = 0, Float = 1, Text = 2 };
 ///
 /// Types: a key remembers the type it was last written with. Reading it as another type returns
 /// the caller's default (an int key is not read as a float, nor a float as an int), and writing it
-/// with another type replaces both value and type. Has and Delete ignore the type.
+/// with another type replaces both value and type. Has and Delete ignore the type. Integers are
+/// read as 64-bit: one outside the 32-bit range is never cut down to fit, it is an `Other` value
+/// of kind "int64". `Other` values read as the default under every getter, and stay untouched
+/// on disk until a setter or Delete replaces them; Copy keeps one under another key first.
+///
+/// Damage: Open runs SQLite's quick check. A file that fails it (or is no database at all) is
+/// moved aside as `<path>.damaged-<time>` and replaced by a fresh store holding every value that
+/// could still be read; `StoreOpenResult::recovered` says so. The damaged file is copied byte for
+/// byte and its log moved with it, so the pair opens as it was found.
 ///
 /// Not thread-safe: use from one thread (the game's main thread).
 class KeyValueStore {
@@ -64,7 +87,7 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The int under `key`, or `def` when absent or stored as another type.
+    /// The int under `key`, or `def` when absent, stored as another type or beyond 32 bits.
     std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
     /// The float under `key`, or `def` when absent or stored as another type.
     float GetFloat(std::string_view key, float def = 0.0f) const;
@@ -94,8 +117,16 @@ public:
 
     /// The kind of value under `key`, or none when absent.
     std::optional<ValueType> TypeOf(std::string_view key) const;
-    /// The value under `key` as text for messages ("12", "'abc'"), empty when absent.
+    /// The kind under `key` as a word for messages and key suffixes: "int", "float", "text", or
+    /// for `Other` values "int64", "float64", "blob", "null", "type<N>" (a type this version does
+    /// not know) or "untyped"; empty when absent.
+    std::string KindOf(std::string_view key) const;
+    /// The value under `key` as text for messages ("12", "'abc'", "x'00ff' (2 bytes)", "NULL"),
+    /// empty when absent.
     std::string Describe(std::string_view key) const;
+    /// Stores an exact copy of the value under `from` (any kind, `Other` included) under `to`
+    /// and commits it; does nothing when `from` is absent.
+    StoreResult Copy(std::string_view from, std::string_view to);
 
     /// Keys whose value in memory is not on disk (a write or delete that failed).
     std::size_t UnsavedCount() const { return unsaved.size() + (unsavedDeleteAll ? 1 : 0); }
@@ -106,7 +137,27 @@ public:
     void LimitFileSize(std::uint64_t bytes);
 
 private:
-    using Value = std::variant<std::int32_t, float, std::string>;
+    // One value of a row exactly as SQLite holds it; how `Other` values are kept.
+    struct Raw {
+        enum class Class : std::uint8_t { Null, Integer, Real, Text, Blob };
+        Class type = Class::Null;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    // A row this version cannot read: its type column and its value column, as found.
+    struct Foreign {
+        Raw type;
+        Raw value;
+    };
+    // A row of the table as read from a file (salvage and load).
+    struct Row {
+        std::string key;
+        Raw type;
+        Raw value;
+    };
+
+    using Value = std::variant<std::int32_t, float, std::string, Foreign>;
 
     struct KeyHash {
         using is_transparent = void;
@@ -116,6 +167,18 @@ private:
     };
 
     KeyValueStore() = default;
+    // Opens `path` as it is; on damage fills `damage` (and `salvage` with what could be read)
+    // and returns no store.
+    static StoreOpenResult OpenAsFound(const std::filesystem::path& path, std::string& damage,
+                                       std::vector<Row>& salvage);
+    // Replaces the damaged file at `path` by a fresh store holding `salvage`.
+    static StoreOpenResult Recover(const std::filesystem::path& path, const std::string& damage,
+                                   const std::vector<Row>& salvage);
+    static Value Decode(const Raw& type, const Raw& value);
+    static Raw ReadColumn(sqlite3_stmt* stmt, int column);
+    static void BindColumn(sqlite3_stmt* stmt, int index, const Raw& raw);
+    // Every row that can still be read from a damaged file, with a text key.
+    static void Salvage(sqlite3* db, std::vector<Row>& rows);
     StoreResult Write(std::string_view key, Value value);
     StoreResult Persist(std::string_view key, const Value& held);
     StoreResult PersistDelete(std::string_view key);

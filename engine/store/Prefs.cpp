@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 
 namespace engine {
@@ -15,8 +16,19 @@ std::unique_ptr<KeyValueStore> store;
 // Set while writes fail, so a full disk logs once rather than on every setter.
 bool writesFailing = false;
 
+// Through the engine log, so the lines also reach its captures (the desktop's log file); straight
+// to stderr when the log is off, since a store problem is never only a diagnostic.
+void LogLine(LogLevel level, const std::string& message) {
+    if (Log::Enabled()) {
+        Log::Write(level, "[Prefs] " + message);
+    } else {
+        std::fprintf(stderr, "[Prefs] %s%s\n", level == LogLevel::Error ? "error: " : "",
+                     message.c_str());
+    }
+}
+
 void LogError(const std::string& message) {
-    std::fprintf(stderr, "[Prefs] error: %s\n", message.c_str());
+    LogLine(LogLevel::Error, message);
 }
 
 // Why the store is in memory only (empty while a file is open), and the writes made since.
@@ -36,16 +48,49 @@ KeyValueStore& Store() {
 }
 
 std::string lastError;
-// Keys already reported as holding another type, so each is reported once per run.
+// Keys already reported as holding another type or a value out of range, so each is reported
+// once per run.
 std::set<std::string, std::less<>> reportedTypes;
+// What the player should be told about the store, for the front ends to show.
+std::string notice;
 
 const char* TypeName(ValueType t) {
     switch (t) {
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::Text: return "text";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::Text:
+            return "text";
+        case ValueType::Other:
+            return "value";
     }
     return "value";
+}
+
+// "the text 'abc'", "the blob x'00ff' (2 bytes)", "NULL", for messages about what a key holds.
+std::string Holding(const KeyValueStore& s, std::string_view key) {
+    const std::string kind = s.KindOf(key);
+    if (kind == "null") return "NULL";
+    if (kind == "untyped" || kind.rfind("type", 0) == 0)
+        return "a value of unknown type (" + kind + ") " + s.Describe(key);
+    return "the " + kind + " " + s.Describe(key);
+}
+
+// The first of "<key>#<kind>", "<key>#<kind>-2", ... that is free, so no earlier copy is lost.
+std::string KeptKey(const KeyValueStore& s, std::string_view key, const std::string& kind) {
+    const std::string base = std::string(key) + "#" + kind;
+    std::string kept = base;
+    for (int n = 2; s.Has(kept); ++n) kept = base + "-" + std::to_string(n);
+    return kept;
+}
+
+void ReportRecovery(const StoreRecovery& r, const std::filesystem::path& path) {
+    LogError("the store '" + path.string() + "' was damaged (" + r.cause + "); it is kept as '" +
+             r.damagedCopy.string() + "' and the game goes on with a fresh store holding the " +
+             std::to_string(r.salvaged) + " values that could still be read");
+    // Short enough for the notice bar of a phone-sized window.
+    notice = "Save was damaged: " + std::to_string(r.salvaged) + " values recovered";
 }
 
 void Check(StoreResult result) {
@@ -55,7 +100,8 @@ void Check(StoreResult result) {
         return;
     }
     if (result.Ok() && s.UnsavedCount() == 0) {
-        if (writesFailing) std::fprintf(stderr, "[Prefs] writes reach the disk again; everything is saved\n");
+        if (writesFailing)
+            LogLine(LogLevel::Info, "writes reach the disk again; everything is saved");
         writesFailing = false;
         lastError.clear();
         return;
@@ -73,8 +119,9 @@ void CheckRead(std::string_view key, ValueType wanted, const std::string& fallba
     const auto held = s.TypeOf(key);
     if (!held || *held == wanted || reportedTypes.count(key)) return;
     reportedTypes.emplace(key);
-    LogError("'" + std::string(key) + "' holds the " + TypeName(*held) + " " + s.Describe(key) + ", not " +
-             (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted) + "; the game uses " + fallback + " and keeps the stored value");
+    LogError("'" + std::string(key) + "' holds " + Holding(s, key) + ", not " +
+             (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted) + "; the game uses " +
+             fallback + " and keeps the stored value");
 }
 
 // Before a write of `key` as `wanted`: a value of another type is kept under its own key.
@@ -83,15 +130,11 @@ void KeepOtherType(std::string_view key, ValueType wanted) {
     (void)s.RetryUnsaved();
     const auto held = s.TypeOf(key);
     if (!held || *held == wanted) return;
-    const std::string kept = std::string(key) + "#" + TypeName(*held);
-    StoreResult r;
-    switch (*held) {
-        case ValueType::Int: r = s.SetInt(kept, s.GetInt(key)); break;
-        case ValueType::Float: r = s.SetFloat(kept, s.GetFloat(key)); break;
-        case ValueType::Text: r = s.SetString(kept, s.GetString(key)); break;
-    }
-    LogError("'" + std::string(key) + "' held the " + TypeName(*held) + " " + s.Describe(key) + "; it is kept as '" +
-             kept + "' and '" + std::string(key) + "' now holds a " + TypeName(wanted));
+    const std::string kept = KeptKey(s, key, s.KindOf(key));
+    StoreResult r = s.Copy(key, kept);
+    LogError("'" + std::string(key) + "' held " + Holding(s, key) + "; it is kept as '" + kept +
+             "' and '" + std::string(key) + "' now holds " +
+             (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted));
     Check(std::move(r));
 }
 
@@ -104,12 +147,14 @@ StoreResult Prefs::Open(const std::filesystem::path& path) {
     reportedTypes.clear();
     fallbackReason.clear();
     fallbackWrites = 0;
+    notice.clear();
     StoreOpenResult opened = KeyValueStore::Open(path);
     if (!opened) {
         UseFallback(opened.error);
         return StoreResult{std::move(opened.error)};
     }
     store = std::move(opened.store);
+    if (opened.recovered) ReportRecovery(*opened.recovered, path);
     return {};
 }
 
@@ -118,6 +163,7 @@ StoreResult Prefs::OpenDefault() {
     if (!dir) {
         store.reset();
         writesFailing = false;
+        notice.clear();
         UseFallback(dir.error);
         return StoreResult{dir.error};
     }
@@ -131,6 +177,11 @@ void Prefs::Close() {
     reportedTypes.clear();
     fallbackReason.clear();
     fallbackWrites = 0;
+    notice.clear();
+}
+
+const std::string& Prefs::Notice() {
+    return notice;
 }
 
 std::filesystem::path Prefs::DefaultPath() {
@@ -145,6 +196,19 @@ bool Prefs::IsPersistent() {
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def) {
     CheckRead(key, ValueType::Int, std::to_string(def));
     return Store().GetInt(key, def);
+}
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def, std::int32_t min,
+                           std::int32_t max) {
+    const std::int32_t value = GetInt(key, def);
+    if (value >= min && value <= max) return value;
+    if (!reportedTypes.count(key)) {
+        reportedTypes.emplace(key);
+        LogError("'" + std::string(key) + "' holds " + std::to_string(value) + ", outside " +
+                 std::to_string(min) + " to " + std::to_string(max) + "; the game uses " +
+                 std::to_string(def) + " and keeps the stored value");
+    }
+    return def;
 }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {

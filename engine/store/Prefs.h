@@ -16,9 +16,15 @@ namespace engine {
 /// Setters commit at once; a failed write is retried (by every later setter and RetryUnsaved),
 /// logged once per failing stretch, and the value still reads back this run.
 ///
-/// Types: reading a key stored as another type logs the key and its value once and gives the
-/// default; writing such a key with another type keeps the old value under "<key>#<type>" (for
-/// example "CurrentLevel#text") and logs it, instead of losing it. Main thread only.
+/// Types: reading a key stored as another type (or as a value the store cannot read: a blob,
+/// NULL, an integer beyond 32 bits) logs the key and its value once and gives the default;
+/// writing such a key with another type first copies the old value, exactly as stored, to
+/// "<key>#<kind>" (for example "CurrentLevel#text", "CurrenctLevel#blob", "CurrenctLevel#int64";
+/// "-2", "-3"... when that key is taken) and logs it, instead of losing it.
+///
+/// A damaged file is moved aside at open and replaced by a fresh store with the values that
+/// could be read (see KeyValueStore); that is logged and Notice() carries a line for the player.
+/// Main thread only.
 class Prefs {
 public:
     /// Opens the store at `path` (its directory must exist), replacing any open one; on failure
@@ -35,6 +41,10 @@ public:
 
     /// The int under `key`, or `def` when absent or stored as another type.
     static std::int32_t GetInt(std::string_view key, std::int32_t def = 0);
+    /// The int under `key` when it lies in [min, max]; otherwise `def`, and the value is logged
+    /// once (and left as stored): for values the game cannot use out of range, such as levels.
+    static std::int32_t GetInt(std::string_view key, std::int32_t def, std::int32_t min,
+                               std::int32_t max);
     /// Stores an int under `key` and commits it.
     static void SetInt(std::string_view key, std::int32_t value);
     /// The float under `key`, or `def` when absent or stored as another type.
@@ -58,6 +68,9 @@ public:
     static std::string UnsavedReason();
     /// Tries again to write the unsaved values; every setter also does this first.
     static void RetryUnsaved();
+    /// A short line for the player about the open store ("Save was damaged: 12 values
+    /// recovered"); empty when there is nothing to tell.
+    static const std::string& Notice();
 };
 
 }  // namespace engine

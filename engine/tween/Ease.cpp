@@ -1,16 +1,13 @@
 #include "engine/tween/Ease.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 
 namespace engine {
 namespace {
 
-constexpr size_t kEaseCount = std::size(EnumNames<Ease>::names);
-static_assert(kEaseCount == static_cast<size_t>(Ease::InOutBounce) + 1, "every ease needs a name");
+static_assert(EnumCount<Ease>() == static_cast<size_t>(Ease::InOutBounce) + 1,
+              "every ease needs a name");
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -159,21 +156,12 @@ float Evaluate(Ease ease, float t, const EaseParams& params) {
 }
 
 std::optional<Ease> EaseFromName(std::string_view name) {
-    auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) ==
-                          std::tolower(static_cast<unsigned char>(y));
-               });
-    };
-    for (size_t i = 0; i < kEaseCount; ++i)
-        if (same(name, EnumNames<Ease>::names[i])) return static_cast<Ease>(i);
-    return std::nullopt;
+    return ParseEnum<Ease>(name, EnumCase::Ignore);
 }
 
 std::string_view EaseName(Ease ease) {
-    size_t i = static_cast<size_t>(ease);
-    return i < kEaseCount ? EnumNames<Ease>::names[i] : "Linear";
+    const std::string_view name = EnumName(ease);
+    return name.empty() ? "Linear" : name;
 }
 
 }  // namespace engine

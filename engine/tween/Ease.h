@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/reflect/EnumNames.h"
+
 namespace engine {
 
 // clang-format off
@@ -45,9 +47,6 @@ float Evaluate(Ease ease, float t, const EaseParams& params = {});
 std::optional<Ease> EaseFromName(std::string_view name);
 /// The name of `ease` as content writes it.
 std::string_view EaseName(Ease ease);
-
-template <class E>
-struct EnumNames;
 
 }  // namespace engine
 

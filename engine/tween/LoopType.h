@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/reflect/EnumNames.h"
+
 namespace engine {
 
 /// How a looping tween starts each new pass.
@@ -13,9 +15,6 @@ enum class LoopType : uint8_t {
     /// of float, Vec3 and Color only; rotations and sequences treat it as Restart.
     Incremental,
 };
-
-template <class E>
-struct EnumNames;
 
 }  // namespace engine
 

@@ -24,9 +24,8 @@ public:
     TweenFunction(std::nullptr_t) {}
     /// Takes any callable with this signature; an empty std::function or null pointer stays empty.
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TweenFunction> &&
-                 std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-    TweenFunction(F&& f) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TweenFunction> &&
+             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) TweenFunction(F&& f) {
         using Fn = std::decay_t<F>;
         if constexpr (std::is_constructible_v<bool, const Fn&>) {
             if (!static_cast<bool>(f)) return;
@@ -70,9 +69,9 @@ private:
     };
 
     template <class Fn>
-    static constexpr bool kStoredInPlace = sizeof(Fn) <= kInlineBytes &&
-                                           alignof(Fn) <= alignof(std::max_align_t) &&
-                                           std::is_nothrow_move_constructible_v<Fn>;
+    static constexpr bool kStoredInPlace =
+        sizeof(Fn) <= kInlineBytes &&
+        alignof(Fn) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<Fn>;
 
     template <class Fn>
     static R Invoke(Fn& fn, Args&&... args) {

@@ -23,7 +23,7 @@ void Canvas::Reflect(Reflector<Canvas>& r) {
 }
 
 Vec2 Canvas::Size() const {
-    if (const RectTransform* rt = GetComponent<RectTransform>()) return rt->Rect().Size();
+    if (const RectTransform* rt = RectTransform::Of(*Owner())) return rt->Rect().Size();
     return referenceResolution;
 }
 
@@ -36,8 +36,16 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
 
 float Canvas::ScaleFactor() const {
     if (!IsScreenSpace()) return 1;
-    return ScaleFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
-                    referenceResolution, matchWidthOrHeight);
+    const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    if (!(scaled_ && screen == scaledScreen_ && referenceResolution == scaledReference_ &&
+          matchWidthOrHeight == scaledMatch_)) {
+        scaled_ = true;
+        scale_ = ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+        scaledScreen_ = screen;
+        scaledReference_ = referenceResolution;
+        scaledMatch_ = matchWidthOrHeight;
+    }
+    return scale_;
 }
 
 Vec2 Canvas::LiveSize() const {
@@ -53,12 +61,32 @@ bool Canvas::IsRootCanvas() const {
 }
 
 namespace {
-void LayoutBelow(Transform& t) {
-    for (Transform* child : t.Children()) {
-        if (RectTransform* rt = child->Owner()->GetComponent<RectTransform>()) rt->UpdateLayout();
-        LayoutBelow(*child);
+Canvas::LayoutWork canvasLayoutWork;
+}  // namespace
+
+// Parents before children, as RectTransform::UpdateLayout of each in turn would; `parent` is the
+// nearest rectangle above (null when there is none). Returns the rectangles laid out.
+std::uint64_t Canvas::LayoutBelow(const Transform& t, const RectTransform::Frame* parent) {
+    std::uint64_t laidOut = 0;
+    for (const Transform* child : t.Children()) {
+        RectTransform* rt = RectTransform::Of(*child->Owner());
+        if (!rt) {
+            laidOut += LayoutBelow(*child, parent);
+            continue;
+        }
+        RectTransform::Frame own;
+        if (parent) {
+            laidOut += rt->LayoutIfChanged(*parent);
+            own = {rt->SizeIn(parent->size), rt->pivot};
+        } else {
+            own = {rt->sizeDelta, rt->pivot};  // a rectangle at the top is just its size
+        }
+        laidOut += LayoutBelow(*child, &own);
     }
+    return laidOut;
 }
+
+namespace {
 
 void CollectGraphics(const SceneObject& o, bool isRoot, std::vector<Graphic*>& out) {
     if (!o.ActiveInHierarchy()) return;
@@ -75,20 +103,44 @@ void CollectGraphics(const SceneObject& o, bool isRoot, std::vector<Graphic*>& o
 
 void Canvas::UpdateLayout() {
     if (!IsRootCanvas()) return;  // laid out with its root
+    RectTransform* rt = RectTransform::Of(*Owner());
+    bool moved = false;
     if (IsScreenSpace()) {
         const float s = ScaleFactor();
         const Vec2 size = LiveSize();
         Vec2 pivot{0.5f, 0.5f};
-        if (RectTransform* rt = GetComponent<RectTransform>()) {
+        if (rt) {
             rt->sizeDelta = size;
             pivot = rt->pivot;
         }
         Transform& t = GetTransform();
         const Vec3 at{pivot.x * Screen::Width(), pivot.y * Screen::Height(), t.Position().z};
-        if (!(t.Position() == at)) t.SetPosition(at);
-        if (!(t.LocalScale() == Vec3{s, s, s})) t.SetLocalScale({s, s, s});
+        if (!(t.Position() == at)) {
+            t.SetPosition(at);
+            moved = true;
+        }
+        if (!(t.LocalScale() == Vec3{s, s, s})) {
+            t.SetLocalScale({s, s, s});
+            moved = true;
+        }
     }
-    LayoutBelow(GetTransform());
+    // The children's frame: this canvas's placement, or (without a rectangle of its own) that of
+    // the nearest rectangle above it.
+    const RectTransform* top = rt ? rt : RectTransform::Above(GetTransform());
+    std::uint64_t laidOut = 0;
+    if (top) {
+        const RectTransform::Placement p = top->Place();
+        const RectTransform::Frame frame{p.size, p.pivot};
+        laidOut = LayoutBelow(GetTransform(), &frame);
+    } else {
+        laidOut = LayoutBelow(GetTransform(), nullptr);
+    }
+    canvasLayoutWork.rects += laidOut;
+    if (laidOut > 0 || moved) ++canvasLayoutWork.canvases;
+}
+
+Canvas::LayoutWork Canvas::LayoutDone() {
+    return canvasLayoutWork;
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
@@ -97,9 +149,13 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     return out;
 }
 
-void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const { CollectGraphics(*Owner(), true, out); }
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    CollectGraphics(*Owner(), true, out);
+}
 
-const std::vector<Canvas*>& Canvas::Live() { return Registry<Canvas>::All(); }
+const std::vector<Canvas*>& Canvas::Live() {
+    return Registry<Canvas>::All();
+}
 
 void Canvas::OnEnable() {
     Registry<Canvas>::Add(this);
@@ -112,7 +168,9 @@ void Canvas::LateUpdate() {
     UpdateLayout();
 }
 
-void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
+void Canvas::OnDisable() {
+    Registry<Canvas>::Remove(this);
+}
 
 std::vector<Canvas*> Canvas::ScreenCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
@@ -133,7 +191,8 @@ void Canvas::ScreenCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     const Scene* persistent = Engine::Exists() ? &Engine::Current().Scenes().Persistent() : nullptr;
     auto after = [persistent](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
-        const bool pa = a->Owner()->GetScene() == persistent, pb = b->Owner()->GetScene() == persistent;
+        const bool pa = a->Owner()->GetScene() == persistent,
+                   pb = b->Owner()->GetScene() == persistent;
         return pa != pb ? pb : a->created_.value > b->created_.value;
     };
     // An insertion sort: a handful of canvases, and std::sort here would be no cheaper.

@@ -13,12 +13,18 @@
 // canvas's transform at its pivot in pixels with the scale factor as its scale, so the world
 // position of any widget under it is its pivot in screen pixels.
 //
+// A layout walks the canvas's tree, hidden objects included (their transforms stay placed, as
+// game code reads them), through the RectTransform each object holds, and lays out only the
+// rectangles where something the last layout read has changed (see RectTransform.h): on a frame
+// where nothing moved or was written it lays out none, and costs a comparison per rectangle.
+//
 // A world-space canvas is a flat panel in the scene: its size is its RectTransform's, one canvas
 // unit is one unit of its transform, and it takes no pointer rays.
 //
 // Live canvases are kept in a Registry (no scene scans). Canvases draw in ascending sortOrder
 // (equal orders in scene order); a canvas below another
 // canvas draws with it, in hierarchy order. Disabling a Canvas hides everything below it.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Registry.h"
@@ -26,6 +32,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/CanvasRenderMode.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -82,13 +89,30 @@ public:
     /// for drawing or ray casts, whichever comes first).
     static void ForceUpdateCanvases();
 
+    /// Layout work done so far by every canvas of the process, for tests and benchmarks (take
+    /// the difference over the frames you watch).
+    struct LayoutWork {
+        /// Canvas layouts that laid out at least one rectangle or moved the canvas itself.
+        std::uint64_t canvases = 0;
+        /// Rectangles laid out.
+        std::uint64_t rects = 0;
+    };
+    static LayoutWork LayoutDone();
+
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
 
 private:
+    // Lays out the rectangles below `t` whose inputs changed; returns how many.
+    static std::uint64_t LayoutBelow(const Transform& t, const RectTransform::Frame* parent);
+
     CreationOrder created_;       // scene order among equal sort orders
     bool layoutPending_ = false;  // went live since the last input step's layout
+    // The scale factor and what it was computed from (two pow calls a frame saved).
+    mutable bool scaled_ = false;
+    mutable Vec2 scaledScreen_, scaledReference_;
+    mutable float scaledMatch_ = 0, scale_ = 1;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 REGISTER_COMPONENT(CanvasGroup);
 
 void CanvasGroup::Reflect(Reflector<CanvasGroup>& r) {
-    r.Field("alpha", &CanvasGroup::alpha);
+    r.Field("alpha", &CanvasGroup::alpha, FieldCheck::Between(0, 1));
     r.Field("interactable", &CanvasGroup::interactable);
     r.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     r.Method("SetAlpha", &CanvasGroup::SetAlpha);

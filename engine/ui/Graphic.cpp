@@ -22,7 +22,7 @@ Color Graphic::EffectiveColor() const {
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-    return GetComponent<RectTransform>();
+    return RectTransform::Of(*Owner());
 }
 
 engine::Rect Graphic::ScreenRect() const {

@@ -40,9 +40,12 @@ void GridLayoutGroup::Layout() {
         rt->anchorMin = rt->anchorMax = {0.5f, 1.f};
         rt->pivot = {0.5f, 0.5f};
         rt->sizeDelta = cellSize;
-        const float rowWidth = static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
-        const float x = -rowWidth * 0.5f + cellSize.x * 0.5f + static_cast<float>(column) * (cellSize.x + spacing.x);
-        const float y = -paddingTop - cellSize.y * 0.5f - static_cast<float>(row) * (cellSize.y + spacing.y);
+        const float rowWidth =
+            static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
+        const float x = -rowWidth * 0.5f + cellSize.x * 0.5f +
+                        static_cast<float>(column) * (cellSize.x + spacing.x);
+        const float y =
+            -paddingTop - cellSize.y * 0.5f - static_cast<float>(row) * (cellSize.y + spacing.y);
         rt->anchoredPosition = {x, y};
     }
     // Anchored at the top, so growing the height extends it downwards.

@@ -12,7 +12,7 @@ void Picture::Reflect(Reflector<Picture>& r) {
     ReflectGraphic(r);
     r.Field("sprite", &Picture::sprite);
     r.Field("fillMethod", &Picture::fillMethod);
-    r.Field("fillAmount", &Picture::fillAmount);
+    r.Field("fillAmount", &Picture::fillAmount, FieldCheck::Between(0, 1));
 }
 
 float Picture::FillFraction() const {

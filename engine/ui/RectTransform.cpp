@@ -1,10 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/platform/Screen.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -19,22 +17,19 @@ void RectTransform::Reflect(Reflector<RectTransform>& r) {
     r.Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
-RectTransform* RectTransform::ParentRect() const {
-    Transform* parent = GetTransform().Parent();
-    return parent ? parent->Owner()->GetComponentInParent<RectTransform>(true) : nullptr;
+RectTransform* RectTransform::Above(const Transform& below) {
+    for (const Transform* t = below.Parent(); t; t = t->Parent())
+        if (RectTransform* r = Of(*t->Owner())) return r;
+    return nullptr;
 }
 
 engine::Rect RectTransform::Rect() const {
     Vec2 size = sizeDelta;
-    if (const RectTransform* parent = ParentRect()) {
-        Vec2 p = parent->Rect().Size();
-        size = {p.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-                p.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-    }
+    if (const RectTransform* parent = ParentRect()) size = SizeIn(parent->Rect().Size());
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vec2 RectTransform::AnchorReference(const Placement& parent) const {
+Vec2 RectTransform::AnchorReference(const Frame& parent) const {
     const Vec2 parentMin{-parent.pivot.x * parent.size.x, -parent.pivot.y * parent.size.y};
     return {parentMin.x + parent.size.x * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
             parentMin.y + parent.size.y * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
@@ -43,20 +38,24 @@ Vec2 RectTransform::AnchorReference(const Placement& parent) const {
 Vec2 RectTransform::EffectiveLocal(const Placement& parent) const {
     const Vec3 local = GetTransform().LocalPosition();
     if (laidOut_ && (local.x != lastLocal_.x || local.y != lastLocal_.y)) return {local.x, local.y};
-    return AnchorReference(parent) + anchoredPosition;
+    return AnchorReference({parent.size, parent.pivot}) + anchoredPosition;
 }
+
+namespace {
+// Offsets and scales of the plain objects from `t` up to (not including) `stop`, the top one
+// first, into `p`.
+void AddIntermediates(const Transform* t, const Transform* stop, RectTransform::Placement& p) {
+    if (!t || t == stop) return;
+    AddIntermediates(t->Parent(), stop, p);
+    const Vec3 at = t->LocalPosition(), s = t->LocalScale();
+    p.pivotPixels = p.pivotPixels + Vec2{p.scale.x * at.x, p.scale.y * at.y};
+    p.scale = {p.scale.x * s.x, p.scale.y * s.y};
+}
+}  // namespace
 
 RectTransform::Placement RectTransform::ThroughIntermediates(Placement parent) const {
     const RectTransform* rect = ParentRect();
-    std::vector<const Transform*> between;
-    for (const Transform* t = GetTransform().Parent(); t && (!rect || t != &rect->GetTransform());
-         t = t->Parent())
-        between.push_back(t);
-    for (auto it = between.rbegin(); it != between.rend(); ++it) {
-        const Vec3 p = (*it)->LocalPosition(), s = (*it)->LocalScale();
-        parent.pivotPixels = parent.pivotPixels + Vec2{parent.scale.x * p.x, parent.scale.y * p.y};
-        parent.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
-    }
+    AddIntermediates(GetTransform().Parent(), rect ? &rect->GetTransform() : nullptr, parent);
     return parent;
 }
 
@@ -83,8 +82,7 @@ RectTransform::Placement RectTransform::Place() const {
     Placement out;
     out.pivotPixels = via.pivotPixels + Vec2{via.scale.x * local.x, via.scale.y * local.y};
     out.scale = {via.scale.x * ls.x, via.scale.y * ls.y};
-    out.size = {pp.size.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-                pp.size.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    out.size = SizeIn(pp.size);
     out.pivot = pivot;
     return out;
 }
@@ -103,7 +101,11 @@ void RectTransform::UpdateLayout() {
     const RectTransform* parent = ParentRect();
     if (!parent) return;
     const Placement pp = parent->Place();
-    const Vec2 ref = AnchorReference(pp);
+    LayoutIn({pp.size, pp.pivot});
+}
+
+void RectTransform::LayoutIn(const Frame& parent) {
+    const Vec2 ref = AnchorReference(parent);
     Transform& t = GetTransform();
     Vec3 local = t.LocalPosition();
     if (laidOut_ && (local.x != lastLocal_.x || local.y != lastLocal_.y)) {
@@ -115,6 +117,13 @@ void RectTransform::UpdateLayout() {
     }
     lastLocal_ = {local.x, local.y};
     laidOut_ = true;
+    usedParent_ = parent;
+    usedAnchorMin_ = anchorMin;
+    usedAnchorMax_ = anchorMax;
+    usedPivot_ = pivot;
+    usedAnchoredPosition_ = anchoredPosition;
+    // The next layout's own sum, so that it is skipped only where it would write nothing.
+    settled_ = ref.x + anchoredPosition.x == local.x && ref.y + anchoredPosition.y == local.y;
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ REGISTER_COMPONENT(Text);
 void Text::Reflect(Reflector<Text>& r) {
     ReflectGraphic(r);
     r.Field("text", &Text::text);
-    r.Field("fontSize", &Text::fontSize);
+    r.Field("fontSize", &Text::fontSize, FieldCheck::Between(1, 1000));
     r.Field("alignment", &Text::alignment);
     r.Field("richText", &Text::richText);
 }

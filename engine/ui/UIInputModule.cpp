@@ -31,8 +31,10 @@ void Dispatch(SceneObject* object, F&& f) {
     size_t n = 0;
     for (const auto& c : object->Components())
         if (IsLiveHandler(c.get())) {
-            if (n < kFixed) fixed[n] = c.get();
-            else more.emplace_back(c.get());
+            if (n < kFixed)
+                fixed[n] = c.get();
+            else
+                more.emplace_back(c.get());
             ++n;
         }
     for (size_t i = 0; i < n; ++i) {

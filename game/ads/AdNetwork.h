@@ -1,13 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
-#include <string_view>
 
-namespace engine {
-template <class E>
-struct EnumNames;
-}
+#include "engine/reflect/EnumNames.h"
 
 /// Which network an advert attempt concerned, as analytics labels it; the enumerator name is
 /// written into event names.
@@ -27,11 +22,3 @@ struct engine::EnumNames<AdNetwork> {
     static constexpr const char* names[] = {"MaxAdNetwork", "AdmobOnly", "MaxAndAdmob",
                                             "AdmobAdNetwork"};
 };
-
-/// The enumerator name ("AdmobOnly"); empty for a value outside the enumeration.
-constexpr std::string_view ToString(AdNetwork network) {
-    const auto i = static_cast<uint32_t>(network);
-    return i < std::size(engine::EnumNames<AdNetwork>::names)
-               ? engine::EnumNames<AdNetwork>::names[i]
-               : std::string_view{};
-}

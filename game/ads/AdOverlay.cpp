@@ -3,19 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "services/ads/AdServices.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/AdTestScript.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdTestScript.h"
+#include "game/ads/AdsManager.h"
+#include "services/ads/AdServices.h"
 
 REGISTER_COMPONENT(AdOverlay);
 
@@ -52,16 +52,18 @@ engine::Text* AdOverlay::Label(engine::SceneObject* parent, const std::string& t
     return t;
 }
 
-engine::SceneObject* AdOverlay::Button(const std::string& name, engine::SceneObject* parent, float x0,
-                                       float y0, float x1, float y1, const std::string& label,
-                                       std::function<void()> onClick) {
+engine::SceneObject* AdOverlay::Button(const std::string& name, engine::SceneObject* parent,
+                                       float x0, float y0, float x1, float y1,
+                                       const std::string& label, std::function<void()> onClick) {
     engine::SceneObject* o = Panel(name, parent, x0, y0, x1, y1, 0x3949AB);
     o->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
     Label(o, label, 34, 0xFFFFFF);
     return o;
 }
 
-void AdOverlay::ShowTestScreen(bool shown) { testScreen_->SetActive(shown); }
+void AdOverlay::ShowTestScreen(bool shown) {
+    testScreen_->SetActive(shown);
+}
 
 void AdOverlay::Awake() {
     root_ = Owner()->GetScene()->CreateObject("AdCanvas", &Owner()->GetTransform());
@@ -72,7 +74,8 @@ void AdOverlay::Awake() {
     bannerText_ = Label(banner_, "", 36, 0x1B2233);
     mrec_ = Panel("AdMrec", root_, 0.22f, 0.08f, 0.78f, 0.30f, 0xFFF3C4);
     Label(mrec_, "RAGDOLL SANDBOX\nNew traps every week", 40, 0x1B2233);
-    engine::SceneObject* mrecClose = Panel("AdMrecClose", mrec_, 0.86f, 0.80f, 0.99f, 0.98f, 0x1B2233);
+    engine::SceneObject* mrecClose =
+        Panel("AdMrecClose", mrec_, 0.86f, 0.80f, 0.99f, 0.98f, 0x1B2233);
     mrecClose_ = mrecClose->AddComponent<engine::Button>();
     mrecClose_->onClick.AddListener([] {
         AdsManager* ads = AdsManager::Instance();
@@ -93,9 +96,14 @@ void AdOverlay::Awake() {
     title_ = Label(fullScreen_, "RAGDOLL SANDBOX", 84, 0xFFD23F, 0.80f, 0.90f);
     Label(fullScreen_, "Fling them. Drop katanas. Light the TNT.", 40, 0xFFFFFF, 0.74f, 0.80f);
     // The picture: a ragdoll made of blocks under a falling katana, on a sky with ground.
-    engine::SceneObject* art = Panel("AdPicture", fullScreen_, 0.12f, 0.30f, 0.88f, 0.70f, 0x6EC6FF);
-    Panel("Ground", art, 0, 0, 1, 0.2f, 0x4CAF50)->GetComponent<engine::Picture>()->raycastTarget = false;
-    const struct { float x0, y0, x1, y1; unsigned c; } parts[] = {
+    engine::SceneObject* art =
+        Panel("AdPicture", fullScreen_, 0.12f, 0.30f, 0.88f, 0.70f, 0x6EC6FF);
+    Panel("Ground", art, 0, 0, 1, 0.2f, 0x4CAF50)->GetComponent<engine::Picture>()->raycastTarget =
+        false;
+    const struct {
+        float x0, y0, x1, y1;
+        unsigned c;
+    } parts[] = {
         {0.46f, 0.62f, 0.54f, 0.74f, 0xFFCC99},  // head
         {0.44f, 0.38f, 0.56f, 0.62f, 0xE53935},  // body
         {0.34f, 0.50f, 0.44f, 0.56f, 0xE53935},  // arms, flung out
@@ -106,10 +114,12 @@ void AdOverlay::Awake() {
         {0.68f, 0.66f, 0.74f, 0.70f, 0x5D4037},  // hilt
     };
     for (const auto& p : parts)
-        Panel("Part", art, p.x0, p.y0, p.x1, p.y1, p.c)->GetComponent<engine::Picture>()->raycastTarget =
-            false;
+        Panel("Part", art, p.x0, p.y0, p.x1, p.y1, p.c)
+            ->GetComponent<engine::Picture>()
+            ->raycastTarget = false;
     countdown_ = Label(fullScreen_, "", 56, 0xFFFFFF, 0.20f, 0.27f);
-    engine::SceneObject* closeObj = Panel("AdClose", fullScreen_, 0.78f, 0.92f, 0.96f, 0.98f, 0xFFFFFF);
+    engine::SceneObject* closeObj =
+        Panel("AdClose", fullScreen_, 0.78f, 0.92f, 0.96f, 0.98f, 0xFFFFFF);
     close_ = closeObj->AddComponent<engine::Button>();
     close_->onClick.AddListener([] {
         if (services::AdSimulation* sim = services::AdServices::Simulation()) sim->Close();
@@ -119,17 +129,22 @@ void AdOverlay::Awake() {
     consent_ = Panel("AdConsent", root_, 0, 0, 1, 1, 0x000000);
     consent_->GetComponent<engine::Picture>()->color = Rgb(0x000000, 0.7f);
     engine::SceneObject* box = Panel("ConsentBox", consent_, 0.08f, 0.32f, 0.92f, 0.68f, 0xFFFFFF);
-    Label(box, "Adverts keep this game free.\nMay our partners use your data\nto show adverts that suit you?",
+    Label(box,
+          "Adverts keep this game free.\nMay our partners use your data\nto show adverts that suit "
+          "you?",
           40, 0x1B2233, 0.40f, 0.95f);
     engine::SceneObject* agree = Panel("ConsentAgree", box, 0.55f, 0.08f, 0.92f, 0.32f, 0x43A047);
     agree_ = agree->AddComponent<engine::Button>();
     agree_->onClick.AddListener([] {
-        if (services::AdSimulation* sim = services::AdServices::Simulation()) sim->AnswerConsent(true);
+        if (services::AdSimulation* sim = services::AdServices::Simulation())
+            sim->AnswerConsent(true);
     });
     Label(agree, "Agree", 44, 0xFFFFFF);
-    engine::SceneObject* decline = Panel("ConsentDecline", box, 0.08f, 0.08f, 0.45f, 0.32f, 0x9E9E9E);
+    engine::SceneObject* decline =
+        Panel("ConsentDecline", box, 0.08f, 0.08f, 0.45f, 0.32f, 0x9E9E9E);
     decline->AddComponent<engine::Button>()->onClick.AddListener([] {
-        if (services::AdSimulation* sim = services::AdServices::Simulation()) sim->AnswerConsent(false);
+        if (services::AdSimulation* sim = services::AdServices::Simulation())
+            sim->AnswerConsent(false);
     });
     Label(decline, "Decline", 44, 0xFFFFFF);
     // The ad test screen: each button drives one network directly.
@@ -138,9 +153,15 @@ void AdOverlay::Awake() {
                         [this] { ShowTestScreen(true); });
     testScreen_ = Panel("AdTestScreen", root_, 0, 0, 1, 1, 0x101418);
     Label(testScreen_, "Ad test", 64, 0xFFFFFF, 0.90f, 0.97f);
-    Label(testScreen_, "AdMob", 44, 0xFFD23F, 0.84f, 0.89f)->GetRectTransform()->anchorMax = {0.5f, 0.89f};
-    Label(testScreen_, "MAX", 44, 0xFFD23F, 0.84f, 0.89f)->GetRectTransform()->anchorMin = {0.5f, 0.84f};
-    struct Op { const char* name; const char* label; void (AdTestScript::*fn)(); };
+    Label(testScreen_, "AdMob", 44, 0xFFD23F, 0.84f, 0.89f)->GetRectTransform()->anchorMax = {
+        0.5f, 0.89f};
+    Label(testScreen_, "MAX", 44, 0xFFD23F, 0.84f, 0.89f)->GetRectTransform()->anchorMin = {0.5f,
+                                                                                            0.84f};
+    struct Op {
+        const char* name;
+        const char* label;
+        void (AdTestScript::*fn)();
+    };
     const Op admob[] = {{"CallRewarded", "Rewarded", &AdTestScript::CallRewarded},
                         {"CallInterstitial", "Interstitial", &AdTestScript::CallInterstitial},
                         {"CallBanner", "Banner", &AdTestScript::CallBanner},
@@ -165,7 +186,8 @@ void AdOverlay::Awake() {
     };
     column(admob, 0.05f, 0.47f);
     column(max, 0.53f, 0.95f);
-    Button("AdTestClose", testScreen_, 0.30f, 0.10f, 0.70f, 0.17f, "Close", [this] { ShowTestScreen(false); });
+    Button("AdTestClose", testScreen_, 0.30f, 0.10f, 0.70f, 0.17f, "Close",
+           [this] { ShowTestScreen(false); });
     testScreen_->SetActive(false);
     LateUpdate();
 }
@@ -179,13 +201,15 @@ void AdOverlay::LateUpdate() {
         const auto& shown = **ad;
         const double left = sim->CountdownLeft();
         const bool rewarded = shown.kind == services::SimAdKind::Rewarded;
-        title_->text = shown.kind == services::SimAdKind::AppOpen ? "WELCOME BACK!" : "RAGDOLL SANDBOX";
+        title_->text =
+            shown.kind == services::SimAdKind::AppOpen ? "WELCOME BACK!" : "RAGDOLL SANDBOX";
         char line[96];
         if (left > 0)
             std::snprintf(line, sizeof line, rewarded ? "Reward in %d" : "Ad - %d",
                           static_cast<int>(std::ceil(left)));
         else
-            std::snprintf(line, sizeof line, "%s", rewarded ? "Reward earned!" : "Thanks for watching");
+            std::snprintf(line, sizeof line, "%s",
+                          rewarded ? "Reward earned!" : "Thanks for watching");
         countdown_->text = line;
         // A rewarded advert may be skipped (no reward); an interstitial closes after its countdown.
         close_->Owner()->SetActive(left <= 0 || rewarded);

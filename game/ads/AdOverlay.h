@@ -34,11 +34,17 @@ public:
     static constexpr int SORT_ORDER = 1000;
 
     /// The full-screen advert's close button (shown when it may be pressed).
-    engine::Button* CloseButton() const { return close_; }
+    engine::Button* CloseButton() const {
+        return close_;
+    }
     /// The medium rectangle's close button.
-    engine::Button* MrecCloseButton() const { return mrecClose_; }
+    engine::Button* MrecCloseButton() const {
+        return mrecClose_;
+    }
     /// The consent dialog's agree button.
-    engine::Button* AgreeButton() const { return agree_; }
+    engine::Button* AgreeButton() const {
+        return agree_;
+    }
 
     void Awake() override;
     void LateUpdate() override;

@@ -1,7 +1,7 @@
 #include "game/ads/AdTestScript.h"
 
-#include "services/ads/AdServices.h"
 #include "game/ads/AdsManager.h"
+#include "services/ads/AdServices.h"
 
 REGISTER_COMPONENT(AdTestScript);
 
@@ -28,18 +28,42 @@ void WithManager(F f) {
 }
 }  // namespace
 
-void AdTestScript::CallRewarded() { WithManager([](AdsManager& a) { a.ShowMobRewarded(); }); }
-void AdTestScript::CallInterstitial() { WithManager([](AdsManager& a) { a.ShowMobInter(); }); }
-void AdTestScript::CallBanner() { WithManager([](AdsManager& a) { a.ShowMobBanner(); }); }
-void AdTestScript::HideBanner() { WithManager([](AdsManager& a) { a.HideMobBanner(); }); }
-void AdTestScript::CallMrec() { WithManager([](AdsManager& a) { a.ShowMobMrecBanner(); }); }
-void AdTestScript::HideMrec() { WithManager([](AdsManager& a) { a.HideMobMrecBanner(); }); }
+void AdTestScript::CallRewarded() {
+    WithManager([](AdsManager& a) { a.ShowMobRewarded(); });
+}
+void AdTestScript::CallInterstitial() {
+    WithManager([](AdsManager& a) { a.ShowMobInter(); });
+}
+void AdTestScript::CallBanner() {
+    WithManager([](AdsManager& a) { a.ShowMobBanner(); });
+}
+void AdTestScript::HideBanner() {
+    WithManager([](AdsManager& a) { a.HideMobBanner(); });
+}
+void AdTestScript::CallMrec() {
+    WithManager([](AdsManager& a) { a.ShowMobMrecBanner(); });
+}
+void AdTestScript::HideMrec() {
+    WithManager([](AdsManager& a) { a.HideMobMrecBanner(); });
+}
 void AdTestScript::CallInspector() {
     if (services::AdmobService* admob = services::AdServices::Admob()) admob->OpenAdInspector({});
 }
-void AdTestScript::MaxCallRewarded() { WithManager([](AdsManager& a) { a.ShowRewarded(); }); }
-void AdTestScript::MaxCallInterstitial() { WithManager([](AdsManager& a) { a.ShowInter(); }); }
-void AdTestScript::MaxCallBanner() { WithManager([](AdsManager& a) { a.ShowMaxBanner(); }); }
-void AdTestScript::MaxHideBanner() { WithManager([](AdsManager& a) { a.HideMaxBanner(); }); }
-void AdTestScript::MaxCallMrec() { WithManager([](AdsManager& a) { a.ShowMrecBanner(); }); }
-void AdTestScript::MaxHideMrec() { WithManager([](AdsManager& a) { a.HideMrecBanner(); }); }
+void AdTestScript::MaxCallRewarded() {
+    WithManager([](AdsManager& a) { a.ShowRewarded(); });
+}
+void AdTestScript::MaxCallInterstitial() {
+    WithManager([](AdsManager& a) { a.ShowInter(); });
+}
+void AdTestScript::MaxCallBanner() {
+    WithManager([](AdsManager& a) { a.ShowMaxBanner(); });
+}
+void AdTestScript::MaxHideBanner() {
+    WithManager([](AdsManager& a) { a.HideMaxBanner(); });
+}
+void AdTestScript::MaxCallMrec() {
+    WithManager([](AdsManager& a) { a.ShowMrecBanner(); });
+}
+void AdTestScript::MaxHideMrec() {
+    WithManager([](AdsManager& a) { a.HideMrecBanner(); });
+}

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/ads/AdsManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ads/AdsManager.h"
 
 REGISTER_COMPONENT(AdTimerCountDown);
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/ads/AdsPlacement.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsPlacement.h"
 
 /// The ad break: "Ad in 3.0s" counting down in game time before the level-complete
 /// interstitial, which it requests when the count reaches 0; then it switches itself off.
@@ -20,7 +20,7 @@ public:
     AdsPlacement adsPlacement = AdsPlacement::level_complete;
 
     static void Reflect(engine::Reflector<AdTimerCountDown>& r) {
-        r.Field("seconds", &AdTimerCountDown::seconds);
+        r.Field("seconds", &AdTimerCountDown::seconds, engine::FieldCheck::Between(0, 3600));
         r.Field("TimeLeft", &AdTimerCountDown::TimeLeft);
         r.Field("TimerOn", &AdTimerCountDown::TimerOn);
         r.Field("TimerTxt", &AdTimerCountDown::TimerTxt);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/ads/AdServices.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/ads/AdUnitIds.h"
 #include "game/ads/MainThreadHandOff.h"
 #include "game/ads/RevenueEventsManager.h"
@@ -11,9 +12,8 @@
 #include "game/analytics/ByteBrewAnalyticsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/core/EventManager.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "game/startup/Utility.h"
+#include "services/ads/AdServices.h"
 
 REGISTER_COMPONENT(AdmobAdNetwork);
 
@@ -29,7 +29,9 @@ float AdmobAdNetwork::RetryDelaySeconds(int32_t attempt) {
     return std::pow(2.0f, static_cast<float>(std::min(attempt, 6)));
 }
 
-services::AdmobService* AdmobAdNetwork::Service() const { return AdServices::Admob(); }
+services::AdmobService* AdmobAdNetwork::Service() const {
+    return AdServices::Admob();
+}
 
 void AdmobAdNetwork::OnEnable() {
     alive_ = std::make_shared<bool>(true);
@@ -41,7 +43,9 @@ void AdmobAdNetwork::OnDisable() {
     *alive_ = false;
 }
 
-void AdmobAdNetwork::Update() { AdServices::Pump(engine::Time::RealNow()); }
+void AdmobAdNetwork::Update() {
+    AdServices::Pump(engine::Time::RealNow());
+}
 
 void AdmobAdNetwork::Debug(const std::string& message) const {
     if (debugLogs) Log::Info("_[Admob]_: " + message);
@@ -58,8 +62,10 @@ void AdmobAdNetwork::SetUpAdKeys() {
 void AdmobAdNetwork::Initialize() {
     SetUpAdKeys();
     if (!post_) post_ = ads_detail::HandOff(alive_);
-    if (isAdmobOnly) RunConsentFlow();
-    else StartService();
+    if (isAdmobOnly)
+        RunConsentFlow();
+    else
+        StartService();
 }
 
 void AdmobAdNetwork::RunConsentFlow() {
@@ -69,8 +75,8 @@ void AdmobAdNetwork::RunConsentFlow() {
     params.debugGeographyEea = true;
     params.testDeviceHashedIds = {"TEST-DEVICE-HASHED-ID"};
     admob->RequestConsentInfoUpdate(
-        params, [post = post_, self = engine::Ref<AdmobAdNetwork>(this)](
-                    std::optional<AdmobError> error) {
+        params,
+        [post = post_, self = engine::Ref<AdmobAdNetwork>(this)](std::optional<AdmobError> error) {
             post([self, error] {
                 if (AdmobAdNetwork* n = self.Get()) n->OnConsentInfoUpdated(error);
             });
@@ -89,13 +95,13 @@ void AdmobAdNetwork::OnConsentInfoUpdated(const std::optional<AdmobError>& error
         return;
     }
     if (!admob->IsConsentFormAvailable()) return;
-    admob->LoadConsentForm([post = post_, self = engine::Ref<AdmobAdNetwork>(this)](
-                               std::shared_ptr<services::AdmobConsentForm> form,
-                               std::optional<AdmobError> loadError) {
-        post([self, form, loadError] {
-            if (AdmobAdNetwork* n = self.Get()) n->OnConsentFormLoaded(form, loadError);
+    admob->LoadConsentForm(
+        [post = post_, self = engine::Ref<AdmobAdNetwork>(this)](
+            std::shared_ptr<services::AdmobConsentForm> form, std::optional<AdmobError> loadError) {
+            post([self, form, loadError] {
+                if (AdmobAdNetwork* n = self.Get()) n->OnConsentFormLoaded(form, loadError);
+            });
         });
-    });
 }
 
 void AdmobAdNetwork::OnConsentFormLoaded(std::shared_ptr<services::AdmobConsentForm> form,
@@ -153,13 +159,13 @@ engine::Routine AdmobAdNetwork::StartUp() {
 }
 
 // Each notification handler below reaches the adapter through `post` on the main thread.
-#define ON_MAIN(body)                                     \
+#define ON_MAIN(body)                                                          \
     [post = post_, self = engine::Ref<AdmobAdNetwork>(this)](auto&&... args) { \
-        post([self, args...] {                            \
-            AdmobAdNetwork* n = self.Get();               \
-            if (!n) return;                               \
-            body;                                         \
-        });                                               \
+        post([self, args...] {                                                 \
+            AdmobAdNetwork* n = self.Get();                                    \
+            if (!n) return;                                                    \
+            body;                                                              \
+        });                                                                    \
     }
 
 void AdmobAdNetwork::CreateInterstitialAd() {
@@ -170,23 +176,24 @@ void AdmobAdNetwork::CreateInterstitialAd() {
     interstitialAd->OnLoaded = ON_MAIN(n->_retryInterstitialAttempt = 0);
     interstitialAd->OnFailedToLoad = ON_MAIN({
         ++n->_retryInterstitialAttempt;
-        n->Invoke([n] { n->LoadInterstitialAd(); }, RetryDelaySeconds(n->_retryInterstitialAttempt));
+        n->Invoke([n] { n->LoadInterstitialAd(); },
+                  RetryDelaySeconds(n->_retryInterstitialAttempt));
     });
     interstitialAd->OnClosed = ON_MAIN({
         EventManager::DoFireOnAdmobAdClosed();
         n->LoadInterstitialAd();
     });
-    interstitialAd->OnPaid = ON_MAIN(
-        RevenueEventsManager::ReportRevenue_Admob({std::get<0>(std::tuple(args...)),
-                                                   std::get<1>(std::tuple(args...))},
-                                                  &n->interImp));
+    interstitialAd->OnPaid = ON_MAIN(RevenueEventsManager::ReportRevenue_Admob(
+        {std::get<0>(std::tuple(args...)), std::get<1>(std::tuple(args...))}, &n->interImp));
 }
 
 void AdmobAdNetwork::LoadInterstitialAd() {
     if (interstitialAd && !interstitialAd->IsLoaded()) interstitialAd->Load();
 }
 
-bool AdmobAdNetwork::IsInterstitialAdLoaded() { return interstitialAd && interstitialAd->IsLoaded(); }
+bool AdmobAdNetwork::IsInterstitialAdLoaded() {
+    return interstitialAd && interstitialAd->IsLoaded();
+}
 
 void AdmobAdNetwork::ShowInterstitial(const std::string&) {
     if (IsInterstitialAdLoaded()) interstitialAd->Show();
@@ -209,17 +216,17 @@ void AdmobAdNetwork::CreateRewardedAd() {
     rewardedAd->OnRewardEarned = ON_MAIN({
         if (auto cb = std::exchange(n->rewardedCallBack, nullptr)) cb(true);
     });
-    rewardedAd->OnPaid = ON_MAIN(
-        RevenueEventsManager::ReportRevenue_Admob({std::get<0>(std::tuple(args...)),
-                                                   std::get<1>(std::tuple(args...))},
-                                                  &n->rewardedImp));
+    rewardedAd->OnPaid = ON_MAIN(RevenueEventsManager::ReportRevenue_Admob(
+        {std::get<0>(std::tuple(args...)), std::get<1>(std::tuple(args...))}, &n->rewardedImp));
 }
 
 void AdmobAdNetwork::LoadRewardedAd() {
     if (rewardedAd && !rewardedAd->IsLoaded()) rewardedAd->Load();
 }
 
-bool AdmobAdNetwork::IsRewardedAdLoaded() { return rewardedAd && rewardedAd->IsLoaded(); }
+bool AdmobAdNetwork::IsRewardedAdLoaded() {
+    return rewardedAd && rewardedAd->IsLoaded();
+}
 
 void AdmobAdNetwork::ShowRewardedAd(const std::string&, std::function<void(bool)> callback) {
     if (!IsRewardedAdLoaded()) return;
@@ -230,18 +237,16 @@ void AdmobAdNetwork::ShowRewardedAd(const std::string&, std::function<void(bool)
 void AdmobAdNetwork::CreateBanner() {
     services::AdmobService* admob = Service();
     if (!admob) return;
-    bannerView = admob->CreateBannerView(BOTTOM_BANNER_AD_UNIT_ID,
-                                         services::AdmobBannerSize::AnchoredAdaptivePortraitFullWidth);
+    bannerView = admob->CreateBannerView(
+        BOTTOM_BANNER_AD_UNIT_ID, services::AdmobBannerSize::AnchoredAdaptivePortraitFullWidth);
     bannerImp = AdImpressionData(BOTTOM_BANNER_AD_UNIT_ID, AdFormat::Banner);
     bannerView->OnLoaded = ON_MAIN({
         n->isBannerLoaded = true;
         if (n->bannerView) n->bannerView->Hide();
     });
     bannerView->OnFailedToLoad = ON_MAIN(n->isBannerLoaded = false);
-    bannerView->OnPaid = ON_MAIN(
-        RevenueEventsManager::ReportRevenue_Admob({std::get<0>(std::tuple(args...)),
-                                                   std::get<1>(std::tuple(args...))},
-                                                  &n->bannerImp));
+    bannerView->OnPaid = ON_MAIN(RevenueEventsManager::ReportRevenue_Admob(
+        {std::get<0>(std::tuple(args...)), std::get<1>(std::tuple(args...))}, &n->bannerImp));
 }
 
 void AdmobAdNetwork::LoadBanner() {
@@ -283,9 +288,8 @@ void AdmobAdNetwork::CreateMREC() {
     });
     MrecView->OnPaid = ON_MAIN({
         n->Debug("=====> [Mrec] Event admob CallBack MrecAdPaidEvent");
-        RevenueEventsManager::ReportRevenue_Admob({std::get<0>(std::tuple(args...)),
-                                                   std::get<1>(std::tuple(args...))},
-                                                  &n->mrecImp);
+        RevenueEventsManager::ReportRevenue_Admob(
+            {std::get<0>(std::tuple(args...)), std::get<1>(std::tuple(args...))}, &n->mrecImp);
     });
 }
 
@@ -323,14 +327,14 @@ void AdmobAdNetwork::LoadAppOpenAd() {
     if (IsAdAvailable()) return;
     services::AdmobService* admob = Service();
     if (!admob) return;
-    admob->LoadAppOpen(APP_OPEN_AD_UNIT_ID,
-                       [post = post_, self = engine::Ref<AdmobAdNetwork>(this)](
-                           std::shared_ptr<services::AdmobFullScreenAd> ad,
-                           std::optional<AdmobError> error) {
-                           post([self, ad, error] {
-                               if (AdmobAdNetwork* n = self.Get()) n->OnAppOpenLoaded(ad, error);
-                           });
-                       });
+    admob->LoadAppOpen(
+        APP_OPEN_AD_UNIT_ID,
+        [post = post_, self = engine::Ref<AdmobAdNetwork>(this)](
+            std::shared_ptr<services::AdmobFullScreenAd> ad, std::optional<AdmobError> error) {
+            post([self, ad, error] {
+                if (AdmobAdNetwork* n = self.Get()) n->OnAppOpenLoaded(ad, error);
+            });
+        });
 }
 
 void AdmobAdNetwork::OnAppOpenLoaded(std::shared_ptr<services::AdmobFullScreenAd> ad,
@@ -343,10 +347,8 @@ void AdmobAdNetwork::OnAppOpenLoaded(std::shared_ptr<services::AdmobFullScreenAd
     appOpenAd = ad;
     appOpenLoadTime = UtcNow();
     appOpenImp = AdImpressionData(APP_OPEN_AD_UNIT_ID, AdFormat::AppOpen);
-    ad->OnPaid = ON_MAIN(
-        RevenueEventsManager::ReportRevenue_Admob({std::get<0>(std::tuple(args...)),
-                                                   std::get<1>(std::tuple(args...))},
-                                                  &n->appOpenImp));
+    ad->OnPaid = ON_MAIN(RevenueEventsManager::ReportRevenue_Admob(
+        {std::get<0>(std::tuple(args...)), std::get<1>(std::tuple(args...))}, &n->appOpenImp));
     ad->OnOpened = ON_MAIN({
         n->isShowingAppOpenAd = true;
         engine::Time::SetTimeScale(0.0001f);

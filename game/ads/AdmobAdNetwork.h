@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdImpressionData.h"
 #include "game/ads/IAdNetwork.h"
-#include "engine/reflect/Reflect.h"
 
 namespace services {
 class AdmobService;

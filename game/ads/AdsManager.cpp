@@ -3,8 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "game/ads/AdOverlay.h"
-#include "services/ads/AdServices.h"
 #include "game/ads/AdmobAdNetwork.h"
 #include "game/ads/EditorAdNetwork.h"
 #include "game/ads/MainThreadHandOff.h"
@@ -12,24 +16,22 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/ByteBrewAnalyticsManager.h"
 #include "game/analytics/GAManager.h"
-#include "engine/core/Engine.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
 #include "game/startup/ActionHelper.h"
 #include "game/startup/RamInfo.h"
 #include "game/startup/RemoteConfig.h"
 #include "game/startup/Utility.h"
+#include "services/ads/AdServices.h"
 
 REGISTER_COMPONENT(AdsManager);
 
 using Kestrelan::Tools::GlobalPrefs;
 
 namespace {
-std::string Bool(bool v) { return v ? "True" : "False"; }
+std::string Bool(bool v) {
+    return v ? "True" : "False";
+}
 }  // namespace
 
 std::chrono::system_clock::time_point AdsManager::LocalNow() {
@@ -64,13 +66,15 @@ void AdsManager::Awake() {
     };
     const bool services = services::AdServices::Max() && services::AdServices::Admob();
     if (!adNetwork) {
-        adNetwork = services ? static_cast<IAdNetwork*>(child("MaxAdNetwork")->AddComponent<MaxAdNetwork>())
-                             : child("EditorAdNetwork")->AddComponent<EditorAdNetwork>();
+        adNetwork =
+            services ? static_cast<IAdNetwork*>(child("MaxAdNetwork")->AddComponent<MaxAdNetwork>())
+                     : child("EditorAdNetwork")->AddComponent<EditorAdNetwork>();
     }
     if (!admobAdNetwork) {
         admobAdNetwork =
-            services ? static_cast<IAdNetwork*>(child("AdmobAdNetwork")->AddComponent<AdmobAdNetwork>())
-                     : child("EditorAdNetwork")->AddComponent<EditorAdNetwork>();
+            services
+                ? static_cast<IAdNetwork*>(child("AdmobAdNetwork")->AddComponent<AdmobAdNetwork>())
+                : child("EditorAdNetwork")->AddComponent<EditorAdNetwork>();
     }
     // Simulated services draw their adverts over the game.
     if (services::AdServices::Simulation()) child("AdOverlay")->AddComponent<AdOverlay>();
@@ -97,7 +101,8 @@ void AdsManager::OnEnable() {
     if (services::MaxService* max = services::AdServices::Max()) {
         services::MaxListener l;
         l.OnSdkInitialized = on([](AdsManager& m, bool ok) { m.OnMaxInitialized(ok); });
-        l.OnRewardedHidden = on([](AdsManager& m, const std::string&) { m.OnFullScreenAdClosed(); });
+        l.OnRewardedHidden =
+            on([](AdsManager& m, const std::string&) { m.OnFullScreenAdClosed(); });
         l.OnInterstitialHidden =
             on([](AdsManager& m, const std::string&) { m.OnFullScreenAdClosed(); });
         l.OnInterstitialDisplayFailed =
@@ -115,7 +120,8 @@ void AdsManager::OnDisable() {
     if (alive_) *alive_ = false;
     if (services::MaxService* max = services::AdServices::Max(); max && maxSubscription_)
         max->Unsubscribe(maxSubscription_);
-    if (services::AdmobService* admob = services::AdServices::Admob(); admob && appStateSubscription_)
+    if (services::AdmobService* admob = services::AdServices::Admob();
+        admob && appStateSubscription_)
         admob->UnsubscribeAppState(appStateSubscription_);
     maxSubscription_ = appStateSubscription_ = 0;
     EventManager::OnAdmobAdClosed.Unsubscribe(this, &AdsManager::OnFullScreenAdClosed);
@@ -128,9 +134,13 @@ void AdsManager::OnDestroy() {
     if (initialized_) AnalyticsManager::LogSessionEndEvent();
 }
 
-bool AdsManager::Online() const { return Utility::IsInternetAvailable(); }
+bool AdsManager::Online() const {
+    return Utility::IsInternetAvailable();
+}
 
-bool AdsManager::BigDevice() const { return RamInfo::RamInMB() > DEVICE_MEMORY_GATE; }
+bool AdsManager::BigDevice() const {
+    return RamInfo::RamInMB() > DEVICE_MEMORY_GATE;
+}
 
 bool AdsManager::EnoughFreeMemory() const {
     return RamInfo::GetAvailableRam() > static_cast<float>(AdShow_MemoryThershold);
@@ -178,7 +188,7 @@ bool AdsManager::TryInterstitial(AdsPlacement placement, std::function<void()> a
     }
     actionToCallOnInterstitialClose = std::move(actionToCall);
     canShowInterstitial = false;
-    ShowInterstitial(std::string(ToString(placement)));
+    ShowInterstitial(std::string(engine::EnumName(placement)));
     if (timeoutRoutine_) StopRoutine(timeoutRoutine_);
     timeoutRoutine_ = StartRoutine(InterstitialTimeout());
     return true;
@@ -362,8 +372,8 @@ void AdsManager::OnInterstitialClosed() {
 
 void AdsManager::OnFullScreenAdClosed() {
     OnInterstitialClosed();
-    StartRoutine(ActionHelper::StartAction([this] { canShowAppOpenAd = true; },
-                                           APP_OPEN_REENABLE_DELAY));
+    StartRoutine(
+        ActionHelper::StartAction([this] { canShowAppOpenAd = true; }, APP_OPEN_REENABLE_DELAY));
 }
 
 void AdsManager::OnMaxInterstitialDisplayFailed() {

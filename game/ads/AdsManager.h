@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "game/ads/AdsPlacement.h"
-#include "game/ads/IAdNetwork.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/ads/AdsPlacement.h"
+#include "game/ads/IAdNetwork.h"
 
 /// The game's one advertising policy object: every screen asks it for adverts, never a network.
 ///

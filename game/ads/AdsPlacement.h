@@ -1,13 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
-#include <string_view>
 
-namespace engine {
-template <class E>
-struct EnumNames;
-}
+#include "engine/reflect/EnumNames.h"
 
 /// The two interstitial placements; the enumerator name is the placement text networks and
 /// analytics receive.
@@ -20,11 +15,3 @@ template <>
 struct engine::EnumNames<AdsPlacement> {
     static constexpr const char* names[] = {"level_complete", "level_restart"};
 };
-
-/// The enumerator name ("level_complete"); empty for a value outside the enumeration.
-constexpr std::string_view ToString(AdsPlacement placement) {
-    const auto i = static_cast<uint32_t>(placement);
-    return i < std::size(engine::EnumNames<AdsPlacement>::names)
-               ? engine::EnumNames<AdsPlacement>::names[i]
-               : std::string_view{};
-}

@@ -1,7 +1,7 @@
 #include "game/ads/CheckForAd.h"
 
-#include "game/ads/AdsManager.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ads/AdsManager.h"
 
 REGISTER_COMPONENT(CheckForAd);
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "game/ads/AdsManager.h"
 #include "engine/core/Log.h"
+#include "game/ads/AdsManager.h"
 
 REGISTER_COMPONENT(EditorAdNetwork);
 
@@ -39,7 +39,9 @@ engine::Routine EditorAdNetwork::RewardAfterDelay(std::function<void(bool)> call
     LoadRewardedAd();
 }
 
-void EditorAdNetwork::LoadInterstitialAd() { Log::Info("[EditorAdNetwork] LoadInterstitialAd"); }
+void EditorAdNetwork::LoadInterstitialAd() {
+    Log::Info("[EditorAdNetwork] LoadInterstitialAd");
+}
 
 bool EditorAdNetwork::IsBannerAdLoaded() {
     Log::Info("[EditorAdNetwork] Is Banner Ad Loaded");
@@ -61,10 +63,18 @@ engine::Routine EditorAdNetwork::CloseAfterRealDelay() {
     if (AdsManager* ads = AdsManager::Instance()) ads->OnInterstitialClosed();
 }
 
-void EditorAdNetwork::ShowBanner() { Log::Info("[EditorAdNetwork] ShowBanner"); }
-void EditorAdNetwork::HideBanner() { Log::Info("[EditorAdNetwork] HideBanner"); }
+void EditorAdNetwork::ShowBanner() {
+    Log::Info("[EditorAdNetwork] ShowBanner");
+}
+void EditorAdNetwork::HideBanner() {
+    Log::Info("[EditorAdNetwork] HideBanner");
+}
 void EditorAdNetwork::ShowMRec(const std::string& placement) {
     Log::Info("[EditorAdNetwork] ShowMRec" + placement);
 }
-void EditorAdNetwork::HideMRec() { Log::Info("[EditorAdNetwork] HideMrec"); }
-void EditorAdNetwork::ShowAppOpen() { Log::Info("[EditorAdNetwork] ShowAppOpen"); }
+void EditorAdNetwork::HideMRec() {
+    Log::Info("[EditorAdNetwork] HideMrec");
+}
+void EditorAdNetwork::ShowAppOpen() {
+    Log::Info("[EditorAdNetwork] ShowAppOpen");
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/ads/IAdNetwork.h"
 #include "engine/reflect/Reflect.h"
+#include "game/ads/IAdNetwork.h"
 
 /// A pretend network for machines without ad services: log lines and short delays, so the whole
 /// advert flow (rewards, interstitial close, pacing) runs.
@@ -11,9 +11,7 @@ public:
     /// A pretend rewarded advert counts as loaded.
     bool m_AdAvailable = false;
 
-    static void Reflect(engine::Reflector<EditorAdNetwork>&) {
-
-    }
+    static void Reflect(engine::Reflector<EditorAdNetwork>&) {}
 
     void Initialize() override;
     void LoadRewardedAd() override;

@@ -22,7 +22,8 @@ public:
     /// A rewarded advert can be shown now.
     virtual bool IsRewardedAdLoaded() = 0;
     /// Shows the rewarded advert; `callback(true)` once the reward is earned, nothing otherwise.
-    virtual void ShowRewardedAd(const std::string& placement, std::function<void(bool)> callback) = 0;
+    virtual void ShowRewardedAd(const std::string& placement,
+                                std::function<void(bool)> callback) = 0;
     /// Requests an interstitial.
     virtual void LoadInterstitialAd() = 0;
     /// An interstitial can be shown now.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/ads/AdServices.h"
+#include "engine/core/Time.h"
 #include "game/ads/MainThreadHandOff.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/ByteBrewAnalyticsManager.h"
 #include "game/analytics/GAManager.h"
-#include "engine/core/Time.h"
+#include "services/ads/AdServices.h"
 
 REGISTER_COMPONENT(MaxAdNetwork);
 
@@ -19,7 +19,9 @@ float MaxAdNetwork::RetryDelaySeconds(int32_t attempt) {
     return std::pow(2.0f, static_cast<float>(std::min(6, attempt)));
 }
 
-services::MaxService* MaxAdNetwork::Service() const { return AdServices::Max(); }
+services::MaxService* MaxAdNetwork::Service() const {
+    return AdServices::Max();
+}
 
 void MaxAdNetwork::OnEnable() {
     alive_ = std::make_shared<bool>(true);
@@ -73,7 +75,8 @@ void MaxAdNetwork::OnEnable() {
 
 void MaxAdNetwork::OnDisable() {
     if (alive_) *alive_ = false;
-    if (services::MaxService* max = Service(); max && subscription_) max->Unsubscribe(subscription_);
+    if (services::MaxService* max = Service(); max && subscription_)
+        max->Unsubscribe(subscription_);
     subscription_ = 0;
 }
 
@@ -81,7 +84,8 @@ void MaxAdNetwork::Update() {
     AdServices::Pump(engine::Time::RealNow());
     if (rewardVideoFlag.exchange(false)) {
         if (actionToCallOnRewardedAdReceivedReward)
-            StartRoutine(HandOverReward(std::exchange(actionToCallOnRewardedAdReceivedReward, nullptr)));
+            StartRoutine(
+                HandOverReward(std::exchange(actionToCallOnRewardedAdReceivedReward, nullptr)));
     }
 }
 
@@ -141,7 +145,8 @@ bool MaxAdNetwork::IsRewardedAdLoaded() {
     return max && max->IsRewardedReady(rewardedAdUnitId);
 }
 
-void MaxAdNetwork::ShowRewardedAd(const std::string& placement, std::function<void(bool)> callback) {
+void MaxAdNetwork::ShowRewardedAd(const std::string& placement,
+                                  std::function<void(bool)> callback) {
     actionToCallOnRewardedAdReceivedReward = std::move(callback);
     if (services::MaxService* max = Service()) max->ShowRewarded(rewardedAdUnitId, placement, "");
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdUnitIds.h"
 #include "game/ads/IAdNetwork.h"
-#include "engine/reflect/Reflect.h"
 
 namespace services {
 class MaxService;
@@ -36,9 +36,7 @@ public:
     /// The reward callback of the rewarded advert now showing.
     std::function<void(bool)> actionToCallOnRewardedAdReceivedReward;
 
-    static void Reflect(engine::Reflector<MaxAdNetwork>&) {
-
-    }
+    static void Reflect(engine::Reflector<MaxAdNetwork>&) {}
 
     /// Seconds before the next load after `attempt` consecutive failures: 2^min(6, attempt).
     static float RetryDelaySeconds(int32_t attempt);

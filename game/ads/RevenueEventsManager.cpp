@@ -51,13 +51,13 @@ void RevenueEventsManager::ReportRevenue_Admob(const AdValue& admobAd,
     const float value32 = static_cast<float>(admobAd.Value) / 1000000.0f;
     const double value = static_cast<double>(value32);
     FirebaseAnalyticsService::LogEvent(
-        "ad_impression",
-        {{"ad_platform", std::string("Admob")},
-         {"ad_source", std::string("Simple Admob")},
-         {"ad_unit_name", data ? data->AdUnit : std::string()},
-         {"ad_format", "Admob_" + std::string(data ? ToString(data->Format) : std::string_view{})},
-         {"value", value},
-         {"currency", admobAd.CurrencyCode}});
+        "ad_impression", {{"ad_platform", std::string("Admob")},
+                          {"ad_source", std::string("Simple Admob")},
+                          {"ad_unit_name", data ? data->AdUnit : std::string()},
+                          {"ad_format", "Admob_" + std::string(data ? engine::EnumName(data->Format)
+                                                                    : std::string_view{})},
+                          {"value", value},
+                          {"currency", admobAd.CurrencyCode}});
     // Adjust takes the figure in dollars whatever AdMob's currency.
     services::AdjustService::TrackAdRevenue({.source = "admob_sdk",
                                              .revenue = value,

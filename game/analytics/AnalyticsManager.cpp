@@ -1,16 +1,17 @@
 #include "game/analytics/AnalyticsManager.h"
 
 #include <deque>
-#include <initializer_list>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "game/ads/RevenueEventsManager.h"
-#include "game/analytics/ByteBrewAnalyticsManager.h"
-#include "services/analytics/ByteBrewService.h"
-#include "game/analytics/GAManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ads/RevenueEventsManager.h"
+#include "game/analytics/AnalyticsEvents.h"
+#include "game/analytics/ByteBrewAnalyticsManager.h"
+#include "game/analytics/GAManager.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(AnalyticsManager);
@@ -31,30 +32,26 @@ std::deque<AnalyticsManager::RecordedCall>& Calls() {
     return calls;
 }
 
-void Record(std::string_view operation, std::initializer_list<std::string> values = {}) {
+void Record(std::string_view operation, std::vector<std::string> values) {
     auto& calls = Calls();
     if (calls.size() >= AnalyticsManager::kRecordedCalls) calls.pop_front();
-    calls.push_back({std::string(operation), std::vector<std::string>(values)});
+    calls.push_back({std::string(operation), std::move(values)});
 }
 
+// Records the call, then sends the event to the back ends its row names, in the row's order.
+void Fan(AnalyticsEvent event, const analytics::EventArgs& args) {
+    Record(engine::EnumName(event), analytics::TakenValues(event, args));
+    analytics::SendToBoth(event, args);
+}
+
+// Enumerator names are the texts the back ends receive. A stray network value gives an empty
+// text, a stray weapon its number, as the back ends have always received them.
 std::string Text(AdNetwork network) {
-    return std::string(ToString(network));
+    return std::string(engine::EnumName(network));
 }
 
 std::string Text(WeaponType weapon) {
-    switch (weapon) {
-        case WeaponType::none:
-            return "none";
-        case WeaponType::Katana:
-            return "Katana";
-        case WeaponType::Shuriken:
-            return "Shuriken";
-        case WeaponType::TNT:
-            return "TNT";
-        case WeaponType::Ragdoll:
-            return "Ragdoll";
-    }
-    return std::to_string(static_cast<int>(weapon));
+    return engine::EnumText(weapon);
 }
 
 }  // namespace
@@ -89,197 +86,135 @@ void AnalyticsManager::ClearRecorded() {
 }
 
 void AnalyticsManager::LogFirstLaunchEvent() {
-    Record(__func__);
-    BB::LogFirstLaunchEvent();
-    GA::LogFirstSessionEvent();
+    Fan(AnalyticsEvent::LogFirstLaunchEvent, analytics::EventArgs());
 }
 void AnalyticsManager::LogSessionStartEvent() {
-    Record(__func__);
-    services::ByteBrewService::NewCustomEvent("session_start");
-    GA::LogSessionStartEvent();
+    Fan(AnalyticsEvent::LogSessionStartEvent, analytics::EventArgs());
 }
 void AnalyticsManager::LogSessionEndEvent() {
-    Record(__func__);
-    GA::LogSessionEndEvent();
-    services::ByteBrewService::NewCustomEvent("session_end");
+    Fan(AnalyticsEvent::LogSessionEndEvent, analytics::EventArgs());
 }
 void AnalyticsManager::SetUserPropertiesEvent(int lvl) {
-    Record(__func__, {std::to_string(lvl)});
-    BB::SetUserPropertiesEvent(GlobalPrefs::InstallYear(), GlobalPrefs::InstallDay(),
-                               RemoteConfig::ab_test_group, lvl);
+    Fan(AnalyticsEvent::SetUserPropertiesEvent, analytics::EventArgs()
+                                                    .Level(lvl)
+                                                    .InstallYear(GlobalPrefs::InstallYear())
+                                                    .InstallDay(GlobalPrefs::InstallDay())
+                                                    .Config(RemoteConfig::ab_test_group));
 }
-
 void AnalyticsManager::LogLevelStartEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    GA::LogLevelStartEvent(level);
-    BB::LogLevelStartEvent(level);
+    Fan(AnalyticsEvent::LogLevelStartEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogLevelCompletedEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogLevelCompletedEvent(level);
-    GA::LogLevelCompletedEvent(level);
+    Fan(AnalyticsEvent::LogLevelCompletedEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogBossLevelStartEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogBossLevelStartedEvent(level);
-    GA::LogBossLevelStartEvent(level);
+    Fan(AnalyticsEvent::LogBossLevelStartEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogBossLevelCompletedEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogBossLevelCompletedEvent(level);
-    GA::LogBossLevelCompletedEvent(level);
+    Fan(AnalyticsEvent::LogBossLevelCompletedEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogBossLevelRestartEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogBossLevelRestartEvent(level);
-    GA::LogBossLevelRestartEvent(level);
+    Fan(AnalyticsEvent::LogBossLevelRestartEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogBossLevelSkipEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogBossLevelSkippedEvent(level);
-    GA::LogBossLevelSkipEvent(level);
+    Fan(AnalyticsEvent::LogBossLevelSkipEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogLevelRestartEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogLevelRestartEvent(level);
-    GA::LogLevelRestartEvent(level);
+    Fan(AnalyticsEvent::LogLevelRestartEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogSkinShopOpen(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogSkinShopTappedEvent(level);
-    GA::LogSkinShopOpen(level);
+    Fan(AnalyticsEvent::LogSkinShopOpen, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogRagdollSpawnedEvent(int level) {
-    Record(__func__, {std::to_string(level)});
-    BB::LogRagdollSpawnedEvent(level);
-    GA::LogRagdollSpawnedEvent(level);
+    Fan(AnalyticsEvent::LogRagdollSpawnedEvent, analytics::EventArgs().Level(level));
 }
 void AnalyticsManager::LogWeaponsSpawnedEvent(int level, WeaponType weapon) {
-    Record(__func__, {std::to_string(level), Text(weapon)});
-    GA::LogWeaponSpawnedUnlock(level, Text(weapon));
-    BB::LogWeaponsSpawnedEvent(level, weapon);
+    Fan(AnalyticsEvent::LogWeaponsSpawnedEvent,
+        analytics::EventArgs().Level(level).Weapon(Text(weapon)));
 }
 void AnalyticsManager::LogSkinUnlock(const std::string& name) {
-    Record(__func__, {name});
-    BB::LogSkinUnlockedEvent(name);
-    GA::LogSkinUnlock(name);
+    Fan(AnalyticsEvent::LogSkinUnlock, analytics::EventArgs().Skin(name));
 }
 void AnalyticsManager::LogSkinUnlockLevelComplete(const std::string& name) {
-    Record(__func__, {name});
-    BB::LogSkinUnlockedWinEvent(name);
-    GA::LogSkinUnlockedWinEvent(name);
+    Fan(AnalyticsEvent::LogSkinUnlockLevelComplete, analytics::EventArgs().Skin(name));
 }
-
 void AnalyticsManager::LogInterstitialTriedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogInterstitialTriedEvent();
-    GA::LogInterstitialTriedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogInterstitialTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterstitialSuccessEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogInterstitiaSuccessEvent();
-    GA::LogInterstitialSuccessEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogInterstitialSuccessEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterstitialFailedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogInterstitialFailedEvent();
-    GA::LogInterstitialFailedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogInterstitialFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterstitialShownEvent(const std::string& placement,
                                                  AdNetwork adNetwork) {
-    Record(__func__, {placement, Text(adNetwork)});
-    BB::LogInterstitialShownEvent(placement);
-    GA::LogInterstitialShownEvent(placement, Text(adNetwork));
+    Fan(AnalyticsEvent::LogInterstitialShownEvent,
+        analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogInterVideoDisplayFailedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogInterstitialDisplayFailedEvent();
-    GA::LogInterstitialDisplayFailedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogInterVideoDisplayFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
-
 void AnalyticsManager::LogRewardedVideoTriedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogRewardedVideoTriedEvent();
-    GA::LogRewardedVideoTriedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogRewardedVideoTriedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoSuccessEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogRewardedVideoSuccessEvent();
-    GA::LogRewardedVideoSuccessEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogRewardedVideoSuccessEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoFailedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogRewardedVideoFailedEvent();
-    GA::LogRewardedVideoFailedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogRewardedVideoFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoShownEvent(const std::string& placement,
                                                   AdNetwork adNetwork) {
-    Record(__func__, {placement, Text(adNetwork)});
-    BB::LogRewardedVideoEvent(placement);
-    GA::LogRewardedVideoEvent(placement, Text(adNetwork));
+    Fan(AnalyticsEvent::LogRewardedVideoShownEvent,
+        analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogRewardedVideoDisplayFailedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    BB::LogRewardedVideoDisplayFailedEvent();
-    GA::LogRewardedVideoDisplayFailedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogRewardedVideoDisplayFailedEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
-
-void AnalyticsManager::LogMrecTriedEvent(AdNetwork ad) {
-    Record(__func__, {Text(ad)});
-    GA::LogMRecTriedEvent(Text(ad));
-    BB::LogMRecTriedEvent(Text(ad));
+void AnalyticsManager::LogMrecTriedEvent(AdNetwork adNetwork) {
+    Fan(AnalyticsEvent::LogMrecTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMrecLoadSuccessEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogMrecLoadSuccessEvent(adNetwork);
-    BB::LogMRecSuccessEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogMrecLoadSuccessEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMrecLoadFailedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogMrecLoadFailedEvent(adNetwork);
-    BB::LogMRecFailedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogMrecLoadFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMRecShownEvent(const std::string& placement, AdNetwork adNetwork) {
-    Record(__func__, {placement, Text(adNetwork)});
-    BB::LogMRecShownEvent(placement);
-    GA::LogMRecShownEvent(placement, adNetwork);
+    Fan(AnalyticsEvent::LogMRecShownEvent,
+        analytics::EventArgs().Placement(placement).Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogMRecHideEvent(const std::string& placement) {
-    Record(__func__, {placement});
-    BB::LogMRecHideEvent(placement);
-    GA::LogMRecHideEvent(placement);
+    Fan(AnalyticsEvent::LogMRecHideEvent, analytics::EventArgs().Placement(placement));
 }
 void AnalyticsManager::LogMrecFailedToDisplayEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogMrecFailedToDisplayEvent(adNetwork);
+    Fan(AnalyticsEvent::LogMrecFailedToDisplayEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }
-
 void AnalyticsManager::LogBannerTriedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogBannerTriedEvent(Text(adNetwork));
-    BB::LogBannerTriedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogBannerTriedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerLoadSuccessEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogBannerLoadSuccessEvent(adNetwork);
-    BB::LogBannerSuccessEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogBannerLoadSuccessEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerLoadFailedEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogBannerLoadFailedEvent(adNetwork);
-    BB::LogBannerFailedEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogBannerLoadFailedEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerShownEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogBannerShownEvent(adNetwork);
-    BB::LogBannerShownEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogBannerShownEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerHideEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogBannerHideEvent(adNetwork);
-    BB::LogBannerHideEvent(Text(adNetwork));
+    Fan(AnalyticsEvent::LogBannerHideEvent, analytics::EventArgs().Network(Text(adNetwork)));
 }
 void AnalyticsManager::LogBannerFailedToDisplayEvent(AdNetwork adNetwork) {
-    Record(__func__, {Text(adNetwork)});
-    GA::LogBannerFailedToDisplayEvent(adNetwork);
+    Fan(AnalyticsEvent::LogBannerFailedToDisplayEvent,
+        analytics::EventArgs().Network(Text(adNetwork)));
 }

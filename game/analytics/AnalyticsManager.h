@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/AdNetwork.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/ads/AdNetwork.h"
 #include "game/weapons_props/WeaponType.h"
 
 /// The one place game code reports what happened; every operation is static and fans the event

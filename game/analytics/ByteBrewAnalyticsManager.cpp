@@ -1,43 +1,18 @@
 #include "game/analytics/ByteBrewAnalyticsManager.h"
 
+#include "game/analytics/AnalyticsEvents.h"
 #include "services/analytics/ByteBrewService.h"
-#include "engine/store/Prefs.h"
 
 REGISTER_COMPONENT(ByteBrewAnalyticsManager);
 
-using services::ByteBrewProgression;
 using services::ByteBrewService;
 
 namespace {
 
-constexpr std::string_view kByteBrewFirstSessionKey = "FirstSessionKeyByteBrew";
+using BBE = AnalyticsEvent;
 
-void Event(const char* name) {
-    ByteBrewService::NewCustomEvent(name);
-}
-
-void Level(const char* name, int level) {
-    ByteBrewService::NewCustomEvent(name, {{"level", std::to_string(level)}});
-}
-
-void Placement(const char* name, const std::string& placement) {
-    ByteBrewService::NewCustomEvent(name, {{"placement", placement}});
-}
-
-std::string WeaponName(WeaponType weapon) {
-    switch (weapon) {
-        case WeaponType::none:
-            return "none";
-        case WeaponType::Katana:
-            return "Katana";
-        case WeaponType::Shuriken:
-            return "Shuriken";
-        case WeaponType::TNT:
-            return "TNT";
-        case WeaponType::Ragdoll:
-            return "Ragdoll";
-    }
-    return std::to_string(static_cast<int>(weapon));
+void SendByteBrew(AnalyticsEvent event, const analytics::EventArgs& args = analytics::EventArgs()) {
+    analytics::SendToByteBrew(event, args);
 }
 
 }  // namespace
@@ -46,11 +21,9 @@ void ByteBrewAnalyticsManager::Initialize() {
     ByteBrewService::Initialize();
 }
 
+// Once per installation: the row's key "FirstSessionKeyByteBrew" is stored before the event goes.
 void ByteBrewAnalyticsManager::LogFirstLaunchEvent() {
-    if (engine::Prefs::HasKey(kByteBrewFirstSessionKey)) return;
-    // Stored first: a crash right after can cost the event, never send it twice.
-    engine::Prefs::SetString(kByteBrewFirstSessionKey, "true");
-    LogFirstLaunchEvent(std::string("launch_first_time"));
+    SendByteBrew(BBE::LogFirstLaunchEvent);
 }
 
 void ByteBrewAnalyticsManager::LogFirstLaunchEvent(const std::string& value) {
@@ -59,14 +32,11 @@ void ByteBrewAnalyticsManager::LogFirstLaunchEvent(const std::string& value) {
 
 void ByteBrewAnalyticsManager::SetUserPropertiesEvent(int installYear, int installDay,
                                                       const std::string& value, int level) {
-    ByteBrewService::NewCustomEvent("user_props", {{"install_year", std::to_string(installYear)},
-                                                   {"install_day", std::to_string(installDay)},
-                                                   {"config", value},
-                                                   {"level", std::to_string(level)}});
-    ByteBrewService::SetCustomData("install_year", installYear);
-    ByteBrewService::SetCustomData("install_day", installDay);
-    ByteBrewService::SetCustomData("config", std::string_view(value));
-    ByteBrewService::SetCustomData("level", level);
+    SendByteBrew(BBE::SetUserPropertiesEvent, analytics::EventArgs()
+                                                  .Level(level)
+                                                  .InstallYear(installYear)
+                                                  .InstallDay(installDay)
+                                                  .Config(value));
 }
 
 void ByteBrewAnalyticsManager::LogSessionEnd(const std::string& value) {
@@ -77,105 +47,99 @@ void ByteBrewAnalyticsManager::LogSessionStartEvent(const std::string& value) {
 }
 
 void ByteBrewAnalyticsManager::LogLevelStartEvent(int level) {
-    ByteBrewService::NewProgressionEvent(ByteBrewProgression::Started, "Levels", "level_", level);
-    Level("level_started", level);
+    SendByteBrew(BBE::LogLevelStartEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogLevelCompletedEvent(int level) {
-    ByteBrewService::NewProgressionEvent(ByteBrewProgression::Completed, "Levels", "level_", level);
-    Level("level_completed", level);
+    SendByteBrew(BBE::LogLevelCompletedEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogBossLevelStartedEvent(int level) {
-    Level("level_started_boss", level);
+    SendByteBrew(BBE::LogBossLevelStartEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogBossLevelCompletedEvent(int level) {
-    Level("level_completed_boss", level);
+    SendByteBrew(BBE::LogBossLevelCompletedEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogBossLevelRestartEvent(int level) {
-    Level("level_restarted_boss", level);
+    SendByteBrew(BBE::LogBossLevelRestartEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogBossLevelSkippedEvent(int level) {
-    Level("level_skipped_boss", level);
+    SendByteBrew(BBE::LogBossLevelSkipEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogLevelRestartEvent(int level) {
-    Level("level_restart", level);
+    SendByteBrew(BBE::LogLevelRestartEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogSkinShopTappedEvent(int level) {
-    Level("skin_btn_tapped", level);
+    SendByteBrew(BBE::LogSkinShopOpen, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogRagdollSpawnedEvent(int level) {
-    Level("ragdolls_spawned", level);
+    SendByteBrew(BBE::LogRagdollSpawnedEvent, analytics::EventArgs().Level(level));
 }
 void ByteBrewAnalyticsManager::LogWeaponsSpawnedEvent(int level, WeaponType weapon) {
-    ByteBrewService::NewCustomEvent(
-        "weapons_spawned", {{"level", std::to_string(level)}, {"weapon", WeaponName(weapon)}});
+    SendByteBrew(BBE::LogWeaponsSpawnedEvent,
+                 analytics::EventArgs().Level(level).Weapon(engine::EnumText(weapon)));
 }
 void ByteBrewAnalyticsManager::LogSkinUnlockedEvent(const std::string& name) {
-    ByteBrewService::NewCustomEvent("skin_unlocked", {{"skin", name}});
+    SendByteBrew(BBE::LogSkinUnlock, analytics::EventArgs().Skin(name));
 }
 void ByteBrewAnalyticsManager::LogSkinUnlockedWinEvent(const std::string& name) {
-    ByteBrewService::NewCustomEvent("skin_unlocked_level_complete", {{"skin", name}});
+    SendByteBrew(BBE::LogSkinUnlockLevelComplete, analytics::EventArgs().Skin(name));
 }
-
 void ByteBrewAnalyticsManager::LogInterstitialTriedEvent() {
-    Event("ads_interstitial_tried");
+    SendByteBrew(BBE::LogInterstitialTriedEvent);
 }
 void ByteBrewAnalyticsManager::LogInterstitiaSuccessEvent() {
-    Event("ads_interstitial_success");
+    SendByteBrew(BBE::LogInterstitialSuccessEvent);
 }
 void ByteBrewAnalyticsManager::LogInterstitialFailedEvent() {
-    Event("ads_interstitial_failed");
+    SendByteBrew(BBE::LogInterstitialFailedEvent);
 }
 void ByteBrewAnalyticsManager::LogInterstitialShownEvent(const std::string& placement) {
-    Placement("ads_interstitial_shown", placement);
+    SendByteBrew(BBE::LogInterstitialShownEvent, analytics::EventArgs().Placement(placement));
 }
 void ByteBrewAnalyticsManager::LogInterstitialDisplayFailedEvent() {
-    Event("ads_interstitial_display_failed");
+    SendByteBrew(BBE::LogInterVideoDisplayFailedEvent);
 }
-
 void ByteBrewAnalyticsManager::LogRewardedVideoTriedEvent() {
-    Event("ads_rewarded_tried");
+    SendByteBrew(BBE::LogRewardedVideoTriedEvent);
 }
 void ByteBrewAnalyticsManager::LogRewardedVideoEvent(const std::string& placement) {
-    Placement("ads_rewarded_shown", placement);
+    SendByteBrew(BBE::LogRewardedVideoShownEvent, analytics::EventArgs().Placement(placement));
 }
 void ByteBrewAnalyticsManager::LogRewardedVideoSuccessEvent() {
-    Event("ads_rewarded_success");
+    SendByteBrew(BBE::LogRewardedVideoSuccessEvent);
 }
 void ByteBrewAnalyticsManager::LogRewardedVideoFailedEvent() {
-    Event("ads_rewarded_failed");
+    SendByteBrew(BBE::LogRewardedVideoFailedEvent);
 }
 void ByteBrewAnalyticsManager::LogRewardedVideoDisplayFailedEvent() {
-    Event("ads_rewarded_display_failed");
+    SendByteBrew(BBE::LogRewardedVideoDisplayFailedEvent);
 }
-
 void ByteBrewAnalyticsManager::LogMRecTriedEvent(const std::string& placement) {
-    Placement("ads_mrec_tried", placement);
+    SendByteBrew(BBE::LogMrecTriedEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogMRecSuccessEvent(const std::string& placement) {
-    Placement("ads_mrec_success", placement);
+    SendByteBrew(BBE::LogMrecLoadSuccessEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogMRecFailedEvent(const std::string& placement) {
-    Placement("ads_mrec_failed", placement);
+    SendByteBrew(BBE::LogMrecLoadFailedEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogMRecShownEvent(const std::string& placement) {
-    Placement("ads_mrec_shown", placement);
+    SendByteBrew(BBE::LogMRecShownEvent, analytics::EventArgs().Placement(placement));
 }
 void ByteBrewAnalyticsManager::LogMRecHideEvent(const std::string& placement) {
-    Placement("ui_mrec_hide", placement);
+    SendByteBrew(BBE::LogMRecHideEvent, analytics::EventArgs().Placement(placement));
 }
-
 void ByteBrewAnalyticsManager::LogBannerTriedEvent(const std::string& placement) {
-    Placement("ads_banner_tried", placement);
+    SendByteBrew(BBE::LogBannerTriedEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogBannerSuccessEvent(const std::string& placement) {
-    Placement("ads_banner_success", placement);
+    SendByteBrew(BBE::LogBannerLoadSuccessEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogBannerFailedEvent(const std::string& placement) {
-    Placement("ads_banner_failed", placement);
+    SendByteBrew(BBE::LogBannerLoadFailedEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogBannerShownEvent(const std::string& placement) {
-    Placement("ads_banner_shown", placement);
+    SendByteBrew(BBE::LogBannerShownEvent, analytics::EventArgs().Network(placement));
 }
 void ByteBrewAnalyticsManager::LogBannerHideEvent(const std::string& placement) {
-    Placement("ui_banner_hide", placement);
+    SendByteBrew(BBE::LogBannerHideEvent, analytics::EventArgs().Network(placement));
 }

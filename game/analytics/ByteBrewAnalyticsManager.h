@@ -6,10 +6,10 @@
 #include "engine/scene/Component.h"
 #include "game/weapons_props/WeaponType.h"
 
-/// The ByteBrew back end: one static operation per event, each building the ByteBrew event of
-/// the game's catalogue. Level operations take the level number, skin operations the character
-/// name, advert operations a placement (or, for banners and MRECs, the network name as the
-/// placement).
+/// The ByteBrew back end: one static operation per event, each sending the ByteBrew part of its
+/// row in the event table (`game/analytics/AnalyticsEvents.h`). Level operations take the level
+/// number, skin operations the character name, advert operations a placement (or, for banners and
+/// MRECs, the network name as the placement).
 class ByteBrewAnalyticsManager : public engine::Component {
     COMPONENT(ByteBrewAnalyticsManager)
 public:

@@ -1,9 +1,7 @@
 #include "game/analytics/GAManager.h"
 
-#include <fmt/format.h>
-
 #include "engine/core/Object.h"
-#include "engine/store/Prefs.h"
+#include "game/analytics/AnalyticsEvents.h"
 
 REGISTER_COMPONENT(GAManager);
 
@@ -11,18 +9,15 @@ using services::GameAnalyticsService;
 
 namespace {
 
-constexpr std::string_view kGaFirstSessionKey = "GaFirstSessionKey";
+using GAE = AnalyticsEvent;
 
-void Design(const std::string& id) {
-    GameAnalyticsService::NewDesignEvent(id);
+void SendGameAnalytics(AnalyticsEvent event,
+                       const analytics::EventArgs& args = analytics::EventArgs()) {
+    analytics::SendToGameAnalytics(event, args);
 }
 
-std::string LevelId(const char* prefix, int level) {
-    return fmt::format("{}:level_{}", prefix, level);
-}
-
-std::string Name(AdNetwork network) {
-    return std::string(ToString(network));
+std::string NetworkName(AdNetwork network) {
+    return std::string(engine::EnumName(network));
 }
 
 }  // namespace
@@ -73,130 +68,132 @@ void GAManager::GameAnalyticsATTListenerAuthorized() {
     StartService();
 }
 
+// Once per installation: the row's key "GaFirstSessionKey" is stored before the event goes.
 void GAManager::LogFirstSessionEvent() {
-    if (engine::Prefs::HasKey(kGaFirstSessionKey)) return;
-    engine::Prefs::SetString(kGaFirstSessionKey, "true");
-    Design("first_session");
+    SendGameAnalytics(GAE::LogFirstLaunchEvent);
 }
 void GAManager::LogSessionStartEvent() {
-    Design("session_start");
+    SendGameAnalytics(GAE::LogSessionStartEvent);
 }
 void GAManager::LogSessionEndEvent() {
-    Design("session_end");
+    SendGameAnalytics(GAE::LogSessionEndEvent);
 }
-
 void GAManager::LogLevelStartEvent(int level) {
-    GameAnalyticsService::NewProgressionEvent(services::GAProgressionStatus::Start,
-                                              {"Levels", "level_"}, level);
-    Design(LevelId("level_started", level));
+    SendGameAnalytics(GAE::LogLevelStartEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogLevelCompletedEvent(int level) {
-    Design(LevelId("level_completed", level));
-    GameAnalyticsService::NewProgressionEvent(services::GAProgressionStatus::Complete,
-                                              {fmt::format("level_{}", level)});
+    SendGameAnalytics(GAE::LogLevelCompletedEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogBossLevelStartEvent(int level) {
-    Design(LevelId("level_started_boss", level));
+    SendGameAnalytics(GAE::LogBossLevelStartEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogBossLevelCompletedEvent(int level) {
-    Design(LevelId("level_completed_boss", level));
+    SendGameAnalytics(GAE::LogBossLevelCompletedEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogBossLevelRestartEvent(int level) {
-    Design(LevelId("level_restarted_boss", level));
+    SendGameAnalytics(GAE::LogBossLevelRestartEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogBossLevelSkipEvent(int level) {
-    Design(LevelId("level_skiped_boss", level));
+    SendGameAnalytics(GAE::LogBossLevelSkipEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogLevelRestartEvent(int level) {
-    Design(LevelId("level_restarted", level));
+    SendGameAnalytics(GAE::LogLevelRestartEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogSkinShopOpen(int level) {
-    Design(LevelId("skin_shop_open", level));
+    SendGameAnalytics(GAE::LogSkinShopOpen, analytics::EventArgs().Level(level));
 }
 void GAManager::LogRagdollSpawnedEvent(int level) {
-    Design(LevelId("ragdolls_spawned", level));
+    SendGameAnalytics(GAE::LogRagdollSpawnedEvent, analytics::EventArgs().Level(level));
 }
 void GAManager::LogWeaponSpawnedUnlock(int level, const std::string& weapon) {
-    Design(fmt::format("weapons_spawned:level_{}:weapon_{}", level, weapon));
+    SendGameAnalytics(GAE::LogWeaponsSpawnedEvent,
+                      analytics::EventArgs().Level(level).Weapon(weapon));
 }
 void GAManager::LogSkinUnlock(const std::string& name) {
-    Design("skin_unlocked:skin_" + name);
+    SendGameAnalytics(GAE::LogSkinUnlock, analytics::EventArgs().Skin(name));
 }
 void GAManager::LogSkinUnlockedWinEvent(const std::string& name) {
-    Design("skin_unlocked_level_complete:skin_" + name);
+    SendGameAnalytics(GAE::LogSkinUnlockLevelComplete, analytics::EventArgs().Skin(name));
 }
-
 void GAManager::LogInterstitialTriedEvent(const std::string& network) {
-    Design("ads_inter_tried:" + network);
+    SendGameAnalytics(GAE::LogInterstitialTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogInterstitialSuccessEvent(const std::string& network) {
-    Design("ads_inter_success:" + network);
+    SendGameAnalytics(GAE::LogInterstitialSuccessEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogInterstitialFailedEvent(const std::string& network) {
-    Design("ads_inter_failed:" + network);
+    SendGameAnalytics(GAE::LogInterstitialFailedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogInterstitialShownEvent(const std::string& placement,
                                           const std::string& network) {
-    Design("ads_interstitial_shown:" + placement + ":" + network);
-    LogGAInterstitialVideoEvent(services::GAAdAction::Show, placement);
+    SendGameAnalytics(GAE::LogInterstitialShownEvent,
+                      analytics::EventArgs().Placement(placement).Network(network));
 }
 void GAManager::LogInterstitialDisplayFailedEvent(const std::string& network) {
-    Design("ads_inter_display_failed:" + network);
+    SendGameAnalytics(GAE::LogInterVideoDisplayFailedEvent,
+                      analytics::EventArgs().Network(network));
 }
-
 void GAManager::LogRewardedVideoTriedEvent(const std::string& network) {
-    Design("ads_rewarded_tried:" + network);
+    SendGameAnalytics(GAE::LogRewardedVideoTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogRewardedVideoEvent(const std::string& placement, const std::string& network) {
-    Design("ads_rewarded_shown:" + placement + ":" + network);
-    LogGARewardedVideoEvent(services::GAAdAction::Show, placement);
+    SendGameAnalytics(GAE::LogRewardedVideoShownEvent,
+                      analytics::EventArgs().Placement(placement).Network(network));
 }
 void GAManager::LogRewardedVideoSuccessEvent(const std::string& network) {
-    Design("ads_rewarded_success:" + network);
+    SendGameAnalytics(GAE::LogRewardedVideoSuccessEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogRewardedVideoFailedEvent(const std::string& network) {
-    Design("ads_rewarded_failed:" + network);
+    SendGameAnalytics(GAE::LogRewardedVideoFailedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogRewardedVideoDisplayFailedEvent(const std::string& network) {
-    Design("ads_rewarded_display_failed:" + network);
+    SendGameAnalytics(GAE::LogRewardedVideoDisplayFailedEvent,
+                      analytics::EventArgs().Network(network));
 }
-
 void GAManager::LogMRecTriedEvent(const std::string& network) {
-    Design("ads_mrec_tried:" + network);
+    SendGameAnalytics(GAE::LogMrecTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogMrecLoadSuccessEvent(AdNetwork network) {
-    Design(fmt::format("ads_mrec_success:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogMrecLoadSuccessEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogMrecLoadFailedEvent(AdNetwork network) {
-    Design(fmt::format("ads_mrec_failed:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogMrecLoadFailedEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogMRecShownEvent(const std::string& placement, AdNetwork network) {
-    Design(fmt::format("ads_mrec_shown:{0}: {1}", placement, Name(network)));
+    SendGameAnalytics(GAE::LogMRecShownEvent,
+                      analytics::EventArgs().Placement(placement).Network(NetworkName(network)));
 }
 void GAManager::LogMRecHideEvent(const std::string& placement) {
-    Design("ui_mrec_hide:" + placement);
+    SendGameAnalytics(GAE::LogMRecHideEvent, analytics::EventArgs().Placement(placement));
 }
 void GAManager::LogMrecFailedToDisplayEvent(AdNetwork network) {
-    Design(fmt::format("ads_mrec_failed_to_display:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogMrecFailedToDisplayEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
-
 void GAManager::LogBannerTriedEvent(const std::string& network) {
-    Design("ads_banner_tried:" + network);
+    SendGameAnalytics(GAE::LogBannerTriedEvent, analytics::EventArgs().Network(network));
 }
 void GAManager::LogBannerLoadSuccessEvent(AdNetwork network) {
-    Design(fmt::format("ads_banner_success:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogBannerLoadSuccessEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerLoadFailedEvent(AdNetwork network) {
-    Design(fmt::format("ads_banner_failed:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogBannerLoadFailedEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerShownEvent(AdNetwork network) {
-    Design(fmt::format("ads_banner_shown:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogBannerShownEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerHideEvent(AdNetwork network) {
-    Design(fmt::format("ui_banner_hide:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogBannerHideEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 void GAManager::LogBannerFailedToDisplayEvent(AdNetwork network) {
-    Design(fmt::format("ads_banner_failed_to_display:{0}", Name(network)));
+    SendGameAnalytics(GAE::LogBannerFailedToDisplayEvent,
+                      analytics::EventArgs().Network(NetworkName(network)));
 }
 
 void GAManager::LogGARewardedVideoEvent(services::GAAdAction adAction,

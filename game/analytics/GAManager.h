@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "game/ads/AdNetwork.h"
-#include "services/analytics/GameAnalyticsService.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/ads/AdNetwork.h"
+#include "services/analytics/GameAnalyticsService.h"
 
-/// The GameAnalytics back end: one static operation per event, each building the GameAnalytics
-/// event of the game's catalogue, plus the two ad-event helpers and the start-up. On iPhone the
-/// service starts only when the tracking-authorisation answer arrives (this component asks when
-/// it starts); elsewhere `Initialize` starts it.
+/// The GameAnalytics back end: one static operation per event, each sending the GameAnalytics
+/// part of its row in the event table (`game/analytics/AnalyticsEvents.h`), plus the two ad-event
+/// helpers and the start-up. On iPhone the service starts only when the tracking-authorisation
+/// answer arrives (this component asks when it starts); elsewhere `Initialize` starts it.
 class GAManager : public engine::Component {
     COMPONENT(GAManager)
 public:

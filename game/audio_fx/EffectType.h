@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-namespace engine {
-template <class E>
-struct EnumNames;
-}
+#include "engine/reflect/EnumNames.h"
 
 /// Every visual effect by kind; `Nill` means no effect.
 enum class EffectType : int32_t {

@@ -15,7 +15,7 @@ constexpr float kDefaultEffectTimeout = 3;
 void EffectsController::Awake() {
     if (!RegisterInstance()) return;
     live_ = this;
-    effectsData = engine::Resources::Load<EffectsData>("Effects");
+    effectsData = engine::Resources::Load<EffectsData>(EffectsData::kResource);
 }
 
 void EffectsController::OnDestroy() {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/audio_fx/EffectType.h"
-#include "game/audio_fx/EffectsData.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/reflect/Reflect.h"
+#include "game/audio_fx/EffectType.h"
+#include "game/audio_fx/EffectsData.h"
 #include "game/tools/Singleton.h"
 
 namespace engine {

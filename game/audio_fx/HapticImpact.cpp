@@ -10,10 +10,24 @@ void HapticImpact::Impact(HapticFeedback feedback) {
     services::Haptics::Play({feedback, false, true, -1});
 }
 
-void HapticImpact::LowHapticImpact() { Impact(HapticFeedback::LightImpact); }
-void HapticImpact::MediumHapticImpact() { Impact(HapticFeedback::Selection); }
-void HapticImpact::HeavyHapticImpact() { Impact(HapticFeedback::HeavyImpact); }
-void HapticImpact::SuccessImpact() { Impact(HapticFeedback::Success); }
-void HapticImpact::SoftImpact() { Impact(HapticFeedback::SoftImpact); }
-void HapticImpact::FailureImpact() { Impact(HapticFeedback::Failure); }
-void HapticImpact::WarningHapticImpact() { Impact(HapticFeedback::Warning); }
+void HapticImpact::LowHapticImpact() {
+    Impact(HapticFeedback::LightImpact);
+}
+void HapticImpact::MediumHapticImpact() {
+    Impact(HapticFeedback::Selection);
+}
+void HapticImpact::HeavyHapticImpact() {
+    Impact(HapticFeedback::HeavyImpact);
+}
+void HapticImpact::SuccessImpact() {
+    Impact(HapticFeedback::Success);
+}
+void HapticImpact::SoftImpact() {
+    Impact(HapticFeedback::SoftImpact);
+}
+void HapticImpact::FailureImpact() {
+    Impact(HapticFeedback::Failure);
+}
+void HapticImpact::WarningHapticImpact() {
+    Impact(HapticFeedback::Warning);
+}

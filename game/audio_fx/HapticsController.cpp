@@ -1,10 +1,10 @@
 #include "game/audio_fx/HapticsController.h"
 
-#include "game/audio_fx/HapticImpact.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/audio_fx/HapticImpact.h"
 
 REGISTER_COMPONENT(HapticsController);
 
@@ -14,7 +14,9 @@ void HapticsController::Awake() {
     canVibrate = false;
 }
 
-void HapticsController::Start() { hapticsTimer = 0; }
+void HapticsController::Start() {
+    hapticsTimer = 0;
+}
 
 void HapticsController::Update() {
     hapticsTimer += engine::Time::DeltaTime();

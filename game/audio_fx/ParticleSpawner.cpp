@@ -1,7 +1,7 @@
 #include "game/audio_fx/ParticleSpawner.h"
 
-#include "game/audio_fx/EffectsController.h"
 #include "engine/core/Time.h"
+#include "game/audio_fx/EffectsController.h"
 
 REGISTER_COMPONENT(ParticleSpawner);
 

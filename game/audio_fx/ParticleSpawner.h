@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/audio_fx/EffectType.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/audio_fx/EffectType.h"
 
 /// Spawns its object's hit effect through the effects controller, at most once per
 /// `spawnDelay` (several hits within one frame all spawn).
@@ -22,7 +22,7 @@ public:
 
     static void Reflect(engine::Reflector<ParticleSpawner>& r) {
         r.Field("effectType", &ParticleSpawner::effectType);
-        r.Field("spawnDelay", &ParticleSpawner::spawnDelay);
+        r.Field("spawnDelay", &ParticleSpawner::spawnDelay, engine::FieldCheck::Between(0, 3600));
         r.Field("canSpawn", &ParticleSpawner::canSpawn);
     }
 

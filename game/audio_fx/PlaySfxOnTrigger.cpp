@@ -1,10 +1,10 @@
 #include "game/audio_fx/PlaySfxOnTrigger.h"
 
-#include "game/audio_fx/SoundsController.h"
 #include "engine/core/Time.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Joints.h"
 #include "engine/scene/SceneObject.h"
+#include "game/audio_fx/SoundsController.h"
 
 REGISTER_COMPONENT(PlaySfxOnTrigger);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/audio_fx/SoundType.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/audio_fx/SoundType.h"
 
 /// Plays its sound when a ragdoll limb enters its trigger volume, at most once per `delay`
 /// (every limb entering before the next frame plays).

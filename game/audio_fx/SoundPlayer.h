@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/audio_fx/SoundType.h"
 #include "engine/events/EditorEvent.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/audio_fx/SoundType.h"
 
 /// Lets a scene object play its sound without code: on demand (PlaySound, from editor events)
 /// or as looping music from its start.

@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-namespace engine {
-template <class E>
-struct EnumNames;
-}
+#include "engine/reflect/EnumNames.h"
 
 /// Every game sound by kind; gameplay code names sounds only through these.
 enum class SoundType : int32_t {

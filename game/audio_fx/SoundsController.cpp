@@ -4,12 +4,12 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(SoundsController);
 
@@ -24,7 +24,7 @@ constexpr float kStartVolume = 0.5f;
 
 void SoundsController::Awake() {
     _instance = this;
-    soundsData_ = engine::Resources::Load<SoundsData>("Sounds");
+    soundsData_ = engine::Resources::Load<SoundsData>(SoundsData::kResource);
     // Music follows the Sound setting too, not the Music one.
     const bool on = GlobalPrefs::Sound() == 1;
     backgroundMusic_ = on;
@@ -58,7 +58,8 @@ void SoundsController::PlayMultiSound(SoundType sound) {
 }
 
 void SoundsController::PlayDelayedSound(SoundType sound, float delay) {
-    if (SoundsController* controller = _soundController()) controller->StartRoutine(controller->DelayedSound(sound, delay));
+    if (SoundsController* controller = _soundController())
+        controller->StartRoutine(controller->DelayedSound(sound, delay));
 }
 
 engine::Routine SoundsController::DelayedSound(SoundType sound, float delay) {
@@ -104,7 +105,8 @@ void SoundsController::PlaySoundEffect(engine::AudioClip* clip, float volume, fl
     StartRoutine(CacheAudioSource(engine::Ref<engine::AudioSource>(source), clip->length));
 }
 
-engine::Routine SoundsController::CacheAudioSource(engine::Ref<engine::AudioSource> source, float time) {
+engine::Routine SoundsController::CacheAudioSource(engine::Ref<engine::AudioSource> source,
+                                                   float time) {
     co_await engine::WaitSeconds{time + kReturnSlack};
     if (engine::AudioSource* s = source.Get()) {
         s->clip = nullptr;
@@ -216,7 +218,8 @@ engine::AudioSource* SoundsController::GetAudioSource() {
         _audioSources.pop_back();
     }
     if (!source) {
-        engine::SceneObject* go = Owner()->GetScene()->CreateObject("OneShotAudio", &GetTransform());
+        engine::SceneObject* go =
+            Owner()->GetScene()->CreateObject("OneShotAudio", &GetTransform());
         source = go->AddComponent<engine::AudioSource>();
         ++oneShotCount_;
     }

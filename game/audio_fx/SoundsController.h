@@ -4,10 +4,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "game/audio_fx/SoundType.h"
-#include "game/audio_fx/SoundsData.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/audio_fx/SoundType.h"
+#include "game/audio_fx/SoundsData.h"
 
 /// Plays every game sound by type: short sounds on reusable one-shot sources, looping sounds on
 /// one music source. Gameplay calls the static entry points and never holds a clip.
@@ -25,8 +25,10 @@ public:
 
     static void Reflect(engine::Reflector<SoundsController>& r) {
         r.Field("bg_audioSource", &SoundsController::bg_audioSource);
-        r.Method("PlayMusic", static_cast<void (SoundsController::*)()>(&SoundsController::PlayMusic));
-        r.Method("StopMusic", static_cast<void (SoundsController::*)()>(&SoundsController::StopMusic));
+        r.Method("PlayMusic",
+                 static_cast<void (SoundsController::*)()>(&SoundsController::PlayMusic));
+        r.Method("StopMusic",
+                 static_cast<void (SoundsController::*)()>(&SoundsController::StopMusic));
     }
 
     /// Music may play; set from the Sound setting when the controller is created.

@@ -4,12 +4,13 @@
 //       "m_SoundEffectArray": [{"type": "KatanaHit", "clip": {"asset": "SfxKatanaHit"},
 //                               "volume": 0.8, "pitch": 1}],
 //       "m_MultiSoundEffectArray": [{"type": "BoneCrack", "clip": [{"asset": "SfxBoneCrack"}]}]}}
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/DataAsset.h"
 #include "engine/audio/AudioClip.h"
-#include "game/audio_fx/SoundType.h"
 #include "engine/reflect/Reflect.h"
+#include "game/audio_fx/SoundType.h"
 
 /// One catalogue row: a type's clip with its volume and pitch.
 struct SoundEffect {
@@ -21,8 +22,8 @@ struct SoundEffect {
     static void Reflect(engine::Reflector<SoundEffect>& r) {
         r.Field("type", &SoundEffect::type);
         r.Field("clip", &SoundEffect::clip);
-        r.Field("volume", &SoundEffect::volume);
-        r.Field("pitch", &SoundEffect::pitch);
+        r.Field("volume", &SoundEffect::volume, engine::FieldCheck::Between(0, 1));
+        r.Field("pitch", &SoundEffect::pitch, engine::FieldCheck::Positive(3));
     }
 };
 
@@ -41,6 +42,8 @@ struct MultiSoundEffect {
 class SoundsData : public engine::DataAsset {
     DATA_ASSET(SoundsData)
 public:
+    /// Resource name the catalogue is loaded from.
+    static constexpr std::string_view kResource = "Sounds";
     std::vector<SoundEffect> m_SoundEffectArray;
     std::vector<MultiSoundEffect> m_MultiSoundEffectArray;
 

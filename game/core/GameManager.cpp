@@ -1,7 +1,7 @@
 #include "game/core/GameManager.h"
 
-#include "game/ads/AdsManager.h"
 #include "engine/core/Engine.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 

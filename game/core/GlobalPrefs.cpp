@@ -1,10 +1,11 @@
 #include "game/core/GlobalPrefs.h"
 
 #include <ctime>
+#include <limits>
 
 #include "engine/audio/AudioListener.h"
-#include "game/core/EventManager.h"
 #include "engine/store/Prefs.h"
+#include "game/core/EventManager.h"
 
 using engine::Prefs;
 
@@ -33,6 +34,12 @@ constexpr const char* hapticsKey = "HapticsState";
 constexpr const char* installYearKey = "InstallYear";
 constexpr const char* installDayKey = "InstallDay";
 
+// Levels are counted from 0: a negative stored level (a hand edit, a damaged file, an older
+// build's overflow) reads as level 0, logged once, rather than as "Lv -4"; one beyond 32 bits
+// already reads as the default in the store. The level cycle saturates at the top (AddClamped).
+// The stored value stays until the game next writes the key.
+constexpr int maxStoredLevel = std::numeric_limits<int>::max();
+
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -47,14 +54,14 @@ void SetVolumeFor(int value) {
 }  // namespace
 
 int GlobalPrefs::CurrentLevel() {
-    return Prefs::GetInt(currentLevelKey, 0);
+    return Prefs::GetInt(currentLevelKey, 0, 0, maxStoredLevel);
 }
 void GlobalPrefs::CurrentLevel(int value) {
     Prefs::SetInt(currentLevelKey, value);
 }
 
 int GlobalPrefs::CurrentBossLevel() {
-    return Prefs::GetInt(bossLevelKey, 0);
+    return Prefs::GetInt(bossLevelKey, 0, 0, maxStoredLevel);
 }
 void GlobalPrefs::CurrentBossLevel(int value) {
     Prefs::SetInt(bossLevelKey, value);

@@ -5,8 +5,10 @@ namespace Kestrelan::Tools {
 /// The game-state keys of the settings store, each behind a static getter/setter pair.
 ///
 /// Getters read the store (default when the key is absent, never writing it); setters write at
-/// once. Flags are ints meaning on when greater than 0. Nothing is validated: values are stored as
-/// given and their readers deal with them.
+/// once. Flags are ints meaning on when greater than 0. Writes are not validated: values are
+/// stored as given and their readers deal with them. The two level counters are range-checked
+/// when read: below 0 (or beyond 32 bits in the file) they read as 0, logged once, so no label
+/// shows a negative or wrapped level.
 class GlobalPrefs {
 public:
     /// 0-based current normal level; shown and reported as CurrentLevel() + 1.

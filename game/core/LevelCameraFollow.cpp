@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/components/Collider.h"
-#include "game/ragdoll/RagdollJoint.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/tween/Tweens.h"
+#include "game/ragdoll/RagdollJoint.h"
 
 REGISTER_COMPONENT(LevelCameraFollow);
 

@@ -79,7 +79,8 @@ bool Visible(engine::Vec3 eye, engine::RigidBody* rb) {
     if (length < 1e-4f) return true;
     engine::RaycastHit hit;
     // A ray is enough to tell scenery in the way, and a sweep would cost ten times as much.
-    if (!engine::Physics::Raycast(eye, to / length, hit, length + 0.5f, engine::Physics::DefaultRaycastLayers, false))
+    if (!engine::Physics::Raycast(eye, to / length, hit, length + 0.5f,
+                                  engine::Physics::DefaultRaycastLayers, false))
         return true;
     // Another ragdoll in front is no hiding place: the player grabs that one first. Only
     // scenery hides a ragdoll.
@@ -143,26 +144,29 @@ engine::Vec3 Travel(engine::Vec3 from, engine::Vec3 to, bool& blocked) {
 bool Fits(std::span<const engine::Vec3> local, engine::Vec3 offset, float tanX, float tanY) {
     for (const engine::Vec3& l : local) {
         const engine::Vec3 d = l - offset;
-        if (d.z < kMinDepth * 0.5f || std::fabs(d.x) > d.z * tanX || std::fabs(d.y) > d.z * tanY) return false;
+        if (d.z < kMinDepth * 0.5f || std::fabs(d.x) > d.z * tanX || std::fabs(d.y) > d.z * tanY)
+            return false;
     }
     return true;
 }
 
 // The half-height per metre of depth a camera moved by `offset` needs so that every point of
 // `local` lies inside `share` of its frame; at least `least`.
-float TanFor(std::span<const engine::Vec3> local, engine::Vec3 offset, float aspect, float share, float least) {
+float TanFor(std::span<const engine::Vec3> local, engine::Vec3 offset, float aspect, float share,
+             float least) {
     float need = least;
     for (const engine::Vec3& l : local) {
         const engine::Vec3 d = l - offset;
         const float depth = std::max(d.z, kMinDepth);
-        need = std::max({need, std::fabs(d.y) / (depth * share), std::fabs(d.x) / (depth * aspect * share)});
+        need = std::max(
+            {need, std::fabs(d.y) / (depth * share), std::fabs(d.x) / (depth * aspect * share)});
     }
     return need;
 }
 }  // namespace
 
-float LevelCameraFraming::BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees, float aspect,
-                                     float margin, engine::Vec3 point) {
+float LevelCameraFraming::BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees,
+                                     float aspect, float margin, engine::Vec3 point) {
     const engine::Vec3 local = rotation.Inverse() * (point - position);
     const float ty = std::tan(fovDegrees * 0.5f / kDegrees) * margin;
     const float tx = ty * aspect;
@@ -171,8 +175,9 @@ float LevelCameraFraming::BackOffFor(engine::Vec3 position, engine::Quat rotatio
     return std::max({0.f, std::fabs(local.y) / ty - local.z, std::fabs(local.x) / tx - local.z});
 }
 
-engine::Vec3 LevelCameraFraming::FramingFor(std::span<const engine::Vec3> local, float tanX, float tanY,
-                                            float minDepth, float zoomShare, float maxZoom, float maxBack) {
+engine::Vec3 LevelCameraFraming::FramingFor(std::span<const engine::Vec3> local, float tanX,
+                                            float tanY, float minDepth, float zoomShare,
+                                            float maxZoom, float maxBack) {
     if (local.empty() || !(tanX > 0) || !(tanY > 0)) return {};
     // A camera backed off by b and slid by x frames a point across when |px - x| <= (pz + b) tanX:
     // x within [px - (pz + b) tanX, px + (pz + b) tanX]. Over all points that is
@@ -188,10 +193,11 @@ engine::Vec3 LevelCameraFraming::FramingFor(std::span<const engine::Vec3> local,
     }
     // The least back-off at which some slide frames them all (their spread), and the one at
     // which no slide is needed.
-    const float spread =
-        std::max({0.f, (lowX - highX) / (2 * tanX), (lowY - highY) / (2 * tanY), minDepth - nearest});
+    const float spread = std::max(
+        {0.f, (lowX - highX) / (2 * tanX), (lowY - highY) / (2 * tanY), minDepth - nearest});
     const float still = std::max({spread, lowX / tanX, -highX / tanX, lowY / tanY, -highY / tanY});
-    const float back = std::min({spread + (still - spread) * zoomShare, spread + maxZoom, std::max(maxBack, 0.f)});
+    const float back =
+        std::min({spread + (still - spread) * zoomShare, spread + maxZoom, std::max(maxBack, 0.f)});
     // The slide nearest the level's own framing that frames them; held back short of their
     // spread, the one that leaves as little out on either side.
     auto slide = [back](float low, float high, float tan) {
@@ -215,7 +221,8 @@ void LevelCameraFraming::Ease(float& value, float& velocity, float target, float
     float nx = (x + carry) * decay;
     float nv = (velocity - rate * carry) * decay;
     // Reaching the target ends the approach there, never beyond it.
-    if (nx * x <= 0 || (std::fabs(nx) < kSnapDistance && std::fabs(nv) < kSnapSpeed)) nx = 0, nv = 0;
+    if (nx * x <= 0 || (std::fabs(nx) < kSnapDistance && std::fabs(nv) < kSnapSpeed))
+        nx = 0, nv = 0;
     value = target + nx;
     velocity = nv;
 }
@@ -234,7 +241,9 @@ void LevelCameraFraming::OnDisable() {
     EventManager::OnDragEnd.Unsubscribe(this, &LevelCameraFraming::DragEnd);
 }
 
-void LevelCameraFraming::Dragging(engine::RigidBody* body) { dragged_ = body; }
+void LevelCameraFraming::Dragging(engine::RigidBody* body) {
+    dragged_ = body;
+}
 
 void LevelCameraFraming::DragEnd() {
     engine::RigidBody* body = dragged_.Get();
@@ -266,15 +275,18 @@ void LevelCameraFraming::LateUpdate() {
     // Someone else moved the camera (a tween, a script) or set its view: that is its new own
     // place and view, with this component's framing on top.
     const engine::Vec3 movedBy = hasBase_ ? t.Position() - applied_ : engine::Vec3{};
-    if (!hasBase_ || movedBy.SqrLength() > 1e-8f) base_ = t.Position() - (hasBase_ ? applied_ - base_ : engine::Vec3{});
-    if (!hasBase_ || cam->fieldOfView != appliedFov_) baseFov_ = cam->fieldOfView - (hasBase_ ? widen_ : 0.f);
+    if (!hasBase_ || movedBy.SqrLength() > 1e-8f)
+        base_ = t.Position() - (hasBase_ ? applied_ - base_ : engine::Vec3{});
+    if (!hasBase_ || cam->fieldOfView != appliedFov_)
+        baseFov_ = cam->fieldOfView - (hasBase_ ? widen_ : 0.f);
     hasBase_ = true;
     const bool first = !settled_;
     settled_ = true;
     const float dt = first ? 0.f : engine::Time::DeltaTime();
     // Holding still while a finger is down: the world does not slide under a drag.
     const bool held = !first && engine::Input::GetMouseButton(0);
-    const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(std::max(1, engine::Screen::Height()));
+    const float aspect = static_cast<float>(engine::Screen::Width()) /
+                         static_cast<float>(std::max(1, engine::Screen::Height()));
     const float baseTan = std::tan(baseFov_ * 0.5f / kDegrees);
     const float tanY = baseTan * margin, tanX = tanY * aspect;
     const float catchUp = kCatchUp * speed;
@@ -304,7 +316,8 @@ void LevelCameraFraming::LateUpdate() {
         if (kept) kept_.push_back(here);
         if (moving) {
             engine::Vec3 step = inverse * (velocity * lead);
-            if (const float l = step.SqrLength(); l > kMaxLead * kMaxLead) step *= kMaxLead / std::sqrt(l);
+            if (const float l = step.SqrLength(); l > kMaxLead * kMaxLead)
+                step *= kMaxLead / std::sqrt(l);
             (action ? aheadAction_ : ahead_).push_back(here + step);
         }
         return moving;
@@ -329,7 +342,8 @@ void LevelCameraFraming::LateUpdate() {
                 deathPlace_.clear();
                 if (p && limbs.ragdoll.Get() == p)
                     for (const auto& body : limbs.bodies)
-                        if (engine::RigidBody* rb = body.Get()) deathPlace_.push_back(rb->Position());
+                        if (engine::RigidBody* rb = body.Get())
+                            deathPlace_.push_back(rb->Position());
                 if (deathPlace_.empty()) deathPlace_.push_back(limbs.lastCentre);
                 deathInView_ = limbs.inView;
                 deathTime_ = deathSeen_ = 0;
@@ -381,7 +395,8 @@ void LevelCameraFraming::LateUpdate() {
         flightTime_ += dt;
         PlayerRagdoll* ragdoll = flungRagdoll_.Get();
         bool moving = false, any = false;
-        const size_t from = points_.size(), keptFrom = kept_.size(), aheadFrom = aheadAction_.size();
+        const size_t from = points_.size(), keptFrom = kept_.size(),
+                     aheadFrom = aheadAction_.size();
         for (const auto& body : flung_)
             if (engine::RigidBody* rb = body.Get()) {
                 any = true;
@@ -422,8 +437,8 @@ void LevelCameraFraming::LateUpdate() {
     // widens the view: its half-width per metre over the level's own.
     const bool action = actionEnd > livingEnd;
     auto frame = [&](std::span<const engine::Vec3> set, float zoom, float maxBack, bool slide) {
-        return FramingFor(set, tanX * zoom, tanY * zoom, kMinDepth, slide ? kZoomShare : 1.f, slide ? kMaxZoom : unlimited,
-                          maxBack);
+        return FramingFor(set, tanX * zoom, tanY * zoom, kMinDepth, slide ? kZoomShare : 1.f,
+                          slide ? kMaxZoom : unlimited, maxBack);
     };
     auto reachable = [](engine::Vec3 w) {
         return w.z <= kMaxBack && std::fabs(w.x) <= kMaxShift && std::fabs(w.y) <= kMaxShift;
@@ -476,7 +491,8 @@ void LevelCameraFraming::LateUpdate() {
         raiseSpeed_ = widenSpeed_ = 0;
     } else {
         for (int k = 0; k < 3; ++k)
-            Ease(shift_[k], shiftSpeed_[k], wantAxes[k], std::fabs(wantAxes[k]) > std::fabs(shift_[k]) ? catchUp : speed, dt);
+            Ease(shift_[k], shiftSpeed_[k], wantAxes[k],
+                 std::fabs(wantAxes[k]) > std::fabs(shift_[k]) ? catchUp : speed, dt);
         Ease(raise_, raiseSpeed_, raiseTo, speed, dt);
         // What is in view stays in view: where the easing trails the action, the camera backs
         // off and slides at once as far as it must (at the view's width of now).
@@ -492,8 +508,8 @@ void LevelCameraFraming::LateUpdate() {
                 highY = std::min(highY, p.y + p.z * keptTanY);
                 nearest = std::min(nearest, p.z);
             }
-            const float spread = std::max({(lowX - highX) / (2 * keptTanX), (lowY - highY) / (2 * keptTanY),
-                                           kMinDepth - nearest});
+            const float spread = std::max({(lowX - highX) / (2 * keptTanX),
+                                           (lowY - highY) / (2 * keptTanY), kMinDepth - nearest});
             const float back = std::min(std::max(shift_[2], spread), kMaxBack);
             if (back > shift_[2]) {
                 shift_[2] = back;
@@ -501,8 +517,10 @@ void LevelCameraFraming::LateUpdate() {
             }
             auto into = [&](int k, float low, float high, float tan) {
                 const float from = low - back * tan, to = high + back * tan;
-                if (from > to) return;  // more than the camera can keep: the easing does what it can
-                if (shift_[k] < from) shift_[k] = from, shiftSpeed_[k] = std::max(shiftSpeed_[k], 0.f);
+                if (from > to)
+                    return;  // more than the camera can keep: the easing does what it can
+                if (shift_[k] < from)
+                    shift_[k] = from, shiftSpeed_[k] = std::max(shiftSpeed_[k], 0.f);
                 if (shift_[k] > to) shift_[k] = to, shiftSpeed_[k] = std::min(shiftSpeed_[k], 0.f);
             };
             into(0, lowX, highX, keptTanX);
@@ -522,7 +540,8 @@ void LevelCameraFraming::LateUpdate() {
         // Scenery nearer the action (a pillar, a fence in front of a ragdoll) is the level's to
         // show: pulling the camera in front of it would jump it onto the action.
         bool blocked = false;
-        if (engine::Distance(position, t.Position()) > 1e-4f) position = Travel(t.Position(), position, blocked);
+        if (engine::Distance(position, t.Position()) > 1e-4f)
+            position = Travel(t.Position(), position, blocked);
         if (engine::Distance(position, base_) > 1e-2f) {
             if (!framed.empty()) {
                 engine::Vec3 low = framed.front(), high = framed.front();
@@ -531,19 +550,23 @@ void LevelCameraFraming::LateUpdate() {
                     high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
                 }
                 // Lifted off the ground a ragdoll lies on: a sweep ignores what it starts inside.
-                const engine::Vec3 from = eye + rotation * ((low + high) * 0.5f) + engine::Vec3{0, kCastRadius * 1.5f, 0};
+                const engine::Vec3 from =
+                    eye + rotation * ((low + high) * 0.5f) + engine::Vec3{0, kCastRadius * 1.5f, 0};
                 const float length = engine::Distance(from, position);
                 float clear = 0;
                 engine::Vec3 face;
                 if (Clearance(from, position, clear, face) && clear > length - kBackReach) {
-                    position = from + (position - from).Normalized() * std::max(0.f, clear - kCastSkin);
+                    position =
+                        from + (position - from).Normalized() * std::max(0.f, clear - kCastSkin);
                     blocked = true;
                 }
             }
         }
         // The view widens as far as the framing zooms out, and further where the ground or a
         // wall holds the camera nearer than the framing wants.
-        auto widen = [&](float tan) { return std::clamp(2 * std::atan(tan) * kDegrees, baseFov_, kMaxFov) - baseFov_; };
+        auto widen = [&](float tan) {
+            return std::clamp(2 * std::atan(tan) * kDegrees, baseFov_, kMaxFov) - baseFov_;
+        };
         float widenTo = widen(baseTan * zoom), keptWiden = 0;
         if (blocked) {
             const engine::Vec3 offset = inverse * (position - eye);
@@ -566,9 +589,14 @@ void LevelCameraFraming::LateUpdate() {
         const float tanNow = std::tan(fov * 0.5f / kDegrees);
         const float inY = tanNow, inX = inY * aspect;
         for (Limbs& limbs : limbs_)
-            if (limbs.alive) limbs.inView = limbs.end > limbs.first && Fits(all.subspan(limbs.first, limbs.end - limbs.first), offset, inX, inY);
-        flungInView_ = flungEnd > flungFirst && Fits(all.subspan(flungFirst, flungEnd - flungFirst), offset, inX, inY);
-        deathInView_ = deathEnd > deathFirst && Fits(all.subspan(deathFirst, deathEnd - deathFirst), offset, inX, inY);
+            if (limbs.alive)
+                limbs.inView =
+                    limbs.end > limbs.first &&
+                    Fits(all.subspan(limbs.first, limbs.end - limbs.first), offset, inX, inY);
+        flungInView_ = flungEnd > flungFirst &&
+                       Fits(all.subspan(flungFirst, flungEnd - flungFirst), offset, inX, inY);
+        deathInView_ = deathEnd > deathFirst &&
+                       Fits(all.subspan(deathFirst, deathEnd - deathFirst), offset, inX, inY);
         if (deathInView_) deathSeen_ += dt;
     }
 

@@ -8,7 +8,7 @@
 namespace engine {
 class VirtualCamera;
 class RigidBody;
-}
+}  // namespace engine
 class PlayerRagdoll;
 
 /// Keeps the action of its level in view with the level's virtual camera: every living ragdoll,
@@ -56,8 +56,8 @@ public:
 
     /// How far a camera at `position` looking along `rotation` with vertical field of view
     /// `fovDegrees` and `aspect` must back off so `point` lies inside `margin` of its frame.
-    static float BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees, float aspect,
-                            float margin, engine::Vec3 point);
+    static float BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees,
+                            float aspect, float margin, engine::Vec3 point);
 
     /// The least move of a camera that frames every point of `local` (given in the camera's own
     /// axes, z forward): x and y slide it sideways, z backs it off. `tanX` and `tanY` are the
@@ -66,8 +66,8 @@ public:
     /// `maxZoom` metres beyond what their spread needs), the rest is made up by sliding. Never
     /// more than `maxBack`: held short of their spread, it slides to leave as little out on
     /// either side.
-    static engine::Vec3 FramingFor(std::span<const engine::Vec3> local, float tanX, float tanY, float minDepth,
-                                   float zoomShare, float maxZoom, float maxBack);
+    static engine::Vec3 FramingFor(std::span<const engine::Vec3> local, float tanX, float tanY,
+                                   float minDepth, float zoomShare, float maxZoom, float maxBack);
 
     /// One frame of a critically damped approach of `value` (moving at `velocity`) to `target`
     /// at natural frequency `rate`, `dt` seconds long: exact for any step, never past the
@@ -79,12 +79,12 @@ private:
     void DragEnd();
 
     engine::Ref<engine::VirtualCamera> cam_;
-    engine::Vec3 base_;        // the camera's own position, without the framing
-    float baseFov_ = 60;       // its own field of view
-    engine::Vec3 applied_;     // where this component last put it
+    engine::Vec3 base_;     // the camera's own position, without the framing
+    float baseFov_ = 60;    // its own field of view
+    engine::Vec3 applied_;  // where this component last put it
     float appliedFov_ = 0;
     bool hasBase_ = false;
-    bool settled_ = false;     // the level's first framing has been applied
+    bool settled_ = false;  // the level's first framing has been applied
     bool calm_ = true;
     // The framing now, in the level camera's axes (x, y sideways, z backed off), its rate of
     // change, and the rise over scenery; the field of view beyond the level's own.
@@ -95,16 +95,16 @@ private:
     engine::Vec3 wanted_;
     engine::Vec3 levelFraming_;  // the framing of the level's first frame, in the same axes
 
-    size_t lookCursor_ = 0;            // the next ragdoll checked for scenery
+    size_t lookCursor_ = 0;  // the next ragdoll checked for scenery
     // Per ragdoll of the level, its limbs' bodies, found once: a living ragdoll keeps its limbs,
     // and walking its hierarchy every frame cost more than all the framing sums.
     struct Limbs {
         engine::Ref<PlayerRagdoll> ragdoll;
         std::vector<engine::Ref<engine::RigidBody>> bodies;
-        bool alive = false;       // living at the last frame
-        bool inView = false;      // inside the frame at the last frame: kept inside it
-        bool hidden = false;      // scenery hid it at its last check
-        engine::Vec3 lastCentre;  // where it was at the last frame
+        bool alive = false;         // living at the last frame
+        bool inView = false;        // inside the frame at the last frame: kept inside it
+        bool hidden = false;        // scenery hid it at its last check
+        engine::Vec3 lastCentre;    // where it was at the last frame
         size_t first = 0, end = 0;  // its entries in points_ this frame
     };
     std::vector<Limbs> limbs_;
@@ -114,7 +114,7 @@ private:
     engine::Ref<engine::RigidBody> dragged_;
     std::vector<engine::Ref<engine::RigidBody>> flung_;
     engine::Ref<PlayerRagdoll> flungRagdoll_;
-    bool flungAlive_ = false;   // it was a living ragdoll when let go
+    bool flungAlive_ = false;  // it was a living ragdoll when let go
     bool flungInView_ = false;
     float flightTime_ = 0, restTime_ = 0;
 

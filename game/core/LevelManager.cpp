@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
-#include "engine/assets/AssetDatabase.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
-#include "engine/core/Log.h"
 #include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(LevelManager);
@@ -21,7 +21,8 @@ using Kestrelan::Tools::GlobalPrefs;
 // Stored levels come from disk and may be anything: sums on them stay inside int.
 static int AddClamped(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 void LevelManager::Reflect(engine::Reflector<LevelManager>& r) {
@@ -49,14 +50,18 @@ void LevelManager::OnDisable() {
 
 void LevelManager::PreLoadGame() {
     levelIndex = GlobalPrefs::CurrentLevel();
-    if (IsBossLevel(AddClamped(GlobalPrefs::CurrentLevel(), 1))) PlayBossLevel();
-    else PlayNormalLevel();
+    if (IsBossLevel(AddClamped(GlobalPrefs::CurrentLevel(), 1)))
+        PlayBossLevel();
+    else
+        PlayNormalLevel();
 }
 
 bool LevelManager::IsBossLevel(int level) {
-    int threshold = std::max(RemoteConfig::BossLevel_StartLevel, GlobalPrefs::LastBossLevelShownLevel());
+    int threshold =
+        std::max(RemoteConfig::BossLevel_StartLevel, GlobalPrefs::LastBossLevelShownLevel());
     if (level >= threshold) {
-        GlobalPrefs::LastBossLevelShownLevel(AddClamped(level, RemoteConfig::BossLevel_RepeatInterval));
+        GlobalPrefs::LastBossLevelShownLevel(
+            AddClamped(level, RemoteConfig::BossLevel_RepeatInterval));
         return true;
     }
     if (GlobalPrefs::isBossLevelRestarted) {
@@ -92,7 +97,8 @@ void LevelManager::PlayBossLevel() {
         return;
     }
     bossLevelIndex = Wrap(GlobalPrefs::CurrentBossLevel(), BossLevels.size());
-    Play(BossLevels[bossLevelIndex].Get(), fmt::format("BossLevel: {0}", AddClamped(GlobalPrefs::CurrentBossLevel(), 1)));
+    Play(BossLevels[bossLevelIndex].Get(),
+         fmt::format("BossLevel: {0}", AddClamped(GlobalPrefs::CurrentBossLevel(), 1)));
     EventManager::DoFireLevelLoaded("Boss Level");
     GlobalPrefs::CurrentBossLevel(AddClamped(GlobalPrefs::CurrentBossLevel(), 1));
 }
@@ -104,9 +110,11 @@ void LevelManager::PlayNormalLevel() {
         return;
     }
     levelIndex = Wrap(GlobalPrefs::CurrentLevel(), sequence.size());
-    // A level whose template is gone is skipped (with its error) rather than leaving an empty scene.
+    // A level whose template is gone is skipped (with its error) rather than leaving an empty
+    // scene.
     for (size_t tried = 0; tried < sequence.size() && !sequence[levelIndex].Get(); ++tried) {
-        engine::Log::Error(fmt::format("LevelManager: level template {} of the sequence is missing; skipped", levelIndex));
+        engine::Log::Error(fmt::format(
+            "LevelManager: level template {} of the sequence is missing; skipped", levelIndex));
         levelIndex = Wrap(levelIndex + 1, sequence.size());
     }
     int number = AddClamped(GlobalPrefs::CurrentLevel(), 1);
@@ -115,7 +123,9 @@ void LevelManager::PlayNormalLevel() {
     AnalyticsManager::LogLevelStartEvent(number);
 }
 
-void LevelManager::LevelComplete(bool ShouldIncrementLevel) { shouldIncrementLevel = ShouldIncrementLevel; }
+void LevelManager::LevelComplete(bool ShouldIncrementLevel) {
+    shouldIncrementLevel = ShouldIncrementLevel;
+}
 
 void LevelManager::CompleteContinue() {
     GlobalPrefs::AdPlacement(0);

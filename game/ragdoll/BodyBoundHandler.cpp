@@ -6,12 +6,14 @@
 REGISTER_COMPONENT(BodyBoundHandler);
 
 void BodyBoundHandler::Reflect(engine::Reflector<BodyBoundHandler>& r) {
-    r.Field("maxBreakValue", &BodyBoundHandler::maxBreakValue);
+    r.Field("maxBreakValue", &BodyBoundHandler::maxBreakValue, engine::FieldCheck::Positive(1e9));
     r.Field("ragdollBalanceValues", &BodyBoundHandler::ragdollBalanceValues);
     r.Field("joints", &BodyBoundHandler::joints);
 }
 
-void BodyBoundHandler::Start() { InitValues(); }
+void BodyBoundHandler::Start() {
+    InitValues();
+}
 
 void BodyBoundHandler::InitValues() {
     _breakForce = Kestrelan::Tools::GlobalPrefs::BreakForce();
@@ -28,41 +30,55 @@ void BodyBoundHandler::GetAllRigidbodies() {
 }
 
 void BodyBoundHandler::Update() {
-    if (_isTightlyBound && !_isStop) TightBound();
-    else if (!_isTightlyBound && _isStop && _isUnTouch) LooseBound();
+    if (_isTightlyBound && !_isStop)
+        TightBound();
+    else if (!_isTightlyBound && _isStop && _isUnTouch)
+        LooseBound();
 }
 
 void BodyBoundHandler::TightBound() {
     _isStop = true;
     _isUnTouch = true;
-    ApplyBinding(maxBreakValue, 1.f);
+    // A dead ragdoll stays limp: binding springs would stiffen it again. Its limbs still get
+    // the weight and the break limits, which the release then takes back like any other.
+    springsBound_ = !RagdollIsDead();
+    ApplyBinding(maxBreakValue, 1.f, springsBound_);
 }
 
 void BodyBoundHandler::LooseBound() {
     _isStop = false;
     _isUnTouch = false;
-    ApplyBinding(_breakForce, -1.f);
+    // A ragdoll that died during the drag has had its springs let go to 0 by its death; taking
+    // the binding's amount off them again would push them below 0.
+    ApplyBinding(_breakForce, -1.f, springsBound_ && !RagdollIsDead());
+    springsBound_ = false;
 }
 
-void BodyBoundHandler::ApplyBinding(float breakForce, float sign) {
+bool BodyBoundHandler::RagdollIsDead() const {
+    const PlayerRagdoll* self = GetComponent<PlayerRagdoll>();
+    return self && self->isDead;
+}
+
+void BodyBoundHandler::ApplyBinding(float breakForce, float sign, bool springs) {
     const RagdollBalanceValues* values = ragdollBalanceValues.Get();
     if (!values) return;
-    // A dead ragdoll stays limp: binding springs would stiffen it again.
-    if (const PlayerRagdoll* self = GetComponent<PlayerRagdoll>(); self && self->isDead) return;
     const auto& config = values->jointsConfig;
     for (size_t i = 0; i < config.size() && i < joints.size(); ++i) {
         engine::ConfigurableJoint* joint = joints[i].Get();
         if (!joint) continue;
         joint->SetBreakForce(breakForce);
         joint->SetBreakTorque(breakForce);
-        const float spring = sign * config[i].angularDriveValue;
-        engine::JointDrive x = joint->AngularXDrive();
-        x.positionSpring += spring;
-        joint->SetAngularXDrive(x);
-        engine::JointDrive yz = joint->AngularYZDrive();
-        yz.positionSpring += spring;
-        joint->SetAngularYZDrive(yz);
+        if (springs) {
+            const float spring = sign * config[i].angularDriveValue;
+            engine::JointDrive x = joint->AngularXDrive();
+            x.positionSpring += spring;
+            joint->SetAngularXDrive(x);
+            engine::JointDrive yz = joint->AngularYZDrive();
+            yz.positionSpring += spring;
+            joint->SetAngularYZDrive(yz);
+        }
         if (i < rb.size())
-            if (engine::RigidBody* body = rb[i].Get()) body->SetMass(body->Mass() + sign * config[i].massValue);
+            if (engine::RigidBody* body = rb[i].Get())
+                body->SetMass(body->Mass() + sign * config[i].massValue);
     }
 }

@@ -3,8 +3,8 @@
 
 #include "engine/physics/components/Joints.h"
 #include "engine/physics/components/RigidBody.h"
-#include "game/ragdoll/RagdollBalanceValues.h"
 #include "engine/reflect/Reflect.h"
+#include "game/ragdoll/RagdollBalanceValues.h"
 
 /// Holds a ragdoll together while the player drags it (stiffer springs, heavier limbs, joints
 /// that only break at maxBreakValue) and lets it go loose again when the drag ends.
@@ -43,6 +43,11 @@ public:
     void Update() override;
 
 private:
-    // Adds `sign` times each entry's amounts to its joint and body; skips joints that are gone.
-    void ApplyBinding(float breakForce, float sign);
+    // Sets each joint's break limits and adds `sign` times its entry's mass (and its spring
+    // amount when `springs`); skips joints that are gone.
+    void ApplyBinding(float breakForce, float sign, bool springs);
+    bool RagdollIsDead() const;
+
+    // The tight binding raised the springs (it leaves a dead ragdoll's alone).
+    bool springsBound_ = false;
 };

@@ -1,13 +1,13 @@
 #include "game/ragdoll/CheckHit.h"
 
-#include "game/ragdoll/Pushable.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ragdoll/Pushable.h"
 
 REGISTER_COMPONENT(CheckHit);
 
 void CheckHit::Reflect(engine::Reflector<CheckHit>& r) {
     r.Field("rightSeat", &CheckHit::rightSeat);
-    r.Field("force", &CheckHit::force);
+    r.Field("force", &CheckHit::force, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &CheckHit::forceMode);
 }
 

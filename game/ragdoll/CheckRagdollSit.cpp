@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/components/Joints.h"
-#include "game/ragdoll/Damager.h"
-#include "game/ragdoll/Pushable.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/ragdoll/Damager.h"
+#include "game/ragdoll/Pushable.h"
 
 REGISTER_COMPONENT(CheckRagdollSit);
 
@@ -22,7 +22,7 @@ void CheckRagdollSit::Reflect(engine::Reflector<CheckRagdollSit>& r) {
     r.Field("seesaw", &CheckRagdollSit::seesaw);
     r.Field("hipRigidbody", &CheckRagdollSit::hipRigidbody);
     r.Field("armature", &CheckRagdollSit::armature);
-    r.Field("force", &CheckRagdollSit::force);
+    r.Field("force", &CheckRagdollSit::force, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &CheckRagdollSit::forceMode);
 }
 

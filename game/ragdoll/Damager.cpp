@@ -1,20 +1,20 @@
 #include "game/ragdoll/Damager.h"
 
+#include "engine/core/Time.h"
+#include "engine/physics/components/Joints.h"
+#include "engine/scene/SceneObject.h"
 #include "game/audio_fx/HapticImpact.h"
 #include "game/audio_fx/ParticleSpawner.h"
 #include "game/audio_fx/SoundsController.h"
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
-#include "engine/core/Time.h"
-#include "engine/physics/components/Joints.h"
-#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(Damager);
 
 void Damager::Reflect(engine::Reflector<Damager>& r) {
-    r.Field("damage", &Damager::damage);
+    r.Field("damage", &Damager::damage, engine::FieldCheck::Between(0, 1e6));
     r.Field("applyForce", &Damager::applyForce);
-    r.Field("forceAmount", &Damager::forceAmount);
+    r.Field("forceAmount", &Damager::forceAmount, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &Damager::forceMode);
     r.Field("soundType", &Damager::soundType);
     r.Field("soundDelay", &Damager::soundDelay);

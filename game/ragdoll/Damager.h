@@ -1,8 +1,8 @@
 #pragma once
-#include "game/audio_fx/SoundType.h"
 #include "engine/physics/components/PhysicsTypes.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/reflect/Reflect.h"
+#include "game/audio_fx/SoundType.h"
 
 class Level;
 

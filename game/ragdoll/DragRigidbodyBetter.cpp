@@ -5,15 +5,15 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/core/EventManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/PhysicsSystem.h"
-#include "game/ragdoll/BodyBoundHandler.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/EventManager.h"
+#include "game/ragdoll/BodyBoundHandler.h"
 
 REGISTER_COMPONENT(DragRigidbodyBetter);
 
@@ -33,8 +33,8 @@ float FollowFraction() {
 }  // namespace
 
 void DragRigidbodyBetter::Reflect(engine::Reflector<DragRigidbodyBetter>& r) {
-    r.Field("Spring", &DragRigidbodyBetter::Spring);
-    r.Field("Damper", &DragRigidbodyBetter::Damper);
+    r.Field("Spring", &DragRigidbodyBetter::Spring, engine::FieldCheck::Between(0, 1e9));
+    r.Field("Damper", &DragRigidbodyBetter::Damper, engine::FieldCheck::Between(0, 1e9));
     r.Field("Drag", &DragRigidbodyBetter::Drag);
     r.Field("AngularDrag", &DragRigidbodyBetter::AngularDrag);
     r.Field("Distance", &DragRigidbodyBetter::Distance);

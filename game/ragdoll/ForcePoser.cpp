@@ -4,7 +4,9 @@
 
 REGISTER_COMPONENT(ForcePoser);
 
-void ForcePoser::Reflect(engine::Reflector<ForcePoser>& r) { r.Field("forces", &ForcePoser::forces); }
+void ForcePoser::Reflect(engine::Reflector<ForcePoser>& r) {
+    r.Field("forces", &ForcePoser::forces);
+}
 
 void ForcePoser::Awake() {
     CacheComponents();
@@ -13,9 +15,13 @@ void ForcePoser::Awake() {
 
 // From here on the forces follow the grounding state; until the ragdoll first reads grounded
 // they keep their authored state.
-void ForcePoser::Start() { lastGroundState = false; }
+void ForcePoser::Start() {
+    lastGroundState = false;
+}
 
-void ForcePoser::CacheComponents() { playerRagdoll = GetComponent<PlayerRagdoll>(); }
+void ForcePoser::CacheComponents() {
+    playerRagdoll = GetComponent<PlayerRagdoll>();
+}
 
 void ForcePoser::Update() {
     const PlayerRagdoll* ragdoll = playerRagdoll.Get();

@@ -1,11 +1,11 @@
 #include "game/ragdoll/HealthController.h"
 
-#include "game/core/EventManager.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
+#include "game/core/EventManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(HealthController);
 

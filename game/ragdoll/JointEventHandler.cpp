@@ -2,4 +2,6 @@
 
 REGISTER_COMPONENT(JointEventHandler);
 
-void JointEventHandler::OnJointBreak(float breakForce) { JointBreak.Invoke(breakForce); }
+void JointEventHandler::OnJointBreak(float breakForce) {
+    JointBreak.Invoke(breakForce);
+}

@@ -1,14 +1,14 @@
 #include "game/ragdoll/Killer.h"
 
 #include "engine/physics/components/Joints.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/Scene.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(Killer);
 
 void Killer::Reflect(engine::Reflector<Killer>& r) {
     r.Field("applyForce", &Killer::applyForce);
-    r.Field("forceAmount", &Killer::forceAmount);
+    r.Field("forceAmount", &Killer::forceAmount, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &Killer::forceMode);
     r.Field("onKill", &Killer::onKill);
 }

@@ -1,11 +1,11 @@
 #include "game/ragdoll/PlayerRagdoll.h"
 
-#include "game/audio_fx/SoundsController.h"
-#include "game/core/EventManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
-#include "game/skins/PlayerSkinHandler.h"
 #include "engine/tween/Tweens.h"
+#include "game/audio_fx/SoundsController.h"
+#include "game/core/EventManager.h"
+#include "game/skins/PlayerSkinHandler.h"
 
 REGISTER_COMPONENT(PlayerRagdoll);
 
@@ -34,13 +34,21 @@ void PlayerRagdoll::Reflect(engine::Reflector<PlayerRagdoll>& r) {
     r.Field("timerThreshold", &PlayerRagdoll::timerThreshold);
 }
 
-void PlayerRagdoll::OnEnable() { EventManager::OnDragging.Subscribe(this, &PlayerRagdoll::OnDragging); }
+void PlayerRagdoll::OnEnable() {
+    EventManager::OnDragging.Subscribe(this, &PlayerRagdoll::OnDragging);
+}
 
-void PlayerRagdoll::OnDisable() { EventManager::OnDragging.Unsubscribe(this, &PlayerRagdoll::OnDragging); }
+void PlayerRagdoll::OnDisable() {
+    EventManager::OnDragging.Unsubscribe(this, &PlayerRagdoll::OnDragging);
+}
 
-void PlayerRagdoll::Start() { SetupBalanceJoints(); }
+void PlayerRagdoll::Start() {
+    SetupBalanceJoints();
+}
 
-void PlayerRagdoll::OnDragging(engine::RigidBody*) { isDragging = true; }
+void PlayerRagdoll::OnDragging(engine::RigidBody*) {
+    isDragging = true;
+}
 
 void PlayerRagdoll::SetupCharacter(float breakForce, bool dieOnCollision, float collideForce) {
     ragdollJoints.clear();
@@ -73,8 +81,10 @@ void PlayerRagdoll::SetupBalanceJoints() {
 
 void PlayerRagdoll::Update() {
     if (!isDragging || isDead) return;
-    if (leftFoot && leftFoot->isGrounded) isGrounded = true;
-    else isGrounded = rightFoot && rightFoot->isGrounded;
+    if (leftFoot && leftFoot->isGrounded)
+        isGrounded = true;
+    else
+        isGrounded = rightFoot && rightFoot->isGrounded;
 
     if (!isGrounded) {
         if (lastGroundState) {
@@ -93,7 +103,9 @@ void PlayerRagdoll::Update() {
     }
 }
 
-void PlayerRagdoll::SwitchDriveForce() { ApplyBalanceSprings(isGrounded); }
+void PlayerRagdoll::SwitchDriveForce() {
+    ApplyBalanceSprings(isGrounded);
+}
 
 void PlayerRagdoll::ApplyBalanceSprings(bool grounded) {
     for (const JointData& b : balanceJoints) {
@@ -120,7 +132,8 @@ void PlayerRagdoll::JointBroken() {
 
 void PlayerRagdoll::RagdollDied() {
     // A skinned character takes its skin's own death look (which may keep its colours).
-    if (PlayerSkinHandler* skins = GetComponentInParent<PlayerSkinHandler>()) skins->OnDieSkinChange();
+    if (PlayerSkinHandler* skins = GetComponentInParent<PlayerSkinHandler>())
+        skins->OnDieSkinChange();
     else if (engine::SkinnedMeshRenderer* mesh = skinnedMeshRenderer.Get())
         for (auto& slot : mesh->materials) slot = matGrey;
 

@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "engine/physics/components/Joints.h"
-#include "game/ragdoll/RagdollJoint.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ragdoll/RagdollJoint.h"
 
 /// The ragdoll character: its limbs hold a pose through joint drives, it goes soft in the air
 /// once the player has started dragging things, and it dies the first time any joint breaks.
@@ -58,7 +58,9 @@ public:
     /// hard contacts kill and how fast they must be.
     void SetupCharacter(float breakForce, bool dieOnCollision, float collideForce);
     /// Every joint of the ragdoll (broken ones read as missing).
-    const std::vector<engine::Ref<engine::ConfigurableJoint>>& GetJoints() const { return confJoints; }
+    const std::vector<engine::Ref<engine::ConfigurableJoint>>& GetJoints() const {
+        return confJoints;
+    }
     /// The one way a ragdoll dies; later calls only report the broken joint.
     void JointBroken();
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/assets/DataAsset.h"
-#include "game/ragdoll/RagdollJointsConfig.h"
 #include "engine/reflect/Reflect.h"
+#include "game/ragdoll/RagdollJointsConfig.h"
 
 /// The tight-binding amounts of a ragdoll's joints; entry i belongs to joint i of the handler.
 class RagdollBalanceValues : public engine::DataAsset {

@@ -1,7 +1,7 @@
 #include "game/ragdoll/RagdollController.h"
 
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/assets/AssetDatabase.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
@@ -20,7 +20,8 @@ void RagdollController::OnDisable() {
 void RagdollController::SpawnRagDollOnTap(engine::SceneObject* ragDoll, engine::Vec3 pos) {
     if (!ragDoll) return;
     level = Owner()->GetScene()->FindObjectOfType<Level>();
-    engine::SceneObject* clone = engine::Instantiate(ragDoll, pos, ragDoll->GetTransform().Rotation(), &GetTransform());
+    engine::SceneObject* clone =
+        engine::Instantiate(ragDoll, pos, ragDoll->GetTransform().Rotation(), &GetTransform());
     clone->SetActive(true);
     if (Level* l = level.Get())
         if (auto* ragdoll = clone->GetComponentInChildren<PlayerRagdoll>()) l->AddRagdoll(ragdoll);

@@ -1,10 +1,10 @@
 #include "game/ragdoll/RagdollJoint.h"
 
 #include "engine/physics/components/PhysicsTypes.h"
+#include "engine/scene/Scene.h"
 #include "game/ragdoll/Damager.h"
 #include "game/ragdoll/HealthController.h"
 #include "game/ragdoll/PlayerRagdoll.h"
-#include "engine/scene/Scene.h"
 
 REGISTER_COMPONENT(RagdollJoint);
 
@@ -40,8 +40,10 @@ void RagdollJoint::OnCollisionEnter(const engine::Collision& collision) {
     if (!checkCollision || !damager) return;
     // Either party moving fast enough tears the limb off; both tests are made, so a contact
     // in which both move that fast reports two breaks.
-    if (engine::RigidBody* own = rb.Get(); own && own->Velocity().Length() >= collisionForce) BreakOnContact();
-    if (collision.rigidbody && collision.rigidbody->Velocity().Length() >= collisionForce) BreakOnContact();
+    if (engine::RigidBody* own = rb.Get(); own && own->Velocity().Length() >= collisionForce)
+        BreakOnContact();
+    if (collision.rigidbody && collision.rigidbody->Velocity().Length() >= collisionForce)
+        BreakOnContact();
     if (HealthController* health = healthController.Get()) health->TakeDamage(damager->Damage());
 }
 

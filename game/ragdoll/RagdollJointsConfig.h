@@ -14,7 +14,10 @@ struct RagdollJointsConfig {
 
     static void Reflect(engine::Reflector<RagdollJointsConfig>& r) {
         r.Field("jointName", &RagdollJointsConfig::jointName);
-        r.Field("angularDriveValue", &RagdollJointsConfig::angularDriveValue);
-        r.Field("massValue", &RagdollJointsConfig::massValue);
+        // Added while held and taken off again on release: a negative amount would leave a
+        // spring or a mass below zero in between.
+        r.Field("angularDriveValue", &RagdollJointsConfig::angularDriveValue,
+                engine::FieldCheck::Between(0, 1e6));
+        r.Field("massValue", &RagdollJointsConfig::massValue, engine::FieldCheck::Between(0, 1000));
     }
 };

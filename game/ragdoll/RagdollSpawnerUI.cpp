@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
-#include "game/ragdoll/RagdollSpawner.h"
-#include "game/ragdoll/RewardedAd.h"
 #include "engine/scene/Scene.h"
-#include "game/startup/RemoteConfig.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/RagdollSpawner.h"
+#include "game/ragdoll/RewardedAd.h"
+#include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(RagdollSpawnerUI);
 
@@ -28,7 +28,8 @@ void RagdollSpawnerUI::Reflect(engine::Reflector<RagdollSpawnerUI>& r) {
     r.Field("onAdOnTapToSpawnRagdoll", &RagdollSpawnerUI::onAdOnTapToSpawnRagdoll);
     r.Field("onCurrencyOnTapToSpawnRagdoll", &RagdollSpawnerUI::onCurrencyOnTapToSpawnRagdoll);
     r.Field("tapToSpawnRagdollIncrease", &RagdollSpawnerUI::tapToSpawnRagdollIncrease);
-    r.Field("tapToSpawnRagdollIncreaseAfterAd", &RagdollSpawnerUI::tapToSpawnRagdollIncreaseAfterAd);
+    r.Field("tapToSpawnRagdollIncreaseAfterAd",
+            &RagdollSpawnerUI::tapToSpawnRagdollIncreaseAfterAd);
     r.Field("btnRainOfRagdoll", &RagdollSpawnerUI::btnRainOfRagdoll);
     r.Field("txtbtnRainOfRagdoll", &RagdollSpawnerUI::txtbtnRainOfRagdoll);
     r.Field("rainOfRagdollSpawnAmount", &RagdollSpawnerUI::rainOfRagdollSpawnAmount);
@@ -51,7 +52,9 @@ void SetText(engine::Text* text, std::string value) {
 void SetShown(engine::SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
-engine::SceneObject* ObjectOf(engine::Component* c) { return c ? c->Owner() : nullptr; }
+engine::SceneObject* ObjectOf(engine::Component* c) {
+    return c ? c->Owner() : nullptr;
+}
 }  // namespace
 
 void RagdollSpawnerUI::Awake() {
@@ -65,10 +68,13 @@ void RagdollSpawnerUI::OnDestroy() {
 }
 
 void RagdollSpawnerUI::OnEnable() {
-    EventManager::updateTapToSpawnRagdollStat.Subscribe(this, &RagdollSpawnerUI::UpdateTapToSpawnRagdollStat);
-    EventManager::tapToSpawnRagdollAmountDecrement.Subscribe(this, &RagdollSpawnerUI::TapToSpawnRagdollDecrement);
+    EventManager::updateTapToSpawnRagdollStat.Subscribe(
+        this, &RagdollSpawnerUI::UpdateTapToSpawnRagdollStat);
+    EventManager::tapToSpawnRagdollAmountDecrement.Subscribe(
+        this, &RagdollSpawnerUI::TapToSpawnRagdollDecrement);
     EventManager::vfxTapToSpawnRagdoll.Subscribe(this, &RagdollSpawnerUI::VfxTapToSpawnRagdoll);
-    EventManager::tutorialTapToSpawnRagdoll.Subscribe(this, &RagdollSpawnerUI::TutorialTapTOSpawnRagdoll);
+    EventManager::tutorialTapToSpawnRagdoll.Subscribe(this,
+                                                      &RagdollSpawnerUI::TutorialTapTOSpawnRagdoll);
     EventManager::OnUpdateProgressBar.Subscribe(this, &RagdollSpawnerUI::UpdateProgressbar);
     EventManager::OnUpdateProgressText.Subscribe(this, &RagdollSpawnerUI::UpdateProgresText);
     engine::Ref<RagdollSpawnerUI> self(this);
@@ -83,10 +89,13 @@ void RagdollSpawnerUI::OnEnable() {
 }
 
 void RagdollSpawnerUI::OnDisable() {
-    EventManager::updateTapToSpawnRagdollStat.Unsubscribe(this, &RagdollSpawnerUI::UpdateTapToSpawnRagdollStat);
-    EventManager::tapToSpawnRagdollAmountDecrement.Unsubscribe(this, &RagdollSpawnerUI::TapToSpawnRagdollDecrement);
+    EventManager::updateTapToSpawnRagdollStat.Unsubscribe(
+        this, &RagdollSpawnerUI::UpdateTapToSpawnRagdollStat);
+    EventManager::tapToSpawnRagdollAmountDecrement.Unsubscribe(
+        this, &RagdollSpawnerUI::TapToSpawnRagdollDecrement);
     EventManager::vfxTapToSpawnRagdoll.Unsubscribe(this, &RagdollSpawnerUI::VfxTapToSpawnRagdoll);
-    EventManager::tutorialTapToSpawnRagdoll.Unsubscribe(this, &RagdollSpawnerUI::TutorialTapTOSpawnRagdoll);
+    EventManager::tutorialTapToSpawnRagdoll.Unsubscribe(
+        this, &RagdollSpawnerUI::TutorialTapTOSpawnRagdoll);
     EventManager::OnUpdateProgressBar.Unsubscribe(this, &RagdollSpawnerUI::UpdateProgressbar);
     EventManager::OnUpdateProgressText.Unsubscribe(this, &RagdollSpawnerUI::UpdateProgresText);
     if (engine::Button* b = btnOnTapToSpawnRagdoll.Get()) b->onClick.RemoveListener(tapListener_);
@@ -104,8 +113,10 @@ void RagdollSpawnerUI::Start() {
     SetTapToSpawnRagdollButtonStats();
     engine::SceneObject* tap = ObjectOf(btnOnTapToSpawnRagdoll.Get());
     engine::SceneObject* rain = ObjectOf(btnRainOfRagdoll.Get());
-    if (rain && rain->ActiveSelf()) SetShown(tap, false);
-    else if (tap && tap->ActiveSelf()) SetShown(rain, false);
+    if (rain && rain->ActiveSelf())
+        SetShown(tap, false);
+    else if (tap && tap->ActiveSelf())
+        SetShown(rain, false);
 }
 
 void RagdollSpawnerUI::RagdollSpawnBtnState(bool state) {
@@ -125,7 +136,9 @@ void RagdollSpawnerUI::RagdollSpawnBtnState(bool state) {
     }
 }
 
-void RagdollSpawnerUI::SpawnRagdolls(int amount) { EventManager::DoFireSpawnMoreRagdoll(amount); }
+void RagdollSpawnerUI::SpawnRagdolls(int amount) {
+    EventManager::DoFireSpawnMoreRagdoll(amount);
+}
 
 void RagdollSpawnerUI::SetFace(engine::Button* button, const std::string& sprite) {
     if (!button) return;
@@ -148,7 +161,8 @@ void RagdollSpawnerUI::SetTapToSpawnRagdollButtonStats() {
     SetShown(onAdOnTapToSpawnRagdoll.Get(), true);
     SetShown(onCurrencyOnTapToSpawnRagdoll.Get(), false);
     if (GlobalPrefs::TapToSpawnRagdol10Plus() == 1) {
-        SetText(txtGetTapSpawnRagdoll.Get(), fmt::format("Get +{0}", tapToSpawnRagdollIncrease + 5));
+        SetText(txtGetTapSpawnRagdoll.Get(),
+                fmt::format("Get +{0}", tapToSpawnRagdollIncrease + 5));
         SetFace(btnOnTapToSpawnRagdoll.Get(), spPurple);
     } else {
         SetText(txtGetTapSpawnRagdoll.Get(), fmt::format("Get +{0}", tapToSpawnRagdollIncrease));
@@ -235,7 +249,9 @@ void RagdollSpawnerUI::VfxTapToSpawnRagdoll(bool state) {
             picture->color = state ? ClrBtnTapTpSpawn : tapFace_;
 }
 
-void RagdollSpawnerUI::TutorialTapTOSpawnRagdoll(bool state) { SetShown(vfxTapTpSpawnRagdoll.Get(), state); }
+void RagdollSpawnerUI::TutorialTapTOSpawnRagdoll(bool state) {
+    SetShown(vfxTapTpSpawnRagdoll.Get(), state);
+}
 
 void RagdollSpawnerUI::UpdateProgressbar(float val) {
     engine::Slider* slider = sliderProgress.Get();
@@ -250,4 +266,6 @@ void RagdollSpawnerUI::UpdateProgressbar(float val) {
                            .SetTarget(slider);
 }
 
-void RagdollSpawnerUI::UpdateProgresText(const std::string& val) { SetText(txtProgress.Get(), val); }
+void RagdollSpawnerUI::UpdateProgresText(const std::string& val) {
+    SetText(txtProgress.Get(), val);
+}

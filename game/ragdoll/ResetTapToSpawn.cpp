@@ -4,4 +4,6 @@
 
 REGISTER_COMPONENT(ResetTapToSpawn);
 
-void ResetTapToSpawn::Start() { Kestrelan::Tools::GlobalPrefs::ResetTapToSpawn(); }
+void ResetTapToSpawn::Start() {
+    Kestrelan::Tools::GlobalPrefs::ResetTapToSpawn();
+}

@@ -11,11 +11,14 @@ void RewardedAd::Show(const std::string& placement, std::function<void(bool)> ca
         handler(placement, std::move(callback));
         return;
     }
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd(placement, std::move(callback));
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->ShowRewardedAd(placement, std::move(callback));
 }
 
 RewardedAd::Scripted::Scripted(Handler handler) : previous_(std::move(override_)) {
     override_ = std::move(handler);
 }
 
-RewardedAd::Scripted::~Scripted() { override_ = std::move(previous_); }
+RewardedAd::Scripted::~Scripted() {
+    override_ = std::move(previous_);
+}

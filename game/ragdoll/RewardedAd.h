@@ -10,7 +10,8 @@ public:
     RewardedAd() = delete;
 
     /// What a replacement does with a request: call `callback` (or not) as a manager would.
-    using Handler = std::function<void(const std::string& placement, std::function<void(bool)> callback)>;
+    using Handler =
+        std::function<void(const std::string& placement, std::function<void(bool)> callback)>;
 
     /// Requests a rewarded advert at `placement`; `callback` gets true after an earned reward.
     static void Show(const std::string& placement, std::function<void(bool)> callback);

@@ -1,17 +1,17 @@
 #include "game/ragdoll/TapControl.h"
 
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/input/Input.h"
-#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/Collider.h"
-#include "game/ragdoll/Intrectable.h"
-#include "game/ragdoll/PlayerRagdoll.h"
-#include "game/ragdoll/RagdollJoint.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/Intrectable.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/RagdollJoint.h"
 
 REGISTER_COMPONENT(TapControl);
 
@@ -60,7 +60,9 @@ void TapControl::RagDollActivate(bool state, engine::SceneObject* ragDoll) {
     EventManager::DoFireVfxTapToSpawnRagdoll(true);
 }
 
-void TapControl::RagdollDeactive(bool state) { isRagdollActivate = state; }
+void TapControl::RagdollDeactive(bool state) {
+    isRagdollActivate = state;
+}
 
 void TapControl::CheckCountEmpty() {
     if (Kestrelan::Tools::GlobalPrefs::GetWeaponCount() != 0) return;
@@ -92,7 +94,8 @@ void TapControl::Update() {
     const engine::Vec3 pos{onPlane.x, onPlane.y, charZPos};
 
     engine::RaycastHit hit;
-    if (isWeaponActivate && !isWeaponEmpty && engine::Physics::SphereCast(ray.origin, tapRadius, ray.direction, hit)) {
+    if (isWeaponActivate && !isWeaponEmpty &&
+        engine::Physics::SphereCast(ray.origin, tapRadius, ray.direction, hit)) {
         if (IsTouchable(hit)) {
             isWeaponActivate = false;
             EventManager::DoFireOnCloseWeaponScroll();
@@ -101,7 +104,9 @@ void TapControl::Update() {
         }
     }
 
-    if (!isRagdollActivate || !engine::Physics::SphereCast(ray.origin, tapRadius, ray.direction, hit)) return;
+    if (!isRagdollActivate ||
+        !engine::Physics::SphereCast(ray.origin, tapRadius, ray.direction, hit))
+        return;
     if (IsTouchable(hit)) {
         isRagdollActivate = false;
         EventManager::DoFireTutorialTapToSpawnRagdoll(false);

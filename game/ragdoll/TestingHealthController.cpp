@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/core/EventManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextInput.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(TestingHealthController);
 

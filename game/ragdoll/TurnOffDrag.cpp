@@ -1,7 +1,7 @@
 #include "game/ragdoll/TurnOffDrag.h"
 
-#include "game/ragdoll/DragRigidbodyBetter.h"
 #include "engine/scene/Scene.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
 
 REGISTER_COMPONENT(TurnOffDrag);
 

@@ -10,7 +10,9 @@ class ButtonDisabler : public engine::Component {
 public:
     std::vector<engine::Ref<engine::SceneObject>> BtnsToDisable;
 
-    static void Reflect(engine::Reflector<ButtonDisabler>& r) { r.Field("BtnsToDisable", &ButtonDisabler::BtnsToDisable); }
+    static void Reflect(engine::Reflector<ButtonDisabler>& r) {
+        r.Field("BtnsToDisable", &ButtonDisabler::BtnsToDisable);
+    }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -17,4 +17,6 @@ void ButtonScaleAnimation::OnEnable() {
         .SetTarget(Owner());
 }
 
-void ButtonScaleAnimation::OnDisable() { scaleSequence.Kill(); }
+void ButtonScaleAnimation::OnDisable() {
+    scaleSequence.Kill();
+}

@@ -16,8 +16,10 @@ public:
 
     static void Reflect(engine::Reflector<ButtonScaleAnimation>& r) {
         r.Field("myButton", &ButtonScaleAnimation::myButton);
-        r.Field("scaleDuration", &ButtonScaleAnimation::scaleDuration);
-        r.Field("scaleAmount", &ButtonScaleAnimation::scaleAmount);
+        r.Field("scaleDuration", &ButtonScaleAnimation::scaleDuration,
+                engine::FieldCheck::Positive(60));
+        r.Field("scaleAmount", &ButtonScaleAnimation::scaleAmount,
+                engine::FieldCheck::Positive(10));
     }
 
     void OnEnable() override;

@@ -1,12 +1,12 @@
 #include "game/screens/GameRateSystem.h"
 
-#include "game/core/GlobalPrefs.h"
 #include "engine/platform/Url.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Text.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(GameRateSystem);
 
@@ -50,7 +50,8 @@ void GameRateSystem::OnDisable() {
 
 void GameRateSystem::StarClicked(int stars) {
     if (stars >= 0) {
-        for (size_t i = 0; i <= static_cast<size_t>(stars) && i < btnStars.size(); ++i) SetStar(i, spStarFilled);
+        for (size_t i = 0; i <= static_cast<size_t>(stars) && i < btnStars.size(); ++i)
+            SetStar(i, spStarFilled);
         if (stars > 2) {
             Kestrelan::Tools::GlobalPrefs::Rated(7);
             OpenAppInStore();
@@ -63,4 +64,6 @@ void GameRateSystem::StarClicked(int stars) {
     }).SetTarget(Owner());
 }
 
-void GameRateSystem::OpenAppInStore() { engine::Url::Open("market://details?id=" + engine::Url::ApplicationId()); }
+void GameRateSystem::OpenAppInStore() {
+    engine::Url::Open("market://details?id=" + engine::Url::ApplicationId());
+}

@@ -3,19 +3,19 @@
 #include <memory>
 #include <random>
 
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Picture.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/core/Log.h"
-#include "engine/scene/SceneObject.h"
 #include "game/screens/AdNotice.h"
 #include "game/screens/ButtonScaleAnimation.h"
 #include "game/screens/RewardedAds.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Picture.h"
 
 REGISTER_COMPONENT(LevelCompleteView);
 
@@ -27,14 +27,17 @@ void LevelCompleteView::Reflect(engine::Reflector<LevelCompleteView>& r) {
     r.Field("skinHolder", &LevelCompleteView::skinHolder);
     r.Field("btnContinue", &LevelCompleteView::btnContinue);
     r.Field("btnRetry", &LevelCompleteView::btnRetry);
-    r.Field("skinOfferStartLevel", &LevelCompleteView::skinOfferStartLevel);
+    r.Field("skinOfferStartLevel", &LevelCompleteView::skinOfferStartLevel,
+            engine::FieldCheck::Between(0, 100000));
     r.Field("objAdNotAvailable", &LevelCompleteView::objAdNotAvailable);
     r.Method("ButtonContinue", &LevelCompleteView::ButtonContinue);
     r.Method("ButtonRetry", &LevelCompleteView::ButtonRetry);
     r.Method("UnlockSkinOnRewardAd", &LevelCompleteView::UnlockSkinOnRewardAd);
 }
 
-void LevelCompleteView::Awake() { skinsData = SkinsData::Load(); }
+void LevelCompleteView::Awake() {
+    skinsData = SkinsData::Load();
+}
 
 void LevelCompleteView::OnEnable() {
     if (engine::SceneObject* c = container.Get()) c->SetActive(RemoteConfig::enableLevelComplete);
@@ -101,23 +104,26 @@ void LevelCompleteView::ButtonRetry() {
 }
 
 void LevelCompleteView::UnlockSkinOnRewardAd() {
-    if (!skinsData || offerSkin < 0 || offerSkin >= static_cast<int>(skinsData->skins.size())) return;
+    if (!skinsData || offerSkin < 0 || offerSkin >= static_cast<int>(skinsData->skins.size()))
+        return;
     if (!RewardedAds::IsLoaded()) {
         FloatAdNotice(objAdNotAvailable.Get(), 570);
         return;
     }
     engine::Ref<LevelCompleteView> self(this);
-    RewardedAds::Show("rv_win_character_unlock_" + skinsData->skins[static_cast<size_t>(offerSkin)].charName,
-                      [self](bool rewarded) {
-                          if (!rewarded) return;
-                          engine::Tweens::DelayedCall(0.5f, [self] {
-                              if (LevelCompleteView* v = self.Get()) v->SkinUnlocked();
-                          });
-                      });
+    RewardedAds::Show(
+        "rv_win_character_unlock_" + skinsData->skins[static_cast<size_t>(offerSkin)].charName,
+        [self](bool rewarded) {
+            if (!rewarded) return;
+            engine::Tweens::DelayedCall(0.5f, [self] {
+                if (LevelCompleteView* v = self.Get()) v->SkinUnlocked();
+            });
+        });
 }
 
 void LevelCompleteView::SkinUnlocked() {
-    if (!skinsData || offerSkin < 0 || offerSkin >= static_cast<int>(skinsData->skins.size())) return;
+    if (!skinsData || offerSkin < 0 || offerSkin >= static_cast<int>(skinsData->skins.size()))
+        return;
     SkinsData::Skin& s = skinsData->skins[static_cast<size_t>(offerSkin)];
     s.StoreUnlocked();
     currentSkin = offerSkin;

@@ -1,9 +1,9 @@
 #include "game/screens/ReplayButton.h"
 
 #include "engine/core/Engine.h"
-#include "game/core/EventManager.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(ReplayButton);
 

@@ -15,7 +15,8 @@ void RewardedAds::Show(const std::string& placement, std::function<void(bool)> c
         return;
     }
     // No manager is a refused request: no callback.
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd(placement, std::move(callback));
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->ShowRewardedAd(placement, std::move(callback));
 }
 
 void RewardedAds::SetScript(Script script) {
@@ -23,4 +24,6 @@ void RewardedAds::SetScript(Script script) {
     shown_.clear();
 }
 
-const std::vector<std::string>& RewardedAds::Shown() { return shown_; }
+const std::vector<std::string>& RewardedAds::Shown() {
+    return shown_;
+}

@@ -7,7 +7,9 @@
 
 REGISTER_COMPONENT(ShineUi);
 
-void ShineUi::Awake() { shinyEffect = GetComponent<engine::ShineEffect>(); }
+void ShineUi::Awake() {
+    shinyEffect = GetComponent<engine::ShineEffect>();
+}
 
 void ShineUi::OnEnable() {
     seq.Kill();
@@ -20,7 +22,11 @@ void ShineUi::OnEnable() {
                                     },
                                     fx->location, targetVal, moveDur);
     seq = engine::Tweens::Sequence();
-    seq.AppendInterval(moveDelay).Append(tween).SetLoops(-1, engine::LoopType::Restart).SetUpdate(true).SetTarget(fx);
+    seq.AppendInterval(moveDelay)
+        .Append(tween)
+        .SetLoops(-1, engine::LoopType::Restart)
+        .SetUpdate(true)
+        .SetTarget(fx);
 }
 
 void ShineUi::OnDisable() {

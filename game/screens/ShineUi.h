@@ -19,8 +19,8 @@ public:
     engine::Sequence seq;
 
     static void Reflect(engine::Reflector<ShineUi>& r) {
-        r.Field("moveDelay", &ShineUi::moveDelay);
-        r.Field("moveDur", &ShineUi::moveDur);
+        r.Field("moveDelay", &ShineUi::moveDelay, engine::FieldCheck::Between(0, 60));
+        r.Field("moveDur", &ShineUi::moveDur, engine::FieldCheck::Positive(60));
         r.Field("targetVal", &ShineUi::targetVal);
     }
 

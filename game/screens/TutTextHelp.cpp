@@ -1,11 +1,11 @@
 #include "game/screens/TutTextHelp.h"
 
-#include "game/core/EventManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(TutTextHelp);
 
@@ -15,7 +15,9 @@ void TutTextHelp::Reflect(engine::Reflector<TutTextHelp>& r) {
     r.Field("txtDist", &TutTextHelp::txtDist);
 }
 
-void TutTextHelp::Awake() { Init(); }
+void TutTextHelp::Awake() {
+    Init();
+}
 
 void TutTextHelp::Init() {
     camMain = engine::Camera::Main();
@@ -25,12 +27,18 @@ void TutTextHelp::Init() {
     if (engine::Text* t = txtIns.Get(); t && !instruction.empty()) t->text = instruction;
 }
 
-void TutTextHelp::OnEnable() { EventManager::OnDragging.Subscribe(this, &TutTextHelp::OnDrag); }
+void TutTextHelp::OnEnable() {
+    EventManager::OnDragging.Subscribe(this, &TutTextHelp::OnDrag);
+}
 
-void TutTextHelp::OnDisable() { EventManager::OnDragging.Unsubscribe(this, &TutTextHelp::OnDrag); }
+void TutTextHelp::OnDisable() {
+    EventManager::OnDragging.Unsubscribe(this, &TutTextHelp::OnDrag);
+}
 
 void TutTextHelp::Update() {
     if (engine::Input::GetMouseButtonDown(0)) OnDrag(nullptr);
 }
 
-void TutTextHelp::OnDrag(engine::RigidBody*) { Owner()->SetActive(false); }
+void TutTextHelp::OnDrag(engine::RigidBody*) {
+    Owner()->SetActive(false);
+}

@@ -8,9 +8,11 @@ REGISTER_COMPONENT(TutorialController);
 void TutorialController::Reflect(engine::Reflector<TutorialController>& r) {
     r.Field("startPosition", &TutorialController::startPosition);
     r.Field("hand", &TutorialController::hand);
-    r.Field("moveToEndDur", &TutorialController::moveToEndDur);
-    r.Field("moveToStartDur", &TutorialController::moveToStartDur);
-    r.Field("handScaleAmount", &TutorialController::handScaleAmount);
+    r.Field("moveToEndDur", &TutorialController::moveToEndDur, engine::FieldCheck::Positive(60));
+    r.Field("moveToStartDur", &TutorialController::moveToStartDur,
+            engine::FieldCheck::Positive(60));
+    r.Field("handScaleAmount", &TutorialController::handScaleAmount,
+            engine::FieldCheck::Positive(10));
     r.Field("easeMoveToEnd", &TutorialController::easeMoveToEnd);
     r.Field("easeScale", &TutorialController::easeScale);
     r.Field("easeMoveToStart", &TutorialController::easeMoveToStart);
@@ -30,9 +32,11 @@ void TutorialController::MoveSprite() {
     engine::Transform* end = endPosition.Get();
     if (!h || !end) return;
     engine::Ref<TutorialController> self(this);
-    tutTween = engine::Tweens::Move(*h, end->Position(), moveToEndDur).SetEase(easeMoveToEnd).OnComplete([self] {
-        if (TutorialController* c = self.Get()) c->Press();
-    });
+    tutTween = engine::Tweens::Move(*h, end->Position(), moveToEndDur)
+                   .SetEase(easeMoveToEnd)
+                   .OnComplete([self] {
+                       if (TutorialController* c = self.Get()) c->Press();
+                   });
 }
 
 void TutorialController::Press() {
@@ -49,11 +53,14 @@ void TutorialController::Press() {
 void TutorialController::Return() {
     engine::Transform* h = hand.Get();
     if (!h) return;
-    engine::Tweens::Scale(*h, h->LocalScale() - engine::Vec3{1, 1, 1} * handScaleAmount, 0.1f).SetEase(easeScale);
+    engine::Tweens::Scale(*h, h->LocalScale() - engine::Vec3{1, 1, 1} * handScaleAmount, 0.1f)
+        .SetEase(easeScale);
     engine::Transform* start = startPosition.Get();
     if (!start) return;
     engine::Ref<TutorialController> self(this);
-    engine::Tweens::Move(*h, start->Position(), moveToStartDur).SetEase(easeMoveToStart).OnComplete([self] {
-        if (TutorialController* c = self.Get()) c->MoveSprite();
-    });
+    engine::Tweens::Move(*h, start->Position(), moveToStartDur)
+        .SetEase(easeMoveToStart)
+        .OnComplete([self] {
+            if (TutorialController* c = self.Get()) c->MoveSprite();
+        });
 }

@@ -1,7 +1,7 @@
 #include "game/screens/TutorialGate.h"
 
-#include "game/core/GlobalPrefs.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(TutorialGate);
 

@@ -10,7 +10,9 @@ public:
     /// Last 1-based level that shows the tutorial.
     int lastLevel = 1;
 
-    static void Reflect(engine::Reflector<TutorialGate>& r) { r.Field("lastLevel", &TutorialGate::lastLevel); }
+    static void Reflect(engine::Reflector<TutorialGate>& r) {
+        r.Field("lastLevel", &TutorialGate::lastLevel, engine::FieldCheck::Between(0, 100000));
+    }
 
     void Awake() override;
 };

@@ -1,19 +1,19 @@
 #include "game/screens/UIManager.h"
 
-#include "game/ads/AdsManager.h"
-#include "game/analytics/AnalyticsManager.h"
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Url.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/startup/RemoteConfig.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/startup/RemoteConfig.h"
 
 REGISTER_COMPONENT(UIManager);
 
@@ -42,7 +42,7 @@ void UIManager::Reflect(engine::Reflector<UIManager>& r) {
     r.Field("viewCrossPromo", &UIManager::viewCrossPromo);
     r.Field("viewWin", &UIManager::viewWin);
     r.Field("skinShop", &UIManager::skinShop);
-    r.Field("timeToShowAgain", &UIManager::timeToShowAgain);
+    r.Field("timeToShowAgain", &UIManager::timeToShowAgain, engine::FieldCheck::Between(0, 60));
     r.Field("txtLevel", &UIManager::txtLevel);
     r.Method("ReloadLevel", &UIManager::ReloadLevel);
     r.Method("ChangeSound", &UIManager::ChangeSound);
@@ -123,12 +123,14 @@ void UIManager::SlideSkinButton() {
         if (!engine::EventSystem::IsPointerOverGameObject() && !tweenOutPlaying) {
             tweenOutPlaying = true;
             engine::Ref<UIManager> self(this);
-            engine::Tweens::To(getX, setX, kSkinButtonOut, kSlideSeconds).SetTarget(rect).OnComplete([self] {
-                if (UIManager* m = self.Get()) {
-                    SetActive(m->btnSkins, false);
-                    m->tweenOutPlaying = false;
-                }
-            });
+            engine::Tweens::To(getX, setX, kSkinButtonOut, kSlideSeconds)
+                .SetTarget(rect)
+                .OnComplete([self] {
+                    if (UIManager* m = self.Get()) {
+                        SetActive(m->btnSkins, false);
+                        m->tweenOutPlaying = false;
+                    }
+                });
         }
     }
     if (engine::Input::GetMouseButton(0) || button->ActiveSelf()) return;
@@ -152,7 +154,8 @@ void UIManager::UpdateLevelTextUI(const std::string& level) {
 
 void UIManager::ReloadLevel() {
     GlobalPrefs::AdPlacement(1);
-    if (AdsManager* ads = AdsManager::Instance()) ads->CallInterstitial(AdsPlacement::level_restart, nullptr, false);
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->CallInterstitial(AdsPlacement::level_restart, nullptr, false);
     AnalyticsManager::LogLevelRestartEvent(GlobalPrefs::CurrentLevel() + 1);
     EventManager::DoFireResetLevel();
 }
@@ -181,9 +184,13 @@ void UIManager::CloseShop() {
     SetActive(skinShop, false);
 }
 
-void UIManager::CrossPromotion() { SetActive(viewCrossPromo, true); }
+void UIManager::CrossPromotion() {
+    SetActive(viewCrossPromo, true);
+}
 
-void UIManager::OpenCrossPromoApp(const std::string& bundleId) { engine::Url::Open(bundleId); }
+void UIManager::OpenCrossPromoApp(const std::string& bundleId) {
+    engine::Url::Open(bundleId);
+}
 
 void UIManager::LevelComplete(bool isSIMPLELevel) {
     AdsManager* ads = AdsManager::Instance();
@@ -192,8 +199,10 @@ void UIManager::LevelComplete(bool isSIMPLELevel) {
     engine::Tweens::DelayedCall(interDue ? 1.5f : 2.f, [self, isSIMPLELevel] {
         UIManager* m = self.Get();
         if (!m) return;
-        if (isSIMPLELevel) AnalyticsManager::LogLevelCompletedEvent(GlobalPrefs::CurrentLevel() + 1);
-        else AnalyticsManager::LogBossLevelCompletedEvent(GlobalPrefs::CurrentBossLevel());
+        if (isSIMPLELevel)
+            AnalyticsManager::LogLevelCompletedEvent(GlobalPrefs::CurrentLevel() + 1);
+        else
+            AnalyticsManager::LogBossLevelCompletedEvent(GlobalPrefs::CurrentBossLevel());
         SetActive(m->viewHud, false);
         SetActive(m->viewWin, true);
     }).SetTarget(this);

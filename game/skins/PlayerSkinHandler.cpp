@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(PlayerSkinHandler);
 

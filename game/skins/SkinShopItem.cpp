@@ -1,9 +1,9 @@
 #include "game/skins/SkinShopItem.h"
 
-#include "game/core/GlobalPrefs.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Text.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(SkinShopItem);
 

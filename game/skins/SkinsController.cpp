@@ -1,18 +1,18 @@
 #include "game/skins/SkinsController.h"
 
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/screens/AdNotice.h"
 #include "game/screens/RewardedAds.h"
 #include "game/skins/PlayerSkinHandler.h"
 #include "game/skins/SkinShopItem.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
 
 REGISTER_COMPONENT(SkinsController);
 
@@ -104,23 +104,26 @@ void SkinsController::CardClicked(int index) {
 }
 
 void SkinsController::UnlockSkinOnRewardAd() {
-    if (!skinsData || currentSkin < 0 || currentSkin >= static_cast<int>(skinsData->skins.size())) return;
+    if (!skinsData || currentSkin < 0 || currentSkin >= static_cast<int>(skinsData->skins.size()))
+        return;
     if (!RewardedAds::IsLoaded()) {
         FloatAdNotice(objAdNotAvailable.Get(), 600);
         return;
     }
     engine::Ref<SkinsController> self(this);
-    RewardedAds::Show("character_unlock_" + skinsData->skins[static_cast<size_t>(currentSkin)].charName,
-                      [self](bool rewarded) {
-                          if (!rewarded) return;
-                          engine::Tweens::DelayedCall(0.5f, [self] {
-                              if (SkinsController* c = self.Get()) c->SkinUnlocked();
-                          });
-                      });
+    RewardedAds::Show(
+        "character_unlock_" + skinsData->skins[static_cast<size_t>(currentSkin)].charName,
+        [self](bool rewarded) {
+            if (!rewarded) return;
+            engine::Tweens::DelayedCall(0.5f, [self] {
+                if (SkinsController* c = self.Get()) c->SkinUnlocked();
+            });
+        });
 }
 
 void SkinsController::SkinUnlocked() {
-    if (!skinsData || currentSkin < 0 || currentSkin >= static_cast<int>(skinsData->skins.size())) return;
+    if (!skinsData || currentSkin < 0 || currentSkin >= static_cast<int>(skinsData->skins.size()))
+        return;
     SkinsData::Skin& s = skinsData->skins[static_cast<size_t>(currentSkin)];
     s.StoreUnlocked();
     GlobalPrefs::CurrentPlayerSkinIndex(currentSkin);

@@ -23,6 +23,21 @@ void SkinsData::Skin::Reflect(engine::Reflector<Skin>& r) {
     r.Field("iconColor", &Skin::iconColor);
 }
 
+std::string SkinsData::Loaded(const std::string&) {
+    if (skins.empty()) return "/fields/skins: expected at least one skin (the first one is free)";
+    for (size_t i = 0; i < skins.size(); ++i) {
+        const std::string at = "/fields/skins/" + std::to_string(i);
+        if (skins[i].prefKey.empty())
+            return at + "/prefKey: expected the store key of the skin's unlock flag";
+        if (skins[i].charName.empty()) return at + "/charName: expected the skin's name";
+        for (size_t j = 0; j < i; ++j)
+            if (skins[j].prefKey == skins[i].prefKey)
+                return at + "/prefKey: '" + skins[i].prefKey + "' is already the key of skin " +
+                       std::to_string(j);
+    }
+    return {};
+}
+
 SkinsData* SkinsData::Load() {
     auto* data = engine::Resources::Load<SkinsData>(kResource);
     if (!data) engine::Log::Error("skins: the catalogue 'SkinData' is missing");

@@ -30,6 +30,11 @@ public:
 
     static void Reflect(engine::Reflector<SkinsData>& r) { r.Field("skins", &SkinsData::skins); }
 
+    /// Refuses a catalogue the game cannot offer: no skin (the first one is the free one), a skin
+    /// without a store key or name (advert placements and analytics carry the name), or two skins
+    /// on one store key (unlocking one would unlock both).
+    std::string Loaded(const std::string& assetsRoot) override;
+
     /// The catalogue from its resource, or null (logged) when it is missing.
     static SkinsData* Load();
     /// Refreshes every skin's isUnlocked from the store.

@@ -21,7 +21,7 @@ void ApplyWorldSettings(engine::Engine& engine) {
 
 void RegisterScenes(engine::Engine& engine) {
     ApplyWorldSettings(engine);
-    for (const char* name : {"Splash", "Loading", "Game"}) {
+    for (const char* name : kSceneFiles) {
         engine.Scenes().AddBuildScene(name, [&engine, name](engine::Scene& scene) {
             auto built = engine.Assets().BuildScene(name, scene);
             if (!built) engine::Log::Error(built.error());

@@ -12,6 +12,8 @@ namespace GameBoot {
 inline constexpr int kSplashScene = 0;
 inline constexpr int kLoadingScene = 1;
 inline constexpr int kGameScene = 2;
+/// The scene files of the build list, by build index.
+inline constexpr const char* kSceneFiles[] = {"Splash", "Loading", "Game"};
 
 /// Registers splash (0), loading (1) and game (2), each built from its scene file, and applies
 /// the game's world settings.

@@ -1,7 +1,7 @@
 #include "game/startup/InternetConnectivityChecker.h"
 
-#include "services/hub/ServiceHub.h"
 #include "game/startup/Utility.h"
+#include "services/hub/ServiceHub.h"
 
 REGISTER_COMPONENT(InternetConnectivityChecker);
 

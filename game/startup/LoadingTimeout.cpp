@@ -1,13 +1,13 @@
 #include "game/startup/LoadingTimeout.h"
 
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/core/Engine.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/startup/LoadingViewController.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/tween/Tweens.h"
 
 REGISTER_COMPONENT(LoadingTimeout);
 
@@ -15,7 +15,7 @@ using Kestrelan::Tools::GlobalPrefs;
 
 void LoadingTimeout::Reflect(engine::Reflector<LoadingTimeout>& r) {
     r.Field("slider", &LoadingTimeout::slider);
-    r.Field("TIME_OUT", &LoadingTimeout::TIME_OUT);
+    r.Field("TIME_OUT", &LoadingTimeout::TIME_OUT, engine::FieldCheck::Positive(60));
     r.Field("loadingView", &LoadingTimeout::loadingView);
 }
 

@@ -7,17 +7,17 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/Tweens.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
-#include "engine/core/Engine.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/core/Log.h"
-#include "services/hub/ServiceHub.h"
-#include "engine/store/Prefs.h"
 #include "game/startup/LoadingTimeout.h"
 #include "game/startup/RemoteConfig.h"
 #include "game/startup/Utility.h"
-#include "engine/tween/Tweens.h"
+#include "services/hub/ServiceHub.h"
 
 REGISTER_COMPONENT(LoadingViewController);
 
@@ -28,9 +28,13 @@ using Kestrelan::Tools::GlobalPrefs;
 
 namespace {
 
-services::ServiceHub* Hub() { return services::ServiceHub::Current(); }
+services::ServiceHub* Hub() {
+    return services::ServiceHub::Current();
+}
 
-std::string Key(std::string_view k) { return std::string(k); }
+std::string Key(std::string_view k) {
+    return std::string(k);
+}
 
 // The platform's usual date-time text, local time.
 std::string DateTimeText(std::chrono::system_clock::time_point t) {
@@ -75,7 +79,8 @@ void LoadPair(std::string_view key, int& first, int& second) {
     const bool okB = underscore != std::string::npos && ParseInt(all.substr(underscore + 1), b);
     if (okA) first = a;
     if (okB) second = b;
-    if (!okA || !okB) Log::Warning("stored " + Key(key) + " \"" + text + "\" is not start_interval");
+    if (!okA || !okB)
+        Log::Warning("stored " + Key(key) + " \"" + text + "\" is not start_interval");
 }
 
 }  // namespace
@@ -194,9 +199,15 @@ void LoadingViewController::InitializeRemoteConfig() {
 
 void LoadingViewController::FetchComplete(services::TaskStatus fetchTask) {
     switch (fetchTask) {
-        case services::TaskStatus::Canceled: Log::Info("Fetch canceled."); break;
-        case services::TaskStatus::Faulted: Log::Info("Fetch encountered an error."); break;
-        case services::TaskStatus::Completed: Log::Info("Fetch completed successfully!"); break;
+        case services::TaskStatus::Canceled:
+            Log::Info("Fetch canceled.");
+            break;
+        case services::TaskStatus::Faulted:
+            Log::Info("Fetch encountered an error.");
+            break;
+        case services::TaskStatus::Completed:
+            Log::Info("Fetch completed successfully!");
+            break;
     }
     services::ServiceHub* hub = Hub();
     if (!hub) {
@@ -217,7 +228,8 @@ void LoadingViewController::FetchComplete(services::TaskStatus fetchTask) {
                 case services::FetchFailureReason::Error:
                     Log::Info("Fetch failed for unknown reason");
                     break;
-                case services::FetchFailureReason::Invalid: break;
+                case services::FetchFailureReason::Invalid:
+                    break;
             }
             if (!info.failureMessage.empty()) Log::Info("  (" + info.failureMessage + ")");
             MetaFileSyncFailed();
@@ -277,18 +289,25 @@ void LoadingViewController::ApplyFirebaseFetchedData() {
     OnDoneAllLoading();
 }
 
+// A stored value that is missing (a first start whose fetch failed stores none) keeps the value
+// in force: 0 for a start level or the advert pacing would switch every feature on at level 1.
 void LoadingViewController::LoadLocalConfigs() {
-    RemoteConfig::ab_test_group = Prefs::GetString(GC::LOCAL_GROUPNAMEKEY, "");
-    RemoteConfig::interstitialAdDelay = Prefs::GetInt(GC::LOCAL_INTERADDELAY, 0);
-    RemoteConfig::adStartLevel = Prefs::GetInt(GC::LOCAL_ADSTARTLEVEL, 0);
-    RemoteConfig::cpStartLevel = Prefs::GetInt(GC::LOCAL_CPSTARTLEVEL, 19);
+    RemoteConfig::ab_test_group =
+        Prefs::GetString(GC::LOCAL_GROUPNAMEKEY, RemoteConfig::ab_test_group);
+    RemoteConfig::interstitialAdDelay =
+        Prefs::GetInt(GC::LOCAL_INTERADDELAY, RemoteConfig::interstitialAdDelay);
+    RemoteConfig::adStartLevel = Prefs::GetInt(GC::LOCAL_ADSTARTLEVEL, RemoteConfig::adStartLevel);
+    RemoteConfig::cpStartLevel = Prefs::GetInt(GC::LOCAL_CPSTARTLEVEL, RemoteConfig::cpStartLevel);
     LoadBool(GC::LOCAL_ENABLE_APPOPENAD, RemoteConfig::enableAppOpen);
     LoadBool(GC::LOCAL_ENABLE_NO_INTERNET, RemoteConfig::enableNoInternet);
     LoadBool(GC::LOCAL_ENABLE_SKIN_SHOP, RemoteConfig::enableSkinShop);
     LoadBool(GC::LOCAL_ENABLE_AD_BREAK, RemoteConfig::enableAdBreak);
-    RemoteConfig::enableRainOfRagdoll = Prefs::GetInt(GC::LOCAL_ENABLE_RAIN_OF_RAGDOLL, 0);
-    RemoteConfig::enableWeapons = Prefs::GetInt(GC::LOCAL_ENABLE_WEAPON, 0);
-    RemoteConfig::enableRagdollTapToSpawn = Prefs::GetInt(GC::LOCAL_ENABLE_RAGDOLL_TAP_SPAWN, 0);
+    RemoteConfig::enableRainOfRagdoll =
+        Prefs::GetInt(GC::LOCAL_ENABLE_RAIN_OF_RAGDOLL, RemoteConfig::enableRainOfRagdoll);
+    RemoteConfig::enableWeapons =
+        Prefs::GetInt(GC::LOCAL_ENABLE_WEAPON, RemoteConfig::enableWeapons);
+    RemoteConfig::enableRagdollTapToSpawn =
+        Prefs::GetInt(GC::LOCAL_ENABLE_RAGDOLL_TAP_SPAWN, RemoteConfig::enableRagdollTapToSpawn);
     LoadBool(GC::LOCAL_ENABLE_ALTERNATE_LEVELS, RemoteConfig::enableAlternateLevels);
     LoadBool(GC::LOCAL_ENABLE_COLLAPSIBLE_BANNER, RemoteConfig::enableCollapsibleBanner);
     LoadBool(GC::LOCAL_ENABLE_LEVEL_COMPLETE, RemoteConfig::enableLevelComplete);

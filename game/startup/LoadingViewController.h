@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "engine/reflect/Reflect.h"
-#include "services/remote_config/RemoteConfigService.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextInput.h"
+#include "services/remote_config/RemoteConfigService.h"
 
 class LoadingTimeout;
 

@@ -48,7 +48,9 @@ public:
         pairs_.emplace_back(std::string(key), std::string(value));
         return {pairs_.end() - 1, true};
     }
-    std::pair<iterator, bool> insert(const value_type& pair) { return emplace(pair.first, pair.second); }
+    std::pair<iterator, bool> insert(const value_type& pair) {
+        return emplace(pair.first, pair.second);
+    }
     /// The value of `key`, added empty at the end when absent.
     std::string& operator[](std::string_view key) { return emplace(key, {}).first->second; }
 

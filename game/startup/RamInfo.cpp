@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "services/hub/ServiceHub.h"
 #include "game/startup/meminfo.h"
+#include "services/hub/ServiceHub.h"
 
 float RamInfo::Ram() {
     // MB / 102.4 written as MB * 10 / 1024, which is exact for whole megabytes.

@@ -44,7 +44,8 @@ std::string RemoteConfig::ConfigBlock(bool complete) {
 }
 
 void RemoteConfig::ApplyRateLevelRaise() {
-    if (GlobalPrefs::RateLevel() + 1 < rateUsStartLevel) GlobalPrefs::RateLevel(rateUsStartLevel - 1);
+    if (GlobalPrefs::RateLevel() + 1 < rateUsStartLevel)
+        GlobalPrefs::RateLevel(rateUsStartLevel - 1);
 }
 
 void RemoteConfig::RestoreBuiltInValues() {

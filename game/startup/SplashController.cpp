@@ -1,9 +1,9 @@
 #include "game/startup/SplashController.h"
 
-#include "game/ads/AdsManager.h"
 #include "engine/core/Engine.h"
-#include "game/startup/GameBoot.h"
 #include "engine/tween/Tweens.h"
+#include "game/ads/AdsManager.h"
+#include "game/startup/GameBoot.h"
 
 REGISTER_COMPONENT(SplashController);
 

@@ -8,7 +8,7 @@ REGISTER_COMPONENT(TimerCountDown);
 
 void TimerCountDown::Reflect(engine::Reflector<TimerCountDown>& r) {
     r.Field("TimerTxt", &TimerCountDown::TimerTxt);
-    r.Field("seconds", &TimerCountDown::seconds);
+    r.Field("seconds", &TimerCountDown::seconds, engine::FieldCheck::Between(0, 3600));
 }
 
 void TimerCountDown::Seconds(float value) {

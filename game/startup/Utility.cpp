@@ -8,10 +8,10 @@
 #include <system_error>
 #include <type_traits>
 
-#include "services/hub/ServiceHub.h"
 #include "engine/platform/Screen.h"
-#include "game/startup/RamInfo.h"
 #include "engine/scene/Component.h"
+#include "game/startup/RamInfo.h"
+#include "services/hub/ServiceHub.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/math/Vec3.h"
-#include "game/startup/OrderedDictionary.h"
 #include "engine/routine/Routine.h"
+#include "game/startup/OrderedDictionary.h"
 
 namespace engine {
 class Component;

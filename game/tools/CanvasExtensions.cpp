@@ -15,7 +15,8 @@ Vec2 CanvasExtensions::WorldToCanvas(const engine::Canvas* canvas, engine::Vec3 
     return {viewport.x * size.x - size.x * 0.5f, viewport.y * size.y - size.y * 0.5f};
 }
 
-Vec2 CanvasExtensions::ClampInsideRectagle(Vec2 pos, const engine::RectTransform* container, Vec2 margin) {
+Vec2 CanvasExtensions::ClampInsideRectagle(Vec2 pos, const engine::RectTransform* container,
+                                           Vec2 margin) {
     if (!container) return pos;
     Vec2 size = container->Rect().Size();
     float halfW = size.x * 0.5f, halfH = size.y * 0.5f;

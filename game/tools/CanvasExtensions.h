@@ -17,7 +17,8 @@ public:
                                       const engine::Camera* camera = nullptr);
     /// `pos` (relative to the centre of `container`) kept `margin` inside the container's edges.
     /// Where the margin leaves no room the lower bound wins. Unchanged without a container.
-    static engine::Vec2 ClampInsideRectagle(engine::Vec2 pos, const engine::RectTransform* container,
+    static engine::Vec2 ClampInsideRectagle(engine::Vec2 pos,
+                                            const engine::RectTransform* container,
                                             engine::Vec2 margin);
 };
 

@@ -7,11 +7,13 @@ namespace Kestrelan::Tools {
 REGISTER_COMPONENT(DisableAfterTime);
 
 void DisableAfterTime::Reflect(engine::Reflector<DisableAfterTime>& r) {
-    r.Field("wait", &DisableAfterTime::wait);
+    r.Field("wait", &DisableAfterTime::wait, engine::FieldCheck::Between(0, 3600));
     r.Method("DisableSceneObject", &DisableAfterTime::DisableSceneObject);
 }
 
-void DisableAfterTime::DisableSceneObject() { Owner()->SetActive(false); }
+void DisableAfterTime::DisableSceneObject() {
+    Owner()->SetActive(false);
+}
 
 void DisableAfterTime::OnEnable() {
     Invoke([this] { DisableSceneObject(); }, wait);

@@ -17,7 +17,8 @@ void EventWithDelay::Reflect(engine::Reflector<EventWithDelay>& r) {
     r.Field("events", &EventWithDelay::events);
     r.Method("DoEvents", &EventWithDelay::DoEvents);
     r.Method("DoEvent", static_cast<void (EventWithDelay::*)(int)>(&EventWithDelay::DoEvent));
-    r.Method("DoEvent", static_cast<void (EventWithDelay::*)(const std::string&)>(&EventWithDelay::DoEvent));
+    r.Method("DoEvent",
+             static_cast<void (EventWithDelay::*)(const std::string&)>(&EventWithDelay::DoEvent));
 }
 
 void EventWithDelay::OnEnable() {
@@ -34,8 +35,10 @@ void EventWithDelay::OnDisable() {
 }
 
 void EventWithDelay::Fire() {
-    if (all) DoEvents();
-    else DoEvent(eventIndex);
+    if (all)
+        DoEvents();
+    else
+        DoEvent(eventIndex);
 }
 
 void EventWithDelay::DoEvents() {
@@ -46,11 +49,13 @@ void EventWithDelay::DoEvents() {
 void EventWithDelay::DoEvent(int index) {
     if (!IsActiveAndEnabled()) return;
     if (index < 0) {
-        engine::Log::Warning(fmt::format("EventWithDelay on '{}': event index {} is negative; nothing fired",
-                                         Owner()->Name(), index));
+        engine::Log::Warning(
+            fmt::format("EventWithDelay on '{}': event index {} is negative; nothing fired",
+                        Owner()->Name(), index));
         return;
     }
-    if (static_cast<size_t>(index) < events.size()) StartRoutine(DoEventWithDelay(static_cast<size_t>(index)));
+    if (static_cast<size_t>(index) < events.size())
+        StartRoutine(DoEventWithDelay(static_cast<size_t>(index)));
 }
 
 void EventWithDelay::DoEvent(const std::string& name) {

@@ -15,7 +15,9 @@ public:
     /// No component, or a destroyed one.
     static bool IsNull(const engine::Ref<engine::Component>& component) { return !component; }
     static bool IsNull(const engine::Component* component) { return component == nullptr; }
-    static bool NotNull(const engine::Ref<engine::Component>& component) { return !IsNull(component); }
+    static bool NotNull(const engine::Ref<engine::Component>& component) {
+        return !IsNull(component);
+    }
     static bool NotNull(const engine::Component* component) { return !IsNull(component); }
 
     // Scene objects.
@@ -39,7 +41,9 @@ public:
     // Joints (configurable and spring).
     static bool IsNull(const engine::Ref<engine::ConfigurableJoint>& joint) { return !joint; }
     static bool IsNull(const engine::ConfigurableJoint* joint) { return joint == nullptr; }
-    static bool IsNotNull(const engine::Ref<engine::ConfigurableJoint>& joint) { return !IsNull(joint); }
+    static bool IsNotNull(const engine::Ref<engine::ConfigurableJoint>& joint) {
+        return !IsNull(joint);
+    }
     static bool IsNotNull(const engine::ConfigurableJoint* joint) { return !IsNull(joint); }
     static bool IsNull(const engine::Ref<engine::SpringJoint>& joint) { return !joint; }
     static bool IsNull(const engine::SpringJoint* joint) { return joint == nullptr; }

@@ -31,7 +31,8 @@ void GridGenerator::GenerateGrid() {
     const int nx = std::max(0, static_cast<int>(std::lround(gridSize.x)));
     const int ny = std::max(0, static_cast<int>(std::lround(gridSize.y)));
     const int nz = std::max(0, static_cast<int>(std::lround(gridSize.z)));
-    center = {gridOffset.x * (nx - 1) * 0.5f, gridOffset.y * (ny - 1) * 0.5f, gridOffset.z * (nz - 1) * 0.5f};
+    center = {gridOffset.x * (nx - 1) * 0.5f, gridOffset.y * (ny - 1) * 0.5f,
+              gridOffset.z * (nz - 1) * 0.5f};
     engine::SceneObject* tpl = gridBlockTemplate.Get();
     if (!tpl) return;
     for (int y = 0; y < ny; ++y)

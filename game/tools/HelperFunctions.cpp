@@ -16,8 +16,12 @@ void HelperFunctions::LocalReset(Transform& transform, bool resetScale) {
     if (resetScale) ResetScale(transform);
 }
 
-void HelperFunctions::ResetLocalPos(Transform& transform) { transform.SetLocalPosition(Vec3::Zero()); }
-void HelperFunctions::ResetLocalRot(Transform& transform) { transform.SetLocalRotation(Quat::Identity()); }
+void HelperFunctions::ResetLocalPos(Transform& transform) {
+    transform.SetLocalPosition(Vec3::Zero());
+}
+void HelperFunctions::ResetLocalRot(Transform& transform) {
+    transform.SetLocalRotation(Quat::Identity());
+}
 
 void HelperFunctions::Reset(Transform& transform, bool resetScale) {
     ResetPos(transform);
@@ -25,9 +29,15 @@ void HelperFunctions::Reset(Transform& transform, bool resetScale) {
     if (resetScale) ResetScale(transform);
 }
 
-void HelperFunctions::ResetPos(Transform& transform) { transform.SetPosition(Vec3::Zero()); }
-void HelperFunctions::ResetRot(Transform& transform) { transform.SetRotation(Quat::Identity()); }
-void HelperFunctions::ResetScale(Transform& transform) { transform.SetLocalScale(Vec3::One()); }
+void HelperFunctions::ResetPos(Transform& transform) {
+    transform.SetPosition(Vec3::Zero());
+}
+void HelperFunctions::ResetRot(Transform& transform) {
+    transform.SetRotation(Quat::Identity());
+}
+void HelperFunctions::ResetScale(Transform& transform) {
+    transform.SetLocalScale(Vec3::One());
+}
 
 void HelperFunctions::SetX(Transform& transform, float value) {
     Vec3 p = transform.Position();
@@ -41,9 +51,15 @@ void HelperFunctions::SetZ(Transform& transform, float value) {
     Vec3 p = transform.Position();
     transform.SetPosition({p.x, p.y, value});
 }
-void HelperFunctions::AddX(Transform& transform, float value) { transform.Translate({value, 0, 0}); }
-void HelperFunctions::AddY(Transform& transform, float value) { transform.Translate({0, value, 0}); }
-void HelperFunctions::AddZ(Transform& transform, float value) { transform.Translate({0, 0, value}); }
+void HelperFunctions::AddX(Transform& transform, float value) {
+    transform.Translate({value, 0, 0});
+}
+void HelperFunctions::AddY(Transform& transform, float value) {
+    transform.Translate({0, value, 0});
+}
+void HelperFunctions::AddZ(Transform& transform, float value) {
+    transform.Translate({0, 0, value});
+}
 
 Quat HelperFunctions::GetLookAtRotation(const Transform& self, Vec3 target) {
     return Quat::LookRotation(target - self.Position(), Vec3::Up());
@@ -61,11 +77,14 @@ Quat HelperFunctions::GetLookAwayFromRotation(const Transform& self, Vec3 target
 Quat HelperFunctions::GetLookAwayFromRotation(const Transform& self, const Transform& target) {
     return GetLookAwayFromRotation(self, target.Position());
 }
-Quat HelperFunctions::GetLookAwayFromRotation(const Transform& self, const engine::SceneObject& target) {
+Quat HelperFunctions::GetLookAwayFromRotation(const Transform& self,
+                                              const engine::SceneObject& target) {
     return GetLookAwayFromRotation(self, target.GetTransform().Position());
 }
 
-void HelperFunctions::LookAwayFrom(Transform& self, Vec3 target) { self.SetRotation(GetLookAwayFromRotation(self, target)); }
+void HelperFunctions::LookAwayFrom(Transform& self, Vec3 target) {
+    self.SetRotation(GetLookAwayFromRotation(self, target));
+}
 void HelperFunctions::LookAwayFrom(Transform& self, const Transform& target) {
     self.SetRotation(GetLookAwayFromRotation(self, target));
 }
@@ -74,16 +93,21 @@ void HelperFunctions::LookAwayFrom(Transform& self, const engine::SceneObject& t
 }
 
 void HelperFunctions::CopyPositionFrom(Transform& trans, const Transform& values, bool isLocal) {
-    if (isLocal) trans.SetLocalPosition(values.LocalPosition());
-    else trans.SetPosition(values.Position());
+    if (isLocal)
+        trans.SetLocalPosition(values.LocalPosition());
+    else
+        trans.SetPosition(values.Position());
 }
 
 void HelperFunctions::CopyRotationFrom(Transform& trans, const Transform& values, bool isLocal) {
-    if (isLocal) trans.SetLocalEulerAngles(values.LocalEulerAngles());
-    else trans.SetEulerAngles(values.EulerAngles());
+    if (isLocal)
+        trans.SetLocalEulerAngles(values.LocalEulerAngles());
+    else
+        trans.SetEulerAngles(values.EulerAngles());
 }
 
-void HelperFunctions::CopyTransformValuesFrom(Transform& trans, const Transform& values, bool isLocal) {
+void HelperFunctions::CopyTransformValuesFrom(Transform& trans, const Transform& values,
+                                              bool isLocal) {
     CopyPositionFrom(trans, values, isLocal);
     CopyRotationFrom(trans, values, isLocal);
 }
@@ -102,13 +126,14 @@ engine::AudioSource* HelperFunctions::Play(engine::AudioClip* audioClip) {
     return PlayClipAtPoint(audioClip, Vec3::Zero());
 }
 
-engine::AudioSource* HelperFunctions::PlayClipAtPoint(engine::AudioClip* audioClip, Vec3 position, float volume,
-                                                      float pitch, float pan) {
+engine::AudioSource* HelperFunctions::PlayClipAtPoint(engine::AudioClip* audioClip, Vec3 position,
+                                                      float volume, float pitch, float pan) {
     if (!audioClip) {
         engine::Log::Warning("PlayClipAtPoint: no clip given; nothing played");
         return nullptr;
     }
-    engine::SceneObject* go = engine::Engine::Current().Scenes().Active().CreateObject("One-shot audio");
+    engine::SceneObject* go =
+        engine::Engine::Current().Scenes().Active().CreateObject("One-shot audio");
     go->GetTransform().SetPosition(position);
     auto* source = go->AddComponent<engine::AudioSource>();
     source->clip = audioClip;

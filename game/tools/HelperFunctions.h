@@ -35,21 +35,27 @@ public:
 
     /// The rotation looking from `self`'s world position towards `target`, world up as up.
     static engine::Quat GetLookAtRotation(const engine::Transform& self, engine::Vec3 target);
-    static engine::Quat GetLookAtRotation(const engine::Transform& self, const engine::Transform& target);
-    static engine::Quat GetLookAtRotation(const engine::Transform& self, const engine::SceneObject& target);
+    static engine::Quat GetLookAtRotation(const engine::Transform& self,
+                                          const engine::Transform& target);
+    static engine::Quat GetLookAtRotation(const engine::Transform& self,
+                                          const engine::SceneObject& target);
     /// The rotation looking from `target` through `self` (along self - target).
     static engine::Quat GetLookAwayFromRotation(const engine::Transform& self, engine::Vec3 target);
-    static engine::Quat GetLookAwayFromRotation(const engine::Transform& self, const engine::Transform& target);
-    static engine::Quat GetLookAwayFromRotation(const engine::Transform& self, const engine::SceneObject& target);
+    static engine::Quat GetLookAwayFromRotation(const engine::Transform& self,
+                                                const engine::Transform& target);
+    static engine::Quat GetLookAwayFromRotation(const engine::Transform& self,
+                                                const engine::SceneObject& target);
     /// Turns `self` to GetLookAwayFromRotation(self, target).
     static void LookAwayFrom(engine::Transform& self, engine::Vec3 target);
     static void LookAwayFrom(engine::Transform& self, const engine::Transform& target);
     static void LookAwayFrom(engine::Transform& self, const engine::SceneObject& target);
 
     /// Copies the local (when `isLocal`) or world position of `values`.
-    static void CopyPositionFrom(engine::Transform& trans, const engine::Transform& values, bool isLocal = false);
+    static void CopyPositionFrom(engine::Transform& trans, const engine::Transform& values,
+                                 bool isLocal = false);
     /// Copies the local or world rotation of `values`, as Euler angles.
-    static void CopyRotationFrom(engine::Transform& trans, const engine::Transform& values, bool isLocal = false);
+    static void CopyRotationFrom(engine::Transform& trans, const engine::Transform& values,
+                                 bool isLocal = false);
     /// Position and rotation; the scale is not copied.
     static void CopyTransformValuesFrom(engine::Transform& trans, const engine::Transform& values,
                                         bool isLocal = false);

@@ -15,7 +15,9 @@ void IKControl::Reflect(engine::Reflector<IKControl>& r) {
     r.Method("SetIkState", &IKControl::SetIkState);
 }
 
-void IKControl::Start() { _animator = GetComponent<engine::Animator>(); }
+void IKControl::Start() {
+    _animator = GetComponent<engine::Animator>();
+}
 
 void IKControl::OnAnimatorIK(int) {
     engine::Animator* a = _animator.Get();

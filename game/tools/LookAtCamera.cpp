@@ -28,19 +28,23 @@ void LookAtCamera::OnEnable() {
     Align(false);
 }
 
-void LookAtCamera::FixedUpdate() { Align(useSmothRotation); }
+void LookAtCamera::FixedUpdate() {
+    Align(useSmothRotation);
+}
 
 void LookAtCamera::Align(bool smooth) {
     engine::Transform& t = GetTransform();
     if (alignUp)
-        if (engine::Transform* p = parent.Get()) t.SetPosition(p->Position() + engine::Vec3::Up() * height);
+        if (engine::Transform* p = parent.Get())
+            t.SetPosition(p->Position() + engine::Vec3::Up() * height);
     engine::Camera* cam = cameraMain.Get();
     if (!cam) return;
     engine::Vec3 to = cam->GetTransform().Position() - t.Position();
     to.y = 0;
     const engine::Quat wanted = engine::Quat::LookRotation(to.Normalized(), engine::Vec3::Up());
     if (smooth) {
-        const engine::Quat q = engine::Quat::Slerp(t.Rotation(), wanted, 4 * engine::Time::DeltaTime());
+        const engine::Quat q =
+            engine::Quat::Slerp(t.Rotation(), wanted, 4 * engine::Time::DeltaTime());
         const engine::Vec3 e = q.EulerAngles();
         t.SetEulerAngles({justY ? 0 : e.x, e.y, 0});
     } else {

@@ -4,6 +4,8 @@ namespace Kestrelan::Tools {
 
 REGISTER_COMPONENT(OnDisableEvent);
 
-void OnDisableEvent::OnDisable() { eventDisable.Invoke(); }
+void OnDisableEvent::OnDisable() {
+    eventDisable.Invoke();
+}
 
 }  // namespace Kestrelan::Tools

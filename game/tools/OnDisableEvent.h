@@ -13,7 +13,9 @@ class OnDisableEvent : public engine::Component {
 public:
     engine::EditorEvent eventDisable;
 
-    static void Reflect(engine::Reflector<OnDisableEvent>& r) { r.Field("eventDisable", &OnDisableEvent::eventDisable); }
+    static void Reflect(engine::Reflector<OnDisableEvent>& r) {
+        r.Field("eventDisable", &OnDisableEvent::eventDisable);
+    }
 
     void OnDisable() override;
 };

@@ -4,6 +4,8 @@ namespace Kestrelan::Tools {
 
 REGISTER_COMPONENT(OnEnableEvent);
 
-void OnEnableEvent::OnEnable() { eventEnable.Invoke(); }
+void OnEnableEvent::OnEnable() {
+    eventEnable.Invoke();
+}
 
 }  // namespace Kestrelan::Tools

@@ -12,7 +12,9 @@ class OnEnableEvent : public engine::Component {
 public:
     engine::EditorEvent eventEnable;
 
-    static void Reflect(engine::Reflector<OnEnableEvent>& r) { r.Field("eventEnable", &OnEnableEvent::eventEnable); }
+    static void Reflect(engine::Reflector<OnEnableEvent>& r) {
+        r.Field("eventEnable", &OnEnableEvent::eventEnable);
+    }
 
     void OnEnable() override;
 };

@@ -1,7 +1,6 @@
 #include "game/tools/PlayRandomClip.h"
 
 #include <chrono>
-
 #include "engine/core/Random.h"
 
 namespace Kestrelan::Tools {
@@ -17,17 +16,16 @@ void PlayRandomClip::Reflect(engine::Reflector<PlayRandomClip>& r) {
 
 void PlayRandomClip::Start() {
     if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
-    // Reseeds the shared generator, as the game always has: every later draw follows from it.
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
-    engine::Random::InitState(static_cast<uint32_t>(engine::Random::Range(0, ms)));
+    // The shared generator is not reseeded here: a seed from the clock would make every later
+    // draw of the run depend on the moment this speaker started, and a seeded run unrepeatable.
     if (playOnStart) Play();
 }
 
 void PlayRandomClip::Play() {
     engine::AudioSource* source = audioSource.Get();
     if (!source || clips.empty()) return;
-    const int index = engine::Random::Range(0, static_cast<int>(clips.size()) - 1);
+    // Range's upper bound is exclusive: the clip count itself, so the last clip is drawn too.
+    const int index = engine::Random::Range(0, static_cast<int>(clips.size()));
     source->clip = clips[index];
     source->Play();
 }

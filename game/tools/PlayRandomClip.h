@@ -17,7 +17,7 @@ public:
 
     static void Reflect(engine::Reflector<PlayRandomClip>& r);
 
-    /// Plays a clip drawn from all but the last (a single clip always plays).
+    /// Plays one clip drawn uniformly from all of them.
     void Play();
     void Start() override;
 };

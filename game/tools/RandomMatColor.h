@@ -18,7 +18,9 @@ public:
     /// The renderer's own material (run-time).
     engine::Ref<engine::Material> _mat;
 
-    static void Reflect(engine::Reflector<RandomMatColor>& r) { r.Field("bodyColors", &RandomMatColor::bodyColors); }
+    static void Reflect(engine::Reflector<RandomMatColor>& r) {
+        r.Field("bodyColors", &RandomMatColor::bodyColors);
+    }
     void Start() override;
 
 private:

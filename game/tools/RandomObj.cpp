@@ -11,7 +11,8 @@ void RandomObj::Start() {
     if (objs.empty()) return;
     for (auto& o : objs)
         if (o) o->SetActive(false);
-    if (auto* pick = objs[engine::Random::Range(0, static_cast<int>(objs.size()))].Get()) pick->SetActive(true);
+    if (auto* pick = objs[engine::Random::Range(0, static_cast<int>(objs.size()))].Get())
+        pick->SetActive(true);
 }
 
 }  // namespace Kestrelan::Tools

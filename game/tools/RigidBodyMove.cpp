@@ -6,12 +6,15 @@ namespace Kestrelan::Tools {
 
 REGISTER_COMPONENT(RigidBodyMove);
 
-void RigidBodyMove::Start() { rb = GetComponent<engine::RigidBody>(); }
+void RigidBodyMove::Start() {
+    rb = GetComponent<engine::RigidBody>();
+}
 
 void RigidBodyMove::FixedUpdate() {
     engine::RigidBody* body = rb.Get();
     if (!body) return;
-    body->MovePosition(body->Position() + GetTransform().Forward() * movementSpeed * engine::Time::FixedDeltaTime());
+    body->MovePosition(body->Position() +
+                       GetTransform().Forward() * movementSpeed * engine::Time::FixedDeltaTime());
 }
 
 void RigidBodyMove::OnDisable() {

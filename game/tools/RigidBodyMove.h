@@ -12,7 +12,9 @@ public:
     /// Units per second.
     float movementSpeed = 5;
 
-    static void Reflect(engine::Reflector<RigidBodyMove>& r) { r.Field("movementSpeed", &RigidBodyMove::movementSpeed); }
+    static void Reflect(engine::Reflector<RigidBodyMove>& r) {
+        r.Field("movementSpeed", &RigidBodyMove::movementSpeed);
+    }
 
     void Start() override;
     void FixedUpdate() override;

@@ -17,7 +17,8 @@ void RotateCameraAround::Update() {
     engine::Transform& t = GetTransform();
     const engine::Vec3 centre = pivot->Position();
     if (pivot != &t) t.LookAt(centre);
-    const engine::Quat turn = engine::Quat::AngleAxis(speed * engine::Time::DeltaTime(), engine::Vec3::Up());
+    const engine::Quat turn =
+        engine::Quat::AngleAxis(speed * engine::Time::DeltaTime(), engine::Vec3::Up());
     t.SetPositionAndRotation(centre + turn * (t.Position() - centre), turn * t.Rotation());
 }
 

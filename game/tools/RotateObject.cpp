@@ -9,7 +9,8 @@ REGISTER_COMPONENT(RotateObject);
 
 void RotateObject::Update() {
     engine::Transform& t = GetTransform();
-    t.SetLocalRotation(t.LocalRotation() * engine::Quat::Euler(rotationSpeed * engine::Time::DeltaTime()));
+    t.SetLocalRotation(t.LocalRotation() *
+                       engine::Quat::Euler(rotationSpeed * engine::Time::DeltaTime()));
 }
 
 }  // namespace Kestrelan::Tools

@@ -11,7 +11,9 @@ public:
     /// Degrees per second about local x, y and z.
     engine::Vec3 rotationSpeed;
 
-    static void Reflect(engine::Reflector<RotateObject>& r) { r.Field("rotationSpeed", &RotateObject::rotationSpeed); }
+    static void Reflect(engine::Reflector<RotateObject>& r) {
+        r.Field("rotationSpeed", &RotateObject::rotationSpeed);
+    }
     void Update() override;
 };
 

@@ -73,7 +73,8 @@ private:
     // Active and enabled, whether or not its own creation step has run yet.
     static T* FirstActive(engine::Scene& scene) {
         for (T* t : scene.FindObjectsOfType<T>(true))
-            if (t->Enabled() && !t->IsDestroying() && !t->Owner()->IsDestroying() && t->Owner()->ActiveInHierarchy())
+            if (t->Enabled() && !t->IsDestroying() && !t->Owner()->IsDestroying() &&
+                t->Owner()->ActiveInHierarchy())
                 return t;
         return nullptr;
     }

@@ -28,8 +28,8 @@ void TargetLookAt::Update() {
     const float k = smooth * engine::Time::DeltaTime();
     engine::Quat q = t.Rotation();
     if (engine::Dot(q, wanted) < 0) q = {-q.x, -q.y, -q.z, -q.w};
-    engine::Quat blended{q.x + (wanted.x - q.x) * k, q.y + (wanted.y - q.y) * k, q.z + (wanted.z - q.z) * k,
-                         q.w + (wanted.w - q.w) * k};
+    engine::Quat blended{q.x + (wanted.x - q.x) * k, q.y + (wanted.y - q.y) * k,
+                         q.z + (wanted.z - q.z) * k, q.w + (wanted.w - q.w) * k};
     t.SetRotation(blended.Normalized());
 }
 

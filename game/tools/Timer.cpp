@@ -24,7 +24,9 @@ void Timer::StartTimer() {
     if (timerStart) timerStart();
 }
 
-void Timer::StopTimer() { timerIsRunning = false; }
+void Timer::StopTimer() {
+    timerIsRunning = false;
+}
 
 void Timer::ResetTimer() {
     timeRemaining = 60;

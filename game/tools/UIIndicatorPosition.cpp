@@ -35,7 +35,9 @@ engine::Vec2 UIIndicatorPosition::ClampToWindow() const {
     engine::Transform* target = referencePosition.Get();
     if (!cam || !target) return {};
     const engine::Vec3 offset = target->Position() - cam->GetTransform().Position();
-    const float yaw = VectorExtensions::AngleFormOtherDirection(cam->GetTransform().Forward(), offset.Normalized()).y;
+    const float yaw = VectorExtensions::AngleFormOtherDirection(cam->GetTransform().Forward(),
+                                                                offset.Normalized())
+                          .y;
     const engine::Vec3 rotated = engine::Quat::AngleAxis(-yaw, engine::Vec3::Up()) * offset;
     const float t = std::clamp(std::clamp(std::fabs(yaw) - 60.f, 0.f, 20.f) / 20.f, 0.f, 1.f);
     const engine::Vec3 point = target->Position() + rotated * t;

@@ -1,16 +1,19 @@
 #include "game/weapons_props/AerialFirework.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/core/EventManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(AerialFirework);
 
 void AerialFirework::Reflect(engine::Reflector<AerialFirework>& r) {
-    r.Field("timeToMoveRocket", &AerialFirework::timeToMoveRocket);
-    r.Field("rocketExplosionForce", &AerialFirework::rocketExplosionForce);
-    r.Field("rocketExplosionRadius", &AerialFirework::rocketExplosionRadius);
+    r.Field("timeToMoveRocket", &AerialFirework::timeToMoveRocket,
+            engine::FieldCheck::Between(0, 3600));
+    r.Field("rocketExplosionForce", &AerialFirework::rocketExplosionForce,
+            engine::FieldCheck::Between(0, 1e6));
+    r.Field("rocketExplosionRadius", &AerialFirework::rocketExplosionRadius,
+            engine::FieldCheck::Between(0, 1000));
     r.Field("rocketDestination", &AerialFirework::rocketDestination);
     r.Field("confitte", &AerialFirework::confitte);
     r.Field("virtualCam", &AerialFirework::virtualCam);
@@ -21,13 +24,18 @@ void AerialFirework::Reflect(engine::Reflector<AerialFirework>& r) {
     r.Method("StopPlayerMotion", &AerialFirework::StopPlayerMotion);
 }
 
-void AerialFirework::OnEnable() { EventManager::OnFireRocket.Subscribe(this, &AerialFirework::FireRocket); }
-void AerialFirework::OnDisable() { EventManager::OnFireRocket.Unsubscribe(this, &AerialFirework::FireRocket); }
+void AerialFirework::OnEnable() {
+    EventManager::OnFireRocket.Subscribe(this, &AerialFirework::FireRocket);
+}
+void AerialFirework::OnDisable() {
+    EventManager::OnFireRocket.Unsubscribe(this, &AerialFirework::FireRocket);
+}
 
 void AerialFirework::Start() {
     _playerRb.clear();
     if (engine::SceneObject* p = player.Get())
-        for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>(true)) _playerRb.emplace_back(rb);
+        for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>(true))
+            _playerRb.emplace_back(rb);
 }
 
 void AerialFirework::FireRocket() {
@@ -46,8 +54,10 @@ void AerialFirework::Burst() {
     const engine::Vec3 centre = GetTransform().Position();
     for (auto& ref : _playerRb)
         if (engine::RigidBody* rb = ref.Get())
-            rb->AddExplosionForce(rocketExplosionForce, centre, rocketExplosionRadius, 0, engine::ForceMode::Impulse);
-    if (engine::SceneObject* tpl = confitte.Get()) engine::Instantiate(tpl, rocketDestination, engine::Quat::Identity());
+            rb->AddExplosionForce(rocketExplosionForce, centre, rocketExplosionRadius, 0,
+                                  engine::ForceMode::Impulse);
+    if (engine::SceneObject* tpl = confitte.Get())
+        engine::Instantiate(tpl, rocketDestination, engine::Quat::Identity());
 }
 
 void AerialFirework::StopPlayerMotion() {

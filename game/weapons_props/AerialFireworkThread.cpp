@@ -1,10 +1,10 @@
 #include "game/weapons_props/AerialFireworkThread.h"
 
-#include "game/core/EventManager.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/EventManager.h"
 #include "game/weapons_props/IgnitionPowder.h"
 
 REGISTER_COMPONENT(AerialFireworkThread);
@@ -12,7 +12,8 @@ REGISTER_COMPONENT(AerialFireworkThread);
 void AerialFireworkThread::Reflect(engine::Reflector<AerialFireworkThread>& r) {
     r.Field("igniteFireParticle", &AerialFireworkThread::igniteFireParticle);
     r.Field("rocketMainThread", &AerialFireworkThread::rocketMainThread);
-    r.Field("timeToMoveThread", &AerialFireworkThread::timeToMoveThread);
+    r.Field("timeToMoveThread", &AerialFireworkThread::timeToMoveThread,
+            engine::FieldCheck::Between(0, 3600));
     r.Field("direction", &AerialFireworkThread::direction);
     r.Method("Ignite", &AerialFireworkThread::Ignite);
 }

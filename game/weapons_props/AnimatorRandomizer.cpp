@@ -7,8 +7,8 @@
 REGISTER_COMPONENT(AnimatorRandomizer);
 
 void AnimatorRandomizer::Reflect(engine::Reflector<AnimatorRandomizer>& r) {
-    r.Field("minDelay", &AnimatorRandomizer::minDelay);
-    r.Field("maxDelay", &AnimatorRandomizer::maxDelay);
+    r.Field("minDelay", &AnimatorRandomizer::minDelay, engine::FieldCheck::Between(0, 3600));
+    r.Field("maxDelay", &AnimatorRandomizer::maxDelay, engine::FieldCheck::Between(0, 3600));
 }
 
 void AnimatorRandomizer::Awake() {

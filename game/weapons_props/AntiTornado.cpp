@@ -1,11 +1,11 @@
 #include "game/weapons_props/AntiTornado.h"
 
 #include "engine/physics/components/PhysicsTypes.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/ragdoll/Pullable.h"
 #include "game/ragdoll/RagdollJoint.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneObject.h"
 
 REGISTER_COMPONENT(AntiTornado);
 

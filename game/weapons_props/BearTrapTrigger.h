@@ -12,6 +12,8 @@ class BearTrapTrigger : public engine::Component {
 public:
     engine::Ref<engine::Animator> animator;
 
-    static void Reflect(engine::Reflector<BearTrapTrigger>& r) { r.Field("animator", &BearTrapTrigger::animator); }
+    static void Reflect(engine::Reflector<BearTrapTrigger>& r) {
+        r.Field("animator", &BearTrapTrigger::animator);
+    }
     void OnCollisionEnter(const engine::Collision& collision) override;
 };

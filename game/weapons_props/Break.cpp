@@ -10,8 +10,8 @@ REGISTER_COMPONENT(Break);
 
 void Break::Reflect(engine::Reflector<Break>& r) {
     r.Field("brokenObject", &Break::brokenObject);
-    r.Field("radius", &Break::radius);
-    r.Field("power", &Break::power);
+    r.Field("radius", &Break::radius, engine::FieldCheck::Between(0, 1000));
+    r.Field("power", &Break::power, engine::FieldCheck::Between(0, 1e6));
     r.Field("upwards", &Break::upwards);
 }
 
@@ -28,7 +28,8 @@ void Break::BreakApart() {
     const engine::Vec3 scale = t.LocalScale();
     engine::Destroy(Owner());
     if (engine::SceneObject* tpl = brokenObject.Get()) {
-        if (engine::SceneObject* copy = engine::Instantiate(tpl, pos, rot)) copy->GetTransform().SetLocalScale(scale);
+        if (engine::SceneObject* copy = engine::Instantiate(tpl, pos, rot))
+            copy->GetTransform().SetLocalScale(scale);
     }
     std::vector<engine::RigidBody*> pushed;
     for (engine::Collider* c : engine::Physics::OverlapSphere(pos, radius)) {

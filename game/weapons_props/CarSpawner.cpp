@@ -9,7 +9,7 @@ REGISTER_COMPONENT(CarSpawner);
 void CarSpawner::Reflect(engine::Reflector<CarSpawner>& r) {
     r.Field("vehicle", &CarSpawner::vehicle);
     r.Field("spawnPoint", &CarSpawner::spawnPoint);
-    r.Field("spawnDelay", &CarSpawner::spawnDelay);
+    r.Field("spawnDelay", &CarSpawner::spawnDelay, engine::FieldCheck::Between(0, 3600));
     r.Method("DespawnVehicle", &CarSpawner::DespawnVehicle);
 }
 

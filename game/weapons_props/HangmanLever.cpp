@@ -1,8 +1,8 @@
 #include "game/weapons_props/HangmanLever.h"
 
 #include "engine/anim/Animator.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(HangmanLever);
 
@@ -28,7 +28,8 @@ void HangmanLever::BreakRagdoll() {
     }
     PlayerRagdoll* victim = ragdoll.Get();
     if (victim) {
-        if (auto* rb = victim->GetComponent<engine::RigidBody>(); rb && head) rb->AddForce(head->Position());
+        if (auto* rb = victim->GetComponent<engine::RigidBody>(); rb && head)
+            rb->AddForce(head->Position());
         victim->JointBroken();
     }
     if (engine::Collider* floor = floorCollider.Get()) floor->SetEnabled(true);

@@ -3,9 +3,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/PhysicsSystem.h"
-#include "game/ragdoll/RagdollJoint.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/ragdoll/RagdollJoint.h"
 
 REGISTER_COMPONENT(Hydrant);
 
@@ -13,7 +13,8 @@ void Hydrant::Reflect(engine::Reflector<Hydrant>& r) {
     r.Field("cap", &Hydrant::cap);
     r.Field("InitParticle", &Hydrant::InitParticle);
     r.Field("WaterStreamParticle", &Hydrant::WaterStreamParticle);
-    r.Field("rocketExplosionForce", &Hydrant::rocketExplosionForce);
+    r.Field("rocketExplosionForce", &Hydrant::rocketExplosionForce,
+            engine::FieldCheck::Between(0, 1e6));
     r.Method("Explode", &Hydrant::Explode);
 }
 
@@ -35,8 +36,9 @@ void Hydrant::Update() {
     const engine::Ray ray = camera->ScreenPointToRay({p.x, p.y, 0});
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray.origin, ray.direction, hit)) return;
-    // Any hydrant under the finger sets off every hydrant: each one runs this same test.
-    if (hit.collider && hit.collider->GetComponentInParent<Hydrant>()) Explode();
+    // Any hydrant under the finger sets off every hydrant: each one runs this same test. Only
+    // the object that carries a Hydrant counts; its cap is a body of its own and does not.
+    if (hit.collider && hit.collider->GetComponent<Hydrant>()) Explode();
 }
 
 void Hydrant::OnCollisionEnter(const engine::Collision& collision) {

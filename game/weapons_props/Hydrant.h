@@ -3,8 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
-/// A fire hydrant: a press on any hydrant, or a ragdoll limb running into one, blows its cap
-/// off into the air and starts the water stream. Acts once.
+/// A fire hydrant: a press on any hydrant (its own collider, not the cap's), or a ragdoll limb
+/// running into one, blows its cap off into the air and starts the water stream. Acts once.
 class Hydrant : public engine::Component {
     COMPONENT(Hydrant)
 public:

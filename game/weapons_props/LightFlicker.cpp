@@ -22,6 +22,7 @@ void LightFlicker::Update() {
     engine::Light* l = lightComp.Get();
     if (!flicker || !l) return;
     const float x = engine::Random::Range(0.f, 1000.f);
-    const float n = std::clamp(engine::PerlinNoise(x, static_cast<float>(engine::Time::Now())), 0.f, 1.f);
+    const float n =
+        std::clamp(engine::PerlinNoise(x, static_cast<float>(engine::Time::Now())), 0.f, 1.f);
     l->intensity = (baseIntensity - flickerIntensity) + n * flickerIntensity;
 }

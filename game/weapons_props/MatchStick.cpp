@@ -10,6 +10,7 @@ REGISTER_COMPONENT(MatchStick);
 void MatchStick::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("RocketIgniter")) return;
     engine::Log::Info("Ignition");
-    if (auto* rocket = collision.gameObject->GetComponentInParent<RocketAnimation>()) rocket->PlayAnimation();
+    if (auto* rocket = collision.gameObject->GetComponentInParent<RocketAnimation>())
+        rocket->PlayAnimation();
     Owner()->SetActive(false);
 }

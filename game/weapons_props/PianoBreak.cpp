@@ -14,8 +14,9 @@ void PianoBreak::Reflect(engine::Reflector<PianoBreak>& r) {
     r.Field("brokenKeysPosition", &PianoBreak::brokenKeysPosition);
     r.Field("brokenKeysMaterial", &PianoBreak::brokenKeysMaterial);
     r.Field("brokenPianoKeys", &PianoBreak::brokenPianoKeys);
-    r.Field("brokenKeyForce", &PianoBreak::brokenKeyForce);
-    r.Field("brokenKeyDelayTime", &PianoBreak::brokenKeyDelayTime);
+    r.Field("brokenKeyForce", &PianoBreak::brokenKeyForce, engine::FieldCheck::Between(-1e6, 1e6));
+    r.Field("brokenKeyDelayTime", &PianoBreak::brokenKeyDelayTime,
+            engine::FieldCheck::Between(0, 3600));
 }
 
 void PianoBreak::OnTriggerEnter(engine::Collider* other) {
@@ -37,10 +38,12 @@ void PianoBreak::SpawnKeys() {
     for (auto& ref : brokenKeysPosition) {
         engine::Transform* at = ref.Get();
         if (!at) continue;
-        engine::SceneObject* key = engine::Instantiate(tpl, at->Position(), engine::Quat::Identity());
+        engine::SceneObject* key =
+            engine::Instantiate(tpl, at->Position(), engine::Quat::Identity());
         if (!key) continue;
         index = engine::Random::Range(0, static_cast<int>(brokenKeysMaterial.size()));
-        if (auto* mesh = key->GetComponentInChildren<engine::MeshRenderer>(); mesh && !brokenKeysMaterial.empty()) {
+        if (auto* mesh = key->GetComponentInChildren<engine::MeshRenderer>();
+            mesh && !brokenKeysMaterial.empty()) {
             if (mesh->materials.empty()) mesh->materials.emplace_back();
             mesh->materials[0] = brokenKeysMaterial[index];
         }

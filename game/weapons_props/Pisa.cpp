@@ -1,8 +1,8 @@
 #include "game/weapons_props/Pisa.h"
 
-#include "game/core/EventManager.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
+#include "game/core/EventManager.h"
 #include "game/weapons_props/SupportingWood.h"
 
 REGISTER_COMPONENT(Pisa);

@@ -1,11 +1,11 @@
 #include "game/weapons_props/PowerUpUIHandler.h"
 
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/ragdoll/RewardedAd.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/RewardedAd.h"
 
 REGISTER_COMPONENT(PowerUpUIHandler);
 
@@ -13,13 +13,15 @@ using Kestrelan::Tools::GlobalPrefs;
 
 void PowerUpUIHandler::Reflect(engine::Reflector<PowerUpUIHandler>& r) {
     r.Field("canvasGroup", &PowerUpUIHandler::canvasGroup);
-    r.Field("fadeInDur", &PowerUpUIHandler::fadeInDur);
-    r.Field("fadeOutDur", &PowerUpUIHandler::fadeOutDur);
+    r.Field("fadeInDur", &PowerUpUIHandler::fadeInDur, engine::FieldCheck::Between(0, 60));
+    r.Field("fadeOutDur", &PowerUpUIHandler::fadeOutDur, engine::FieldCheck::Between(0, 60));
     r.Field("rectTransform", &PowerUpUIHandler::rectTransform);
     r.Method("OnTapped", &PowerUpUIHandler::OnTapped);
 }
 
-void PowerUpUIHandler::OnEnable() { EventManager::OnCloseWeaponScroll.Subscribe(this, &PowerUpUIHandler::TurnOff); }
+void PowerUpUIHandler::OnEnable() {
+    EventManager::OnCloseWeaponScroll.Subscribe(this, &PowerUpUIHandler::TurnOff);
+}
 
 void PowerUpUIHandler::OnDisable() {
     EventManager::OnCloseWeaponScroll.Unsubscribe(this, &PowerUpUIHandler::TurnOff);
@@ -53,7 +55,8 @@ void PowerUpUIHandler::TurnOn() {
     }
     panel->Owner()->SetActive(true);
     if (group) engine::Tweens::Fade(*group, 1.f, fadeInDur);
-    engine::Tweens::Scale(panel->GetTransform(), engine::Vec3{1, 1, 1}, fadeInDur).SetTarget(panel->Owner());
+    engine::Tweens::Scale(panel->GetTransform(), engine::Vec3{1, 1, 1}, fadeInDur)
+        .SetTarget(panel->Owner());
 }
 
 void PowerUpUIHandler::TurnOff() {
@@ -62,7 +65,8 @@ void PowerUpUIHandler::TurnOff() {
     engine::RectTransform* panel = rectTransform.Get();
     if (!panel) return;
     engine::Tweens::Kill(panel->Owner());
-    engine::Tweens::Scale(panel->GetTransform(), engine::Vec3{0.1f, 1, 1}, fadeOutDur).SetTarget(panel->Owner());
+    engine::Tweens::Scale(panel->GetTransform(), engine::Vec3{0.1f, 1, 1}, fadeOutDur)
+        .SetTarget(panel->Owner());
     engine::Ref<engine::SceneObject> panelObject(panel->Owner());
     auto hide = [panelObject] {
         if (panelObject) panelObject->SetActive(false);

@@ -1,8 +1,8 @@
 #include "game/weapons_props/RocketAnimation.h"
 
 #include "engine/anim/Animator.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(RocketAnimation);
 
@@ -16,7 +16,8 @@ void RocketAnimation::Reflect(engine::Reflector<RocketAnimation>& r) {
 void RocketAnimation::Start() {
     animator = GetComponent<engine::Animator>();
     rb = GetComponent<engine::RigidBody>();
-    if (engine::Transform* t = Ragdoll.Get()) ragDoll = t->Owner()->GetComponentInChildren<PlayerRagdoll>();
+    if (engine::Transform* t = Ragdoll.Get())
+        ragDoll = t->Owner()->GetComponentInChildren<PlayerRagdoll>();
 }
 
 void RocketAnimation::PlayAnimation() {

@@ -1,9 +1,9 @@
 #include "game/weapons_props/SpearHitter.h"
 
-#include "game/core/EventManager.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/EventManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
 
 REGISTER_COMPONENT(SpearHitter);
 
@@ -14,7 +14,9 @@ void SpearHitter::Reflect(engine::Reflector<SpearHitter>& r) {
     r.Field("spearHit", &SpearHitter::spearHit);
 }
 
-void SpearHitter::Start() { rb = GetComponent<engine::RigidBody>(); }
+void SpearHitter::Start() {
+    rb = GetComponent<engine::RigidBody>();
+}
 
 void SpearHitter::OnCollisionEnter(const engine::Collision& collision) {
     if (calledOnce || !collision.gameObject) return;

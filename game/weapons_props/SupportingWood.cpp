@@ -4,8 +4,12 @@
 
 REGISTER_COMPONENT(SupportingWood);
 
-void SupportingWood::OnEnable() { EventManager::OnWoodDrag.Subscribe(this, &SupportingWood::OnWoodDrag); }
-void SupportingWood::OnDisable() { EventManager::OnWoodDrag.Unsubscribe(this, &SupportingWood::OnWoodDrag); }
+void SupportingWood::OnEnable() {
+    EventManager::OnWoodDrag.Subscribe(this, &SupportingWood::OnWoodDrag);
+}
+void SupportingWood::OnDisable() {
+    EventManager::OnWoodDrag.Unsubscribe(this, &SupportingWood::OnWoodDrag);
+}
 
 void SupportingWood::OnWoodDrag() {
     if (engine::RigidBody* rb = rigidbody.Get()) {

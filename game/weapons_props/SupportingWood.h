@@ -9,7 +9,9 @@ public:
     /// The plank's body.
     engine::Ref<engine::RigidBody> rigidbody;
 
-    static void Reflect(engine::Reflector<SupportingWood>& r) { r.Field("rigidbody", &SupportingWood::rigidbody); }
+    static void Reflect(engine::Reflector<SupportingWood>& r) {
+        r.Field("rigidbody", &SupportingWood::rigidbody);
+    }
 
     void OnEnable() override;
     void OnDisable() override;

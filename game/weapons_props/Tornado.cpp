@@ -2,8 +2,8 @@
 
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
-#include "game/ragdoll/Pullable.h"
 #include "engine/scene/SceneObject.h"
+#include "game/ragdoll/Pullable.h"
 
 REGISTER_COMPONENT(Tornado);
 

@@ -11,8 +11,8 @@ public:
     float outwardForce = 5;
 
     static void Reflect(engine::Reflector<Tornado>& r) {
-        r.Field("upwardForce", &Tornado::upwardForce);
-        r.Field("outwardForce", &Tornado::outwardForce);
+        r.Field("upwardForce", &Tornado::upwardForce, engine::FieldCheck::Between(-1e6, 1e6));
+        r.Field("outwardForce", &Tornado::outwardForce, engine::FieldCheck::Between(-1e6, 1e6));
     }
     void OnTriggerStay(engine::Collider* other) override;
 };

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-template <class E>
-struct EnumNames;
-}
+#include "engine/reflect/EnumNames.h"
 
 /// The weapon kinds the player can place; `none` means no weapon is selected.
 enum class WeaponType {

@@ -1,8 +1,8 @@
 #include "game/weapons_props/WeaponUI.h"
 
-#include "game/core/EventManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(WeaponUI);
 
@@ -11,9 +11,9 @@ void WeaponUI::Reflect(engine::Reflector<WeaponUI>& r) {
     r.Field("Holder", &WeaponUI::Holder);
     r.Field("Btn", &WeaponUI::Btn);
     r.Field("WeaponType", &WeaponUI::WeaponType);
-    r.Field("scaleUpAmount", &WeaponUI::scaleUpAmount);
+    r.Field("scaleUpAmount", &WeaponUI::scaleUpAmount, engine::FieldCheck::Positive(10));
     r.Field("moveUpAmount", &WeaponUI::moveUpAmount);
-    r.Field("animationDuration", &WeaponUI::animationDuration);
+    r.Field("animationDuration", &WeaponUI::animationDuration, engine::FieldCheck::Positive(60));
 }
 
 void WeaponUI::OnEnable() {
@@ -46,7 +46,9 @@ void WeaponUI::OnBtnTapped() {
     if (engine::SceneObject* icon = ObjectToAnimate.Get()) {
         engine::Tweens::Kill(icon);
         engine::Transform& t = icon->GetTransform();
-        engine::Tweens::Scale(t, originalScale * scaleUpAmount, animationDuration).SetEase(engine::Ease::OutBack).SetTarget(icon);
+        engine::Tweens::Scale(t, originalScale * scaleUpAmount, animationDuration)
+            .SetEase(engine::Ease::OutBack)
+            .SetTarget(icon);
         engine::Tweens::LocalMoveY(t, originalPosition.y + moveUpAmount, animationDuration)
             .SetEase(engine::Ease::OutBack)
             .SetTarget(icon);
@@ -61,7 +63,11 @@ void WeaponUI::ResetWeaponAnim() {
     if (engine::SceneObject* icon = ObjectToAnimate.Get()) {
         engine::Tweens::Kill(icon);
         engine::Transform& t = icon->GetTransform();
-        engine::Tweens::Scale(t, originalScale, animationDuration).SetEase(engine::Ease::OutBack).SetTarget(icon);
-        engine::Tweens::LocalMoveY(t, originalPosition.y, animationDuration).SetEase(engine::Ease::OutBack).SetTarget(icon);
+        engine::Tweens::Scale(t, originalScale, animationDuration)
+            .SetEase(engine::Ease::OutBack)
+            .SetTarget(icon);
+        engine::Tweens::LocalMoveY(t, originalPosition.y, animationDuration)
+            .SetEase(engine::Ease::OutBack)
+            .SetTarget(icon);
     }
 }

@@ -1,9 +1,9 @@
 #include "game/weapons_props/WeaponUIController.h"
 
-#include "game/core/EventManager.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
 
 REGISTER_COMPONENT(WeaponUIController);
 
@@ -27,7 +27,8 @@ void WeaponUIController::OnEnable() {
 
 void WeaponUIController::OnDisable() {
     EventManager::OnUpdateWeaponCount.Unsubscribe(this, &WeaponUIController::CheckState);
-    EventManager::checkWeaponSpawning.Unsubscribe(this, &WeaponUIController::CheckForWeaponSpawning);
+    EventManager::checkWeaponSpawning.Unsubscribe(this,
+                                                  &WeaponUIController::CheckForWeaponSpawning);
     StopIconAnim();
 }
 

@@ -1,13 +1,13 @@
 #include "game/weapons_props/Weapons.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/audio_fx/EffectsController.h"
-#include "game/audio_fx/SoundsController.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
-#include "game/ragdoll/RagdollJoint.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "game/audio_fx/EffectsController.h"
+#include "game/audio_fx/SoundsController.h"
+#include "game/ragdoll/RagdollJoint.h"
 
 void Weapons::OnCollisionImpact(engine::RigidBody*) {}
 
@@ -28,18 +28,21 @@ void Weapons::OnCollisionEnter(const engine::Collision& collision) {
     if (!other) return;
     // A collider on a limb's child (a hat, a helmet) is part of that limb's body: a weapon that
     // lands on the hat hits the head.
-    if (!other->GetComponent<RagdollJoint>() && collision.rigidbody) other = collision.rigidbody->Owner();
+    if (!other->GetComponent<RagdollJoint>() && collision.rigidbody)
+        other = collision.rigidbody->Owner();
     if (!other->GetComponent<RagdollJoint>()) return;
     if (auto* rb = other->GetComponent<engine::RigidBody>()) OnCollisionImpact(rb);
 }
 
 void Weapons::Kick(engine::RigidBody* rb) {
     rb->AddExplosionForce(static_cast<float>(explosionForce), GetTransform().Position(),
-                          static_cast<float>(explosionRadius), static_cast<float>(upwardForce), forceMode);
+                          static_cast<float>(explosionRadius), static_cast<float>(upwardForce),
+                          forceMode);
 }
 
 void Weapons::HitFeedback(engine::Transform& at) {
     SoundsController::PlaySound(hitSound);
     if (hitEffect == EffectType::Nill) return;
-    if (EffectsController* effects = EffectsController::Ins()) effects->SpawnVfx(hitEffect, at.Position(), at.Rotation());
+    if (EffectsController* effects = EffectsController::Ins())
+        effects->SpawnVfx(hitEffect, at.Position(), at.Rotation());
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include "game/audio_fx/EffectType.h"
-#include "game/audio_fx/SoundType.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/audio_fx/EffectType.h"
+#include "game/audio_fx/SoundType.h"
 
 namespace engine {
 class RigidBody;
@@ -52,13 +52,17 @@ protected:
 
     template <class T>
     static void ReflectWeapon(engine::Reflector<T>& r) {
-        r.Field("explosionForce", static_cast<int T::*>(&Weapons::explosionForce));
-        r.Field("explosionRadius", static_cast<int T::*>(&Weapons::explosionRadius));
-        r.Field("upwardForce", static_cast<int T::*>(&Weapons::upwardForce));
+        r.Field("explosionForce", static_cast<int T::*>(&Weapons::explosionForce),
+                engine::FieldCheck::Between(0, 1e6));
+        r.Field("explosionRadius", static_cast<int T::*>(&Weapons::explosionRadius),
+                engine::FieldCheck::Between(0, 1000));
+        r.Field("upwardForce", static_cast<int T::*>(&Weapons::upwardForce),
+                engine::FieldCheck::Between(0, 1e6));
         r.Field("forceMode", static_cast<engine::physics::ForceMode T::*>(&Weapons::forceMode));
         r.Field("explosionParticle",
                 static_cast<engine::Ref<engine::SceneObject> T::*>(&Weapons::explosionParticle));
-        r.Field("_meshRenderer", static_cast<engine::Ref<engine::MeshRenderer> T::*>(&Weapons::_meshRenderer));
+        r.Field("_meshRenderer",
+                static_cast<engine::Ref<engine::MeshRenderer> T::*>(&Weapons::_meshRenderer));
         r.Field("_collider", static_cast<engine::Ref<engine::Collider> T::*>(&Weapons::_collider));
         r.Field("hitSound", static_cast<SoundType T::*>(&Weapons::hitSound));
         r.Field("hitEffect", static_cast<EffectType T::*>(&Weapons::hitEffect));

@@ -1,17 +1,19 @@
 #include "game/weapons_props/WeaponsController.h"
 
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/scene/Scene.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
-#include "engine/scene/Scene.h"
 
 REGISTER_COMPONENT(WeaponsController);
 
 using Kestrelan::Tools::GlobalPrefs;
 
-void WeaponsController::OnEnable() { EventManager::OnSpawnWeapon.Subscribe(this, &WeaponsController::OnWeaponSpawn); }
+void WeaponsController::OnEnable() {
+    EventManager::OnSpawnWeapon.Subscribe(this, &WeaponsController::OnWeaponSpawn);
+}
 
 void WeaponsController::OnDisable() {
     EventManager::OnSpawnWeapon.Unsubscribe(this, &WeaponsController::OnWeaponSpawn);
@@ -20,10 +22,14 @@ void WeaponsController::OnDisable() {
 namespace {
 float ShrinkOf(const Level& level, WeaponType type) {
     switch (type) {
-        case WeaponType::TNT: return level.weaponTnt;
-        case WeaponType::Shuriken: return level.weaponShuriken;
-        case WeaponType::Katana: return level.weaponKatana;
-        default: return 0.f;
+        case WeaponType::TNT:
+            return level.weaponTnt;
+        case WeaponType::Shuriken:
+            return level.weaponShuriken;
+        case WeaponType::Katana:
+            return level.weaponKatana;
+        default:
+            return 0.f;
     }
 }
 }  // namespace
@@ -35,12 +41,14 @@ void WeaponsController::OnWeaponSpawn(WeaponType type, engine::Vec3 pos) {
         if (row.type != type) continue;
         engine::SceneObject* templ = row.template_.Get();
         if (!templ) continue;  // an empty row drops nothing and costs nothing
-        engine::SceneObject* clone = engine::Instantiate(templ, pos, engine::Quat(), &GetTransform());
+        engine::SceneObject* clone =
+            engine::Instantiate(templ, pos, engine::Quat(), &GetTransform());
         clone->SetActive(true);
         const Level* level = Owner()->GetScene()->FindObjectOfType<Level>();
         if (level && level->isMultiply) {
             const float shrink = ShrinkOf(*level, type);
-            clone->GetTransform().SetLocalScale(clone->GetTransform().LocalScale() - engine::Vec3{shrink, shrink, shrink});
+            clone->GetTransform().SetLocalScale(clone->GetTransform().LocalScale() -
+                                                engine::Vec3{shrink, shrink, shrink});
         }
         GlobalPrefs::SetWeaponCount(GlobalPrefs::GetWeaponCount() - 1);
         EventManager::DoFireCheckAmountEmpty();

@@ -11,7 +11,9 @@ class WeaponsController : public engine::Component {
 public:
     std::vector<WeaponData> _Weapons;
 
-    static void Reflect(engine::Reflector<WeaponsController>& r) { r.Field("_Weapons", &WeaponsController::_Weapons); }
+    static void Reflect(engine::Reflector<WeaponsController>& r) {
+        r.Field("_Weapons", &WeaponsController::_Weapons);
+    }
 
     /// Clones every row of `type` at `pos`; one stored weapon is spent per clone.
     void OnWeaponSpawn(WeaponType type, engine::Vec3 pos);

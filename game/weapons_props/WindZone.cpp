@@ -9,13 +9,14 @@ REGISTER_COMPONENT(WindZone);
 
 void WindZone::Reflect(engine::Reflector<WindZone>& r) {
     r.Field("windDirection", &WindZone::windDirection);
-    r.Field("windStrength", &WindZone::windStrength);
+    r.Field("windStrength", &WindZone::windStrength, engine::FieldCheck::Between(-1e6, 1e6));
     r.Field("forceMode", &WindZone::forceMode);
 }
 
 void WindZone::OnTriggerEnter(engine::Collider* other) {
     if (!other) return;
-    if (auto* rb = other->GetComponent<engine::RigidBody>()) RigidbodiesInWindZoneList.emplace_back(rb);
+    if (auto* rb = other->GetComponent<engine::RigidBody>())
+        RigidbodiesInWindZoneList.emplace_back(rb);
 }
 
 void WindZone::OnTriggerExit(engine::Collider* other) {
@@ -29,5 +30,6 @@ void WindZone::OnTriggerExit(engine::Collider* other) {
 
 void WindZone::FixedUpdate() {
     for (auto& ref : RigidbodiesInWindZoneList)
-        if (engine::RigidBody* rb = ref.Get()) rb->AddForce(windDirection * windStrength, forceMode);
+        if (engine::RigidBody* rb = ref.Get())
+            rb->AddForce(windDirection * windStrength, forceMode);
 }

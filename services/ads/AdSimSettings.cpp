@@ -38,8 +38,8 @@ engine::Result<AdSimSettings> AdSimSettings::Parse(std::string_view text) {
                                                        "' is not key=value");
         const std::string_view key = pair.substr(0, eq), value = pair.substr(eq + 1);
         auto bad = [&](const std::string& wants) {
-            return engine::Result<AdSimSettings>::Fail("--ads: '" + std::string(pair) + "': " + std::string(key) +
-                                                       " takes " + wants);
+            return engine::Result<AdSimSettings>::Fail(
+                "--ads: '" + std::string(pair) + "': " + std::string(key) + " takes " + wants);
         };
         double v = 0;
         if (key == "fill" || key == "fail") {
@@ -47,17 +47,21 @@ engine::Result<AdSimSettings> AdSimSettings::Parse(std::string_view text) {
             (key == "fill" ? s.fill : s.fail) = v;
         } else if (key == "delay" || key == "countdown") {
             if (!ParseNumber(value, v) || v < 0 || v > kMaxSeconds)
-                return bad("a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));
+                return bad("a number of seconds from 0 to " +
+                           std::to_string(static_cast<int>(kMaxSeconds)));
             (key == "delay" ? s.delay : s.countdown) = v;
         } else if (key == "seed") {
             if (!ParseWhole(value, s.seed)) return bad("a whole number from 0 to 4294967295");
         } else if (key == "consent" || key == "threaded" || key == "autoclose") {
-            bool& flag = key == "consent" ? s.consent : key == "threaded" ? s.threaded : s.autoclose;
+            bool& flag = key == "consent"    ? s.consent
+                         : key == "threaded" ? s.threaded
+                                             : s.autoclose;
             if (!ParseSwitch(value, flag)) return bad("0 or 1");
         } else {
             return engine::Result<AdSimSettings>::Fail(
                 "--ads: '" + std::string(pair) +
-                "': unknown key (fill, fail, delay, countdown, seed, consent, threaded, autoclose)");
+                "': unknown key (fill, fail, delay, countdown, seed, consent, threaded, "
+                "autoclose)");
         }
     }
     return engine::Result<AdSimSettings>::Ok(s);

@@ -12,11 +12,16 @@ AdSimulation* g_currentSimulation = nullptr;
 double SimImpressionRevenue(SimAdKind kind) {
     // eCPM in dollars per thousand impressions.
     switch (kind) {
-        case SimAdKind::Interstitial: return 8.0 / 1000.0;
-        case SimAdKind::Rewarded: return 12.0 / 1000.0;
-        case SimAdKind::AppOpen: return 6.0 / 1000.0;
-        case SimAdKind::Banner: return 0.4 / 1000.0;
-        case SimAdKind::MRec: return 1.2 / 1000.0;
+        case SimAdKind::Interstitial:
+            return 8.0 / 1000.0;
+        case SimAdKind::Rewarded:
+            return 12.0 / 1000.0;
+        case SimAdKind::AppOpen:
+            return 6.0 / 1000.0;
+        case SimAdKind::Banner:
+            return 0.4 / 1000.0;
+        case SimAdKind::MRec:
+            return 1.2 / 1000.0;
     }
     return 0;
 }
@@ -37,8 +42,12 @@ AdSimulation::~AdSimulation() {
     }
 }
 
-AdSimulation* AdSimulation::Current() { return g_currentSimulation; }
-void AdSimulation::SetCurrent(AdSimulation* simulation) { g_currentSimulation = simulation; }
+AdSimulation* AdSimulation::Current() {
+    return g_currentSimulation;
+}
+void AdSimulation::SetCurrent(AdSimulation* simulation) {
+    g_currentSimulation = simulation;
+}
 
 void AdSimulation::ScriptLoads(std::vector<bool> outcomes) {
     loads_.insert(loads_.end(), outcomes.begin(), outcomes.end());

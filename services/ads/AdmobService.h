@@ -81,7 +81,8 @@ public:
     /// Loads an app-open ad; `done` gets the loaded ad, or nothing and an error.
     virtual void LoadAppOpen(
         const std::string& unit,
-        std::function<void(std::shared_ptr<AdmobFullScreenAd>, std::optional<AdmobError>)> done) = 0;
+        std::function<void(std::shared_ptr<AdmobFullScreenAd>, std::optional<AdmobError>)>
+            done) = 0;
     virtual std::shared_ptr<AdmobBannerView> CreateBannerView(const std::string& unit,
                                                               AdmobBannerSize size) = 0;
     /// Opens the ad inspector; `closed` runs when it closes.

@@ -62,15 +62,14 @@ public:
         ad.kind = kind_;
         ad.network = "AdMob";
         ad.countdown = sim_.Settings().countdown;
-        sim_.PutOnScreen(std::move(ad),
-                         [sim = &sim_, weak](bool earned) {
-                             sim->Deliver([weak, earned] {
-                                 auto self = weak.lock();
-                                 if (!self) return;
-                                 if (earned && self->OnRewardEarned) self->OnRewardEarned();
-                                 if (self->OnClosed) self->OnClosed();
-                             });
-                         });
+        sim_.PutOnScreen(std::move(ad), [sim = &sim_, weak](bool earned) {
+            sim->Deliver([weak, earned] {
+                auto self = weak.lock();
+                if (!self) return;
+                if (earned && self->OnRewardEarned) self->OnRewardEarned();
+                if (self->OnClosed) self->OnClosed();
+            });
+        });
     }
     // Makes an app-open ad count as loaded (it arrives loaded).
     void MarkLoaded() { loaded_ = true; }
@@ -152,7 +151,9 @@ private:
 
 SimulatedAdmobService::SimulatedAdmobService(AdSimulation& simulation) : sim_(simulation) {}
 
-SimulatedAdmobService::~SimulatedAdmobService() { *alive_ = false; }
+SimulatedAdmobService::~SimulatedAdmobService() {
+    *alive_ = false;
+}
 
 void SimulatedAdmobService::Initialize(std::function<void()> done) {
     ++initializeCalls_;
@@ -182,11 +183,16 @@ void SimulatedAdmobService::LoadAppOpen(
     const bool filled = sim_.DrawLoad();
     auto ad = std::make_shared<SimAdmobAd>(sim_, SimAdKind::AppOpen, unit);
     sim_.Schedule(
-        sim_.Settings().delay, [ad, filled] { if (filled) ad->MarkLoaded(); },
+        sim_.Settings().delay,
+        [ad, filled] {
+            if (filled) ad->MarkLoaded();
+        },
         [ad, filled, done] {
             if (!done) return;
-            if (filled) done(ad, std::nullopt);
-            else done(nullptr, AdmobError{"No fill."});
+            if (filled)
+                done(ad, std::nullopt);
+            else
+                done(nullptr, AdmobError{"No fill."});
         });
 }
 
@@ -202,11 +208,15 @@ void SimulatedAdmobService::OpenAdInspector(std::function<void()> closed) {
 }
 
 void SimulatedAdmobService::RequestConsentInfoUpdate(
-    const ConsentRequestParameters& parameters, std::function<void(std::optional<AdmobError>)> done) {
+    const ConsentRequestParameters& parameters,
+    std::function<void(std::optional<AdmobError>)> done) {
     lastConsent_ = parameters;
     if (!consentUpdateError) {
-        if (sim_.storedConsent) consent_ = ConsentStatus::Obtained;
-        else consent_ = sim_.Settings().consent ? ConsentStatus::Required : ConsentStatus::NotRequired;
+        if (sim_.storedConsent)
+            consent_ = ConsentStatus::Obtained;
+        else
+            consent_ =
+                sim_.Settings().consent ? ConsentStatus::Required : ConsentStatus::NotRequired;
     }
     auto error = consentUpdateError;
     sim_.Schedule(0.1, {}, [done, error] {

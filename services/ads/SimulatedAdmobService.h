@@ -18,9 +18,10 @@ public:
     void SetTestDeviceIds(std::vector<std::string> ids) override { testDevices_ = std::move(ids); }
     std::shared_ptr<AdmobFullScreenAd> CreateInterstitial(const std::string& unit) override;
     std::shared_ptr<AdmobFullScreenAd> CreateRewarded(const std::string& unit) override;
-    void LoadAppOpen(const std::string& unit,
-                     std::function<void(std::shared_ptr<AdmobFullScreenAd>,
-                                        std::optional<AdmobError>)> done) override;
+    void LoadAppOpen(
+        const std::string& unit,
+        std::function<void(std::shared_ptr<AdmobFullScreenAd>, std::optional<AdmobError>)> done)
+        override;
     std::shared_ptr<AdmobBannerView> CreateBannerView(const std::string& unit,
                                                       AdmobBannerSize size) override;
     void OpenAdInspector(std::function<void()> closed) override;
@@ -29,8 +30,9 @@ public:
                                   std::function<void(std::optional<AdmobError>)> done) override;
     ConsentStatus GetConsentStatus() const override { return consent_; }
     bool IsConsentFormAvailable() const override { return formAvailable; }
-    void LoadConsentForm(std::function<void(std::shared_ptr<AdmobConsentForm>,
-                                            std::optional<AdmobError>)> done) override;
+    void LoadConsentForm(
+        std::function<void(std::shared_ptr<AdmobConsentForm>, std::optional<AdmobError>)> done)
+        override;
 
     /// Test controls of the consent module.
     bool formAvailable = true;

@@ -9,21 +9,30 @@ constexpr double kBannerRetrySeconds = 10;
 
 const char* MaxFormatText(SimAdKind kind) {
     switch (kind) {
-        case SimAdKind::Interstitial: return "INTER";
-        case SimAdKind::Rewarded: return "REWARDED";
-        case SimAdKind::Banner: return "BANNER";
-        case SimAdKind::MRec: return "MREC";
-        case SimAdKind::AppOpen: return "APPOPEN";
+        case SimAdKind::Interstitial:
+            return "INTER";
+        case SimAdKind::Rewarded:
+            return "REWARDED";
+        case SimAdKind::Banner:
+            return "BANNER";
+        case SimAdKind::MRec:
+            return "MREC";
+        case SimAdKind::AppOpen:
+            return "APPOPEN";
     }
     return "";
 }
 
 MaxAdKind FeedKind(SimAdKind kind) {
     switch (kind) {
-        case SimAdKind::Rewarded: return MaxAdKind::Rewarded;
-        case SimAdKind::Banner: return MaxAdKind::Banner;
-        case SimAdKind::MRec: return MaxAdKind::MRec;
-        default: return MaxAdKind::Interstitial;
+        case SimAdKind::Rewarded:
+            return MaxAdKind::Rewarded;
+        case SimAdKind::Banner:
+            return MaxAdKind::Banner;
+        case SimAdKind::MRec:
+            return MaxAdKind::MRec;
+        default:
+            return MaxAdKind::Interstitial;
     }
 }
 
@@ -38,12 +47,17 @@ void PublishRevenue(SimAdKind kind, const std::string& unit) {
 
 SimulatedMaxService::SimulatedMaxService(AdSimulation& simulation) : sim_(simulation) {}
 
-SimulatedMaxService::~SimulatedMaxService() { *alive_ = false; }
+SimulatedMaxService::~SimulatedMaxService() {
+    *alive_ = false;
+}
 
 void SimulatedMaxService::InitializeSdk() {
     std::weak_ptr<bool> alive = alive_;
     sim_.Schedule(
-        0.2, [this, alive] { if (alive.lock() && *alive.lock()) initialized_ = true; },
+        0.2,
+        [this, alive] {
+            if (alive.lock() && *alive.lock()) initialized_ = true;
+        },
         [this, alive] {
             if (auto a = alive.lock(); a && *a) Notify(&MaxListener::OnSdkInitialized, true);
         });
@@ -54,7 +68,10 @@ void SimulatedMaxService::LoadFullScreen(SimAdKind kind, const std::string& unit
     loading_[unit] = true;
     const bool filled = sim_.DrawLoad();
     std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { auto a = alive.lock(); return a && *a; };
+    auto live = [alive] {
+        auto a = alive.lock();
+        return a && *a;
+    };
     sim_.Schedule(
         sim_.Settings().delay,
         [this, live, unit, filled] {
@@ -92,17 +109,14 @@ void SimulatedMaxService::ShowFullScreen(SimAdKind kind, const std::string& unit
     ad.network = "AppLovin";
     ad.placement = placement;
     ad.countdown = sim_.Settings().countdown;
-    sim_.PutOnScreen(std::move(ad),
-                     [this, alive, unit, rewarded](bool earned) {
-                         sim_.Deliver([this, alive, unit, rewarded, earned] {
-                             if (auto a = alive.lock(); !a || !*a) return;
-                             if (rewarded && earned)
-                                 Notify(&MaxListener::OnRewardedReceivedReward, unit);
-                             Notify(rewarded ? &MaxListener::OnRewardedHidden
-                                             : &MaxListener::OnInterstitialHidden,
-                                    unit);
-                         });
-                     });
+    sim_.PutOnScreen(std::move(ad), [this, alive, unit, rewarded](bool earned) {
+        sim_.Deliver([this, alive, unit, rewarded, earned] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (rewarded && earned) Notify(&MaxListener::OnRewardedReceivedReward, unit);
+            Notify(rewarded ? &MaxListener::OnRewardedHidden : &MaxListener::OnInterstitialHidden,
+                   unit);
+        });
+    });
 }
 
 void SimulatedMaxService::LoadInterstitial(const std::string& unit) {
@@ -135,7 +149,10 @@ void SimulatedMaxService::ShowRewarded(const std::string& unit, const std::strin
 void SimulatedMaxService::LoadBannerView(const std::string& unit, bool mrec) {
     const bool filled = sim_.DrawLoad();
     std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { auto a = alive.lock(); return a && *a; };
+    auto live = [alive] {
+        auto a = alive.lock();
+        return a && *a;
+    };
     sim_.Schedule(
         sim_.Settings().delay,
         [this, live, filled, mrec] {
@@ -181,7 +198,9 @@ void SimulatedMaxService::HideBanner(const std::string& unit) {
     if (sim_.bannerVisible == "AppLovin") sim_.bannerVisible.clear();
 }
 
-void SimulatedMaxService::CreateMRec(const std::string& unit, AdViewPosition) { mrecUnit_ = unit; }
+void SimulatedMaxService::CreateMRec(const std::string& unit, AdViewPosition) {
+    mrecUnit_ = unit;
+}
 
 void SimulatedMaxService::LoadMRec(const std::string& unit) {
     if (!unit.empty() && unit == mrecUnit_) LoadBannerView(unit, true);

@@ -49,8 +49,8 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string sdkKey_;
     bool initialized_ = false;
-    std::map<std::string, bool> ready_;   // full-screen units with a loaded advert
-    std::map<std::string, bool> loading_; // full-screen units with a load in flight
+    std::map<std::string, bool> ready_;    // full-screen units with a loaded advert
+    std::map<std::string, bool> loading_;  // full-screen units with a load in flight
     std::string bannerUnit_;
     bool bannerLoaded_ = false;
     bool bannerShown_ = false;

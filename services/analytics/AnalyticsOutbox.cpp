@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <ctime>
 #include <random>
 
@@ -45,6 +48,13 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Free bytes for this user on the disk of `dir`, -1 when the file system does not say.
+int64_t FreeDiskBytes(const std::filesystem::path& dir) {
+    struct statvfs fs {};
+    if (statvfs(dir.c_str(), &fs) != 0) return -1;
+    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
 int64_t QueryInt(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     int64_t value = 0;
@@ -71,6 +81,15 @@ engine::Result<std::unique_ptr<AnalyticsOutbox>> AnalyticsOutbox::Open(OutboxSet
     using R = engine::Result<std::unique_ptr<AnalyticsOutbox>>;
     if (settings.sending == OutboxSending::Pump && !settings.mainQueue)
         return R::Fail("the analytics outbox sends from Pump() only with the main thread's queue");
+    if (settings.maxBytes < (int64_t{192} << 10))
+        return R::Fail(fmt::format(
+            "the analytics outbox needs maxBytes of at least 192 KiB, not {}", settings.maxBytes));
+    if (settings.maxJsonLinesBytes < (int64_t{4} << 10))
+        return R::Fail(
+            fmt::format("the analytics outbox needs maxJsonLinesBytes of at least 4 KiB, not {}",
+                        settings.maxJsonLinesBytes));
+    if (settings.reserveBytes < 0)
+        return R::Fail("the analytics outbox needs a reserveBytes of 0 or more");
     std::unique_ptr<AnalyticsOutbox> box(new AnalyticsOutbox(std::move(settings)));
     auto opened = box->OpenDatabase();
     if (!opened) return R::Fail(opened.error());
@@ -106,7 +125,27 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     // last committed state; NORMAL keeps that for process crashes without an fsync per record.
     if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=NORMAL;"))
         return fail("journal");
+    // Sent records need not be zeroed on disk (some builds of SQLite do it by default): that
+    // would write every page of a deleted batch into the log again.
+    Exec(db_, "PRAGMA secure_delete=FAST;");
     if (!Exec(db_, kSchema)) return fail("schema");
+    // The byte cap in pages: an eighth (at least 16 pages) for the log, the rest for the
+    // database. KeepLogSmall folds the log back before it outgrows its share; it is cut back
+    // to half of it whenever it starts over.
+    pageSize_ = std::max<int64_t>(512, QueryInt(db_, "PRAGMA page_size"));
+    const int64_t pages = settings_.maxBytes / pageSize_;
+    logPages_ = std::max<int64_t>(16, pages / 8);
+    // A log frame is a page and its 24-byte header, after the log's own 32-byte header.
+    dbPages_ = (settings_.maxBytes - logPages_ * (pageSize_ + 24) - 32) / pageSize_;
+    if (dbPages_ < 16)
+        return engine::Result<bool>::Fail(fmt::format(
+            "the analytics outbox needs maxBytes of at least {} KiB with pages of {} bytes",
+            (16 * pageSize_ + logPages_ * (pageSize_ + 24) + 32 + 1023) >> 10, pageSize_));
+    const std::string logLimit =
+        fmt::format("PRAGMA journal_size_limit={};", logPages_ / 2 * (pageSize_ + 24) + 32);
+    Exec(db_, logLimit.c_str());
+    // SQLite's own checkpoint after commits is replaced by KeepLogSmall, which counts on this.
+    sqlite3_wal_hook(db_, &AnalyticsOutbox::OnWalCommit, this);
     if (sqlite3_prepare_v2(db_, "INSERT INTO outbox(service, body) VALUES (?, ?)", -1, &insert_,
                            nullptr) != SQLITE_OK)
         return fail("prepare");
@@ -117,11 +156,15 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
                             nullptr) != SQLITE_OK)
             return fail("open for sending");
         sqlite3_busy_timeout(senderDb_, 2000);
-        Exec(senderDb_, "PRAGMA synchronous=NORMAL;");
-        Exec(db_, "PRAGMA wal_autocheckpoint=0;");
+        Exec(senderDb_, "PRAGMA synchronous=NORMAL; PRAGMA secure_delete=FAST;");
+        Exec(senderDb_, logLimit.c_str());
+        sqlite3_wal_hook(senderDb_, &AnalyticsOutbox::OnWalCommit, this);
     }
     count_ = QueryInt(db_, "SELECT COUNT(*) FROM outbox");
     dropped_ = QueryInt(db_, "SELECT value FROM meta WHERE key = 'dropped'");
+    ShrinkToCap();
+    // Never below the pages the file already has (SQLite keeps those).
+    Exec(db_, fmt::format("PRAGMA max_page_count={};", dbPages_).c_str());
     firstWaiting_ = Clock::now() - settings_.batchDelay;
     nextAttempt_ = Clock::now();
     return engine::Result<bool>::Ok(true);
@@ -140,6 +183,7 @@ AnalyticsOutbox::~AnalyticsOutbox() {
         wake_.notify_all();
         sender_.join();
     }
+    LogDrops(true);
     for (auto& [service, file] : jsonLines_) std::fclose(file);
     sqlite3_finalize(insert_);
     sqlite3_close(senderDb_);
@@ -154,6 +198,7 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
                                                 nlohmann::ordered_json event) {
     bool wasEmpty = false;
     bool fullBatch = false;
+    bool askSender = false;
     int64_t seq = 0;
     {
         std::lock_guard lock(dbMutex_);
@@ -172,62 +217,71 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
             record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         const std::string serviceName(ToString(service));
 
-        const int64_t over = count_ + 1 - settings_.maxRecords;
-        const bool trim = over > 0;
-        if (trim && !Exec(db_, "BEGIN IMMEDIATE")) {
-            engine::Log::Error(std::string("analytics outbox: cannot write: ") +
-                               sqlite3_errmsg(db_));
-            return engine::Result<int64_t>::Fail(sqlite3_errmsg(db_));
+        // A record that would take a good part of the outbox is refused rather than emptying it.
+        const int64_t largest = dbPages_ * pageSize_ / 4;
+        if (static_cast<int64_t>(line.size()) > largest) {
+            const std::string why = fmt::format(
+                "record not kept: its {} bytes are more than the outbox takes ({} at most)",
+                line.size(), largest);
+            engine::Log::Error("analytics outbox: " + why);
+            return engine::Result<int64_t>::Fail("analytics outbox: " + why);
         }
-        sqlite3_bind_text(insert_, 1, serviceName.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert_, 2, line.data(), static_cast<int>(line.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(insert_);
-        sqlite3_reset(insert_);
-        if (rc != SQLITE_DONE) {
-            const std::string why = sqlite3_errmsg(db_);
-            if (trim) Exec(db_, "ROLLBACK");
+        CheckDiskSpace();
+
+        // Past the record cap the oldest go; when the bytes have no room, more of the oldest,
+        // a quarter more each try, until the new record fits.
+        const int64_t over = std::max<int64_t>(0, count_ + 1 - settings_.maxRecords);
+        int64_t drop = over;
+        int64_t removed = 0;
+        bool logRestarted = false;
+        for (;;) {
+            std::string why;
+            const AppendStep step = TryInsert(serviceName, line, drop, removed, why);
+            if (step == AppendStep::Stored) break;
+            if (step == AppendStep::NoRoom && drop < count_) {
+                // At the cap each page-needing record tends to need as many as the last one.
+                const int64_t more = drop == over ? std::max<int64_t>(1, roomDrop_)
+                                                  : std::max<int64_t>(1, (drop - over) / 4);
+                drop = std::min(count_, drop + more);
+                continue;
+            }
+            if (step == AppendStep::DiskFull && !logRestarted) {
+                // The log can start over in the space it already has.
+                logRestarted = true;
+                Checkpoint(db_);
+                continue;
+            }
+            if (step == AppendStep::NoRoom)
+                why = diskLow_
+                          ? fmt::format(
+                                "the disk has less than {} KiB free and the outbox "
+                                "has no room left without growing",
+                                settings_.reserveBytes >> 10)
+                          : fmt::format("no room for it within {} KiB", settings_.maxBytes >> 10);
+            else if (step == AppendStep::DiskFull)
+                why = "the disk is full (" + why + ")";
             engine::Log::Error("analytics outbox: record not kept: " + why);
             return engine::Result<int64_t>::Fail("analytics outbox: record not kept: " + why);
         }
-        int64_t removed = 0;
-        if (trim) {
-            sqlite3_stmt* del = nullptr;
-            sqlite3_prepare_v2(
-                db_, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)",
-                -1, &del, nullptr);
-            sqlite3_bind_int64(del, 1, over);
-            if (sqlite3_step(del) == SQLITE_DONE) removed = sqlite3_changes(db_);
-            sqlite3_finalize(del);
-            sqlite3_stmt* meta = nullptr;
-            sqlite3_prepare_v2(db_,
-                               "INSERT INTO meta(key, value) VALUES ('dropped', ?) "
-                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                               -1, &meta, nullptr);
-            sqlite3_bind_int64(meta, 1, dropped_ + removed);
-            sqlite3_step(meta);
-            sqlite3_finalize(meta);
-            if (!Exec(db_, "COMMIT")) {
-                const std::string why = sqlite3_errmsg(db_);
-                Exec(db_, "ROLLBACK");
-                engine::Log::Error("analytics outbox: record not kept: " + why);
-                return engine::Result<int64_t>::Fail("analytics outbox: record not kept: " + why);
-            }
-            dropped_ += removed;
-            droppedSinceLog_ += removed;
-        }
+        if (drop > over) roomDrop_ = drop - over;
+        dropped_ += removed;
+        droppedSinceLog_ += removed;
         wasEmpty = count_ == 0;
         count_ += 1 - removed;
         fullBatch = count_ >= settings_.batchSize;
-        if (batchUrl_.empty() || settings_.alwaysWriteJsonLines) WriteJsonLine(service, line);
-
-        const auto now = std::chrono::steady_clock::now();
-        if (droppedSinceLog_ > 0 && now - lastDropLog_ >= std::chrono::seconds(1)) {
-            engine::Log::Warning(fmt::format(
-                "analytics outbox full ({} records): dropped the {} oldest, {} dropped in all",
-                settings_.maxRecords, droppedSinceLog_, dropped_));
-            droppedSinceLog_ = 0;
-            lastDropLog_ = now;
+        askSender = KeepLogSmall();
+        if (batchUrl_.empty() || settings_.alwaysWriteJsonLines) {
+            // The lines are for a person to read: on a nearly full disk the save comes first.
+            if (diskLow_)
+                ++jsonLinesSkipped_;
+            else
+                WriteJsonLine(service, line);
         }
+        LogDrops(false);
+    }
+    if (askSender) {
+        { std::lock_guard lock(wakeMutex_); }
+        wake_.notify_all();
     }
     if ((sender_.joinable() || http_) && (wasEmpty || fullBatch)) {
         {
@@ -240,21 +294,192 @@ engine::Result<int64_t> AnalyticsOutbox::Append(AnalyticsService service,
 }
 
 void AnalyticsOutbox::WriteJsonLine(AnalyticsService service, const std::string& line) {
+    const auto path =
+        settings_.directory / "analytics" / (std::string(ToString(service)) + ".jsonl");
     std::FILE*& file = jsonLines_[service];
+    int64_t& bytes = jsonLinesBytes_[service];
+    std::error_code ec;
+    if (file && bytes + static_cast<int64_t>(line.size()) + 1 > settings_.maxJsonLinesBytes) {
+        // Started afresh; the lines before stay one generation, as `.jsonl.1`.
+        std::fclose(file);
+        file = nullptr;
+        std::filesystem::rename(path, path.string() + ".1", ec);
+    }
     if (!file) {
-        std::error_code ec;
         std::filesystem::create_directories(settings_.directory / "analytics", ec);
-        const auto path =
-            settings_.directory / "analytics" / (std::string(ToString(service)) + ".jsonl");
         file = std::fopen(path.c_str(), "a");
         if (!file) {
             jsonLines_.erase(service);
             return;
         }
+        const auto size = std::filesystem::file_size(path, ec);
+        bytes = ec ? 0 : static_cast<int64_t>(size);
     }
     std::fwrite(line.data(), 1, line.size(), file);
     std::fputc('\n', file);
     std::fflush(file);
+    bytes += static_cast<int64_t>(line.size()) + 1;
+}
+
+AnalyticsOutbox::AppendStep AnalyticsOutbox::TryInsert(const std::string& service,
+                                                       const std::string& line, int64_t drop,
+                                                       int64_t& removed, std::string& why) {
+    removed = 0;
+    // What went wrong, with the transaction undone whether or not SQLite already did.
+    const auto undo = [&](int code) {
+        why = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        if ((code & 0xff) != SQLITE_FULL) return AppendStep::Failed;
+        // Full because the file is at its page cap, or because the disk itself is.
+        const int64_t pages = QueryInt(db_, "PRAGMA page_count");
+        const int64_t cap = QueryInt(db_, "PRAGMA max_page_count");
+        const int64_t needed = static_cast<int64_t>(line.size()) / pageSize_ + 3;
+        return pages + needed > cap ? AppendStep::NoRoom : AppendStep::DiskFull;
+    };
+    if (!Exec(db_, "BEGIN IMMEDIATE")) return undo(sqlite3_errcode(db_));
+    if (drop > 0) {
+        sqlite3_stmt* del = nullptr;
+        sqlite3_prepare_v2(
+            db_, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)", -1,
+            &del, nullptr);
+        sqlite3_bind_int64(del, 1, drop);
+        const int rc = sqlite3_step(del);
+        sqlite3_finalize(del);
+        if (rc != SQLITE_DONE) return undo(rc);
+        removed = sqlite3_changes(db_);
+    }
+    sqlite3_bind_text(insert_, 1, service.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 2, line.data(), static_cast<int>(line.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (rc != SQLITE_DONE) return undo(rc);
+    if (removed > 0) {
+        sqlite3_stmt* meta = nullptr;
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO meta(key, value) VALUES ('dropped', ?) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &meta, nullptr);
+        sqlite3_bind_int64(meta, 1, dropped_ + removed);
+        const int step = sqlite3_step(meta);
+        sqlite3_finalize(meta);
+        if (step != SQLITE_DONE) return undo(step);
+    }
+    if (!Exec(db_, "COMMIT")) return undo(sqlite3_errcode(db_));
+    return AppendStep::Stored;
+}
+
+void AnalyticsOutbox::CheckDiskSpace() {
+    const int64_t free = settings_.freeDiskBytes ? settings_.freeDiskBytes(settings_.directory)
+                                                 : FreeDiskBytes(settings_.directory);
+    const bool low = free >= 0 && free < settings_.reserveBytes;
+    if (low == diskLow_) return;
+    diskLow_ = low;
+    if (low) {
+        // Not a page more: what the file has is reused, oldest records first.
+        const int64_t pages = QueryInt(db_, "PRAGMA page_count");
+        Exec(db_, fmt::format("PRAGMA max_page_count={};", pages).c_str());
+        engine::Log::Warning(fmt::format(
+            "analytics outbox: {} KiB free on the disk of '{}', less than the {} KiB kept for the "
+            "game's save: the outbox stops growing ({} KiB) and new records replace the oldest",
+            free >> 10, settings_.directory.string(), settings_.reserveBytes >> 10,
+            pages * pageSize_ >> 10));
+    } else {
+        Exec(db_, fmt::format("PRAGMA max_page_count={};", dbPages_).c_str());
+        engine::Log::Info(fmt::format(
+            "analytics outbox: {} KiB free on the disk again; the outbox may grow to {} KiB ({} "
+            "JSON lines were not written meanwhile)",
+            free >> 10, settings_.maxBytes >> 10, jsonLinesSkipped_));
+        jsonLinesSkipped_ = 0;
+    }
+}
+
+void AnalyticsOutbox::ShrinkToCap() {
+    const int64_t pages = QueryInt(db_, "PRAGMA page_count");
+    if (pages <= dbPages_) return;
+    // The newest records whose texts fill half the database's share, the rest of it left for
+    // the tree and the records to come.
+    sqlite3_stmt* del = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "DELETE FROM outbox WHERE id <= (SELECT id FROM (SELECT id, "
+                       "SUM(length(CAST(body AS BLOB))) OVER (ORDER BY id DESC) AS newer FROM "
+                       "outbox) WHERE newer > ?1 ORDER BY id DESC LIMIT 1)",
+                       -1, &del, nullptr);
+    sqlite3_bind_int64(del, 1, dbPages_ * pageSize_ / 2);
+    const bool deleted = sqlite3_step(del) == SQLITE_DONE;
+    sqlite3_finalize(del);
+    const int64_t removed = deleted ? sqlite3_changes(db_) : 0;
+    if (removed > 0) {
+        dropped_ += removed;
+        count_ -= removed;
+        Exec(db_, fmt::format("INSERT INTO meta(key, value) VALUES ('dropped', {0}) ON "
+                              "CONFLICT(key) DO UPDATE SET value = {0}",
+                              dropped_)
+                      .c_str());
+    }
+    // Deleted rows only free pages inside the file: rebuilding it gives them back to the disk.
+    // (At open: the sender has not started.)
+    const bool compacted = Exec(db_, "VACUUM");
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    engine::Log::Warning(fmt::format(
+        "analytics outbox: '{}' took {} KiB, more than its {} KiB: dropped the {} oldest "
+        "records{}",
+        DatabasePath().string(), pages * pageSize_ >> 10, settings_.maxBytes >> 10, removed,
+        compacted ? std::string(" and compacted it")
+                  : std::string("; it could not be compacted: ") + sqlite3_errmsg(db_)));
+}
+
+bool AnalyticsOutbox::KeepLogSmall() {
+    const int frames = logFrames_.load();
+    if (diskLow_) {
+        // Every byte of the log is given back to the disk at once.
+        if (frames > 0) {
+            std::lock_guard lock(checkpointMutex_);
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
+        return false;
+    }
+    // The frames one append may add (the record's page, a split, the sequence, the drop
+    // counter, pages freed by dropping): the log is folded back before it gets that close to
+    // its share.
+    constexpr int64_t oneAppend = 12;
+    const int64_t hard = logPages_ - oneAppend;
+    if (!sender_.joinable()) {
+        if (frames >= hard / 2) Checkpoint(db_);
+        return false;
+    }
+    // The sender folds the log back off the main thread, unless it has not done so by the time
+    // the log is nearly full (a burst of records while it posts or checkpoints).
+    if (frames < hard / 2) return false;
+    if (frames < hard) {
+        checkpointWanted_ = true;
+        return true;
+    }
+    Checkpoint(db_);
+    return false;
+}
+
+void AnalyticsOutbox::LogDrops(bool now) {
+    const auto at = std::chrono::steady_clock::now();
+    if (droppedSinceLog_ == 0 || (!now && at - lastDropLog_ < std::chrono::seconds(1))) return;
+    const std::string limit = diskLow_
+                                  ? std::string("the disk nearly full")
+                                  : fmt::format("{} records, {} KiB on disk", settings_.maxRecords,
+                                                settings_.maxBytes >> 10);
+    engine::Log::Warning(
+        fmt::format("analytics outbox full ({}): dropped the {} oldest, {} dropped in all", limit,
+                    droppedSinceLog_, dropped_));
+    droppedSinceLog_ = 0;
+    lastDropLog_ = at;
+}
+
+int AnalyticsOutbox::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<AnalyticsOutbox*>(self)->logFrames_ = frames;
+    return SQLITE_OK;
+}
+
+bool AnalyticsOutbox::DiskLow() const {
+    std::lock_guard lock(dbMutex_);
+    return diskLow_;
 }
 
 int64_t AnalyticsOutbox::Pending() const {
@@ -339,15 +564,23 @@ void AnalyticsOutbox::DrainedLocked() {
 void AnalyticsOutbox::Checkpoint(sqlite3* conn) {
     // Moves the log back into the database so it stays small, here rather than in an append; a
     // passive checkpoint never waits for the appender.
+    std::lock_guard lock(checkpointMutex_);
     sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void AnalyticsOutbox::SenderLoop() {
     std::unique_lock lock(wakeMutex_);
     while (!stop_) {
+        if (checkpointWanted_.exchange(false)) {
+            lock.unlock();
+            Checkpoint(senderDb_);
+            lock.lock();
+            continue;
+        }
         if (Pending() == 0) {
             DrainedLocked();
-            wake_.wait(lock, [this] { return stop_ || flushNow_ || Pending() > 0; });
+            wake_.wait(lock,
+                       [this] { return stop_ || flushNow_ || checkpointWanted_ || Pending() > 0; });
             continue;
         }
         const auto now = Clock::now();
@@ -392,6 +625,11 @@ void AnalyticsOutbox::Pump() {
 void AnalyticsOutbox::OnPumpAnswer(const Batch& batch, const HttpResponse& response) {
     posting_ = false;
     const bool ok = Acknowledge(batch, response, db_);
+    if (ok) {
+        // The deletes went into the log too, and no sender folds it back here.
+        std::lock_guard lock(dbMutex_);
+        (void)KeepLogSmall();
+    }
     std::lock_guard lock(wakeMutex_);
     AttemptEndedLocked(ok);
 }
@@ -400,8 +638,7 @@ AnalyticsOutbox::Batch AnalyticsOutbox::ReadBatch(sqlite3* conn) const {
     Batch batch;
     batch.body = "{\"records\":[";
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(conn, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(conn, "SELECT id, body FROM outbox ORDER BY id LIMIT ?", -1, &stmt, nullptr);
     sqlite3_bind_int(stmt, 1, settings_.batchSize);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         if (batch.rows++) batch.body += ',';
@@ -424,8 +661,7 @@ HttpRequest AnalyticsOutbox::BatchRequest(Batch& batch) const {
     return request;
 }
 
-bool AnalyticsOutbox::Acknowledge(const Batch& batch, const HttpResponse& response,
-                                  sqlite3* conn) {
+bool AnalyticsOutbox::Acknowledge(const Batch& batch, const HttpResponse& response, sqlite3* conn) {
     if (!response.Ok()) return false;
     // Deleted only when the collector says it holds every record of the batch.
     const auto ack = nlohmann::json::parse(response.body, nullptr, false);

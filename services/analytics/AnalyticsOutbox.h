@@ -9,7 +9,13 @@
 // with blocking HTTP, or, where there are no threads (the browser), Pump() called once a frame
 // does it through the asynchronous HttpClient; both follow the same schedule. The
 // table is capped: past `maxRecords` the oldest go and a persistent drop counter grows (logged).
-// Without a collector every record is also appended to `<dir>/analytics/<service>.jsonl`.
+// Its files are capped as well, so analytics never take the space the save needs: the database
+// and its log together stay within `maxBytes` (the oldest records make room; the log is folded
+// back into the database, by the sender when there is one, and cut back to its share), and
+// while the disk has less than `reserveBytes` free the outbox does not grow at all: new records
+// replace the oldest and the log is emptied after each one.
+// Without a collector every record is also appended to `<dir>/analytics/<service>.jsonl`, each
+// file started afresh past `maxJsonLinesBytes` (the previous one kept as `.jsonl.1`).
 //
 // Record envelope (one JSON object):
 //   {"id": "<session>-<seq>", "seq": 7, "session": "9f2c...", "time": "2026-12-24T03:41:07.123Z",
@@ -20,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,8 +34,8 @@
 #include <thread>
 #include <vector>
 
-#include "services/analytics/AnalyticsSink.h"
 #include "engine/core/Result.h"
+#include "services/analytics/AnalyticsSink.h"
 #include "services/net/HttpRequest.h"
 
 struct sqlite3;
@@ -75,6 +82,16 @@ struct OutboxSettings {
     std::shared_ptr<engine::MainThreadQueue> mainQueue;
     /// Write the JSON-lines files even with a collector.
     bool alwaysWriteJsonLines = false;
+    /// Bytes the database and its log may take on disk together (at least 192 KiB); past it
+    /// the oldest records go, counted as dropped.
+    int64_t maxBytes = int64_t{4} << 20;
+    /// Free disk space left for the rest of the game: below it the outbox stops growing.
+    int64_t reserveBytes = int64_t{1} << 20;
+    /// Size at which a JSON-lines file is started afresh (at least 4 KiB).
+    int64_t maxJsonLinesBytes = int64_t{512} << 10;
+    /// Free bytes on the disk holding `directory`; empty: asked of the file system (statvfs).
+    /// Tests stand in a full disk with it. Called on the appending thread.
+    std::function<int64_t(const std::filesystem::path&)> freeDiskBytes;
 };
 
 /// What the sender has done so far in this run.
@@ -114,8 +131,10 @@ public:
     bool Posting() const { return posting_; }
     /// Records waiting.
     int64_t Pending() const;
-    /// Records dropped by the cap, over the life of the file.
+    /// Records dropped by the caps (records, bytes, disk space), over the life of the file.
     int64_t Dropped() const;
+    /// Whether the disk had less than `reserveBytes` free at the last append.
+    bool DiskLow() const;
     /// This run's session id.
     const std::string& Session() const { return session_; }
     OutboxStats Stats() const;
@@ -154,6 +173,20 @@ private:
     // The table was found empty (wakeMutex_ held).
     void DrainedLocked();
     void Checkpoint(sqlite3* conn);
+    // One try at storing `line` after deleting the `drop` oldest records, in one transaction.
+    enum class AppendStep { Stored, NoRoom, DiskFull, Failed };
+    AppendStep TryInsert(const std::string& service, const std::string& line, int64_t drop,
+                         int64_t& removed, std::string& why);
+    // Reads the free disk space and moves in or out of the low-disk mode (dbMutex_ held).
+    void CheckDiskSpace();
+    // Drops the oldest records until the database fits its share again and compacts the file,
+    // for a file written before the byte cap or under a larger one (at open).
+    void ShrinkToCap();
+    // After a commit: folds the log back when it has grown past half its share, or returns true
+    // to have the sender thread do it (dbMutex_ held).
+    bool KeepLogSmall();
+    void LogDrops(bool now);
+    static int OnWalCommit(void* self, sqlite3* conn, const char* name, int frames);
     void OnPumpAnswer(const Batch& batch, const HttpResponse& response);
 
     OutboxSettings settings_;
@@ -174,6 +207,23 @@ private:
     int64_t droppedSinceLog_ = 0;
     std::chrono::steady_clock::time_point lastDropLog_{};
     std::map<AnalyticsService, std::FILE*> jsonLines_;
+    std::map<AnalyticsService, int64_t> jsonLinesBytes_;
+    // The byte cap in pages: the database's share and the log's (checkpointed at half of it).
+    int64_t pageSize_ = 4096;
+    int64_t dbPages_ = 0;
+    int64_t logPages_ = 0;
+    bool diskLow_ = false;
+    // How many of the oldest the last record short of room needed dropped: the first guess
+    // for the next one.
+    int64_t roomDrop_ = 0;
+    int64_t jsonLinesSkipped_ = 0;
+    // Frames in the log after the last commit of either connection (set by SQLite's WAL hook).
+    std::atomic<int> logFrames_{0};
+    // The appender asks the sender thread to fold the log back.
+    std::atomic<bool> checkpointWanted_{false};
+    // One checkpoint at a time: a second one would find the log locked and do nothing while
+    // records keep coming. Taken alone, or after dbMutex_.
+    std::mutex checkpointMutex_;
 
     mutable std::mutex wakeMutex_;
     std::condition_variable wake_;

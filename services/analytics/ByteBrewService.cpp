@@ -38,25 +38,25 @@ void ByteBrewService::NewProgressionEvent(ByteBrewProgression status, std::strin
                                           std::string_view stage, double value) {
     const char* s = status == ByteBrewProgression::Started ? "started" : "completed";
     EmitByteBrew({{"type", "progression_event"},
-          {"name", std::string("progression:") + s},
-          {"status", s},
-          {"environment", environment},
-          {"stage", stage},
-          {"value", value}});
+                  {"name", std::string("progression:") + s},
+                  {"status", s},
+                  {"environment", environment},
+                  {"stage", stage},
+                  {"value", value}});
 }
 
 void ByteBrewService::SetCustomData(std::string_view key, int32_t value) {
     EmitByteBrew({{"type", "user_attribute"},
-          {"name", "user_attribute:" + std::string(key)},
-          {"key", key},
-          {"value", value}});
+                  {"name", "user_attribute:" + std::string(key)},
+                  {"key", key},
+                  {"value", value}});
 }
 
 void ByteBrewService::SetCustomData(std::string_view key, std::string_view value) {
     EmitByteBrew({{"type", "user_attribute"},
-          {"name", "user_attribute:" + std::string(key)},
-          {"key", key},
-          {"value", value}});
+                  {"name", "user_attribute:" + std::string(key)},
+                  {"key", key},
+                  {"value", value}});
 }
 
 }  // namespace services

@@ -53,11 +53,11 @@ void GameAnalyticsService::SubscribeMaxImpressions() {
         S().subscriptions.push_back(
             MaxRevenueFeed::Subscribe(kind, [](const std::string&, const MaxAdInfo& info) {
                 EmitGameAnalytics({{"type", "ad_impression"},
-                      {"name", "ad_impression:max"},
-                      {"network", info.NetworkName},
-                      {"ad_unit", info.AdUnitIdentifier},
-                      {"format", info.AdFormat},
-                      {"revenue", info.Revenue}});
+                                   {"name", "ad_impression:max"},
+                                   {"network", info.NetworkName},
+                                   {"ad_unit", info.AdUnitIdentifier},
+                                   {"format", info.AdFormat},
+                                   {"revenue", info.Revenue}});
             }));
     }
 }
@@ -107,11 +107,11 @@ void GameAnalyticsService::NewAdEvent(GAAdAction, GAAdType adType, std::string_v
                                       std::string_view placement) {
     const char* type = adType == GAAdType::RewardedVideo ? "rewarded_video" : "interstitial";
     EmitGameAnalytics({{"type", "ad_event"},
-          {"name", std::string("ad:show:") + type},
-          {"action", "show"},
-          {"ad_type", type},
-          {"sdk_name", sdkName},
-          {"placement", placement}});
+                       {"name", std::string("ad:show:") + type},
+                       {"action", "show"},
+                       {"ad_type", type},
+                       {"sdk_name", sdkName},
+                       {"placement", placement}});
 }
 
 }  // namespace services

@@ -3,12 +3,13 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <thread>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
 #include "services/devserver/DevServer.h"
+#include "services/devserver/InputRules.h"
+#include "services/devserver/JsonScan.h"
 
 namespace services {
 
@@ -87,9 +88,12 @@ void Collector::SetFault(CollectorFault fault, int value) {
 
 engine::Result<BatchOutcome> Collector::Store(std::string_view body) {
     using R = engine::Result<BatchOutcome>;
-    const auto batch = nlohmann::json::parse(body, nullptr, false);
-    if (!batch.is_object() || !batch.contains("records") || !batch["records"].is_array())
-        return R::Fail("expected {\"records\": [...]}");
+    // Split without parsing, so that one record the JSON library would refuse (a byte that is
+    // not UTF-8, nesting too deep to print) is rejected alone instead of failing the batch,
+    // which the outbox would send again for ever.
+    std::string notBatch;
+    const auto records = ArrayMemberElements(body, "records", &notBatch);
+    if (!records) return R::Fail("expected {\"records\": [...]}: " + notBatch);
     BatchOutcome out;
     std::lock_guard lock(mutex_);
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -99,29 +103,33 @@ engine::Result<BatchOutcome> Collector::Store(std::string_view body) {
                        "INSERT OR IGNORE INTO records(id, session, seq, service, name, body) "
                        "VALUES (?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
+    const auto bindText = [insert](int column, const nlohmann::json& text) {
+        const auto& s = text.get_ref<const std::string&>();
+        sqlite3_bind_text(insert, column, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    };
     bool failed = false;
-    for (const auto& record : batch["records"]) {
+    for (const std::string_view text : *records) {
         ++out.accepted;
         // A record the collector can never take is acknowledged as rejected, so it cannot
         // hold up the records behind it.
+        const nlohmann::json record =
+            IsUtf8(text) ? ParseBounded(text) : nlohmann::json(nlohmann::json::value_t::discarded);
         if (!record.is_object() || !ShortText(record, "id") || !ShortText(record, "session") ||
             !ShortText(record, "service") || !ShortText(record, "name") ||
-            !record.contains("seq") || !record["seq"].is_number_integer()) {
+            !record.contains("seq") || !record["seq"].is_number_integer() ||
+            (record["seq"].is_number_unsigned() &&
+             record["seq"].get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))) {
             ++out.rejected;
             continue;
         }
-        const std::string text =
-            record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        sqlite3_bind_text(insert, 1, record["id"].get_ref<const std::string&>().c_str(), -1,
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, record["session"].get_ref<const std::string&>().c_str(), -1,
-                          SQLITE_TRANSIENT);
+        const std::string stored = record.dump();
+        bindText(1, record["id"]);
+        bindText(2, record["session"]);
         sqlite3_bind_int64(insert, 3, record["seq"].get<int64_t>());
-        sqlite3_bind_text(insert, 4, record["service"].get_ref<const std::string&>().c_str(), -1,
+        bindText(4, record["service"]);
+        bindText(5, record["name"]);
+        sqlite3_bind_text(insert, 6, stored.data(), static_cast<int>(stored.size()),
                           SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 5, record["name"].get_ref<const std::string&>().c_str(), -1,
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 6, text.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(insert) != SQLITE_DONE) {
             failed = true;
             break;
@@ -182,8 +190,9 @@ int64_t Collector::Total() const {
 }
 
 void Collector::Mount(DevServer& server) {
-    server.AddRoutes([this](httplib::Server& s) {
-        s.Post("/analytics/batch", [this](const httplib::Request& req, httplib::Response& res) {
+    server.AddRoutes([this, &server](httplib::Server& s) {
+        s.Post("/analytics/batch", [this, &server](const httplib::Request& req,
+                                                   httplib::Response& res) {
             ++batches_;
             CollectorFault fault;
             int value;
@@ -194,8 +203,9 @@ void Collector::Mount(DevServer& server) {
             }
             if (fault == CollectorFault::Fail)
                 return Json(res, 500, {{"error", "collector unavailable"}});
-            if (fault == CollectorFault::Delay)
-                std::this_thread::sleep_for(std::chrono::milliseconds(value));
+            // Nothing is stored when the server stops during the delay.
+            if (fault == CollectorFault::Delay && !server.Hold(value))
+                return Json(res, 503, {{"error", "the server is stopping"}});
             auto outcome = Store(req.body);
             if (!outcome)
                 return Json(res, outcome.error().rfind("expected", 0) == 0 ? 400 : 503,
@@ -235,7 +245,7 @@ void Collector::Mount(DevServer& server) {
         });
 
         s.Post("/analytics/control", [this](const httplib::Request& req, httplib::Response& res) {
-            const auto body = nlohmann::json::parse(req.body, nullptr, false);
+            const auto body = ParseBounded(req.body);
             const auto fault =
                 body.is_object() && body.contains("fault") && body["fault"].is_string()
                     ? CollectorFaultFromName(body["fault"].get<std::string>())
@@ -244,9 +254,14 @@ void Collector::Mount(DevServer& server) {
                 return Json(
                     res, 400,
                     {{"error", "expected {\"fault\": \"none|fail|close|delay\", \"value\": ms}"}});
-            const int value = body.contains("value") && body["value"].is_number_integer()
-                                  ? std::max(0, body["value"].get<int>())
-                                  : 0;
+            int value = 0;
+            if (body.contains("value")) {
+                auto checked =
+                    WholeNumberWithin(body["value"], "value", 0,
+                                      *fault == CollectorFault::Delay ? kMaxDelayMs : INT32_MAX);
+                if (!checked) return Json(res, 400, {{"error", checked.error()}});
+                value = checked.value();
+            }
             SetFault(*fault, value);
             Json(res, 200, {{"fault", std::string(ToString(*fault))}, {"value", value}});
         });

@@ -47,9 +47,9 @@ OriginResult CorsPolicy::ParseOrigin(std::string_view text) {
         colon != std::string::npos && rest.find(']', colon) == std::string::npos) {
         host = rest.substr(0, colon);
         port = rest.substr(colon + 1);
-        const bool digits = !port.empty() && port.size() <= 5 &&
-                            std::all_of(port.begin(), port.end(),
-                                        [](unsigned char c) { return std::isdigit(c); });
+        const bool digits =
+            !port.empty() && port.size() <= 5 &&
+            std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
         if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535)
             return OriginResult::Fail("'" + shown + "' has no valid port");
         // Browsers leave the scheme's own port out of the origin they send.
@@ -68,39 +68,43 @@ bool CorsPolicy::Allows(std::string_view origin) const {
     return std::find(origins_.begin(), origins_.end(), origin) != origins_.end();
 }
 
-void CorsPolicy::Install(httplib::Server& server, std::vector<std::string> switchPaths) const {
-    const auto readable = [policy = *this, switches = std::move(switchPaths)](
-                              const httplib::Request& req) {
+void CorsPolicy::Install(httplib::Server& server, std::vector<std::string> switchPaths,
+                         Gate first) const {
+    const auto readable = [policy = *this,
+                           switches = std::move(switchPaths)](const httplib::Request& req) {
         if (std::find(switches.begin(), switches.end(), req.path) != switches.end()) return false;
         return policy.Allows(req.get_header_value("Origin"));
     };
-    server.set_pre_routing_handler([readable](const httplib::Request& req, httplib::Response& res) {
-        if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
-        if (!readable(req)) {
-            // Refused before the route runs: a page elsewhere cannot even make it act.
-            res.status = 403;
-            res.set_content("{\"error\": \"this origin may not call the server\"}",
-                            "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.method == "OPTIONS") {
-            res.status = 204;
-            res.set_header("Access-Control-Allow-Methods", "GET, POST");
-            res.set_header("Access-Control-Allow-Headers", "Content-Type");
-            res.set_header("Access-Control-Max-Age", "600");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server.set_post_routing_handler([readable](const httplib::Request& req, httplib::Response& res) {
-        if (!req.has_header("Origin") || !readable(req) ||
-            res.has_header("Access-Control-Allow-Origin"))
-            return;
-        res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
-        res.set_header("Vary", "Origin");
-        // The configuration's throttling answer is read by the game.
-        res.set_header("Access-Control-Expose-Headers", "Retry-After");
-    });
+    server.set_pre_routing_handler(
+        [readable, first = std::move(first)](const httplib::Request& req, httplib::Response& res) {
+            if (first && first(req, res)) return httplib::Server::HandlerResponse::Handled;
+            if (!req.has_header("Origin")) return httplib::Server::HandlerResponse::Unhandled;
+            if (!readable(req)) {
+                // Refused before the route runs: a page elsewhere cannot even make it act.
+                res.status = 403;
+                res.set_content("{\"error\": \"this origin may not call the server\"}",
+                                "application/json");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (req.method == "OPTIONS") {
+                res.status = 204;
+                res.set_header("Access-Control-Allow-Methods", "GET, POST");
+                res.set_header("Access-Control-Allow-Headers", "Content-Type");
+                res.set_header("Access-Control-Max-Age", "600");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    server.set_post_routing_handler(
+        [readable](const httplib::Request& req, httplib::Response& res) {
+            if (!req.has_header("Origin") || !readable(req) ||
+                res.has_header("Access-Control-Allow-Origin"))
+                return;
+            res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+            res.set_header("Vary", "Origin");
+            // The configuration's throttling answer is read by the game.
+            res.set_header("Access-Control-Expose-Headers", "Retry-After");
+        });
 }
 
 }  // namespace services

@@ -4,6 +4,7 @@
 // answer then carries the headers that let the page read it, and the browser's preflight is
 // answered for what the game sends (GET, and POST with a JSON body). Requests without an origin
 // (the native game, curl, tests) are served as before. Nothing allows every origin.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace services {
 
@@ -30,9 +33,14 @@ public:
     bool Allows(std::string_view origin) const;
     const std::vector<std::string>& Origins() const { return origins_; }
 
+    /// Answers a request before the policy looks at it; true when it did.
+    using Gate = std::function<bool(const httplib::Request&, httplib::Response&)>;
+
     /// Puts the policy in front of every route of `server` (before it starts). `switchPaths`
-    /// are for tools only: every request that names an origin is refused there.
-    void Install(httplib::Server& server, std::vector<std::string> switchPaths) const;
+    /// are for tools only: every request that names an origin is refused there. `first` (the
+    /// server's own limits) runs before the policy; an allowed page can read its answers too.
+    void Install(httplib::Server& server, std::vector<std::string> switchPaths,
+                 Gate first = {}) const;
 
 private:
     std::vector<std::string> origins_;

@@ -34,7 +34,9 @@ public:
 /// Attaches a device for its lifetime, then puts back the one before.
 class ScopedHapticsDevice {
 public:
-    explicit ScopedHapticsDevice(HapticsDevice* device) : before_(Haptics::Device()) { Haptics::SetDevice(device); }
+    explicit ScopedHapticsDevice(HapticsDevice* device) : before_(Haptics::Device()) {
+        Haptics::SetDevice(device);
+    }
     ~ScopedHapticsDevice() { Haptics::SetDevice(before_); }
     ScopedHapticsDevice(const ScopedHapticsDevice&) = delete;
     ScopedHapticsDevice& operator=(const ScopedHapticsDevice&) = delete;

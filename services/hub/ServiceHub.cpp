@@ -9,10 +9,14 @@ namespace services {
 
 std::string_view ToString(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -45,7 +49,9 @@ ServiceHub::~ServiceHub() {
     if (g_currentHub == this) g_currentHub = previous_;
 }
 
-ServiceHub* ServiceHub::Current() { return g_currentHub; }
+ServiceHub* ServiceHub::Current() {
+    return g_currentHub;
+}
 
 std::string ServiceHub::ProbeUrl() const {
     return settings_.probeUrl.empty() ? Join(settings_.url, "/probe") : settings_.probeUrl;

@@ -56,9 +56,13 @@ public:
     /// Reads the memory table from `path` instead of /proc/meminfo.
     void SetMemoryTablePath(std::filesystem::path path) { memoryTable_ = std::move(path); }
     /// Reports `megabytes` of installed memory instead of the system's figure.
-    void SetInstalledMegabytesOverride(std::optional<int64_t> megabytes) { installedMb_ = megabytes; }
+    void SetInstalledMegabytesOverride(std::optional<int64_t> megabytes) {
+        installedMb_ = megabytes;
+    }
     /// Makes the start-up check answer `status`.
-    void SetDependencyStatusOverride(std::optional<DependencyStatus> status) { dependency_ = status; }
+    void SetDependencyStatusOverride(std::optional<DependencyStatus> status) {
+        dependency_ = status;
+    }
 
     // Static queries: through the live hub when there is one, else the platform's own answer.
 

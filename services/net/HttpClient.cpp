@@ -50,7 +50,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
         value.remove_suffix(1);
     t->response->headers[name] = std::string(value);
@@ -64,14 +65,19 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 HttpError ErrorOf(CURLcode code) {
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpError::Timeout;
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Connect;
-        case CURLE_ABORTED_BY_CALLBACK: return HttpError::Cancelled;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpError::Connect;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return HttpError::Cancelled;
         case CURLE_URL_MALFORMAT:
-        case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::BadUrl;
-        default: return HttpError::Transfer;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpError::BadUrl;
+        default:
+            return HttpError::Transfer;
     }
 }
 
@@ -129,9 +135,9 @@ HttpResponse PerformBlocking(const HttpRequest& request, const std::atomic<bool>
         response.status = static_cast<int>(status);
     } else {
         response.error = t.tooLarge ? HttpError::TooLarge : ErrorOf(code);
-        response.message = t.tooLarge ? "the response passed " +
-                                            std::to_string(request.maxBodyBytes) + " bytes"
-                                      : (errorText[0] ? errorText : curl_easy_strerror(code));
+        response.message =
+            t.tooLarge ? "the response passed " + std::to_string(request.maxBodyBytes) + " bytes"
+                       : (errorText[0] ? errorText : curl_easy_strerror(code));
         response.status = 0;
         response.body.clear();
     }
@@ -158,8 +164,8 @@ void HttpClient::Send(HttpRequest request, Done done) {
     Reap();
     std::lock_guard lock(mutex_);
     Worker& worker = workers_.emplace_back();
-    worker.thread = std::thread([this, &worker, request = std::move(request), done = std::move(done),
-                                 queue = queue_, alive = alive_]() mutable {
+    worker.thread = std::thread([this, &worker, request = std::move(request),
+                                 done = std::move(done), queue = queue_, alive = alive_]() mutable {
         HttpResponse response = PerformBlocking(request, &cancel_);
         if (alive->load()) {
             queue->Post([alive, done = std::move(done), response = std::move(response)] {

@@ -9,13 +9,20 @@ namespace services {
 
 const char* ToString(HttpError error) {
     switch (error) {
-        case HttpError::None: return "none";
-        case HttpError::BadUrl: return "bad address";
-        case HttpError::Connect: return "cannot connect";
-        case HttpError::Timeout: return "timed out";
-        case HttpError::TooLarge: return "response too large";
-        case HttpError::Transfer: return "transfer failed";
-        case HttpError::Cancelled: return "cancelled";
+        case HttpError::None:
+            return "none";
+        case HttpError::BadUrl:
+            return "bad address";
+        case HttpError::Connect:
+            return "cannot connect";
+        case HttpError::Timeout:
+            return "timed out";
+        case HttpError::TooLarge:
+            return "response too large";
+        case HttpError::Transfer:
+            return "transfer failed";
+        case HttpError::Cancelled:
+            return "cancelled";
     }
     return "unknown";
 }
@@ -27,9 +34,8 @@ bool IsHttpUrl(std::string_view url) {
     const bool https = lower.starts_with("https://");
     const bool scheme = https || lower.starts_with("http://");
     // Control characters and blanks are never part of an address we accept.
-    const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) {
-        return c <= ' ' || c == 0x7f;
-    });
+    const bool clean =
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
     return scheme && clean && url.size() > (https ? 8u : 7u);
 }
 
@@ -37,7 +43,8 @@ std::string ServerAddressProblem(std::string_view url) {
     if (!IsHttpUrl(url)) return "it is not an http:// or https:// address without blanks";
     std::string_view rest = url.substr(url.find("://") + 3);
     std::string_view authority = rest.substr(0, std::min(rest.find_first_of("/?#"), rest.size()));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
     std::string_view host = authority, port;
     bool hasPort = false;
     if (authority.starts_with('[')) {
@@ -50,7 +57,8 @@ std::string ServerAddressProblem(std::string_view url) {
                           });
         if (!ipv6) return "it has no IPv6 address between [ and ]";
         std::string_view after = authority.substr(close + 1);
-        if (!after.empty() && !after.starts_with(':')) return "something follows the ] of its IPv6 address";
+        if (!after.empty() && !after.starts_with(':'))
+            return "something follows the ] of its IPv6 address";
         hasPort = !after.empty();
         port = hasPort ? after.substr(1) : std::string_view{};
     } else {
@@ -66,8 +74,9 @@ std::string ServerAddressProblem(std::string_view url) {
         if (!clean) return "its host name has a character no host name has";
     }
     if (hasPort) {
-        const bool digits = !port.empty() && port.size() <= 5 &&
-                            std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
+        const bool digits =
+            !port.empty() && port.size() <= 5 &&
+            std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
         const int number = digits ? std::stoi(std::string(port)) : 0;
         if (number < 1 || number > 65535) return "its port is not a number from 1 to 65535";
     }

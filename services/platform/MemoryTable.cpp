@@ -19,10 +19,14 @@ MemoryTableValues MemoryTable::Parse(const std::string& text) {
         int32_t MemoryTableValues::*member;
     };
     static constexpr Field kFields[] = {
-        {"memtotal", &MemoryTableValues::memtotal},     {"memfree", &MemoryTableValues::memfree},
-        {"memavailable", &MemoryTableValues::memavailable}, {"active", &MemoryTableValues::active},
-        {"inactive", &MemoryTableValues::inactive},     {"cached", &MemoryTableValues::cached},
-        {"swapcached", &MemoryTableValues::swapcached}, {"swaptotal", &MemoryTableValues::swaptotal},
+        {"memtotal", &MemoryTableValues::memtotal},
+        {"memfree", &MemoryTableValues::memfree},
+        {"memavailable", &MemoryTableValues::memavailable},
+        {"active", &MemoryTableValues::active},
+        {"inactive", &MemoryTableValues::inactive},
+        {"cached", &MemoryTableValues::cached},
+        {"swapcached", &MemoryTableValues::swapcached},
+        {"swaptotal", &MemoryTableValues::swaptotal},
         {"swapfree", &MemoryTableValues::swapfree},
     };
     std::istringstream in(text);

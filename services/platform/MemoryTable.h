@@ -25,7 +25,8 @@ public:
     MemoryTable() = delete;
 
     /// Reads the table at `path`; nothing when it does not exist or cannot be read.
-    static std::optional<MemoryTableValues> Read(const std::filesystem::path& path = "/proc/meminfo");
+    static std::optional<MemoryTableValues> Read(
+        const std::filesystem::path& path = "/proc/meminfo");
     /// Parses the text of a table: each line's name (before ":"), in lower case, picks the field;
     /// the first decimal number on the line is its value, capped at the 32-bit range.
     static MemoryTableValues Parse(const std::string& text);

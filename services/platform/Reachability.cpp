@@ -13,7 +13,9 @@ bool Reachability::Reachable() {
     return g_platformCheck ? g_platformCheck() : PlatformReachable();
 }
 
-void Reachability::SetPlatformCheck(bool (*check)()) { g_platformCheck = check; }
+void Reachability::SetPlatformCheck(bool (*check)()) {
+    g_platformCheck = check;
+}
 
 bool Reachability::HasDefaultRoute(const std::string& text) {
     std::istringstream in(text);

@@ -46,7 +46,9 @@ RemoteConfigService::RemoteConfigService(HttpClient& http,
                                          std::string url)
     : http_(http), queue_(std::move(queue)), url_(std::move(url)) {}
 
-RemoteConfigService::~RemoteConfigService() { *alive_ = false; }
+RemoteConfigService::~RemoteConfigService() {
+    *alive_ = false;
+}
 
 void RemoteConfigService::SetDefaultsAsync(const std::map<std::string, DefaultValue>& defaults,
                                            std::function<void(TaskStatus)> done) {
@@ -100,8 +102,9 @@ void RemoteConfigService::FetchAsync(std::function<void(TaskStatus)> done) {
         return;
     }
     const auto steadyNow = std::chrono::steady_clock::now();
-    if (lastSuccess_ && steadyNow - *lastSuccess_ < std::chrono::milliseconds(
-                                                        settings_.minimumFetchInternalInMilliseconds)) {
+    if (lastSuccess_ &&
+        steadyNow - *lastSuccess_ <
+            std::chrono::milliseconds(settings_.minimumFetchInternalInMilliseconds)) {
         // Recent enough: the cached set counts as this fetch's answer.
         info_.lastFetchStatus = LastFetchStatus::Success;
         finish(TaskStatus::Completed);
@@ -122,10 +125,14 @@ void RemoteConfigService::FetchAsync(std::function<void(TaskStatus)> done) {
         } else if (r.status == 429) {
             int seconds = 60;
             const std::string retry = r.Header("retry-after");
-            if (int v = 0; !retry.empty() && std::from_chars(retry.data(), retry.data() + retry.size(), v).ec == std::errc() && v >= 0)
+            if (int v = 0;
+                !retry.empty() &&
+                std::from_chars(retry.data(), retry.data() + retry.size(), v).ec == std::errc() &&
+                v >= 0)
                 seconds = v;
             info_.throttledEndTime = now_() + std::chrono::seconds(seconds);
-            Fail(FetchFailureReason::Throttled, "429, retry after " + std::to_string(seconds) + " s");
+            Fail(FetchFailureReason::Throttled,
+                 "429, retry after " + std::to_string(seconds) + " s");
         } else if (!r.Ok()) {
             Fail(FetchFailureReason::Error, "the server answered " + std::to_string(r.status));
         } else {

@@ -96,7 +96,9 @@ public:
     ConfigValue GetValue(const std::string& key) const;
 
     /// The clock used for throttling and fetch times (tests move it).
-    void SetClock(std::function<std::chrono::system_clock::time_point()> now) { now_ = std::move(now); }
+    void SetClock(std::function<std::chrono::system_clock::time_point()> now) {
+        now_ = std::move(now);
+    }
 
 private:
     void Fail(FetchFailureReason reason, std::string message);

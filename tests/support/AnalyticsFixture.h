@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/Prefs.h"
 #include "game/ads/RevenueEventsManager.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/GAManager.h"
+#include "game/startup/RemoteConfig.h"
 #include "services/analytics/AnalyticsSink.h"
 #include "services/analytics/ByteBrewService.h"
-#include "game/analytics/GAManager.h"
 #include "services/analytics/GameAnalyticsService.h"
-#include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 
 namespace testing_support {
 

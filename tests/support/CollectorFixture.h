@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "services/analytics/AnalyticsOutbox.h"
 #include "engine/core/Log.h"
+#include "services/analytics/AnalyticsOutbox.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/DevServer.h"
 

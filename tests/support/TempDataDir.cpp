@@ -2,8 +2,8 @@
 // never in the user's data directory.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "engine/platform/DataDir.h"
 #include "engine/store/Prefs.h"
@@ -13,7 +13,8 @@ namespace {
 class TempDataDir : public ::testing::Environment {
 public:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("ragdoll-tests-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ragdoll-tests-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         engine::DataDir::SetOverride(dir_);
         engine::Prefs::Close();
@@ -29,6 +30,26 @@ private:
     std::filesystem::path dir_;
 };
 
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TempDataDir);
+// A test that sets an override of its own ends with DataDir::ClearOverride(), which means the
+// user's data directory: every test starts in the private folder again, so none of them reads
+// or wipes the player's real save (or another test run's) after such a test.
+class BackToTempDataDir : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          ("ragdoll-tests-" + std::to_string(::getpid()));
+        const engine::DataDirResult now = engine::DataDir::Resolve();
+        if (now && now.path == dir) return;
+        engine::DataDir::SetOverride(dir);
+        engine::Prefs::Close();
+    }
+};
+
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TempDataDir);
+[[maybe_unused]] const bool kBackToTempDataDir = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new BackToTempDataDir);
+    return true;
+}();
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "app/common/bot/AdVerb.h"
 
-#include "game/ads/AdOverlay.h"
-#include "services/ads/AdServices.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/AdOverlay.h"
+#include "services/ads/AdServices.h"
 
 namespace {
 AdOverlay* Overlay() {
@@ -19,10 +19,14 @@ AdOverlay* Overlay() {
 
 const char* KindName(services::SimAdKind kind) {
     switch (kind) {
-        case services::SimAdKind::Interstitial: return "interstitial";
-        case services::SimAdKind::Rewarded: return "rewarded";
-        case services::SimAdKind::AppOpen: return "app_open";
-        default: return "none";
+        case services::SimAdKind::Interstitial:
+            return "interstitial";
+        case services::SimAdKind::Rewarded:
+            return "rewarded";
+        case services::SimAdKind::AppOpen:
+            return "app_open";
+        default:
+            return "none";
     }
 }
 }  // namespace

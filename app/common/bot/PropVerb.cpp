@@ -5,15 +5,15 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "game/core/Level.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
-#include "game/ragdoll/PlayerRagdoll.h"
-#include "game/ragdoll/Pullable.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/Level.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/ragdoll/Pullable.h"
 #include "game/weapons_props/AerialFireworkThread.h"
 #include "game/weapons_props/BearTrapTrigger.h"
 #include "game/weapons_props/Break.h"
@@ -34,11 +34,13 @@
 
 namespace {
 
-constexpr int kMoveFrames = 60;      // press to arrival, over three legs
-constexpr double kHoldSeconds = 5;   // give up on a prop that does not go off by then
+constexpr int kMoveFrames = 60;     // press to arrival, over three legs
+constexpr double kHoldSeconds = 5;  // give up on a prop that does not go off by then
 constexpr double kCoolSeconds = 0.8;
 
-engine::Vec3 PosOf(const engine::Component* c) { return c ? c->GetTransform().Position() : engine::Vec3{}; }
+engine::Vec3 PosOf(const engine::Component* c) {
+    return c ? c->GetTransform().Position() : engine::Vec3{};
+}
 
 template <class T>
 engine::Ref<T> RefOf(T* p) {
@@ -46,7 +48,9 @@ engine::Ref<T> RefOf(T* p) {
 }
 
 // The animator's state by name, false when it is gone.
-bool InState(const engine::Ref<engine::Animator>& a, const char* state) { return a && a->IsInState(state); }
+bool InState(const engine::Ref<engine::Animator>& a, const char* state) {
+    return a && a->IsInState(state);
+}
 
 }  // namespace
 
@@ -78,7 +82,8 @@ engine::RigidBody* PropVerb::LivingLimb(Level& level, const char* limb) const {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
         // Riders and hanged ragdolls belong to their props.
-        if (p->GetTransform().Parent() && p->GetTransform().Parent() != &level.GetTransform()) continue;
+        if (p->GetTransform().Parent() && p->GetTransform().Parent() != &level.GetTransform())
+            continue;
         if (engine::Transform* t = p->GetTransform().Find(limb))
             if (auto* rb = t->Owner()->GetComponent<engine::RigidBody>()) return rb;
     }
@@ -91,26 +96,39 @@ void PropVerb::Plan(Level& level) {
     // Taps first, then the props the player works by hand, then ragdolls into traps.
     for (Hydrant* h : level.GetComponentsInChildren<Hydrant>()) {
         engine::Ref<Hydrant> ref = h;
-        actions_.push_back({"Hydrant", {}, [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.45f, 0}; },
-                            [ref] { return !ref || ref->isExploded; }, 0});
+        actions_.push_back({"Hydrant",
+                            {},
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 0.45f, 0};
+                            },
+                            [ref] { return !ref || ref->isExploded; },
+                            0});
         break;  // one press sets off every hydrant
     }
     for (HangmanLever* l : level.GetComponentsInChildren<HangmanLever>()) {
         engine::Ref<HangmanLever> ref = l;
-        engine::Transform* stick = l->GetTransform().Parent() ? l->GetTransform().Parent()->Find("Stick") : nullptr;
+        engine::Transform* stick =
+            l->GetTransform().Parent() ? l->GetTransform().Parent()->Find("Stick") : nullptr;
         if (!stick) continue;
         engine::Ref<engine::Animator> anim = l->animator;
-        actions_.push_back({"HangmanLever", RefOf(stick->Owner()->GetComponent<engine::RigidBody>()),
-                            [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.3f, 0}; },
+        actions_.push_back({"HangmanLever",
+                            RefOf(stick->Owner()->GetComponent<engine::RigidBody>()),
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 0.3f, 0};
+                            },
                             [anim] { return InState(anim, "LeverPull"); }, 0});
     }
     for (WallSpikesLever* l : level.GetComponentsInChildren<WallSpikesLever>()) {
         engine::Ref<WallSpikesLever> ref = l;
-        engine::Transform* stick = l->GetTransform().Parent() ? l->GetTransform().Parent()->Find("Stick") : nullptr;
+        engine::Transform* stick =
+            l->GetTransform().Parent() ? l->GetTransform().Parent()->Find("Stick") : nullptr;
         if (!stick) continue;
         engine::Ref<engine::Animator> anim = l->spikesAnimator;
-        actions_.push_back({"WallSpikesLever", RefOf(stick->Owner()->GetComponent<engine::RigidBody>()),
-                            [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.3f, 0}; },
+        actions_.push_back({"WallSpikesLever",
+                            RefOf(stick->Owner()->GetComponent<engine::RigidBody>()),
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 0.3f, 0};
+                            },
                             [anim] { return InState(anim, "SpikesClose"); }, 0});
     }
     for (TruckDoorManager* m : level.GetComponentsInChildren<TruckDoorManager>()) {
@@ -119,7 +137,9 @@ void PropVerb::Plan(Level& level) {
         engine::Ref<engine::SceneObject> stopper = m->LogStopper;
         if (!door) continue;
         actions_.push_back({"TruckDoor", RefOf(door->Owner()->GetComponent<engine::RigidBody>()),
-                            [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.02f, 0}; },
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 0.02f, 0};
+                            },
                             [stopper] { return !stopper || !stopper->ActiveSelf(); }, 0, 0.2f});
     }
     for (AerialFireworkThread* f : level.GetComponentsInChildren<AerialFireworkThread>()) {
@@ -137,9 +157,10 @@ void PropVerb::Plan(Level& level) {
         engine::Ref<engine::Transform> igniterRef = igniter;
         for (MatchStick* m : level.GetComponentsInChildren<MatchStick>()) {
             engine::Ref<engine::SceneObject> match = m->Owner();
-            actions_.push_back({"RocketRide", RefOf(m->GetComponent<engine::RigidBody>()),
-                                [igniterRef] { return igniterRef ? igniterRef->Position() : engine::Vec3{}; },
-                                [match] { return !match || !match->ActiveSelf(); }, 0.4f});
+            actions_.push_back(
+                {"RocketRide", RefOf(m->GetComponent<engine::RigidBody>()),
+                 [igniterRef] { return igniterRef ? igniterRef->Position() : engine::Vec3{}; },
+                 [match] { return !match || !match->ActiveSelf(); }, 0.4f});
             break;
         }
     }
@@ -148,15 +169,22 @@ void PropVerb::Plan(Level& level) {
         if (!dominoes[i]->isFirst) continue;
         engine::Ref<Domino> second = dominoes[i + 1];
         actions_.push_back({"Dominoes", RefOf(dominoes[i]->GetComponent<engine::RigidBody>()),
-                            [second] { return PosOf(second.Get()) + engine::Vec3{0, 0.3f, 0}; },
+                            [second] {
+                                return PosOf(second.Get()) + engine::Vec3{0, 0.3f, 0};
+                            },
                             [second] { return !second || second->isHit; }, 0.2f});
     }
     for (Break* b : level.GetComponentsInChildren<Break>()) {
         engine::Ref<Break> ref = b;
         for (engine::RigidBody* rb : level.GetComponentsInChildren<engine::RigidBody>())
             if (rb->Owner()->Layer() == Break::kBreakerLayer) {
-                actions_.push_back({"Breakable", rb, [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.4f, 0}; },
-                                    [ref] { return !ref || ref->IsDestroying() || ref->Owner()->IsDestroying(); }, 1.0f});
+                actions_.push_back(
+                    {"Breakable", rb,
+                     [ref] {
+                         return PosOf(ref.Get()) + engine::Vec3{0, 0.4f, 0};
+                     },
+                     [ref] { return !ref || ref->IsDestroying() || ref->Owner()->IsDestroying(); },
+                     1.0f});
                 break;
             }
     }
@@ -166,8 +194,12 @@ void PropVerb::Plan(Level& level) {
             engine::RigidBody* rb = w->rigidbody.Get();
             if (!rb || rb->IsKinematic()) continue;
             std::vector<engine::Ref<engine::RigidBody>> planks;
-            for (SupportingWood* other : level.GetComponentsInChildren<SupportingWood>()) planks.push_back(other->rigidbody);
-            actions_.push_back({"LeaningTower", rb, [ref] { return PosOf(ref.Get()) + engine::Vec3{2.5f, 0.4f, -1.0f}; },
+            for (SupportingWood* other : level.GetComponentsInChildren<SupportingWood>())
+                planks.push_back(other->rigidbody);
+            actions_.push_back({"LeaningTower", rb,
+                                [ref] {
+                                    return PosOf(ref.Get()) + engine::Vec3{2.5f, 0.4f, -1.0f};
+                                },
                                 [planks] {
                                     for (auto& plank : planks)
                                         if (plank && plank->IsKinematic()) return false;
@@ -190,14 +222,24 @@ void PropVerb::Plan(Level& level) {
     // Traps a ragdoll is carried into: the carried ragdoll is picked when the verb begins.
     for (PianoBreak* p : level.GetComponentsInChildren<PianoBreak>()) {
         engine::Ref<PianoBreak> ref = p;
-        actions_.push_back({"Piano", {}, [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 2.2f, 0}; },
-                            [ref] { return !ref || ref->isBroken; }, 1.0f});
+        actions_.push_back({"Piano",
+                            {},
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 2.2f, 0};
+                            },
+                            [ref] { return !ref || ref->isBroken; },
+                            1.0f});
     }
     for (BearTrapTrigger* t : level.GetComponentsInChildren<BearTrapTrigger>()) {
         engine::Ref<BearTrapTrigger> ref = t;
         engine::Ref<engine::Animator> anim = t->animator;
-        actions_.push_back({"BearTrap", {}, [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 0.9f, 0}; },
-                            [anim] { return InState(anim, "BearTrapClose"); }, 1.0f});
+        actions_.push_back({"BearTrap",
+                            {},
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 0.9f, 0};
+                            },
+                            [anim] { return InState(anim, "BearTrapClose"); },
+                            1.0f});
     }
     for (WindZone* w : level.GetComponentsInChildren<WindZone>()) {
         if (!w->Owner()->ActiveInHierarchy()) continue;  // a hydrant's jet before it bursts
@@ -206,8 +248,13 @@ void PropVerb::Plan(Level& level) {
     }
     for (Tornado* t : level.GetComponentsInChildren<Tornado>()) {
         engine::Ref<Tornado> ref = t;
-        actions_.push_back({"Tornado", {}, [ref] { return PosOf(ref.Get()) + engine::Vec3{0, 1.2f, -0.5f}; },
-                            {}, 1.0f});
+        actions_.push_back({"Tornado",
+                            {},
+                            [ref] {
+                                return PosOf(ref.Get()) + engine::Vec3{0, 1.2f, -0.5f};
+                            },
+                            {},
+                            1.0f});
     }
 }
 
@@ -258,8 +305,9 @@ bool PropVerb::Step(Level& level) {
             Action& a = actions_[next_];
             if (engine::Camera* cam = engine::Camera::Main(); cam && a.carry) {
                 const engine::Vec3 eye = cam->GetTransform().Position();
-                const float notches = (engine::Distance(points_[3], eye) - engine::Distance(points_[0], eye)) /
-                                      (engine::Input::kScrollAxisPerNotch * 5);
+                const float notches =
+                    (engine::Distance(points_[3], eye) - engine::Distance(points_[0], eye)) /
+                    (engine::Input::kScrollAxisPerNotch * 5);
                 if (std::fabs(notches) > 0.01f) input.InjectScroll(notches);
             }
             phase_ = Phase::Scrolled;

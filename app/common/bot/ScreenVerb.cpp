@@ -1,29 +1,79 @@
 #include "app/common/bot/ScreenVerb.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/screens/RewardedAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/RewardedAds.h"
 
 namespace {
 // Real seconds between two clicks: screens animate and close with delays of about a second.
 constexpr double kClickGap = 1.2;
+
+// The components of kind T in the active scene whose objects are named `name`, shown or not, in
+// the scene's order. The bot asks every frame; the scene is searched again only when an object
+// was made, renamed or given a component since (a scene load makes them all anew), so a frame
+// in between costs a few handle reads and allocates nothing. Destroyed ones read as missing.
+template <class T>
+class NamedInScene {
+public:
+    static const std::vector<engine::Ref<T>>& Find(std::string_view name) {
+        static std::deque<NamedInScene> all;  // one per name asked for; stays put as it grows
+        engine::Scene& scene = engine::Engine::Current().Scenes().Active();
+        auto it = std::find_if(all.begin(), all.end(),
+                               [&](const NamedInScene& n) { return n.name_ == name; });
+        NamedInScene& n = it != all.end() ? *it : all.emplace_back(name);
+        const std::uint64_t version = engine::SceneObject::LookupVersion();
+        if (!n.searched_ || n.version_ != version || n.scene_ != &scene) {
+            n.found_.clear();
+            for (T* c : scene.FindObjectsOfType<T>(true))
+                if (c->Owner()->Name() == name) n.found_.emplace_back(c);
+            n.searched_ = true;
+            n.version_ = version;
+            n.scene_ = &scene;
+        }
+        return n.found_;
+    }
+    explicit NamedInScene(std::string_view name) : name_(name) {}
+
+private:
+    std::string name_;
+    bool searched_ = false;
+    std::uint64_t version_ = 0;
+    const engine::Scene* scene_ = nullptr;
+    std::vector<engine::Ref<T>> found_;
+};
+
+// Live as Scene::FindObjectsOfType takes it, and still in the active scene.
+bool IsLive(const engine::Component* c) {
+    return c->IsActiveAndEnabled() && !c->IsDestroying() &&
+           c->Owner()->GetScene() == &engine::Engine::Current().Scenes().Active();
+}
 }  // namespace
 
 engine::Button* ScreenVerb::FindButton(std::string_view name) {
-    for (engine::Button* b : engine::Engine::Current().Scenes().Active().FindObjectsOfType<engine::Button>())
-        if (b->Owner()->Name() == name && b->Owner()->ActiveInHierarchy() && b->IsInteractable()) return b;
+    for (const engine::Ref<engine::Button>& ref : NamedInScene<engine::Button>::Find(name))
+        if (engine::Button* b = ref.Get();
+            b && IsLive(b) && b->Owner()->ActiveInHierarchy() && b->IsInteractable())
+            return b;
     return nullptr;
 }
 
 bool ScreenVerb::IsShown(std::string_view name) {
-    for (engine::RectTransform* r : engine::Engine::Current().Scenes().Active().FindObjectsOfType<engine::RectTransform>())
-        if (r->Owner()->Name() == name && r->Owner()->ActiveInHierarchy()) return true;
+    for (const engine::Ref<engine::RectTransform>& ref :
+         NamedInScene<engine::RectTransform>::Find(name))
+        if (engine::RectTransform* r = ref.Get(); r && IsLive(r) && r->Owner()->ActiveInHierarchy())
+            return true;
     return false;
 }
 
@@ -64,5 +114,9 @@ bool ScreenVerb::Step(engine::Input& input) {
         if (engine::Button* b = FindButton("BtnContinue")) return Click(input, b);
         return true;
     }
+    // A panel the bot never opens on purpose, opened by a tap that met its HUD button: closed, as
+    // a player would, instead of covering the level for good.
+    for (const char* panel : {"Settings", "CrossPromo", "Shop"})
+        if (IsShown(panel)) return Click(input, FindButton("BtnClose"));
     return false;
 }

@@ -14,4 +14,8 @@ Level* CurrentLevel();
 std::vector<PlayerRagdoll*> LivingRagdolls();
 /// Where `world` shows on the screen; false when it is off screen or behind the camera.
 bool OnScreen(engine::Vec3 world, engine::Vec2& screen);
+/// OnScreen, and no widget covers the point: a tap there reaches the scene, not a button.
+bool Tappable(engine::Vec3 world, engine::Vec2& screen);
+/// A screen corner with no widget, for a tap that must do nothing.
+inline constexpr engine::Vec2 kNowhere{1, 1};
 }  // namespace bot

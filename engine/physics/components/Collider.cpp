@@ -9,7 +9,9 @@ REGISTER_COMPONENT(BoxCollider);
 REGISTER_COMPONENT(SphereCollider);
 REGISTER_COMPONENT(CapsuleCollider);
 
-void Collider::OnEnable() { PhysicsSystem::Of(*this).QueueCollider(this); }
+void Collider::OnEnable() {
+    PhysicsSystem::Of(*this).QueueCollider(this);
+}
 
 void Collider::OnDisable() {
     if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->RemoveCollider(this);
@@ -43,6 +45,16 @@ Vec3 Collider::ClosestPoint(Vec3 point) const {
     return s->World().ClosestPoint(handle_, point);
 }
 
+physics::Aabb Collider::WorldBounds() const {
+    PhysicsSystem* s = PhysicsSystem::Find(*this);
+    if (s) s->FlushColliders(true);
+    if (!s || !handle_) {
+        const Vec3 at = GetTransform().Position();
+        return {at, at};
+    }
+    return s->World().GetColliderBounds(handle_);
+}
+
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
     ReflectBase(r);
     r.Field("size", &BoxCollider::size_, FieldCheck::Positive());
@@ -51,11 +63,13 @@ void BoxCollider::SetSize(Vec3 s) {
     size_ = s;
     Rebuild();
 }
-physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const { return physics::ColliderDesc::Box(Scale(size_, scale)); }
+physics::ColliderDesc BoxCollider::Shape(Vec3 scale) const {
+    return physics::ColliderDesc::Box(Scale(size_, scale));
+}
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &SphereCollider::radius_, FieldCheck::NonNegative());
+    r.Field("radius", &SphereCollider::radius_, FieldCheck::Between(0, 1e4));
 }
 void SphereCollider::SetRadius(float radius) {
     radius_ = radius;
@@ -68,8 +82,8 @@ physics::ColliderDesc SphereCollider::Shape(Vec3 scale) const {
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
     ReflectBase(r);
-    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::NonNegative());
-    r.Field("height", &CapsuleCollider::height_, FieldCheck::NonNegative());
+    r.Field("radius", &CapsuleCollider::radius_, FieldCheck::Between(0, 1e4));
+    r.Field("height", &CapsuleCollider::height_, FieldCheck::Between(0, 1e4));
     r.Field("direction", &CapsuleCollider::direction_, FieldCheck::Between(0, 2));
 }
 void CapsuleCollider::SetSize(float radius, float height) {
@@ -80,9 +94,9 @@ void CapsuleCollider::SetSize(float radius, float height) {
 physics::ColliderDesc CapsuleCollider::Shape(Vec3 scale) const {
     // The world's capsules run along Y; turn them onto the chosen axis.
     float along = direction_ == 0 ? scale.x : direction_ == 2 ? scale.z : scale.y;
-    float across = direction_ == 0 ? std::max(scale.y, scale.z)
-                 : direction_ == 2 ? std::max(scale.x, scale.y)
-                                   : std::max(scale.x, scale.z);
+    float across = direction_ == 0   ? std::max(scale.y, scale.z)
+                   : direction_ == 2 ? std::max(scale.x, scale.y)
+                                     : std::max(scale.x, scale.z);
     float r = radius_ * across;
     float h = std::max(height_ * along, 2 * r);
     physics::ColliderDesc d = physics::ColliderDesc::Capsule(r, h);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/physics/Aabb.h"
 #include "engine/physics/ColliderDesc.h"
 #include "engine/physics/Id.h"
 #include "engine/physics/components/PhysicsTypes.h"
@@ -19,6 +20,9 @@ public:
     RigidBody* AttachedRigidbody() const;
     /// Point on the collider closest to `point` (`point` itself when inside).
     Vec3 ClosestPoint(Vec3 point) const;
+    /// World box around the collider where it is now; a box around the object's position
+    /// while the collider is not in the world (object inactive).
+    physics::Aabb WorldBounds() const;
     /// Centre of the shape in the object's local space.
     Vec3 Center() const { return center_; }
     void SetCenter(Vec3 c);

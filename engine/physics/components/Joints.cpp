@@ -1,5 +1,7 @@
 #include "engine/physics/components/Joints.h"
 
+#include <limits>
+
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 
@@ -10,9 +12,10 @@ REGISTER_COMPONENT(SpringJoint);
 REGISTER_COMPONENT(ConstantForce);
 
 void JointDrive::Reflect(Reflector<JointDrive>& r) {
-    r.Field("positionSpring", &JointDrive::positionSpring);
-    r.Field("positionDamper", &JointDrive::positionDamper);
-    r.Field("maximumForce", &JointDrive::maximumForce);
+    r.Field("positionSpring", &JointDrive::positionSpring, FieldCheck::Between(0, 1e9));
+    r.Field("positionDamper", &JointDrive::positionDamper, FieldCheck::Between(0, 1e9));
+    r.Field("maximumForce", &JointDrive::maximumForce,
+            FieldCheck::Between(0, std::numeric_limits<double>::infinity()));
 }
 
 void ConfigurableJoint::Reflect(Reflector<ConfigurableJoint>& r) {
@@ -34,12 +37,16 @@ void ConfigurableJoint::Reflect(Reflector<ConfigurableJoint>& r) {
     r.Field("angularXDrive", &ConfigurableJoint::angularXDrive_);
     r.Field("angularYZDrive", &ConfigurableJoint::angularYZDrive_);
     r.Field("targetRotation", &ConfigurableJoint::targetRotation_);
-    r.Field("breakForce", &ConfigurableJoint::breakForce_);
-    r.Field("breakTorque", &ConfigurableJoint::breakTorque_);
+    r.Field("breakForce", &ConfigurableJoint::breakForce_,
+            FieldCheck::Positive(std::numeric_limits<double>::infinity()));
+    r.Field("breakTorque", &ConfigurableJoint::breakTorque_,
+            FieldCheck::Positive(std::numeric_limits<double>::infinity()));
 }
 
 namespace {
-physics::JointDrive ToWorld(const JointDrive& d) { return {d.positionSpring, d.positionDamper, d.maximumForce}; }
+physics::JointDrive ToWorld(const JointDrive& d) {
+    return {d.positionSpring, d.positionDamper, d.maximumForce};
+}
 }  // namespace
 
 void ConfigurableJoint::OnEnable() {
@@ -49,12 +56,12 @@ void ConfigurableJoint::OnDisable() {
     if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->RemoveJoint(this);
 }
 
-#define WITH_JOINT(body)                                                 \
-    if (joint_) {                                                        \
-        if (PhysicsSystem* s = PhysicsSystem::Find(*this)) {             \
-            auto& w = s->World();                                        \
-            body;                                                        \
-        }                                                                \
+#define WITH_JOINT(body)                                     \
+    if (joint_) {                                            \
+        if (PhysicsSystem* s = PhysicsSystem::Find(*this)) { \
+            auto& w = s->World();                            \
+            body;                                            \
+        }                                                    \
     }
 
 void ConfigurableJoint::SetAngularXDrive(const JointDrive& d) {
@@ -102,7 +109,9 @@ void SpringJoint::Reflect(Reflector<SpringJoint>& r) {
     r.Field("maxDistance", &SpringJoint::maxDistance_);
 }
 
-void SpringJoint::OnEnable() { PhysicsSystem::Of(*this).QueueSpring(this); }
+void SpringJoint::OnEnable() {
+    PhysicsSystem::Of(*this).QueueSpring(this);
+}
 void SpringJoint::OnDisable() {
     if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->RemoveSpring(this);
 }
@@ -124,12 +133,15 @@ void SpringJoint::Push() {
         Vec3 world = GetTransform().TransformPoint(anchor_);
         connectedAnchor_ = other ? other->GetTransform().InverseTransformPoint(world) : world;
     }
-    d.connectedAnchor = other ? Scale(other->GetTransform().LossyScale(), connectedAnchor_) : connectedAnchor_;
+    d.connectedAnchor =
+        other ? Scale(other->GetTransform().LossyScale(), connectedAnchor_) : connectedAnchor_;
     d.spring = spring_;
     d.damper = damper_;
     d.maxDistance = maxDistance_;
-    if (spring_id_ && w.IsAlive(spring_id_)) w.SetSpring(spring_id_, d);
-    else spring_id_ = w.CreateSpring(d);
+    if (spring_id_ && w.IsAlive(spring_id_))
+        w.SetSpring(spring_id_, d);
+    else
+        spring_id_ = w.CreateSpring(d);
     attachedTo_ = d.body;
     connectedTo_ = d.connectedBody;
 }
@@ -174,8 +186,10 @@ void ConstantForce::FixedUpdate() {
     }
     if (!rb) return;
     Quat q = GetTransform().Rotation();
-    if (force.SqrLength() > 0 || relativeForce.SqrLength() > 0) rb->AddForce(force + q * relativeForce);
-    if (torque.SqrLength() > 0 || relativeTorque.SqrLength() > 0) rb->AddTorque(torque + q * relativeTorque);
+    if (force.SqrLength() > 0 || relativeForce.SqrLength() > 0)
+        rb->AddForce(force + q * relativeForce);
+    if (torque.SqrLength() > 0 || relativeTorque.SqrLength() > 0)
+        rb->AddTorque(torque + q * relativeTorque);
 }
 
 }  // namespace engine

@@ -14,10 +14,16 @@
 namespace engine {
 namespace {
 
-physics::EnginePhysicsSettings& EngineSettings() { return Engine::Current().PhysicsSettings(); }
+physics::EnginePhysicsSettings& EngineSettings() {
+    return Engine::Current().PhysicsSettings();
+}
 
-uint64_t KeyOf(const Object* o) { return RemapKey(o->Id()); }
-ObjectId IdOfKey(uint64_t key) { return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}; }
+uint64_t KeyOf(const Object* o) {
+    return RemapKey(o->Id());
+}
+ObjectId IdOfKey(uint64_t key) {
+    return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)};
+}
 
 template <class T>
 T* FromKey(uint64_t key) {
@@ -30,7 +36,9 @@ Collider* ColliderOfKey(uint64_t key) {
     return key ? static_cast<Collider*>(ObjectRegistry::Find(IdOfKey(key))) : nullptr;
 }
 
-physics::Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
+physics::Pose PoseOf(const Transform& t) {
+    return {t.Position(), t.Rotation()};
+}
 
 // Code that moves a body's object is noticed by comparing with the pose we last wrote; the
 // tolerance sits well above float noise (|q|^2 of a unit quaternion is itself only 1 +- 1e-7).
@@ -119,6 +127,11 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
     FlushColliders();
 }
 
+void PhysicsSystem::DynamicBodiesBelow(float y, std::vector<RigidBody*>& out) const {
+    for (RigidBody* rb : bodies_)
+        if (!rb->isKinematic_ && world_->GetCenterOfMass(rb->body_).y < y) out.push_back(rb);
+}
+
 void PhysicsSystem::RemoveBody(RigidBody* rb) {
     if (!rb->body_) return;
     if (scene_.IsClosing()) {  // the whole world goes with the scene
@@ -151,7 +164,9 @@ void PhysicsSystem::RemoveBody(RigidBody* rb) {
     }
 }
 
-void PhysicsSystem::QueueCollider(Collider* c) { pendingColliders_.emplace_back(c); }
+void PhysicsSystem::QueueCollider(Collider* c) {
+    pendingColliders_.emplace_back(c);
+}
 
 void PhysicsSystem::FlushColliders(bool final) {
     if (pendingColliders_.empty()) return;
@@ -173,7 +188,8 @@ void PhysicsSystem::FlushColliders(bool final) {
 physics::ColliderDesc PhysicsSystem::DescOf(Collider* c, RigidBody* rb) const {
     Transform& ct = c->GetTransform();
     Vec3 scale = ct.LossyScale();
-    physics::ColliderDesc d = c->Shape({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    physics::ColliderDesc d =
+        c->Shape({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     d.isTrigger = c->isTrigger_;
     d.layer = static_cast<uint32_t>(c->Owner()->Layer());
     d.userPointer = c;
@@ -231,7 +247,9 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
     c->attached_ = nullptr;
 }
 
-void PhysicsSystem::QueueJoint(ConfigurableJoint* j) { pendingJoints_.emplace_back(j); }
+void PhysicsSystem::QueueJoint(ConfigurableJoint* j) {
+    pendingJoints_.emplace_back(j);
+}
 
 void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
     if (scene_.IsClosing()) {
@@ -241,10 +259,13 @@ void PhysicsSystem::RemoveJoint(ConfigurableJoint* j) {
     if (j->joint_) world_->DestroyJoint(j->joint_);
     j->joint_ = {};
     std::erase_if(joints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
-    std::erase_if(pendingJoints_, [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
+    std::erase_if(pendingJoints_,
+                  [j](const Ref<ConfigurableJoint>& r) { return !r || r.Get() == j; });
 }
 
-void PhysicsSystem::QueueSpring(SpringJoint* s) { pendingSprings_.emplace_back(s); }
+void PhysicsSystem::QueueSpring(SpringJoint* s) {
+    pendingSprings_.emplace_back(s);
+}
 
 void PhysicsSystem::RemoveSpring(SpringJoint* s) {
     if (scene_.IsClosing()) {
@@ -265,7 +286,8 @@ void PhysicsSystem::CreatePendingJoints() {
             if (!j || !j->IsActiveAndEnabled() || j->joint_) continue;
             RigidBody* rb = j->GetComponent<RigidBody>();
             if (!rb || !rb->body_) {
-                Log::Warning("joint on '" + j->Owner()->Name() + "' has no rigid body in the world; it does nothing");
+                Log::Warning("joint on '" + j->Owner()->Name() +
+                             "' has no rigid body in the world; it does nothing");
                 continue;
             }
             physics::ConfigurableJointDesc d;
@@ -278,7 +300,8 @@ void PhysicsSystem::CreatePendingJoints() {
             d.secondaryAxis = j->secondaryAxis;
             d.linearMotion = {j->xMotion, j->yMotion, j->zMotion};
             constexpr float kRad = 3.14159265358979f / 180.f;
-            d.angular[0] = {j->angularXMotion, j->lowAngularXLimit * kRad, j->highAngularXLimit * kRad};
+            d.angular[0] = {j->angularXMotion, j->lowAngularXLimit * kRad,
+                            j->highAngularXLimit * kRad};
             d.angular[1] = {j->angularYMotion, -j->angularYLimit * kRad, j->angularYLimit * kRad};
             d.angular[2] = {j->angularZMotion, -j->angularZLimit * kRad, j->angularZLimit * kRad};
             auto drive = [](const JointDrive& jd) {
@@ -314,15 +337,18 @@ void PhysicsSystem::SyncBeforeStep() {
         Vec3 p = t.Position();
         Quat q = t.Rotation();
         if (SamePose(p, q, rb->syncedPosition_, rb->syncedRotation_)) continue;
-        if (rb->isKinematic_) world_->MoveKinematic(rb->body_, {p, q});
-        else world_->SetPose(rb->body_, {p, q});
+        if (rb->isKinematic_)
+            world_->MoveKinematic(rb->body_, {p, q});
+        else
+            world_->SetPose(rb->body_, {p, q});
         rb->syncedPosition_ = p;
         rb->syncedRotation_ = q;
     }
     for (Collider* c : statics_) {
         physics::Pose now = PoseOf(c->GetTransform());
         physics::Pose was = world_->GetPose(c->staticBody_);
-        if (!SamePose(now.position, now.rotation, was.position, was.rotation)) world_->SetPose(c->staticBody_, now);
+        if (!SamePose(now.position, now.rotation, was.position, was.rotation))
+            world_->SetPose(c->staticBody_, now);
     }
 }
 
@@ -337,7 +363,8 @@ void PhysicsSystem::SyncAfterStep() {
     for (RigidBody* rb : bodies_) {
         if (rb->isKinematic_ || !world_->IsSleeping(rb->body_)) continue;
         const Transform& t = rb->GetTransform();
-        if (SamePose(t.Position(), t.Rotation(), rb->syncedPosition_, rb->syncedRotation_)) continue;
+        if (SamePose(t.Position(), t.Rotation(), rb->syncedPosition_, rb->syncedRotation_))
+            continue;
         physics::Pose pose = world_->GetPose(rb->body_);
         rb->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
     }
@@ -359,10 +386,13 @@ void PhysicsSystem::FixedStep(float) {
 
 void PhysicsSystem::OnLayerChanged(SceneObject* o) {
     uint32_t layer = static_cast<uint32_t>(o->Layer());
-    if (RigidBody* rb = o->GetComponent<RigidBody>(); rb && rb->body_) world_->SetLayer(rb->body_, layer);
+    if (RigidBody* rb = o->GetComponent<RigidBody>(); rb && rb->body_)
+        world_->SetLayer(rb->body_, layer);
     for (Collider* c : o->GetComponents<Collider>()) {
-        if (c->staticBody_) world_->SetLayer(c->staticBody_, layer);
-        else if (c->handle_ && c->isTrigger_) world_->SetColliderLayer(c->handle_, layer);
+        if (c->staticBody_)
+            world_->SetLayer(c->staticBody_, layer);
+        else if (c->handle_ && c->isTrigger_)
+            world_->SetColliderLayer(c->handle_, layer);
     }
 }
 
@@ -399,15 +429,19 @@ void PhysicsSystem::DispatchEvents() {
         for (SceneObject* target : targets) {
             if (!target) continue;
             for (const auto& c : target->Components())
-                if (c->IsActiveAndEnabled() && (trigger ? c->HearsTriggerStay() : c->HearsCollisionStay())) return true;
+                if (c->IsActiveAndEnabled() &&
+                    (trigger ? c->HearsTriggerStay() : c->HearsCollisionStay()))
+                    return true;
         }
         return false;
     };
     // Both sides of every pair whose colliders still exist, A first.
     auto forPairs = [&](const std::vector<physics::ContactPair>& pairs, auto&& side) {
         for (const auto& pair : pairs) {
-            auto* a = ColliderOfKey(world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
-            auto* b = ColliderOfKey(world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
+            auto* a = ColliderOfKey(
+                world_->IsAlive(pair.colliderA) ? world_->GetColliderUserIndex(pair.colliderA) : 0);
+            auto* b = ColliderOfKey(
+                world_->IsAlive(pair.colliderB) ? world_->GetColliderUserIndex(pair.colliderB) : 0);
             if (!a || !b) continue;
             Ref<Collider> ra(a), rb(b);
             side(pair, a, b, 1.f);
@@ -415,11 +449,13 @@ void PhysicsSystem::DispatchEvents() {
         }
     };
     auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
-        forPairs(pairs, [&](const physics::ContactPair& pair, Collider* self, Collider* other, float sign) {
+        forPairs(pairs, [&](const physics::ContactPair& pair, Collider* self, Collider* other,
+                            float sign) {
             if (kind == Kind::Stay && !hearsStay(self, false)) return;
             Collision& col = scratch_;
             col.contacts.clear();
-            // Room for a busy pair's manifold points up front, so the first pile-up does not allocate.
+            // Room for a busy pair's manifold points up front, so the first pile-up does not
+            // allocate.
             if (col.contacts.capacity() < 64) col.contacts.reserve(64);
             col.collider = other;
             col.rigidbody = other->AttachedRigidbody();
@@ -433,9 +469,15 @@ void PhysicsSystem::DispatchEvents() {
             }
             listeners(self, [&](Component* c) {
                 switch (kind) {
-                    case Kind::Enter: c->OnCollisionEnter(col); break;
-                    case Kind::Stay: c->OnCollisionStay(col); break;
-                    case Kind::Exit: c->OnCollisionExit(col); break;
+                    case Kind::Enter:
+                        c->OnCollisionEnter(col);
+                        break;
+                    case Kind::Stay:
+                        c->OnCollisionStay(col);
+                        break;
+                    case Kind::Exit:
+                        c->OnCollisionExit(col);
+                        break;
                 }
             });
         });
@@ -445,9 +487,15 @@ void PhysicsSystem::DispatchEvents() {
             if (kind == Kind::Stay && !hearsStay(self, true)) return;
             listeners(self, [&](Component* c) {
                 switch (kind) {
-                    case Kind::Enter: c->OnTriggerEnter(other); break;
-                    case Kind::Stay: c->OnTriggerStay(other); break;
-                    case Kind::Exit: c->OnTriggerExit(other); break;
+                    case Kind::Enter:
+                        c->OnTriggerEnter(other);
+                        break;
+                    case Kind::Stay:
+                        c->OnTriggerStay(other);
+                        break;
+                    case Kind::Exit:
+                        c->OnTriggerExit(other);
+                        break;
                 }
             });
         });
@@ -481,8 +529,8 @@ RaycastHit ToHit(physics::PhysicsWorld& w, const physics::RayHit& h) {
 }
 }  // namespace
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                      bool hitTriggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, bool hitTriggers) {
     auto& w = ActiveSystem().World();
     auto h = w.RayCast(origin, direction, maxDistance, layerMask, hitTriggers);
     if (!h) return false;
@@ -490,16 +538,17 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     return true;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
-                                            bool hitTriggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                            uint32_t layerMask, bool hitTriggers) {
     auto& w = ActiveSystem().World();
     std::vector<RaycastHit> out;
-    for (auto& h : w.RayCastAll(origin, direction, maxDistance, layerMask, hitTriggers)) out.push_back(ToHit(w, h));
+    for (auto& h : w.RayCastAll(origin, direction, maxDistance, layerMask, hitTriggers))
+        out.push_back(ToHit(w, h));
     return out;
 }
 
-bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
-                         uint32_t layerMask, bool hitTriggers) {
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                         float maxDistance, uint32_t layerMask, bool hitTriggers) {
     auto& w = ActiveSystem().World();
     auto h = w.SphereCast(origin, radius, direction, maxDistance, layerMask, hitTriggers);
     if (!h) return false;
@@ -507,7 +556,8 @@ bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& 
     return true;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, bool hitTriggers) {
+std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask,
+                                              bool hitTriggers) {
     auto& w = ActiveSystem().World();
     std::vector<Collider*> out;
     for (auto id : w.OverlapSphere(centre, radius, layerMask, hitTriggers))
@@ -539,7 +589,8 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     Engine::Current().Scenes().ForEach([&](Scene& s) {
         if (auto* sys = s.FindSystem<PhysicsSystem>())
-            sys->World().SetLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b), !ignore);
+            sys->World().SetLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b),
+                                           !ignore);
     });
 }
 
@@ -551,7 +602,8 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 physics::WorldSettings& Physics::Settings() {
     if (Engine::Exists()) return EngineSettings().world;
     // Nothing to tune without an engine; a throwaway copy keeps the caller from crashing.
-    Log::Error("Physics::Settings() with no engine: the change reaches no world (make the engine first)");
+    Log::Error(
+        "Physics::Settings() with no engine: the change reaches no world (make the engine first)");
     static physics::WorldSettings unused;
     unused = {};
     return unused;

@@ -47,6 +47,9 @@ public:
     void QueueSpring(SpringJoint* spring);
     void RemoveSpring(SpringJoint* spring);
 
+    /// Appends to `out` the dynamic bodies whose centre of mass lies below height `y`, in the
+    /// order they entered the world (kinematic bodies go where code puts them: never listed).
+    void DynamicBodiesBelow(float y, std::vector<RigidBody*>& out) const;
     /// Steps taken in this scene.
     uint64_t StepCount() const { return world_->StepCount(); }
 
@@ -60,8 +63,8 @@ private:
 
     Scene& scene_;
     std::unique_ptr<physics::PhysicsWorld> world_;
-    std::vector<RigidBody*> bodies_;                // creation order
-    std::vector<Collider*> statics_;                // colliders on their own static bodies
+    std::vector<RigidBody*> bodies_;  // creation order
+    std::vector<Collider*> statics_;  // colliders on their own static bodies
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
     std::vector<Ref<Collider>> pendingColliders_;
@@ -79,12 +82,15 @@ public:
 
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
                         uint32_t layerMask = DefaultRaycastLayers, bool hitTriggers = true);
-    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = Infinity,
-                                              uint32_t layerMask = DefaultRaycastLayers, bool hitTriggers = true);
+    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
+                                              float maxDistance = Infinity,
+                                              uint32_t layerMask = DefaultRaycastLayers,
+                                              bool hitTriggers = true);
     static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                            float maxDistance = Infinity, uint32_t layerMask = DefaultRaycastLayers,
                            bool hitTriggers = true);
-    static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t layerMask = AllLayers,
+    static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius,
+                                                uint32_t layerMask = AllLayers,
                                                 bool hitTriggers = true);
 
     /// Gravity of the current engine's scenes, now and after loads.

@@ -23,7 +23,9 @@ physics::PhysicsWorld* WorldOf(const RigidBody& rb) {
 }
 }  // namespace
 
-void RigidBody::OnEnable() { PhysicsSystem::Of(*this).AddBody(this); }
+void RigidBody::OnEnable() {
+    PhysicsSystem::Of(*this).AddBody(this);
+}
 
 void RigidBody::OnDisable() {
     if (PhysicsSystem* s = PhysicsSystem::Find(*this)) s->RemoveBody(this);
@@ -36,7 +38,8 @@ void RigidBody::SetMass(float mass) {
 void RigidBody::SetIsKinematic(bool kinematic) {
     isKinematic_ = kinematic;
     if (auto* w = WorldOf(*this))
-        w->SetMotionType(body_, kinematic ? physics::MotionType::Kinematic : physics::MotionType::Dynamic);
+        w->SetMotionType(body_,
+                         kinematic ? physics::MotionType::Kinematic : physics::MotionType::Dynamic);
 }
 void RigidBody::SetDrag(float drag) {
     drag_ = drag;
@@ -77,8 +80,12 @@ Vec3 RigidBody::GetPointVelocity(Vec3 p) const {
     auto* w = WorldOf(*this);
     return w ? w->GetPointVelocity(body_, p) : Vec3{};
 }
-Vec3 RigidBody::Position() const { return GetTransform().Position(); }
-Quat RigidBody::Rotation() const { return GetTransform().Rotation(); }
+Vec3 RigidBody::Position() const {
+    return GetTransform().Position();
+}
+Quat RigidBody::Rotation() const {
+    return GetTransform().Rotation();
+}
 
 void RigidBody::SetPosition(Vec3 p) {
     GetTransform().SetPosition(p);
@@ -106,14 +113,17 @@ void RigidBody::MoveRotation(Quat q) {
 void RigidBody::AddForce(Vec3 f, ForceMode mode) {
     if (auto* w = WorldOf(*this)) w->AddForce(body_, f, mode);
 }
-void RigidBody::AddRelativeForce(Vec3 f, ForceMode mode) { AddForce(GetTransform().Rotation() * f, mode); }
+void RigidBody::AddRelativeForce(Vec3 f, ForceMode mode) {
+    AddForce(GetTransform().Rotation() * f, mode);
+}
 void RigidBody::AddForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     if (auto* w = WorldOf(*this)) w->AddForceAtPosition(body_, f, p, mode);
 }
 void RigidBody::AddTorque(Vec3 t, ForceMode mode) {
     if (auto* w = WorldOf(*this)) w->AddTorque(body_, t, mode);
 }
-void RigidBody::AddExplosionForce(float force, Vec3 centre, float radius, float up, ForceMode mode) {
+void RigidBody::AddExplosionForce(float force, Vec3 centre, float radius, float up,
+                                  ForceMode mode) {
     if (auto* w = WorldOf(*this)) w->AddExplosionForce(body_, force, centre, radius, up, mode);
 }
 

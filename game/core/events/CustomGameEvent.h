@@ -20,7 +20,8 @@ public:
 
     CustomGameEvent() = default;
     /// Copies carry the authored entries only: code handlers stay with their own instance.
-    CustomGameEvent(const CustomGameEvent& other) : engine::Signal<engine::Component*, std::any>(), authored(other.authored) {}
+    CustomGameEvent(const CustomGameEvent& other)
+        : engine::Signal<engine::Component*, std::any>(), authored(other.authored) {}
     CustomGameEvent& operator=(const CustomGameEvent& other) {
         authored = other.authored;
         return *this;
@@ -38,9 +39,14 @@ public:
 /// Authored like an editor event: a list of {"target", "method", "argument"} entries.
 template <>
 struct engine::FieldCodec<Kestrelan::Events::CustomGameEvent> {
-    static void Read(const Json& j, Kestrelan::Events::CustomGameEvent& v, LoadContext& ctx, const std::string& path) {
+    static void Read(const Json& j, Kestrelan::Events::CustomGameEvent& v, LoadContext& ctx,
+                     const std::string& path) {
         FieldCodec<EditorEvent>::Read(j, v.authored, ctx, path);
     }
-    static void Remap(Kestrelan::Events::CustomGameEvent& v, const RemapTable& t) { FieldCodec<EditorEvent>::Remap(v.authored, t); }
-    static Json Write(const Kestrelan::Events::CustomGameEvent& v) { return FieldCodec<EditorEvent>::Write(v.authored); }
+    static void Remap(Kestrelan::Events::CustomGameEvent& v, const RemapTable& t) {
+        FieldCodec<EditorEvent>::Remap(v.authored, t);
+    }
+    static Json Write(const Kestrelan::Events::CustomGameEvent& v) {
+        return FieldCodec<EditorEvent>::Write(v.authored);
+    }
 };

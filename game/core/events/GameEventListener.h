@@ -2,10 +2,10 @@
 
 #include <any>
 
-#include "game/core/events/CustomGameEvent.h"
-#include "game/core/events/GameEvent.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
+#include "game/core/events/CustomGameEvent.h"
+#include "game/core/events/GameEvent.h"
 
 namespace Kestrelan::Events {
 

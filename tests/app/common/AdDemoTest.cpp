@@ -4,6 +4,7 @@
 // button through the input path. Runs without the demo keep the manager's pacing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,32 +12,31 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
-#include "services/ads/AdServices.h"
-#include "game/ads/AdsManager.h"
-#include "app/common/GameScenes.h"
-#include "game/analytics/AnalyticsManager.h"
 #include "app/common/AdDemo.h"
 #include "app/common/AdsSetup.h"
 #include "app/common/AppOptions.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
+#include "app/common/GameScenes.h"
 #include "engine/core/Log.h"
-#include "services/hub/ServiceHub.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RamInfo.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
+#include "services/ads/AdServices.h"
+#include "services/hub/ServiceHub.h"
 #include "tests/support/EngineFixture.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -50,10 +50,12 @@ protected:
         RemoteConfig::RestoreBuiltInValues();
         AnalyticsManager::ClearRecorded();
         // A phone that passes every device gate: online, 4 GB installed, 1 GB free.
-        memFile_ = std::filesystem::temp_directory_path() /
-                   ("addemo-meminfo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
+        memFile_ =
+            std::filesystem::temp_directory_path() /
+            ("addemo-meminfo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
         std::ofstream(memFile_) << "MemTotal: 4194304 kB\nMemAvailable: " << 1000 * 1024 << " kB\n";
-        hub_ = std::make_unique<services::ServiceHub>(GetEngine().MainQueue(), services::ServicesSettings{});
+        hub_ = std::make_unique<services::ServiceHub>(GetEngine().MainQueue(),
+                                                      services::ServicesSettings{});
         hub_->SetReachableOverride(true);
         hub_->SetInstalledMegabytesOverride(4096);
         hub_->SetMemoryTablePath(memFile_);
@@ -87,9 +89,11 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_NE(ads_, nullptr);
         // The run's managers, as the app makes them (the splash brings its own).
-        scenes_ = std::make_unique<GameScenes>(GetEngine(), skipStartup ? GameBoot::kGameScene : GameBoot::kSplashScene);
+        scenes_ = std::make_unique<GameScenes>(
+            GetEngine(), skipStartup ? GameBoot::kGameScene : GameBoot::kSplashScene);
         GlobalPrefs::CurrentLevel(level - 1);
-        GetEngine().Scenes().LoadSceneNow(skipStartup ? GameBoot::kGameScene : GameBoot::kSplashScene);
+        GetEngine().Scenes().LoadSceneNow(skipStartup ? GameBoot::kGameScene
+                                                      : GameBoot::kSplashScene);
     }
 
     services::AdSimulation& Sim() { return ads_->Simulation(); }
@@ -119,8 +123,8 @@ protected:
         engine::SceneObject* o = Named(name);
         if (!o || !o->ActiveInHierarchy()) return false;
         const engine::Rect r = o->GetComponent<engine::RectTransform>()->ScreenRect();
-        return r.width > 0 && r.height > 0 && r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= 540.5f &&
-               r.y + r.height <= 960.5f;
+        return r.width > 0 && r.height > 0 && r.x >= -0.5f && r.y >= -0.5f &&
+               r.x + r.width <= 540.5f && r.y + r.height <= 960.5f;
     }
     /// Presses and releases the centre of the shown button `name` through the input path.
     bool Press(std::string_view name) {
@@ -165,7 +169,9 @@ struct DemoCase {
 };
 
 // Named by their settings in test listings.
-void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.settings << " at level " << c.level; }
+void PrintTo(const DemoCase& c, std::ostream* os) {
+    *os << c.settings << " at level " << c.level;
+}
 
 class AdDemoCaseTest : public AdDemoTest, public ::testing::WithParamInterface<DemoCase> {};
 
@@ -173,7 +179,8 @@ TEST_P(AdDemoCaseTest, ComesUpInTheGameSceneWithin10SecondsAndItsCloseButtonClos
     const DemoCase& c = GetParam();
     engine::LogCapture log;
     Start(c.settings, c.level);
-    ASSERT_TRUE(RunUntil([&] { return OnScreen(c.overlay); }, 10)) << c.overlay << " not on screen within 10 s";
+    ASSERT_TRUE(RunUntil([&] { return OnScreen(c.overlay); }, 10))
+        << c.overlay << " not on screen within 10 s";
     EXPECT_EQ(ActiveScene().BuildIndex(), GameBoot::kGameScene);
     EXPECT_NE(ActiveScene().FindObjectOfType<Level>(), nullptr) << "a level plays behind it";
     if (*c.then) {
@@ -228,7 +235,9 @@ struct CannotCase {
     const char* said;
 };
 
-void PrintTo(const CannotCase& c, std::ostream* os) { *os << c.settings; }
+void PrintTo(const CannotCase& c, std::ostream* os) {
+    *os << c.settings;
+}
 
 class AdDemoCannotTest : public AdDemoTest, public ::testing::WithParamInterface<CannotCase> {};
 
@@ -250,12 +259,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CannotCase{"interstitial_no_fill", "demo=interstitial,fill=0",
                    "ad demo: cannot show the interstitial: none loaded in 4 s (MAX not loaded, "},
-        CannotCase{"rewarded_no_fill", "demo=rewarded,fill=0", "ad demo: cannot show the rewarded advert: none loaded in 4 s"},
-        CannotCase{"adbreak_no_fill", "demo=adbreak,fill=0", "ad demo: cannot show the ad break: none loaded in 4 s"},
-        CannotCase{"mrec_no_fill", "demo=mrec,fill=0", "ad demo: cannot show the MREC: none loaded in 4 s (fill=0)"},
+        CannotCase{"rewarded_no_fill", "demo=rewarded,fill=0",
+                   "ad demo: cannot show the rewarded advert: none loaded in 4 s"},
+        CannotCase{"adbreak_no_fill", "demo=adbreak,fill=0",
+                   "ad demo: cannot show the ad break: none loaded in 4 s"},
+        CannotCase{"mrec_no_fill", "demo=mrec,fill=0",
+                   "ad demo: cannot show the MREC: none loaded in 4 s (fill=0)"},
         CannotCase{"consent_not_required", "demo=consent,consent=0",
                    "ad demo: cannot show the consent dialog: consent=0 makes it not required"}),
-    [](const ::testing::TestParamInfo<CannotCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CannotCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(AdDemoTest, AnUnknownDemoIsRefusedWithTheKnownOnes) {
     for (const char* settings : {"demo=banner", "demo=", "fill=1,demo=Interstitial,seed=2"}) {
@@ -264,7 +278,9 @@ TEST_F(AdDemoTest, AnUnknownDemoIsRefusedWithTheKnownOnes) {
         opt.ads = settings;
         std::string error;
         EXPECT_EQ(StartAds(GetEngine(), opt, false, error), nullptr);
-        EXPECT_NE(error.find("demo takes one of interstitial, rewarded, adbreak, mrec, test, consent"), std::string::npos)
+        EXPECT_NE(
+            error.find("demo takes one of interstitial, rewarded, adbreak, mrec, test, consent"),
+            std::string::npos)
             << error;
     }
 }
@@ -287,21 +303,23 @@ INSTANTIATE_TEST_SUITE_P(
     EveryDemo, AdDemoCaseTest,
     ::testing::Values(
         // The first MAX interstitial of seed 1 does not fill: the demo waits for the next load.
-        DemoCase{"interstitial_level1", "demo=interstitial,countdown=2", 1, "AdFullScreen", "", "AdClose",
-                 "ad demo: interstitial shown by"},
-        DemoCase{"interstitial_level6", "demo=interstitial,countdown=2", 6, "AdFullScreen", "", "AdClose",
-                 "ad demo: interstitial shown by"},
+        DemoCase{"interstitial_level1", "demo=interstitial,countdown=2", 1, "AdFullScreen", "",
+                 "AdClose", "ad demo: interstitial shown by"},
+        DemoCase{"interstitial_level6", "demo=interstitial,countdown=2", 6, "AdFullScreen", "",
+                 "AdClose", "ad demo: interstitial shown by"},
         // Loads slower than the demo's 3.5 s: it waits for them, then shows.
-        DemoCase{"rewarded_slow_loads_level3", "demo=rewarded,delay=5", 3, "AdFullScreen", "", "AdClose",
-                 "ad demo: rewarded advert shown by"},
+        DemoCase{"rewarded_slow_loads_level3", "demo=rewarded,delay=5", 3, "AdFullScreen", "",
+                 "AdClose", "ad demo: rewarded advert shown by"},
         // The ad break's own request meets the 30 s delay since start-up; the demo's follows.
-        DemoCase{"adbreak_level1", "demo=adbreak,countdown=2", 1, "AdBreak", "AdFullScreen", "AdClose",
-                 "ad demo: interstitial shown by"},
-        DemoCase{"adbreak_level6", "demo=adbreak,countdown=2", 6, "AdBreak", "AdFullScreen", "AdClose",
-                 "ad demo: interstitial shown by"},
+        DemoCase{"adbreak_level1", "demo=adbreak,countdown=2", 1, "AdBreak", "AdFullScreen",
+                 "AdClose", "ad demo: interstitial shown by"},
+        DemoCase{"adbreak_level6", "demo=adbreak,countdown=2", 6, "AdBreak", "AdFullScreen",
+                 "AdClose", "ad demo: interstitial shown by"},
         // AdMob's MREC takes three requests: its view, its load, its show.
-        DemoCase{"mrec_level1", "demo=mrec", 1, "AdMrec", "", "AdMrecClose", "ad demo: MREC shown by AdMob"},
-        DemoCase{"test_level3", "demo=test", 3, "AdTestScreen", "", "AdTestClose", "ad demo: ad test screen shown"},
+        DemoCase{"mrec_level1", "demo=mrec", 1, "AdMrec", "", "AdMrecClose",
+                 "ad demo: MREC shown by AdMob"},
+        DemoCase{"test_level3", "demo=test", 3, "AdTestScreen", "", "AdTestClose",
+                 "ad demo: ad test screen shown"},
         // A run that uses MAX asks no consent by itself; the demo asks.
         DemoCase{"consent_level6", "demo=consent", 6, "AdConsent", "", "ConsentAgree",
                  "ad demo: consent dialog shown"}),

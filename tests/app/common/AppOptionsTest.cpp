@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
+
 #include "engine/platform/DataDir.h"
 
 namespace {
@@ -56,13 +58,15 @@ TEST(AppOptionsTest, OutOfRangeValuesAreRefused) {
 // Values that were taken without a word: a hexadecimal number, an address no server can have, an
 // advert setting out of its range (or one that overflowed a cast), a file whose folder is missing.
 TEST(AppOptionsTest, ValuesThatMeanSomethingElseAreRefused) {
-    const std::string missing = (engine::DataDir::Ensure().path / "no-such-folder" / "deeper").string();
+    const std::string missing =
+        (engine::DataDir::Ensure().path / "no-such-folder" / "deeper").string();
     struct Case {
         std::vector<std::string> args;
         const char* message;
     };
     const Case cases[] = {
-        {{"--seconds", "0x10"}, "--seconds takes a number of seconds from 0 to 1000000, got '0x10'"},
+        {{"--seconds", "0x10"},
+         "--seconds takes a number of seconds from 0 to 1000000, got '0x10'"},
         {{"--seconds", " 5"}, "--seconds takes"},
         {{"--seconds", "+5"}, "--seconds takes"},
         {{"--seconds", ""}, "--seconds takes"},
@@ -75,10 +79,13 @@ TEST(AppOptionsTest, ValuesThatMeanSomethingElseAreRefused) {
         {{"--services-url", "http://[::1"}, "the [ of its IPv6 address is not closed"},
         {{"--services-url", "http://:8787"}, "it has no host name"},
         {{"--services-url", "ftp://host"}, "--services-url takes an http:// or https:// address"},
-        {{"--ads", "delay=inf"}, "--ads: 'delay=inf': delay takes a number of seconds from 0 to 3600"},
-        {{"--ads", "countdown=1e308"}, "--ads: 'countdown=1e308': countdown takes a number of seconds"},
+        {{"--ads", "delay=inf"},
+         "--ads: 'delay=inf': delay takes a number of seconds from 0 to 3600"},
+        {{"--ads", "countdown=1e308"},
+         "--ads: 'countdown=1e308': countdown takes a number of seconds"},
         {{"--ads", "consent=2"}, "--ads: 'consent=2': consent takes 0 or 1"},
-        {{"--ads", "seed=1e308"}, "--ads: 'seed=1e308': seed takes a whole number from 0 to 4294967295"},
+        {{"--ads", "seed=1e308"},
+         "--ads: 'seed=1e308': seed takes a whole number from 0 to 4294967295"},
         {{"--ads", "fill=1,demo=banner"}, "--ads: 'demo=banner': demo takes one of interstitial,"},
         {{"--ads", "delay=0x10"}, "--ads: 'delay=0x10'"},
         {{"--screenshot", missing + "/x.png"}, "does not exist"},
@@ -89,7 +96,8 @@ TEST(AppOptionsTest, ValuesThatMeanSomethingElseAreRefused) {
         AppOptions o;
         std::string err;
         EXPECT_EQ(Parse(c.args, o, err), ParseOutcome::Error) << c.args[0] << " " << c.args[1];
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.args[0] << " " << c.args[1] << ": " << err;
+        EXPECT_NE(err.find(c.message), std::string::npos)
+            << c.args[0] << " " << c.args[1] << ": " << err;
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(missing).parent_path()));
 }
@@ -112,7 +120,8 @@ TEST(AppOptionsTest, GoodAddressesAdvertSettingsAndFilesAreTaken) {
     for (const auto& args : good) {
         AppOptions o;
         std::string err;
-        EXPECT_EQ(Parse(args, o, err), ParseOutcome::Run) << args[0] << " " << args[1] << ": " << err;
+        EXPECT_EQ(Parse(args, o, err), ParseOutcome::Run)
+            << args[0] << " " << args[1] << ": " << err;
     }
     auto ads = ParseAdsFlag("demo=mrec,fill=0.5");
     ASSERT_TRUE(ads) << ads.error();
@@ -124,10 +133,31 @@ TEST(AppOptionsTest, GoodAddressesAdvertSettingsAndFilesAreTaken) {
 TEST(AppOptionsTest, ValuesInRangeAreTaken) {
     AppOptions o;
     std::string err;
-    ASSERT_EQ(Parse({"--seconds", "1000000", "--level", "1000000", "--data-dir", "/tmp/x"}, o, err), ParseOutcome::Run) << err;
+    ASSERT_EQ(Parse({"--seconds", "1000000", "--level", "1000000", "--data-dir", "/tmp/x"}, o, err),
+              ParseOutcome::Run)
+        << err;
     EXPECT_EQ(o.seconds, 1e6);
     EXPECT_EQ(o.level, 1000000);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+}
+
+// --seed reaches the engine's shared generator too (the game's random picks draw from it): two
+// runs with one seed draw alike, another seed draws otherwise.
+TEST(AppOptionsTest, TheSeedSeedsTheSharedGenerator) {
+    auto drawsWith = [](const char* seed) {
+        AppOptions o;
+        std::string err;
+        EXPECT_EQ(Parse({"--seed", seed}, o, err), ParseOutcome::Run) << err;
+        ApplyAppOptions(o);
+        std::vector<int> draws;
+        for (int i = 0; i < 16; ++i) draws.push_back(engine::Random::Range(0, 1000));
+        return draws;
+    };
+    const std::vector<int> first = drawsWith("7");
+    engine::Random::Range(0, 1000);  // whatever was drawn in between
+    EXPECT_EQ(drawsWith("7"), first);
+    EXPECT_NE(drawsWith("8"), first);
+    engine::Random::InitState(0);
 }
 
 }  // namespace

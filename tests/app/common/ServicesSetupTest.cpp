@@ -7,8 +7,8 @@
 
 #include "app/common/AppOptions.h"
 #include "engine/core/Engine.h"
-#include "services/hub/ServiceHub.h"
 #include "engine/store/Prefs.h"
+#include "services/hub/ServiceHub.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ TEST(ServicesSetupTest, AStoredAddressNoServerCanHaveMeansOffline) {
         const char* flag;
         const char* used;
     };
-    for (const Case& c : {Case{"http://127.0.0.1:8787", "", "http://127.0.0.1:8787"},
-                          Case{"http://127.0.0.1:99999", "", ""},
-                          Case{"http://[::1", "", ""},
-                          Case{"http://127.0.0.1:99999", "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
-                          Case{"", "", ""}}) {
+    for (const Case& c :
+         {Case{"http://127.0.0.1:8787", "", "http://127.0.0.1:8787"},
+          Case{"http://127.0.0.1:99999", "", ""}, Case{"http://[::1", "", ""},
+          Case{"http://127.0.0.1:99999", "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+          Case{"", "", ""}}) {
         engine::Prefs::SetString("ServicesUrl", c.stored);
         AppOptions opt;
         opt.servicesUrl = c.flag;

@@ -5,14 +5,13 @@
 // the analytics still take records.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "services/analytics/MaxRevenueFeed.h"
 #include "app/common/AdsSetup.h"
 #include "app/common/AppOptions.h"
 #include "app/common/AutoPlayer.h"
@@ -21,11 +20,12 @@
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
 #include "engine/core/Engine.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
-#include "services/hub/ServiceHub.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RamInfo.h"
+#include "services/analytics/MaxRevenueFeed.h"
+#include "services/hub/ServiceHub.h"
 #include "tests/support/AnalyticsFixture.h"
 
 namespace {
@@ -52,7 +52,8 @@ class StartPathsTest : public ::testing::Test, public testing_support::Analytics
 protected:
     StartPathsTest() {
         engine::Log::SetConsole(false);
-        memFile_ = std::filesystem::temp_directory_path() / ("start-paths-meminfo-" + std::to_string(::getpid()));
+        memFile_ = std::filesystem::temp_directory_path() /
+                   ("start-paths-meminfo-" + std::to_string(::getpid()));
         // A phone that may show every advert: 4 GB installed, 1 GB free, online.
         std::ofstream(memFile_) << "MemTotal: 4194304 kB\nMemAvailable: 1048576 kB\n";
     }
@@ -73,10 +74,11 @@ protected:
 
         Reported r;
         std::vector<int> feed;
-        for (auto kind : {services::MaxAdKind::Interstitial, services::MaxAdKind::Rewarded, services::MaxAdKind::Banner,
-                          services::MaxAdKind::MRec})
+        for (auto kind : {services::MaxAdKind::Interstitial, services::MaxAdKind::Rewarded,
+                          services::MaxAdKind::Banner, services::MaxAdKind::MRec})
             feed.push_back(services::MaxRevenueFeed::Subscribe(
-                kind, [&r](const std::string&, const services::MaxAdInfo&) { ++r.maxImpressions; }));
+                kind,
+                [&r](const std::string&, const services::MaxAdInfo&) { ++r.maxImpressions; }));
         {
             engine::Engine engine;
             GameBoot::RegisterScenes(engine);
@@ -90,7 +92,8 @@ protected:
             if (opt.level > 0) Kestrelan::Tools::GlobalPrefs::CurrentLevel(opt.level - 1);
             std::unique_ptr<AutoPlayer> bot;
             {
-                const int startScene = levelFile.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
+                const int startScene =
+                    levelFile.empty() ? StartSceneIndex(opt) : GameBoot::kGameScene;
                 GameScenes scenes(engine, startScene);
                 EXPECT_EQ(LoadStartScene(engine, startScene), "");
                 std::string error;
@@ -115,8 +118,11 @@ protected:
             if (e.service == AnalyticsService::Firebase && name == "ad_impression" &&
                 e.body["params"][0][1] == "AppLovin")
                 ++r.firebase;
-            if (e.service == AnalyticsService::Adjust && e.body.value("source", "") == "applovin_max_sdk") ++r.adjust;
-            if (e.service == AnalyticsService::GameAnalytics && name == "ad_impression:max") ++r.gameAnalytics;
+            if (e.service == AnalyticsService::Adjust &&
+                e.body.value("source", "") == "applovin_max_sdk")
+                ++r.adjust;
+            if (e.service == AnalyticsService::GameAnalytics && name == "ad_impression:max")
+                ++r.gameAnalytics;
         }
         return r;
     }
@@ -134,12 +140,14 @@ private:
                                  levelFile = v;
                                  return std::string();
                              }});
-        ASSERT_EQ(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), app, opt), ParseOutcome::Run);
+        ASSERT_EQ(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), app, opt),
+                  ParseOutcome::Run);
     }
 
     int Count(AnalyticsService service, const std::string& name) const {
         int n = 0;
-        for (const auto& e : sink_.events) n += e.service == service && e.body.value("name", "") == name;
+        for (const auto& e : sink_.events)
+            n += e.service == service && e.body.value("name", "") == name;
         return n;
     }
 

@@ -127,7 +127,8 @@ TEST(MeshGenTest, CapsuleEndsAreHalfSpheresOfTheDiameter) {
 // mesh must be the capsule of that height, at every level of detail.
 TEST(MeshGenTest, TheSharedCapsuleStretchesIntoEveryProportion) {
     for (const desktop::RoundDetail d : desktop::kRoundDetails) {
-        const MeshData shared = desktop::MakeCapsule(desktop::kSharedCapsuleHeight, d.segments, d.rings);
+        const MeshData shared =
+            desktop::MakeCapsule(desktop::kSharedCapsuleHeight, d.segments, d.rings);
         for (const auto& v : shared.vertices) ASSERT_GE(std::fabs(v.position.y), 1.f - 1e-6f);
         for (float height : {1.05f, 1.7f, 2.5f, 6.f}) {
             const MeshData own = desktop::MakeCapsule(height, d.segments, d.rings);

@@ -107,9 +107,11 @@ TEST_F(AnimatorTest, StateChangesByNameParametersAndClipEnd) {
     Animator* a = Rig();
     AnimationClip* idle = Clip("Idle", 1, true);
     AnimationClip* pull = Clip("Pull", 0.5f, false);
-    pull->curves.push_back(Curve("Arm", AnimProperty::Position, {{0, {0, 0, 0}}, {0.5f, {1, 0, 0}}}));
+    pull->curves.push_back(
+        Curve("Arm", AnimProperty::Position, {{0, {0, 0, 0}}, {0.5f, {1, 0, 0}}}));
     a->states = {State("Idle", idle), State("Pull", pull, "Idle"), State("Hold", idle)};
-    a->parameters = {{"Go", AnimatorParameterType::Trigger, 0}, {"Power", AnimatorParameterType::Float, 0}};
+    a->parameters = {{"Go", AnimatorParameterType::Trigger, 0},
+                     {"Power", AnimatorParameterType::Float, 0}};
     AnimatorTransition byTrigger{"Idle", "Pull", {{"Go", AnimatorConditionMode::If, 0}}};
     AnimatorTransition byFloat{"", "Hold", {{"Power", AnimatorConditionMode::Greater, 5}}};
     a->transitions = {byTrigger, byFloat};
@@ -228,16 +230,17 @@ TEST_F(AnimatorTest, TwoBoneLimbReachesItsGoal) {
         float expectedDistance;  // from the hand to the goal after the pass
     };
     const Case cases[] = {
-        {{0.6f, 1.4f, 0}, 0},          // straight out to the side, in reach
-        {{0.2f, 1.4f, 0.4f}, 0},       // forward, elbow bent
-        {{0.2f, 2.4f, 0}, 0.4f},       // out of reach: the arm points at it, fully stretched
+        {{0.6f, 1.4f, 0}, 0},     // straight out to the side, in reach
+        {{0.2f, 1.4f, 0.4f}, 0},  // forward, elbow bent
+        {{0.2f, 2.4f, 0}, 0.4f},  // out of reach: the arm points at it, fully stretched
     };
     for (const Case& k : cases) {
         probe->goal = k.goal;
         Frames(1);
         Vec3 h = hand->GetTransform().Position();
         EXPECT_NEAR((h - k.goal).Length(), k.expectedDistance, 0.01f);
-        EXPECT_NEAR((lower->GetTransform().Position() - upper->GetTransform().Position()).Length(), 0.3f, 1e-3f)
+        EXPECT_NEAR((lower->GetTransform().Position() - upper->GetTransform().Position()).Length(),
+                    0.3f, 1e-3f)
             << "bones keep their lengths";
     }
     EXPECT_EQ(probe->passes, 3);

@@ -34,7 +34,8 @@ protected:
         GetEngine().Audio().SetDevice(&device);
         std::vector<float> s(AudioMixer::kSampleRate / 2);
         for (size_t i = 0; i < s.size(); ++i)
-            s[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * static_cast<float>(i) / AudioMixer::kSampleRate);
+            s[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * static_cast<float>(i) /
+                                   AudioMixer::kSampleRate);
         tone.SetSamples(std::move(s), AudioMixer::kSampleRate);
     }
     ~AudioMixerTest() override {
@@ -80,7 +81,8 @@ TEST_F(AudioMixerTest, LoopsUntilStoppedAndFollowsTheListener) {
     s->Play();
     GetEngine().Advance(2);
     EXPECT_TRUE(s->IsPlaying());
-    EXPECT_NEAR(AudibleFrames(device.samples), 2 * AudioMixer::kSampleRate, 400) << "no gap at the seam";
+    EXPECT_NEAR(AudibleFrames(device.samples), 2 * AudioMixer::kSampleRate, 400)
+        << "no gap at the seam";
     device.samples.clear();
     GetEngine().Audio().SetListenerVolume(0);
     GetEngine().Advance(0.5);
@@ -101,7 +103,8 @@ TEST_F(AudioMixerTest, ManyLoudVoicesAreLimitedNotClipped) {
     // A pure sum clipped at the ceiling would sit there; the limiter keeps the sine's shape.
     int atCeiling = 0;
     for (float v : device.samples) atCeiling += std::fabs(v) >= AudioMixer::kCeiling - 1e-4f;
-    EXPECT_LT(atCeiling, static_cast<int>(device.samples.size()) / 20) << "only the crests touch it";
+    EXPECT_LT(atCeiling, static_cast<int>(device.samples.size()) / 20)
+        << "only the crests touch it";
 }
 
 TEST_F(AudioMixerTest, PausedGameTimeHoldsVoicesAndDestroyedSourcesLeave) {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/Wav.h"
+#include "engine/core/Engine.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ using namespace engine;
 TEST(WavTest, WritesAndReadsSixteenBitPcm) {
     PcmSound in;
     in.sampleRate = 22050;
-    for (int i = 0; i < 1000; ++i) in.samples.push_back(std::sin(static_cast<float>(i) * 0.05f) * 0.8f);
+    for (int i = 0; i < 1000; ++i)
+        in.samples.push_back(std::sin(static_cast<float>(i) * 0.05f) * 0.8f);
     in.samples.push_back(3.f);  // clamped, not wrapped
     const auto path = (std::filesystem::temp_directory_path() / "wav_test_roundtrip.wav").string();
     ASSERT_TRUE(WriteWav(path, in)) << "write";
@@ -37,8 +38,8 @@ TEST(WavTest, BadFilesNameTheProblem) {
     } cases[] = {
         {{}, "not a WAV file"},
         {{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no 'fmt ' chunk"},
-        {{'R', 'I', 'F', 'F', 28, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 2, 0, 1, 0,
-          0x44, 0xac, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0},
+        {{'R', 'I', 'F', 'F', 28, 0, 0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0,
+          0,   0,   2,   0,   1,  0, 0x44, 0xac, 0,   0,   0,   0,   0,   0,   4,   0,   16, 0},
          "no 'data' chunk"},
     };
     for (const auto& c : cases) {
@@ -104,6 +105,35 @@ TEST(SynthTest, LoopableTailsWrapIntoTheStart) {
     EXPECT_NEAR(level(48000 - 2400, 2400), middle, 0.25f * middle) << "tail";
 }
 
+// Content is refused at load outside its ranges; a recipe built in code that is out of them still
+// renders inside its clip (these wrote before the start of the clip, or past the end of an index).
+TEST(SynthTest, RecipesOutOfRangeStayInsideTheClip) {
+    struct Case {
+        const char* what;
+        float seconds, delay, repeatGap;
+        int repeats;
+        bool loopable;
+    } cases[] = {
+        {"looping layer before the start", 1, -1, 0.1f, 1, true},
+        {"layer before the start", 1, -0.5f, 0.1f, 1, false},
+        {"looping repeats a billion seconds apart", 1, 0, 1e9f, 3, true},
+        {"a clip of a billion seconds", 1e9f, 0, 0.1f, 1, false},
+    };
+    for (const Case& c : cases) {
+        SynthRecipe r;
+        r.seconds = c.seconds;
+        r.loopable = c.loopable;
+        SynthLayer layer;
+        layer.delay = c.delay;
+        layer.repeatGap = c.repeatGap;
+        layer.repeats = c.repeats;
+        r.layers = {layer};
+        const auto samples = RenderSynth(r, 48000);
+        EXPECT_LE(samples.size(), static_cast<size_t>(kMaxSynthSeconds * 4 * 48000)) << c.what;
+        for (float v : samples) ASSERT_TRUE(std::isfinite(v)) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -111,7 +141,9 @@ namespace {
 // The checked-in sample files beside this test, found from the source tree's assets folder.
 std::string DataDir() {
     engine::Engine engine;
-    return (std::filesystem::path(engine.Assets().Root()) / ".." / "tests" / "engine" / "audio" / "data").string();
+    return (std::filesystem::path(engine.Assets().Root()) / ".." / "tests" / "engine" / "audio" /
+            "data")
+        .string();
 }
 
 TEST(AudioClipFileTest, LoadsOggAndWavFilesAndNamesBadOnes) {

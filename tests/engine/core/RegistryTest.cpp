@@ -42,7 +42,8 @@ TEST(RegistryTest, HoldsExactlyTheLiveComponentsInTheOrderEnabled) {
         EXPECT_EQ(Registry<Tracked>::All(), (List{tb, tc, ta})) << "re-enabled goes last";
 
         b->SetActive(false);
-        EXPECT_EQ(Registry<Tracked>::All(), (List{ta})) << "an inactive parent takes its subtree out";
+        EXPECT_EQ(Registry<Tracked>::All(), (List{ta}))
+            << "an inactive parent takes its subtree out";
         b->SetActive(true);
         EXPECT_EQ(Registry<Tracked>::All().size(), 3u);
 

@@ -103,7 +103,8 @@ TEST_F(EditorEventTest, LoadedEntriesCallMethodsAndBuiltInsInOrderInsideTheClone
     EXPECT_FALSE(lampA->ActiveSelf());
     Frames(1);
     EXPECT_FALSE(lampA) << "Destroy takes effect at the end of the frame";
-    EXPECT_TRUE(b->GetTransform().Find("Lamp")->Owner()->ActiveSelf()) << "the other clone is untouched";
+    EXPECT_TRUE(b->GetTransform().Find("Lamp")->Owner()->ActiveSelf())
+        << "the other clone is untouched";
     EXPECT_TRUE(tmpl->GetTransform().Find("Lamp")->Owner()->ActiveSelf()) << "so is the template";
 }
 
@@ -135,16 +136,16 @@ TEST_F(EditorEventTest, UnusableEntriesAreSkippedWithOneWarningEach) {
     target->AddComponent<EventProbe>();
     SceneObject* gone = Create("Gone");
     EditorEvent ev;
-    ev.AddEntry(Entry(gone, "Ping"));                          // target destroyed
-    ev.AddEntry(Entry(nullptr, "Ping"));                       // never set
-    ev.AddEntry(Entry(target, "Jump"));                        // no such method
-    ev.AddEntry(Entry(target, "Ping", {}, "EventSwitch"));     // no such component on the target
-    ev.AddEntry(Entry(target, "Add", std::string("two")));     // argument of the wrong kind
-    ev.AddEntry(Entry(target, "Add"));                         // argument missing
-    ev.AddEntry(Entry(target, "Ping", 1));                     // argument where none is taken
-    ev.AddEntry(Entry(target, "SetActive"));                   // built-in without its bool
-    ev.AddEntry(Entry(target, "See"));                         // needs the event's object
-    ev.AddEntry(Entry(target, "Ping"));                        // fine
+    ev.AddEntry(Entry(gone, "Ping"));                       // target destroyed
+    ev.AddEntry(Entry(nullptr, "Ping"));                    // never set
+    ev.AddEntry(Entry(target, "Jump"));                     // no such method
+    ev.AddEntry(Entry(target, "Ping", {}, "EventSwitch"));  // no such component on the target
+    ev.AddEntry(Entry(target, "Add", std::string("two")));  // argument of the wrong kind
+    ev.AddEntry(Entry(target, "Add"));                      // argument missing
+    ev.AddEntry(Entry(target, "Ping", 1));                  // argument where none is taken
+    ev.AddEntry(Entry(target, "SetActive"));                // built-in without its bool
+    ev.AddEntry(Entry(target, "See"));                      // needs the event's object
+    ev.AddEntry(Entry(target, "Ping"));                     // fine
     DestroyImmediate(gone);
     LogCapture log;
     ev.Invoke();
@@ -162,15 +163,38 @@ TEST_F(EditorEventTest, LoadingNamesEntriesThatCannotBeCalled) {
         const char* error;
     } cases[] = {
         {R"({"target": "Counter"})", "/components/0/onFire/0/method: an entry needs the name"},
-        {R"({"target": "Counter", "component": "Nope", "method": "Ping"})", "unknown component type 'Nope'"},
-        {R"({"target": "Counter", "component": "EventSwitch", "method": "Ping"})", "EventSwitch has no method 'Ping'"},
-        {R"({"target": "Counter", "method": "Add", "argument": [1]})", "expected true or false, a number or a text"},
+        {R"({"target": "Counter", "component": "Nope", "method": "Ping"})",
+         "unknown component type 'Nope'"},
+        {R"({"target": "Counter", "component": "EventSwitch", "method": "Ping"})",
+         "EventSwitch has no method 'Ping'"},
+        {R"({"target": "Counter", "method": "Add", "argument": [1]})",
+         "expected true or false, a number or a text"},
         {R"({"target": "Nowhere", "method": "Ping"})", "no object at path 'Nowhere'"},
         {R"({"target": "Counter", "mehtod": "Ping"})", "/onFire/0/mehtod: no such field"},
+        // What pressing it would find, found at load instead of on the first press.
+        {R"({"target": "Counter", "method": "Jump"})",
+         "/onFire/0/method: 'Counter' has no component with a method 'Jump' (built-ins: SetActive, "
+         "Destroy)"},
+        {R"({"target": "", "component": "EventProbe", "method": "Ping"})",
+         "'Board' has no EventProbe with a method 'Ping'"},
+        {R"({"target": "Counter", "method": "Add", "argument": "two"})",
+         "/onFire/0/argument: Add takes a whole number"},
+        {R"({"target": "Counter", "method": "Add"})",
+         "/onFire/0/argument: Add takes a whole number"},
+        {R"({"target": "Counter", "method": "Ping", "argument": 1})",
+         "/onFire/0/argument: Ping takes no argument"},
+        {R"({"target": "Counter", "method": "SetActive", "argument": "yes"})",
+         "/onFire/0/argument: SetActive takes a bool"},
+        {R"({"target": "Counter", "method": "SetActive"})",
+         "/onFire/0/argument: SetActive takes a bool"},
+        {R"({"target": "Counter", "method": "Destroy", "argument": true})",
+         "/onFire/0/argument: Destroy takes no argument"},
     };
     for (const auto& c : cases) {
-        std::string text = std::string(R"({"name": "Board", "components": [{"type": "EventSwitch", "onFire": [)") +
-                           c.entry + R"(]}], "children": [{"name": "Counter", "components": [{"type": "EventProbe"}]}]})";
+        std::string text =
+            std::string(R"({"name": "Board", "components": [{"type": "EventSwitch", "onFire": [)") +
+            c.entry +
+            R"(]}], "children": [{"name": "Counter", "components": [{"type": "EventProbe"}]}]})";
         auto r = GetEngine().Assets().PrefabFromText(text, "Bad.json");
         ASSERT_FALSE(r) << c.entry;
         EXPECT_NE(r.error().find(c.error), std::string::npos) << r.error();

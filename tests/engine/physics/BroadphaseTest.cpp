@@ -23,7 +23,8 @@ TEST_F(PhysicsFixture, FullSweepMovesToTreesAndKeepsEveryContact) {
         if (i == 6) {
             EXPECT_EQ(world->Broadphase(), BroadphaseKind::AxisSweep);
         }
-        balls.push_back(Sphere({static_cast<float>(i % 6) * 1.5f - 4, 0.5f + 1.2f * static_cast<float>(i / 6), 0}));
+        balls.push_back(Sphere(
+            {static_cast<float>(i % 6) * 1.5f - 4, 0.5f + 1.2f * static_cast<float>(i / 6), 0}));
     }
     EXPECT_EQ(world->Broadphase(), BroadphaseKind::Dbvt);
     const ColliderId trigger = Trigger({0, 0.5f, 5}, {1, 1, 1});
@@ -34,7 +35,8 @@ TEST_F(PhysicsFixture, FullSweepMovesToTreesAndKeepsEveryContact) {
         EXPECT_LT(y, 1.6f) << "the second row rests on the first";
     }
     EXPECT_TRUE(world->IsAlive(trigger));
-    EXPECT_TRUE(world->RayCast({-4, 10, 0}, {0, -1, 0}, 20).has_value()) << "queries see the new broadphase";
+    EXPECT_TRUE(world->RayCast({-4, 10, 0}, {0, -1, 0}, 20).has_value())
+        << "queries see the new broadphase";
 }
 
 }  // namespace

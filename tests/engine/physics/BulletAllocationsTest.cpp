@@ -11,7 +11,9 @@
 
 namespace {
 
-bool Aligned(const void* p, std::uintptr_t a) { return reinterpret_cast<std::uintptr_t>(p) % a == 0; }
+bool Aligned(const void* p, std::uintptr_t a) {
+    return reinterpret_cast<std::uintptr_t>(p) % a == 0;
+}
 
 TEST(BulletAllocationsTest, SmallBlocksAreRecycledAndHeapBlocksCounted) {
     // Warm: the free list of this size holds a block once it has been freed.

@@ -27,7 +27,8 @@ Snapshot RunScene() {
         d.pose.position = {float(i % 3) * 0.3f, 1 + float(i) * 0.6f, float(i % 5) * 0.2f};
         d.pose.rotation = Quat::AngleAxis(float(i) * 17, {0.3f, 1, 0.2f});
         const BodyId b = world.CreateBody(d);
-        world.AddCollider(b, i % 2 ? ColliderDesc::Box({0.5f, 0.4f, 0.6f}) : ColliderDesc::Sphere(0.3f));
+        world.AddCollider(
+            b, i % 2 ? ColliderDesc::Box({0.5f, 0.4f, 0.6f}) : ColliderDesc::Sphere(0.3f));
         bodies.push_back(b);
     }
     BodyId previous;

@@ -28,16 +28,15 @@ TEST_P(ExplosionTest, FallsOffFromTheClosestPoint) {
 // The sphere's surface point nearest the centre is 0.5 m closer than its centre.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExplosionTest,
-    ::testing::Values(ExplosionCase{"near", {3, 0, 0}, 10, 0, {7.5f, 0, 0}},
-                      ExplosionCase{"far", {6, 0, 0}, 10, 0, {4.5f, 0, 0}},
-                      ExplosionCase{"beyondRadius", {11, 0, 0}, 10, 0, {0, 0, 0}},
-                      ExplosionCase{"noFalloff", {50, 0, 0}, 0, 0, {10, 0, 0}},
-                      // Centre lowered by 1: direction (2.5, 1) from (0, -1) to (2.5, 0).
-                      ExplosionCase{"upwards", {3, 0, 0}, 10, 1,
-                                    Vec3{2.5f, 1, 0}.Normalized() * 7.5f},
-                      // Centre inside: full force at the centre of mass, from the lowered centre.
-                      ExplosionCase{"inside", {0.2f, 0, 0}, 10, 1,
-                                    Vec3{0.2f, 1, 0}.Normalized() * 10}),
+    ::testing::Values(
+        ExplosionCase{"near", {3, 0, 0}, 10, 0, {7.5f, 0, 0}},
+        ExplosionCase{"far", {6, 0, 0}, 10, 0, {4.5f, 0, 0}},
+        ExplosionCase{"beyondRadius", {11, 0, 0}, 10, 0, {0, 0, 0}},
+        ExplosionCase{"noFalloff", {50, 0, 0}, 0, 0, {10, 0, 0}},
+        // Centre lowered by 1: direction (2.5, 1) from (0, -1) to (2.5, 0).
+        ExplosionCase{"upwards", {3, 0, 0}, 10, 1, Vec3{2.5f, 1, 0}.Normalized() * 7.5f},
+        // Centre inside: full force at the centre of mass, from the lowered centre.
+        ExplosionCase{"inside", {0.2f, 0, 0}, 10, 1, Vec3{0.2f, 1, 0}.Normalized() * 10}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -45,16 +45,17 @@ TEST_P(ForceModeTest, VelocityChangeMatchesMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ForceModeTest,
-    ::testing::Values(ForceCase{"force", ForceMode::Force, 1, false, false, 2 * kH},
-                      ForceCase{"forceHeavy", ForceMode::Force, 4, false, false, 0.5f * kH},
-                      ForceCase{"impulse", ForceMode::Impulse, 1, false, false, 2},
-                      ForceCase{"impulseHeavy", ForceMode::Impulse, 4, false, false, 0.5f},
-                      ForceCase{"velocityChangeHeavy", ForceMode::VelocityChange, 4, false, false, 2},
-                      ForceCase{"accelerationHeavy", ForceMode::Acceleration, 4, false, false, 2 * kH},
-                      ForceCase{"impulseAtPoint", ForceMode::Impulse, 4, true, false, 0.5f},
-                      ForceCase{"velocityChangeAtPoint", ForceMode::VelocityChange, 4, true, false, 2},
-                      ForceCase{"forceOnSleeper", ForceMode::Force, 1, false, true, 2 * kH},
-                      ForceCase{"impulseOnSleeper", ForceMode::Impulse, 1, false, true, 2}),
+    ::testing::Values(
+        ForceCase{"force", ForceMode::Force, 1, false, false, 2 * kH},
+        ForceCase{"forceHeavy", ForceMode::Force, 4, false, false, 0.5f * kH},
+        ForceCase{"impulse", ForceMode::Impulse, 1, false, false, 2},
+        ForceCase{"impulseHeavy", ForceMode::Impulse, 4, false, false, 0.5f},
+        ForceCase{"velocityChangeHeavy", ForceMode::VelocityChange, 4, false, false, 2},
+        ForceCase{"accelerationHeavy", ForceMode::Acceleration, 4, false, false, 2 * kH},
+        ForceCase{"impulseAtPoint", ForceMode::Impulse, 4, true, false, 0.5f},
+        ForceCase{"velocityChangeAtPoint", ForceMode::VelocityChange, 4, true, false, 2},
+        ForceCase{"forceOnSleeper", ForceMode::Force, 1, false, true, 2 * kH},
+        ForceCase{"impulseOnSleeper", ForceMode::Impulse, 1, false, true, 2}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsFixture, DragFollowsTheDocumentedModel) {

@@ -108,13 +108,13 @@ TEST_P(JointDriveTest, DriveHoldsThePoseAgainstGravity) {
     EXPECT_TRUE(world->IsAlive(joint));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Axes, JointDriveTest,
-    ::testing::Values(DriveCase{"yzDriveAboutZ", {1, 0, 0}, false, true, true},
-                      DriveCase{"xDriveAboutX", {0, 0, 1}, true, false, true},
-                      DriveCase{"wrongAxisOnly", {1, 0, 0}, true, false, false},
-                      DriveCase{"noDrive", {1, 0, 0}, false, false, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Axes, JointDriveTest,
+                         ::testing::Values(DriveCase{"yzDriveAboutZ", {1, 0, 0}, false, true, true},
+                                           DriveCase{"xDriveAboutX", {0, 0, 1}, true, false, true},
+                                           DriveCase{
+                                               "wrongAxisOnly", {1, 0, 0}, true, false, false},
+                                           DriveCase{"noDrive", {1, 0, 0}, false, false, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsFixture, DriveTurnsTowardsItsTargetRotation) {
     ZeroGravity();

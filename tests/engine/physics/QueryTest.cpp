@@ -3,7 +3,9 @@
 namespace engine::physics::test {
 namespace {
 
-constexpr uint32_t Bit(uint32_t layer) { return 1u << layer; }
+constexpr uint32_t Bit(uint32_t layer) {
+    return 1u << layer;
+}
 
 // Along +X from the origin: a trigger (layer 4) at x = 2, a box (layer 0) at 5, a box
 // (layer 3) at 10; every one a unit cube.
@@ -33,7 +35,8 @@ class RayMaskTest : public QueryTest, public ::testing::WithParamInterface<RayCa
 TEST_P(RayMaskTest, RayAndSphereCastRespectMaskAndTriggers) {
     const RayCase& c = GetParam();
     const auto ray = world->RayCast({0, 0, 0}, {1, 0, 0}, kUnlimited, c.mask, c.triggers);
-    const auto sphere = world->SphereCast({0, 0, 0}, 0.25f, {1, 0, 0}, kUnlimited, c.mask, c.triggers);
+    const auto sphere =
+        world->SphereCast({0, 0, 0}, 0.25f, {1, 0, 0}, kUnlimited, c.mask, c.triggers);
     if (c.expectedDistance < 0) {
         EXPECT_FALSE(ray.has_value());
         EXPECT_FALSE(sphere.has_value());

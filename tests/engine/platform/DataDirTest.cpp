@@ -44,6 +44,10 @@ struct LocationCase {
     const char* home;
     const char* expected;  // nullptr: no location can be found
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DataDirLocationTest : public ::testing::TestWithParam<LocationCase> {};
 

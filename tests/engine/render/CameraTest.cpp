@@ -50,7 +50,8 @@ TEST_F(CameraTest, PerspectiveViewportPointsRoundTrip) {
     for (const auto& c : cases) {
         Camera* cam = MakeCamera(c.cameraAt, c.cameraEuler);
         ExpectNear(cam->WorldToViewportPoint(c.world), c.viewport, c.what);
-        ExpectNear(cam->WorldToScreenPoint(c.world), {c.viewport.x * 400, c.viewport.y * 200, c.viewport.z}, c.what);
+        ExpectNear(cam->WorldToScreenPoint(c.world),
+                   {c.viewport.x * 400, c.viewport.y * 200, c.viewport.z}, c.what);
         if (c.viewport.z > 0) ExpectNear(cam->ViewportToWorldPoint(c.viewport), c.world, c.what);
         DestroyImmediate(cam->Owner());
     }

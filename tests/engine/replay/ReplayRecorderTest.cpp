@@ -30,7 +30,8 @@ protected:
     void Move(engine::ReplayRecorder& rec, int frames) {
         for (int f = 0; f < frames; ++f) {
             for (size_t i = 0; i < movers_.size(); ++i)
-                movers_[i]->GetTransform().SetPosition({static_cast<float>(i), static_cast<float>(tick_), 0});
+                movers_[i]->GetTransform().SetPosition(
+                    {static_cast<float>(i), static_cast<float>(tick_), 0});
             ++tick_;
             rec.Capture(GetEngine().Scenes(), 1.0 / 60.0);
         }
@@ -68,7 +69,8 @@ TEST_F(ReplayRecorderTest, AFullRingDropsTheOldestAndStaysWithinItsMemory) {
     for (int i = 0; i < rec.FrameCount(); ++i) {
         ASSERT_TRUE(reader.Read(i));
         ASSERT_EQ(reader.Items().size(), 50u);
-        EXPECT_EQ(reader.Items()[7].pose.position.y, static_cast<float>(400 - rec.FrameCount() + i));
+        EXPECT_EQ(reader.Items()[7].pose.position.y,
+                  static_cast<float>(400 - rec.FrameCount() + i));
     }
 }
 

@@ -11,13 +11,20 @@ using testing_support::EngineFixture;
 // Records every callback into a shared journal, tagged with the probe's label.
 class Probe : public engine::Component {
 public:
-    Probe(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    Probe(std::vector<std::string>* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
-    void FixedUpdate() override { if (recordSteps) Note("FixedUpdate"); }
-    void Update() override { if (recordSteps) Note("Update"); }
-    void LateUpdate() override { if (recordSteps) Note("LateUpdate"); }
+    void FixedUpdate() override {
+        if (recordSteps) Note("FixedUpdate");
+    }
+    void Update() override {
+        if (recordSteps) Note("Update");
+    }
+    void LateUpdate() override {
+        if (recordSteps) Note("LateUpdate");
+    }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     bool recordSteps = false;
@@ -199,7 +206,8 @@ TEST_F(LifecycleTest, ObjectKeptAcrossSceneLoadSurvivesReload) {
     Take();
     GetEngine().Scenes().LoadScene(0);
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"level.OnDisable", "level.OnDestroy", "level.Awake", "level.OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Lines{"level.OnDisable", "level.OnDestroy", "level.Awake", "level.OnEnable"}));
     EXPECT_TRUE(keeperRef);
     EXPECT_FALSE(levelRef);
     EXPECT_EQ(GetEngine().Scenes().Active().BuildIndex(), 0);

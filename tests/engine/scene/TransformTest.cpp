@@ -39,7 +39,9 @@ TEST_F(TransformTest, ReparentKeepsWorldPlacementUnlessAskedNot) {
 }
 
 TEST(QuatTest, EulerRoundTripAndLook) {
-    struct Case { engine::Vec3 euler; };
+    struct Case {
+        engine::Vec3 euler;
+    };
     for (auto e : {engine::Vec3{10, 20, 30}, engine::Vec3{0, 270, 0}, engine::Vec3{45, 0, 350}}) {
         engine::Vec3 back = engine::Quat::Euler(e).EulerAngles();
         EXPECT_LT(engine::Angle(engine::Quat::Euler(back), engine::Quat::Euler(e)), 0.01f);

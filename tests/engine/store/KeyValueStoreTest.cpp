@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/StoreFile.h"
+
 namespace engine {
 namespace {
 
@@ -144,20 +146,12 @@ TEST_F(KeyValueStoreTest, DeletesPersist) {
     EXPECT_EQ(store->GetInt("after"), 3);
 }
 
-TEST_F(KeyValueStoreTest, OpenFailuresNameThePathAndLeaveTheFileAlone) {
+// A file that is no database is not refused but kept aside (StoreDamageTest).
+TEST_F(KeyValueStoreTest, AMissingDirectoryIsReportedWithThePathAndTheRemedy) {
     StoreOpenResult missingDir = KeyValueStore::Open(dir / "no such dir" / "prefs.sqlite");
     EXPECT_FALSE(missingDir.Ok());
     EXPECT_NE(missingDir.error.find("no such dir"), std::string::npos) << missingDir.error;
     EXPECT_NE(missingDir.error.find("--data-dir"), std::string::npos) << missingDir.error;
-
-    const std::string garbage(4096, 'x');
-    std::ofstream(file, std::ios::binary) << garbage;
-    StoreOpenResult notADatabase = KeyValueStore::Open(file);
-    EXPECT_FALSE(notADatabase.Ok());
-    EXPECT_NE(notADatabase.error.find(file.string()), std::string::npos) << notADatabase.error;
-    EXPECT_NE(notADatabase.error.find("move it away"), std::string::npos) << notADatabase.error;
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
 TEST_F(KeyValueStoreTest, RefusesAFileFromANewerVersion) {
@@ -180,6 +174,85 @@ TEST_F(KeyValueStoreTest, InMemoryStoreHoldsValuesButNoFile) {
     EXPECT_TRUE(store->Delete("a").Ok());
     EXPECT_FALSE(store->Has("a"));
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Rows the game's setters never write (another program, an older or newer build, a damaged
+// page read as a value): each is read as the default under every getter, named by its kind,
+// and left on disk exactly as found; Copy keeps it under another key exactly as well.
+TEST_F(KeyValueStoreTest, ValuesOfAnyOtherFormAreKeptExactlyAndReadAsTheDefault) {
+    struct Case {
+        const char* key;
+        const char* type;   // the type column, as an SQL literal
+        const char* value;  // the value column, as an SQL literal
+        const char* kind;
+        const char* described;
+    };
+    const std::vector<Case> cases = {
+        {"TextInInt", "0", "'abc'", "text", "'abc'"},
+        {"NullInInt", "0", "NULL", "null", "NULL"},
+        {"BlobInInt", "0", "x'00ff10'", "blob", "x'00ff10' (3 bytes)"},
+        {"RealInInt", "0", "2.5", "float", "2.5"},
+        {"TwoTo31", "0", "2147483648", "int64", "2147483648"},
+        {"TwoTo40", "0", "1099511627776", "int64", "1099511627776"},
+        {"BelowInt32", "0", "-2147483649", "int64", "-2147483649"},
+        {"IntInFloat", "1", "1000", "int", "1000"},
+        {"HugeFloat", "1", "1e300", "float64", "1.0000000000000001e+300"},
+        {"TextInFloat", "1", "'1.5'", "text", "'1.5'"},
+        {"IntInText", "2", "5", "int", "5"},
+        {"BlobInText", "2", "x'41'", "blob", "x'41' (1 byte)"},
+        {"UnknownType", "7", "12", "type7", "12"},
+        {"NegativeType", "-1", "12", "type-1", "12"},
+        {"TextType", "'int'", "12", "untyped", "12"},
+        {"LongBlob", "0", "zeroblob(40)", "blob",
+         "x'00000000000000000000000000000000...' (40 bytes)"},
+    };
+    std::string sql;
+    for (const Case& c : cases)
+        sql += std::string("INSERT INTO prefs VALUES ('") + c.key + "', " + c.type + ", " +
+               c.value + ");";
+    // The 32-bit edges are plain ints; -5 is an int too (whether it makes sense is the reader's
+    // business).
+    sql +=
+        "INSERT INTO prefs VALUES ('Max', 0, 2147483647), ('Min', 0, -2147483648), ('Minus5', 0, "
+        "-5);";
+    testing_support::ExecOnStoreFile(file, sql);
+    std::vector<std::string> before;
+    for (const Case& c : cases) before.push_back(testing_support::StoredRow(file, c.key));
+
+    {
+        auto store = OpenOrFail();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("Max"), 2147483647);
+        EXPECT_EQ(store->GetInt("Min"), -2147483647 - 1);
+        EXPECT_EQ(store->GetInt("Minus5"), -5);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_TRUE(store->Has(c.key));
+            EXPECT_EQ(store->TypeOf(c.key), ValueType::Other);
+            EXPECT_EQ(store->KindOf(c.key), c.kind);
+            EXPECT_EQ(store->Describe(c.key), c.described);
+            EXPECT_EQ(store->GetInt(c.key, 42), 42);
+            EXPECT_EQ(store->GetFloat(c.key, 4.5f), 4.5f);
+            EXPECT_EQ(store->GetString(c.key, "def"), "def");
+            ASSERT_TRUE(store->Copy(c.key, std::string(c.key) + "#copy").Ok());
+        }
+        // Other keys written meanwhile leave them alone.
+        ASSERT_TRUE(store->SetInt("CurrenctLevel", 3).Ok());
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].key);
+        EXPECT_EQ(testing_support::StoredRow(file, cases[i].key), before[i]);
+        EXPECT_EQ(testing_support::StoredRow(file, std::string(cases[i].key) + "#copy"), before[i]);
+    }
+    // Read again after the copies went through the store: still the same kind.
+    auto store = OpenOrFail();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->KindOf("BlobInInt#copy"), "blob");
+    EXPECT_EQ(store->KindOf("TwoTo31#copy"), "int64");
+    // A setter replaces the value and its type, as for any key of another type.
+    ASSERT_TRUE(store->SetInt("TwoTo31", 7).Ok());
+    EXPECT_EQ(store->GetInt("TwoTo31"), 7);
+    EXPECT_EQ(testing_support::StoredRow(file, "TwoTo31"), "0|7");
 }
 
 // Child side of the kill test: writes forever and reports each write only after it returned.

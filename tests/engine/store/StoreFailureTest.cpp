@@ -69,7 +69,8 @@ TEST_F(StoreFailureTest, LockedStoreReportsBusyAndSavesOnceReleased) {
 
     StoreResult locked = store->SetInt("CurrentLevel", 12);
     EXPECT_FALSE(locked.Ok());
-    EXPECT_NE(locked.error.find("close other copies of the game"), std::string::npos) << locked.error;
+    EXPECT_NE(locked.error.find("close other copies of the game"), std::string::npos)
+        << locked.error;
     EXPECT_EQ(store->GetInt("CurrentLevel"), 12);
     EXPECT_EQ(store->UnsavedCount(), 1u);
 

@@ -9,9 +9,9 @@
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
-#include "tests/support/EngineFixture.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "tests/support/EngineFixture.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

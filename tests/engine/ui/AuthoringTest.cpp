@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "tests/engine/ui/UIFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextInput.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ui/UIFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Canvas groups multiply their opacity down the hierarchy and can be faded by tweens.
 #include "engine/ui/CanvasGroup.h"
 
-#include "tests/engine/ui/UIFixture.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

@@ -61,6 +61,20 @@ TEST_F(CanvasTest, CornerWidgetsStayInTheirCornersAtTwoWindowSizes) {
     }
 }
 
+// The scale factor is kept between frames; each of what it is computed from changes it at once.
+TEST_F(CanvasTest, ScaleFactorFollowsEachOfItsInputs) {
+    Canvas* canvas = MakeCanvas();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1);
+    Screen::SetSize(540, 1920);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), std::sqrt(0.5f)) << "the screen";
+    canvas->matchWidthOrHeight = 1;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1) << "the match";
+    canvas->referenceResolution = {1080, 960};
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2) << "the reference";
+    canvas->renderMode = CanvasRenderMode::WorldSpace;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1) << "world space";
+}
+
 TEST_F(CanvasTest, ScreenRectReadsANewWindowBeforeTheNextLayout) {
     Canvas* canvas = MakeCanvas();
     auto* full = Create("Full", &canvas->GetTransform())->AddComponent<RectTransform>();
@@ -112,7 +126,8 @@ TEST_F(CanvasTest, ACanvasShownDuringAFrameIsLaidOutBeforeItIsDrawn) {
     Frames(1);
     canvas->Owner()->SetActive(true);
     Canvas::DrawList();
-    EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << "shown again on a new screen";
+    EXPECT_EQ(canvas->GetTransform().LocalScale(), (Vec3{1, 1, 1}))
+        << "shown again on a new screen";
 }
 
 TEST_F(CanvasTest, EqualSortOrdersDrawInSceneOrderWhicheverWasShownLast) {
@@ -126,4 +141,3 @@ TEST_F(CanvasTest, EqualSortOrdersDrawInSceneOrderWhicheverWasShownLast) {
 }
 
 }  // namespace
-

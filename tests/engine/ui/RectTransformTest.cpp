@@ -2,9 +2,9 @@
 // widget (anchoredPosition or its transform) staying in step.
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Canvas.h"
 #include "tests/engine/ui/UIFixture.h"
 #include "tests/support/EngineFixture.h"
-#include "engine/ui/Canvas.h"
 
 namespace {
 

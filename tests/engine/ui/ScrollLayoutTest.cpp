@@ -2,7 +2,8 @@
 // drag scrolls and glides on, the content springs back inside, and a drag never clicks a card.
 #include <gtest/gtest.h>
 
-#include "tests/support/EngineFixture.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,8 +11,7 @@
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -45,7 +45,9 @@ protected:
         Frames(2);
     }
     ~ScrollLayoutTest() override { engine::Screen::SetSize(540, 960); }
-    engine::RectTransform* Rt(engine::SceneObject* o) { return o->GetComponent<engine::RectTransform>(); }
+    engine::RectTransform* Rt(engine::SceneObject* o) {
+        return o->GetComponent<engine::RectTransform>();
+    }
     void Drag(engine::Vec2 from, engine::Vec2 to, int frames) {
         auto& in = GetEngine().GetInput();
         in.InjectPointerDown(from);
@@ -69,9 +71,11 @@ TEST_F(ScrollLayoutTest, GridPlacesCellsRowByRowAndGrowsTheContent) {
     auto* c3 = Rt(content->GetTransform().GetChild(3)->Owner());
     auto* c1 = Rt(content->GetTransform().GetChild(1)->Owner());
     EXPECT_FLOAT_EQ(c0->anchoredPosition.y, c1->anchoredPosition.y);
-    EXPECT_FLOAT_EQ(c1->anchoredPosition.x - c0->anchoredPosition.x, grid->cellSize.x + grid->spacing.x);
+    EXPECT_FLOAT_EQ(c1->anchoredPosition.x - c0->anchoredPosition.x,
+                    grid->cellSize.x + grid->spacing.x);
     EXPECT_FLOAT_EQ(c0->anchoredPosition.x, c3->anchoredPosition.x);
-    EXPECT_FLOAT_EQ(c0->anchoredPosition.y - c3->anchoredPosition.y, grid->cellSize.y + grid->spacing.y);
+    EXPECT_FLOAT_EQ(c0->anchoredPosition.y - c3->anchoredPosition.y,
+                    grid->cellSize.y + grid->spacing.y);
     EXPECT_FLOAT_EQ(Rt(content)->sizeDelta.y, grid->HeightFor(12));
     for (size_t i : {9u, 10u, 11u}) content->GetTransform().GetChild(i)->Owner()->SetActive(false);
     Frames(1);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ui/UIFixture.h"
 #include "engine/ui/EventSystem.h"
+#include "tests/engine/ui/UIFixture.h"
 
 namespace {
 

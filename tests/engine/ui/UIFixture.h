@@ -6,10 +6,10 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
-#include "tests/support/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace testing_support {
 

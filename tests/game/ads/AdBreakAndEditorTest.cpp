@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/ads/AdsFixture.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/AdTestScript.h"
 #include "game/ads/AdTimerCountDown.h"
 #include "game/ads/CheckForAd.h"
 #include "game/ads/EditorAdNetwork.h"
-#include "engine/core/Time.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/RectTransform.h"
+#include "tests/game/ads/AdsFixture.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST_F(EditorNetworkTest, InterstitialClosesInRealTimeEvenWhenPaused) {
     engine::Log::SetEnabled(true);
     int runs = 0;
     manager_->Initialize();
-    ASSERT_TRUE(manager_->CallInterstitial(AdsPlacement::level_complete, [&runs] { ++runs; }, false));
+    ASSERT_TRUE(manager_->CallInterstitial(
+        AdsPlacement::level_complete, [&runs] { ++runs; }, false));
     engine::Time::SetTimeScale(0);
     Run(0.2);
     EXPECT_EQ(runs, 1);

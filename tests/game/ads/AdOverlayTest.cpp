@@ -1,14 +1,14 @@
 // The drawn adverts: the close button works through the real input path and the game waits.
 #include <gtest/gtest.h>
 
-#include "tests/game/ads/AdsFixture.h"
-#include "game/ads/AdOverlay.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
+#include "game/ads/AdOverlay.h"
+#include "tests/game/ads/AdsFixture.h"
 
 #include <string_view>
 

@@ -3,24 +3,24 @@
 // whose connectivity, installed and free memory each test sets.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "services/ads/AdServices.h"
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
 #include "game/ads/AdmobAdNetwork.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/MaxAdNetwork.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GlobalPrefs.h"
-#include "engine/core/Log.h"
-#include "services/hub/ServiceHub.h"
 #include "game/startup/RamInfo.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
+#include "services/ads/AdServices.h"
+#include "services/hub/ServiceHub.h"
 #include "tests/support/EngineFixture.h"
 
 namespace testing_support {
@@ -85,7 +85,9 @@ protected:
         return manager_;
     }
     MaxAdNetwork* Max() { return dynamic_cast<MaxAdNetwork*>(manager_->adNetwork.Get()); }
-    AdmobAdNetwork* Admob() { return dynamic_cast<AdmobAdNetwork*>(manager_->admobAdNetwork.Get()); }
+    AdmobAdNetwork* Admob() {
+        return dynamic_cast<AdmobAdNetwork*>(manager_->admobAdNetwork.Get());
+    }
 
     void SetOnline(bool online) { hub_->SetReachableOverride(online); }
     void SetInstalledMb(int64_t mb) { hub_->SetInstalledMegabytesOverride(mb); }

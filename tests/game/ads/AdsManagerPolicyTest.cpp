@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "tests/game/ads/AdsFixture.h"
-#include "game/core/EventManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/EventManager.h"
+#include "tests/game/ads/AdsFixture.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ TEST_F(AdsPolicyTest, InterstitialGatesAndContinuation) {
         {.name = "2048 MB device", .installedMb = 2048, .expectShown = false},
         {.name = "free memory at the threshold", .freeMb = 100, .expectShown = false},
         {.name = "free memory above the threshold", .freeMb = 101},
-        {.name = "level 3 with start level 3", .currentLevel = 2, .adStartLevel = 3,
+        {.name = "level 3 with start level 3",
+         .currentLevel = 2,
+         .adStartLevel = 3,
          .expectShown = false},
         {.name = "level 4 with start level 3", .currentLevel = 3, .adStartLevel = 3},
         {.name = "29.9 s after the last", .sinceLast = 29.9, .expectShown = false},
@@ -57,10 +59,12 @@ TEST_F(AdsPolicyTest, InterstitialGatesAndContinuation) {
         RemoteConfig::adStartLevel = c.adStartLevel;
         RemoteConfig::interstitialAdDelay = c.delay;
         ads->lastDisplayInterstitialTime =
-            AdsManager::LocalNow() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                         std::chrono::duration<double>(c.sinceLast));
+            AdsManager::LocalNow() -
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(c.sinceLast));
         int runs = 0;
-        EXPECT_EQ(ads->CallInterstitial(AdsPlacement::level_complete, [&runs] { ++runs; }, false),
+        EXPECT_EQ(ads->CallInterstitial(
+                      AdsPlacement::level_complete, [&runs] { ++runs; }, false),
                   c.expectShown);
         EXPECT_EQ(runs, 0) << "shown or refused, the continuation waits or never runs";
         if (c.expectShown) {
@@ -81,7 +85,8 @@ TEST_F(AdsPolicyTest, NothingLoadedRunsTheContinuationAtOnce) {
     Services(s);
     AdsManager* ads = StartedManager();
     int runs = 0;
-    EXPECT_FALSE(ads->CallInterstitial(AdsPlacement::level_restart, [&runs] { ++runs; }, false));
+    EXPECT_FALSE(ads->CallInterstitial(
+        AdsPlacement::level_restart, [&runs] { ++runs; }, false));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Calls("Interstitial"),
               (std::vector<Call>{{"LogInterstitialTriedEvent", {"MaxAndAdmob"}}}));
@@ -90,7 +95,8 @@ TEST_F(AdsPolicyTest, NothingLoadedRunsTheContinuationAtOnce) {
 TEST_F(AdsPolicyTest, ContinuationRunsAfterSixtyRealSecondsWithoutAClose) {
     AdsManager* ads = StartedManager();
     int runs = 0;
-    ASSERT_TRUE(ads->CallInterstitial(AdsPlacement::level_complete, [&runs] { ++runs; }, false));
+    ASSERT_TRUE(ads->CallInterstitial(
+        AdsPlacement::level_complete, [&runs] { ++runs; }, false));
     engine::Time::SetTimeScale(0);  // real time: the pause under the advert does not matter
     Run(59.5);
     EXPECT_EQ(runs, 0);
@@ -98,7 +104,8 @@ TEST_F(AdsPolicyTest, ContinuationRunsAfterSixtyRealSecondsWithoutAClose) {
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(ads->canShowInterstitial) << "stays showing until a close arrives";
     int second = 0;
-    EXPECT_FALSE(ads->CallInterstitial(AdsPlacement::level_complete, [&second] { ++second; }, false));
+    EXPECT_FALSE(ads->CallInterstitial(
+        AdsPlacement::level_complete, [&second] { ++second; }, false));
     EXPECT_EQ(second, 0) << "a second request while one shows is refused";
     Sim().Close();
     Run(0.1);
@@ -111,7 +118,8 @@ TEST_F(AdsPolicyTest, DisplayFailureRunsTheContinuationAndBlocksUntilAFullScreen
     AdsManager* ads = StartedManager();
     Sim().ScriptShows({false});
     int runs = 0;
-    EXPECT_TRUE(ads->CallInterstitial(AdsPlacement::level_complete, [&runs] { ++runs; }, false));
+    EXPECT_TRUE(ads->CallInterstitial(
+        AdsPlacement::level_complete, [&runs] { ++runs; }, false));
     Run(0.1);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(ads->TimeoutRunning());
@@ -418,7 +426,8 @@ TEST_F(AdsPolicyTest, ThreadedNotificationsReachTheMainThread) {
     }
     ASSERT_TRUE(ads->isMaxInitialized);
     int runs = 0;
-    ASSERT_TRUE(ads->CallInterstitial(AdsPlacement::level_complete, [&runs] { ++runs; }, false));
+    ASSERT_TRUE(ads->CallInterstitial(
+        AdsPlacement::level_complete, [&runs] { ++runs; }, false));
     Sim().Close();
     for (int i = 0; i < 200 && runs == 0; ++i) {
         Run(0.02);

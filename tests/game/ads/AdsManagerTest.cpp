@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/support/EngineFixture.h"
 

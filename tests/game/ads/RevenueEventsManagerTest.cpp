@@ -55,15 +55,17 @@ struct AdmobCase {
     int64_t micros;
     const char* currency;
     AdFormat format;
+    const char* formatText;
     double expected;
 };
 
 TEST_F(RevenueEventsManagerTest, AdmobImpressionsAreReportedInSinglePrecisionAndInDollarsToAdjust) {
     const AdmobCase cases[] = {
-        {"1234567 micros", 1234567, "USD", AdFormat::Rewarded,
+        {"1234567 micros", 1234567, "USD", AdFormat::Rewarded, "Admob_Rewarded",
          static_cast<double>(1234567.0f / 1000000.0f)},
-        {"in euros", 2500000, "EUR", AdFormat::Interstitial, 2.5},
-        {"banner", 1, "USD", AdFormat::Banner, static_cast<double>(1.0f / 1000000.0f)},
+        {"in euros", 2500000, "EUR", AdFormat::Interstitial, "Admob_Interstitial", 2.5},
+        {"banner", 1, "USD", AdFormat::Banner, "Admob_Banner",
+         static_cast<double>(1.0f / 1000000.0f)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -76,7 +78,7 @@ TEST_F(RevenueEventsManagerTest, AdmobImpressionsAreReportedInSinglePrecisionAnd
         EXPECT_EQ(p[0], Json::array({"ad_platform", "Admob"}));
         EXPECT_EQ(p[1], Json::array({"ad_source", "Simple Admob"}));
         EXPECT_EQ(p[2], Json::array({"ad_unit_name", "ca-app-pub-unit"}));
-        EXPECT_EQ(p[3], Json::array({"ad_format", "Admob_" + std::string(ToString(c.format))}));
+        EXPECT_EQ(p[3], Json::array({"ad_format", c.formatText}));
         EXPECT_EQ(p[4][0], "value");
         EXPECT_DOUBLE_EQ(p[4][1].get<double>(), c.expected);
         EXPECT_NEAR(p[4][1].get<double>(), static_cast<double>(c.micros) / 1e6, 1e-6);

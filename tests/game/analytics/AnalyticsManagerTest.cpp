@@ -49,13 +49,15 @@ TEST(AnalyticsManagerTest, TheRecordKeepsOnlyTheLatestCalls) {
     for (int level = 1; level <= calls; ++level) {
         AnalyticsManager::LogLevelStartEvent(level);
         if (level % 100 == 0) {
-            ASSERT_LE(AnalyticsManager::Recorded().size(), AnalyticsManager::kRecordedCalls) << level;
+            ASSERT_LE(AnalyticsManager::Recorded().size(), AnalyticsManager::kRecordedCalls)
+                << level;
         }
     }
     const std::vector<Call> kept = AnalyticsManager::Recorded();
     ASSERT_EQ(kept.size(), AnalyticsManager::kRecordedCalls);
     // Oldest first, ending with the last call made.
-    EXPECT_EQ(kept.front(), (Call{"LogLevelStartEvent", {std::to_string(calls - static_cast<int>(kept.size()) + 1)}}));
+    EXPECT_EQ(kept.front(), (Call{"LogLevelStartEvent",
+                                  {std::to_string(calls - static_cast<int>(kept.size()) + 1)}}));
     EXPECT_EQ(kept.back(), (Call{"LogLevelStartEvent", {std::to_string(calls)}}));
     AnalyticsManager::ClearRecorded();
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/analytics/UserInfoManager.h"
 #include "engine/store/Prefs.h"
+#include "game/analytics/UserInfoManager.h"
 
 namespace {
 

@@ -47,7 +47,8 @@ protected:
                 if (first < 0) first = i;
                 last = i;
             }
-        return first < 0 ? 0 : static_cast<double>(last - first + 1) / engine::AudioMixer::kSampleRate;
+        return first < 0 ? 0
+                         : static_cast<double>(last - first + 1) / engine::AudioMixer::kSampleRate;
     }
     /// Share of samples pinned at the limiter's ceiling.
     double PinnedShare() const {

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "game/audio_fx/ImpactParticle.h"
-#include "game/audio_fx/ParticleSpawner.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "game/audio_fx/ImpactParticle.h"
+#include "game/audio_fx/ParticleSpawner.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -82,7 +82,8 @@ TEST_F(EffectsControllerTest, PlacementOfTheFourSpawnCalls) {
     c->SpawnVfx(EffectType::Electric, Vec3{4, 0, 0}, turn);
     std::vector<std::pair<Vec3, Vec3>> placed;  // position, up
     for (ParticleSystem* ps : ParticleSystem::Enabled())
-        if (ps->Owner() != templ) placed.emplace_back(ps->GetTransform().Position(), ps->GetTransform().Up());
+        if (ps->Owner() != templ)
+            placed.emplace_back(ps->GetTransform().Position(), ps->GetTransform().Up());
     ASSERT_EQ(placed.size(), 3u);
     EXPECT_EQ(placed[0].first, (Vec3{1, 2, 3}));
     EXPECT_NEAR(placed[0].second.y, 1, 1e-5f);

@@ -3,20 +3,23 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/store/Prefs.h"
 #include "game/audio_fx/EffectsController.h"
+#include "game/audio_fx/ImpactSounds.h"
 #include "game/audio_fx/SoundsController.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
-#include "engine/fx/ParticleSystem.h"
-#include "tests/game/audio_fx/AudioFixture.h"
-#include "tests/game/ragdoll/RagdollFixture.h"
-#include "services/haptics/Haptics.h"
-#include "engine/pool/ObjectPool.h"
 #include "game/ragdoll/Damager.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
+#include "services/haptics/Haptics.h"
+#include "tests/game/audio_fx/AudioFixture.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 
@@ -49,6 +52,13 @@ protected:
         ShutDown();
         RemoteConfig::BossLevel_StartLevel = 5;
         Prefs::DeleteAll();
+    }
+    // Clips of the impact voices playing now.
+    std::set<const AudioClip*> ImpactsPlaying() const {
+        std::set<const AudioClip*> out;
+        for (AudioSource* s : sounds->Owner()->GetComponentsInChildren<AudioSource>())
+            if (s->IsPlaying() && s->Owner()->Name() == "ImpactAudio") out.insert(s->clip.Get());
+        return out;
     }
     // Clips of the one-shot sources playing now.
     std::set<const AudioClip*> Playing() const {
@@ -83,7 +93,8 @@ TEST_F(LevelAudioFxTest, TheSpikeBlockHitIsHeardSeenAndFelt) {
     ASSERT_NE(templ, nullptr);
     // A ragdoll dropped onto the block.
     SceneObject* prefab = Resources::LoadPrefab("Ragdoll");
-    Instantiate(prefab, block->GetTransform().Position() + Vec3{0, 1.2f, 0}, Quat::Identity(), &level->GetTransform());
+    Instantiate(prefab, block->GetTransform().Position() + Vec3{0, 1.2f, 0}, Quat::Identity(),
+                &level->GetTransform());
     ObjectPool* pool = ObjectPool::Instance();
     bool heard = false, seen = false;
     for (int i = 0; i < 120 && !(heard && seen); ++i) {
@@ -93,11 +104,41 @@ TEST_F(LevelAudioFxTest, TheSpikeBlockHitIsHeardSeenAndFelt) {
     }
     EXPECT_TRUE(heard) << "the block's ObstaclesHit sound";
     EXPECT_TRUE(seen) << "its ObstaclesHit effect";
-    EXPECT_TRUE(std::any_of(haptics.played.begin(), haptics.played.end(), [](const services::HapticRequest& r) {
-        return r.kind == services::HapticFeedback::Selection;
-    })) << "and the selection tick";
+    EXPECT_TRUE(std::any_of(haptics.played.begin(), haptics.played.end(),
+                            [](const services::HapticRequest& r) {
+                                return r.kind == services::HapticFeedback::Selection;
+                            }))
+        << "and the selection tick";
     GetEngine().Advance(2);
     EXPECT_EQ(pool->InUseCount(templ), 0) << "the effect went back after its time-out";
+}
+
+TEST_F(LevelAudioFxTest, ThingsLandingInTheLevelAreHeard) {
+    auto* impacts = sounds->GetComponent<ImpactSounds>();
+    ASSERT_NE(impacts, nullptr) << "the game scene's sounds make impact sounds too";
+    ASSERT_NE(impacts->metalClip.Get(), nullptr);
+    const Vec3 spot = level->GetTransform().Position() + Vec3{-2.5f, 2, -1};
+    // A crate's worth of box on the level's ground...
+    SceneObject* box = ActiveScene().CreateObject("Box", &level->GetTransform());
+    box->GetTransform().SetPosition(spot);
+    box->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+    box->AddComponent<RigidBody>()->SetMass(10);
+    bool thud = false;
+    for (int i = 0; i < 90 && !thud; ++i) {
+        Frames(1);
+        thud = ImpactsPlaying().count(sounds->GetSoundClip(SoundType::GroundHit)) > 0;
+    }
+    EXPECT_TRUE(thud) << "GroundHit as it lands";
+    // ...and a katana from the weapon bar's prefab, which rings.
+    GetEngine().Advance(1);
+    Instantiate(Resources::LoadPrefab("Katana"), spot + Vec3{1.5f, 0, 0}, Quat::Identity(),
+                &level->GetTransform());
+    bool ring = false;
+    for (int i = 0; i < 90 && !ring; ++i) {
+        Frames(1);
+        ring = ImpactsPlaying().count(impacts->metalClip.Get()) > 0;
+    }
+    EXPECT_TRUE(ring) << "metal on the ground";
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The two components that play sounds without code: SoundPlayer and PlaySfxOnTrigger.
 #include <memory>
 
-#include "game/audio_fx/PlaySfxOnTrigger.h"
-#include "game/audio_fx/SoundPlayer.h"
-#include "tests/game/audio_fx/AudioFixture.h"
-#include "services/haptics/Haptics.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Joints.h"
 #include "engine/scene/SceneObject.h"
+#include "game/audio_fx/PlaySfxOnTrigger.h"
+#include "game/audio_fx/SoundPlayer.h"
+#include "services/haptics/Haptics.h"
+#include "tests/game/audio_fx/AudioFixture.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ protected:
     SoundsController* controller = nullptr;
     SoundComponentsTest() {
         clip.length = 0.2f;
-        data->m_SoundEffectArray = {{SoundType::Arrow, &clip, 1, 1}, {SoundType::Wind, &clip, 0.4f, 1}};
+        data->m_SoundEffectArray = {{SoundType::Arrow, &clip, 1, 1},
+                                    {SoundType::Wind, &clip, 0.4f, 1}};
         controller = MakeController();
         controller->SetSoundsData(data.get());
     }
@@ -55,7 +56,9 @@ TEST_F(SoundComponentsTest, TriggerPlaysForLimbsAfterItsDelay) {
     auto* limbCollider = limb->AddComponent<SphereCollider>();
     limb->AddComponent<ConfigurableJoint>();
     auto* rock = Create("Rock")->AddComponent<SphereCollider>();
-    auto played = [this] { return controller->OneShotSourceCount() - controller->FreeSourceCount(); };
+    auto played = [this] {
+        return controller->OneShotSourceCount() - controller->FreeSourceCount();
+    };
 
     Frames(1, 0.6);
     trigger->OnTriggerEnter(rock);

@@ -3,10 +3,11 @@
 #include "game/audio_fx/SoundsController.h"
 
 #include <memory>
+#include <set>
 
-#include "tests/game/audio_fx/AudioFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/game/audio_fx/AudioFixture.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ protected:
     static std::vector<float> Sine(float seconds, float amplitude, float hz) {
         std::vector<float> s(static_cast<size_t>(seconds * AudioMixer::kSampleRate));
         for (size_t i = 0; i < s.size(); ++i)
-            s[i] = amplitude * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / AudioMixer::kSampleRate);
+            s[i] = amplitude *
+                   std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / AudioMixer::kSampleRate);
         return s;
     }
     SoundsController* WithRows(std::vector<SoundEffect> rows) {
@@ -37,26 +39,45 @@ protected:
     }
 };
 
-TEST_F(SoundsControllerTest, EverySoundTypePlaysThroughTheCatalogue) {
+TEST_F(SoundsControllerTest, EveryCatalogueRowPlaysAndTheTypesWithoutOneAreSilent) {
     SoundsController* controller = MakeController();
     SoundsData* catalogue = controller->_soundsData();
     ASSERT_NE(catalogue, nullptr) << "the \"Sounds\" asset loads";
+    // Nothing in the game owns a chainsaw, a laser, lava or a shredder, so their types have no
+    // row; every other type plays its row.
+    const std::set<SoundType> rowless = {SoundType::Chainsaw, SoundType::LaserBeam,
+                                         SoundType::LaserHit, SoundType::LavaSound,
+                                         SoundType::Shredder};
     for (int t = 0; t <= static_cast<int>(SoundType::LavaSound); ++t) {
         const auto type = static_cast<SoundType>(t);
         const char* name = engine::EnumNames<SoundType>::names[t];
         AudioClip* clip = controller->GetSoundClip(type);
+        device.samples.clear();
+        if (rowless.count(type)) {
+            EXPECT_EQ(clip, nullptr) << name << " has no row";
+            LogCapture log;
+            SoundsController::PlaySound(type);
+            GetEngine().Advance(0.2);
+            EXPECT_EQ(Peak(), 0) << name;
+            EXPECT_TRUE(log.Lines().empty())
+                << name << ": a type without a row is silent and logs nothing";
+            continue;
+        }
         ASSERT_NE(clip, nullptr) << name << " has a row";
         ASSERT_GT(clip->length, 0.05f) << name;
         float clipPeak = 0;
         for (float s : clip->Samples()) clipPeak = std::max(clipPeak, std::fabs(s));
-        device.samples.clear();
         SoundsController::PlaySound(type);
         GetEngine().Advance(clip->length / controller->GetSoundEffectPitch(type) + 0.1);
-        EXPECT_NEAR(Peak(), clipPeak * controller->GetSoundEffectVolume(type), 0.03f) << name << ": its row's volume";
+        EXPECT_NEAR(Peak(), clipPeak * controller->GetSoundEffectVolume(type), 0.03f)
+            << name << ": its row's volume";
         EXPECT_LE(Peak(), AudioMixer::kCeiling) << name;
         EXPECT_LT(PinnedShare(), 0.001) << name << " does not clip";
         EXPECT_GT(AudibleSpan(), 0.4 * clip->length) << name << " sounds for much of its length";
     }
+    for (const MultiSoundEffect& row : catalogue->m_MultiSoundEffectArray)
+        for (const auto& clip : row.clip)
+            EXPECT_NE(clip.Get(), nullptr) << "every multi-sound clip loads";
 }
 
 TEST_F(SoundsControllerTest, RowsGiveClipVolumeAndPitch) {
@@ -78,7 +99,8 @@ TEST_F(SoundsControllerTest, OneShotSourcesAreReusedNotGrownWithoutBound) {
     EXPECT_EQ(c->FreeSourceCount(), 0) << "back only 0.5 s after the clip's end";
     GetEngine().Advance(0.1);
     EXPECT_EQ(c->FreeSourceCount(), 2);
-    for (auto* s : c->Owner()->GetComponentsInChildren<AudioSource>()) EXPECT_EQ(s->clip.Get(), nullptr);
+    for (auto* s : c->Owner()->GetComponentsInChildren<AudioSource>())
+        EXPECT_EQ(s->clip.Get(), nullptr);
     // A hit every 0.1 s for ten seconds: each source is busy for 1 s, so about ten are enough.
     for (int i = 0; i < 100; ++i) {
         SoundsController::PlaySound(SoundType::GroundHit);
@@ -137,7 +159,8 @@ TEST_F(SoundsControllerTest, SoundStateSwitchesSilenceTheirPart) {
 }
 
 TEST_F(SoundsControllerTest, MusicLoopsSwitchesAndFadesOut) {
-    SoundsController* c = WithRows({{SoundType::Wind, &tone, 0.8f, 1}, {SoundType::LavaSound, &otherTone, 0.6f, 1}});
+    SoundsController* c =
+        WithRows({{SoundType::Wind, &tone, 0.8f, 1}, {SoundType::LavaSound, &otherTone, 0.6f, 1}});
     SoundsController::PlayMusicSound(SoundType::Wind);
     GetEngine().Advance(2);
     AudioSource* music = c->GetMusicAudioSource();
@@ -177,7 +200,8 @@ TEST_F(SoundsControllerTest, MissingRowsAndClips) {
     EXPECT_TRUE(log.Contains("AudioClip is null")) << "a multi sound without a row";
     log.Clear();
     data->m_MultiSoundEffectArray = {{SoundType::Arrow, {}}};
-    EXPECT_EQ(c->GetMultiSoundClip(SoundType::Arrow), nullptr) << "an empty multi row supplies no clip";
+    EXPECT_EQ(c->GetMultiSoundClip(SoundType::Arrow), nullptr)
+        << "an empty multi row supplies no clip";
     GetEngine().Advance(0.2);
     EXPECT_EQ(GetEngine().Audio().VoiceCount(), 0);
 }

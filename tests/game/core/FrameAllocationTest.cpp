@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "engine/core/AllocationCounter.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
-#include "engine/input/Input.h"
 #include "game/ragdoll/PlayerRagdoll.h"
-#include "engine/render/Camera.h"
-#include "engine/scene/Scene.h"
 #include "game/screens/TutorialController.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 #include "tests/support/EngineFixture.h"
-#include "engine/tween/Tweens.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ protected:
         return counts;
     }
     void RemoveTutorialHand() {
-        if (auto* tutorial = ActiveScene().FindObjectOfType<TutorialController>()) engine::Destroy(tutorial->Owner());
+        if (auto* tutorial = ActiveScene().FindObjectOfType<TutorialController>())
+            engine::Destroy(tutorial->Owner());
         Frames(1);
     }
     // Stands, takes the ragdoll by its hips, pulls it around and lets go, three times (two to

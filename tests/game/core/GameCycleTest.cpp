@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
-#include "engine/store/Prefs.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/StoreFile.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ protected:
     GameCycleTest() {
         engine::Prefs::DeleteAll();
         GameBoot::RegisterScenes(GetEngine());
-        EventManager::OnLevelLoaded.Subscribe(this, [this](const std::string& l) { labels.push_back(l); });
+        EventManager::OnLevelLoaded.Subscribe(
+            this, [this](const std::string& l) { labels.push_back(l); });
         EventManager::OnLevelComplete.Subscribe(this, [this](bool) { ++completions; });
     }
     ~GameCycleTest() override {
@@ -57,6 +60,32 @@ TEST_F(GameCycleTest, DeathsCompleteTheLevelAndContinueLoadsTheNext) {
     EXPECT_EQ(next->Owner()->Name(), "Level: 2");
     EXPECT_EQ(next->targetAmount, 2) << "the second template has two ragdolls";
     EXPECT_EQ(next->jointBreakForce, 600);
+}
+
+// A stored level the game cannot use starts the player at level 1: not "Lv -4" for -5, nor a
+// wrapped number for 2^31 or 2^40; and continuing stores level 2 over it.
+TEST_F(GameCycleTest, AnUnusableStoredLevelStartsAtLevelOne) {
+    engine::Log::SetConsole(false);
+    for (const char* stored : {"-5", "2147483648", "1099511627776"}) {
+        SCOPED_TRACE(stored);
+        labels.clear();
+        engine::Prefs::Close();
+        testing_support::ExecOnStoreFile(
+            engine::Prefs::DefaultPath(),
+            std::string("INSERT OR REPLACE INTO prefs VALUES ('CurrenctLevel', 0, ") + stored +
+                ");");
+        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
+        Frames(30);
+        EXPECT_EQ(labels, std::vector<std::string>{"Lv 1"});
+        Level* level = CurrentLevel();
+        ASSERT_NE(level, nullptr);
+        for (auto& r : level->playerRagdolls) r->JointBroken();
+        EventManager::DoFireCompleteContinue();
+        Frames(2);
+        EXPECT_EQ(labels, (std::vector<std::string>{"Lv 1", "Lv 2"}));
+        EXPECT_EQ(GlobalPrefs::CurrentLevel(), 1);
+    }
+    engine::Log::SetConsole(true);
 }
 
 TEST_F(GameCycleTest, EveryTemplateStandsStillForTenSeconds) {

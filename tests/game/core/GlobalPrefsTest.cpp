@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
-#include "game/core/EventManager.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "game/core/EventManager.h"
+#include "tests/support/StoreFile.h"
 
 namespace {
 
@@ -130,6 +132,10 @@ struct VolumeCase {
     int value;
     float volume;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.value;
+}
 
 class GlobalPrefsVolumeTest : public GlobalPrefsTest,
                               public ::testing::WithParamInterface<VolumeCase> {};
@@ -172,6 +178,48 @@ TEST_F(GlobalPrefsTest, ResetTapToSpawnClearsBothFlagsOnly) {
     EXPECT_EQ(Prefs::GetInt("TapToSpawnRagdoll10Plus", -1), 0);
     EXPECT_EQ(Prefs::GetInt("TapToSpawnRagdollLegendaryBtn", -1), 0);
     EXPECT_EQ(GlobalPrefs::RagdollCount(), 12);
+}
+
+// A level the game cannot count from (negative, beyond 32 bits, not an integer) reads as level
+// 0, shown as level 1, instead of "Lv -4" or a wrapped 2^31; one that fits reads as stored.
+// Nothing is written by the read.
+TEST_F(GlobalPrefsTest, AStoredLevelTheGameCannotUseReadsAsLevelZero) {
+    struct Case {
+        const char* stored;
+        int read;
+    };
+    const std::vector<Case> cases = {
+        {"-5", 0},
+        {"-1", 0},
+        {"-2147483648", 0},
+        {"2147483648", 0},
+        {"1099511627776", 0},
+        {"'7'", 0},
+        {"x'07'", 0},
+        {"NULL", 0},
+        {"0", 0},
+        {"4", 4},
+        {"2147483647", 2147483647},
+    };
+    engine::Log::SetConsole(false);
+    for (const char* key : {"CurrenctLevel", "BossLevel"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(key) + " = " + c.stored);
+            Prefs::Close();
+            testing_support::ExecOnStoreFile(
+                dir / "prefs.sqlite",
+                std::string("DELETE FROM prefs; INSERT INTO prefs VALUES ('") + key + "', 0, " +
+                    c.stored + ");");
+            const std::string before = testing_support::StoredRow(dir / "prefs.sqlite", key);
+            Reopen();
+            const int read = std::string(key) == "BossLevel" ? GlobalPrefs::CurrentBossLevel()
+                                                             : GlobalPrefs::CurrentLevel();
+            EXPECT_EQ(read, c.read);
+            Prefs::Close();
+            EXPECT_EQ(testing_support::StoredRow(dir / "prefs.sqlite", key), before);
+        }
+    }
+    engine::Log::SetConsole(true);
 }
 
 TEST_F(GlobalPrefsTest, BossLevelRestartedFlagLivesInMemoryOnly) {

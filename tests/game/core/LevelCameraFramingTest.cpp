@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "game/core/LevelCameraFollow.h"
-#include "engine/physics/components/PhysicsSystem.h"
 #include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
@@ -34,12 +34,12 @@ TEST(LevelCameraFramingTest, BackOffBringsThePointToTheFramesEdge) {
     };
     // 90 degrees of vertical view, square frame, no margin: the frame's edge is where |y| = depth.
     const Case cases[] = {
-        {{0, 0, 5}, 0},    // straight ahead
-        {{0, 4, 5}, 0},    // inside
-        {{0, 7, 5}, 2},    // 2 m above the edge at its depth
-        {{0, -7, 5}, 2},   // below, the same
-        {{9, 0, 5}, 4},    // beside
-        {{0, 3, -1}, 4},   // behind the camera
+        {{0, 0, 5}, 0},   // straight ahead
+        {{0, 4, 5}, 0},   // inside
+        {{0, 7, 5}, 2},   // 2 m above the edge at its depth
+        {{0, -7, 5}, 2},  // below, the same
+        {{9, 0, 5}, 4},   // beside
+        {{0, 3, -1}, 4},  // behind the camera
     };
     for (const Case& c : cases) {
         const float b = LevelCameraFraming::BackOffFor({0, 0, 0}, ahead, 90, 1, 1, c.point);
@@ -79,7 +79,8 @@ TEST(LevelCameraFramingTest, FramingFramesEveryPointWithTheLeastMove) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Vec3 got = LevelCameraFraming::FramingFor(c.points, tanX, tanY, minDepth, 0.5f, 8, 1000);
+        const Vec3 got =
+            LevelCameraFraming::FramingFor(c.points, tanX, tanY, minDepth, 0.5f, 8, 1000);
         EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
         EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
         EXPECT_NEAR(got.z, c.expected.z, 1e-4f);
@@ -93,8 +94,10 @@ TEST(LevelCameraFramingTest, FramingFramesEveryPointWithTheLeastMove) {
         std::vector<Vec3> cloud(1 + round % 9);
         for (Vec3& p : cloud) p = {across(rng), across(rng), deep(rng)};
         for (float share : {0.f, 0.5f, 1.f}) {
-            const Vec3 got = LevelCameraFraming::FramingFor(cloud, tanX, tanY, minDepth, share, 1000, 1000);
-            for (const Vec3& p : cloud) ASSERT_TRUE(Framed(p, got, tanX, tanY, minDepth)) << round << " " << share;
+            const Vec3 got =
+                LevelCameraFraming::FramingFor(cloud, tanX, tanY, minDepth, share, 1000, 1000);
+            for (const Vec3& p : cloud)
+                ASSERT_TRUE(Framed(p, got, tanX, tanY, minDepth)) << round << " " << share;
             if (share == 1.f) {
                 EXPECT_NEAR(got.x, 0, 1e-4f) << round;
                 EXPECT_NEAR(got.y, 0, 1e-4f) << round;
@@ -130,7 +133,8 @@ TEST(LevelCameraFramingTest, EaseApproachesCriticallyDampedNeverPastNorAway) {
         const float side = value > c.target ? 1.f : -1.f;
         for (int step = 0; step < 2000 && value != c.target; ++step) {
             LevelCameraFraming::Ease(value, velocity, c.target, 3, c.dt);
-            ASSERT_LE(std::fabs(value - c.target), gap) << "step " << step << ": never away from the target";
+            ASSERT_LE(std::fabs(value - c.target), gap)
+                << "step " << step << ": never away from the target";
             ASSERT_GE((value - c.target) * side, 0) << "step " << step << ": never past it";
             gap = std::fabs(value - c.target);
         }
@@ -165,24 +169,31 @@ protected:
     engine::Transform& VCam() const { return level->vCam->GetTransform(); }
     /// What the player sees now: the main camera's pose, its shake taken off.
     Pose Seen() const {
-        Pose p{camera->GetTransform().Position(), camera->GetTransform().Rotation(), camera->fieldOfView};
-        if (engine::CameraNoise* noise = level->vCam->Noise()) p.position -= p.rotation * noise->Offset();
+        Pose p{camera->GetTransform().Position(), camera->GetTransform().Rotation(),
+               camera->fieldOfView};
+        if (engine::CameraNoise* noise = level->vCam->Noise())
+            p.position -= p.rotation * noise->Offset();
         return p;
     }
     /// The level's own framing: the virtual camera where its template put it.
     Pose Own() const {
         const Vec3 s = Framing()->Shift();
-        return {VCam().Position() - VCam().Rotation() * Vec3{s.x, s.y, -s.z}, VCam().Rotation(), 60};
+        return {VCam().Position() - VCam().Rotation() * Vec3{s.x, s.y, -s.z}, VCam().Rotation(),
+                60};
     }
     /// Whether `p` lies inside the view of a camera at `pose`.
     static bool InView(const Pose& pose, Vec3 p) {
         const Vec3 local = pose.rotation.Inverse() * (p - pose.position);
         const float ty = std::tan(pose.fov * 0.5f * std::numbers::pi_v<float> / 180.f);
-        const float tx = ty * static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
-        return local.z > 0.3f && std::fabs(local.y) <= local.z * ty && std::fabs(local.x) <= local.z * tx;
+        const float tx = ty * static_cast<float>(engine::Screen::Width()) /
+                         static_cast<float>(engine::Screen::Height());
+        return local.z > 0.3f && std::fabs(local.y) <= local.z * ty &&
+               std::fabs(local.x) <= local.z * tx;
     }
     bool InView(Vec3 p) const { return InView(Seen(), p); }
-    static Vec3 HipsOf(PlayerRagdoll& r) { return Hips(r)->GetComponent<engine::RigidBody>()->Position(); }
+    static Vec3 HipsOf(PlayerRagdoll& r) {
+        return Hips(r)->GetComponent<engine::RigidBody>()->Position();
+    }
     static bool Resting(PlayerRagdoll& r) {
         for (engine::RigidBody* b : r.GetComponentsInChildren<engine::RigidBody>())
             if (b->Velocity().Length() > 0.5f) return false;
@@ -194,7 +205,8 @@ protected:
     /// speed (the fastest fling the screen allows). `side` +1 flings it to the right. Returns
     /// the hips' speed towards that side as it is let go.
     float FlingSideways(PlayerRagdoll& r, float side, float height = 0.6f) {
-        const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+        const float w = static_cast<float>(engine::Screen::Width()),
+                    h = static_cast<float>(engine::Screen::Height());
         const engine::Vec2 from = ScreenOf(HipsOf(r));
         In().InjectPointerDown(from);
         Frames(1);
@@ -239,22 +251,25 @@ TEST_F(LevelCameraTest, FlungSidewaysTheRagdollStaysInViewUntilItDies) {
         bool leftTheOldView = false;
         for (size_t i = 0; !leftTheOldView; ++i) {
             ASSERT_TRUE(LoadLevel(c.level, c.boss));
-            ASSERT_LT(i / 2, level->playerRagdolls.size()) << "no fling of the level left the old view";
+            ASSERT_LT(i / 2, level->playerRagdolls.size())
+                << "no fling of the level left the old view";
             Frames(30);
             PlayerRagdoll& r = *level->playerRagdolls[i / 2];
             const Pose before = Seen();
             const float speed = FlingSideways(r, i % 2 ? -1.f : 1.f);
             if (r.isDead || speed < 12) continue;
-            SCOPED_TRACE("ragdoll " + std::to_string(i / 2) + (i % 2 ? ", to the left" : ", to the right"));
+            SCOPED_TRACE("ragdoll " + std::to_string(i / 2) +
+                         (i % 2 ? ", to the left" : ", to the right"));
             // Until it dies, comes to rest or has left the level for good (off its end, falling).
             int frames = 0, outOfTheOldView = 0, rested = 0;
-            for (; frames < 600 && !r.isDead && rested < 30 && Framing()->Follows(HipsOf(r)); ++frames) {
+            for (; frames < 600 && !r.isDead && rested < 30 && Framing()->Follows(HipsOf(r));
+                 ++frames) {
                 Frames(1);
                 const Vec3 hips = HipsOf(r);
-                ASSERT_TRUE(InView(hips)) << "frame " << frames << ": hips at " << hips.x << ", " << hips.y << ", "
-                                          << hips.z;
-                for (engine::Collider* in :
-                     engine::Physics::OverlapSphere(VCam().Position(), 0.25f, engine::Physics::DefaultRaycastLayers, false))
+                ASSERT_TRUE(InView(hips)) << "frame " << frames << ": hips at " << hips.x << ", "
+                                          << hips.y << ", " << hips.z;
+                for (engine::Collider* in : engine::Physics::OverlapSphere(
+                         VCam().Position(), 0.25f, engine::Physics::DefaultRaycastLayers, false))
                     ASSERT_NE(in->GetComponentInParent<engine::RigidBody>(), nullptr)
                         << "frame " << frames << ": the camera is inside " << in->Owner()->Name();
                 if (!InView(before, hips)) ++outOfTheOldView;
@@ -285,10 +300,12 @@ TEST_F(LevelCameraTest, CameraHoldsStillWhileAFingerDrags) {
     PlayerRagdoll& r = *level->playerRagdolls[0];
     const Pose pressed = Seen();
     const Vec3 vcamAt = VCam().Position();
-    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    const float w = static_cast<float>(engine::Screen::Width()),
+                h = static_cast<float>(engine::Screen::Height());
     In().InjectPointerDown(ScreenOf(HipsOf(r)));
     // Up, out to both edges and back, the wheel turned on the way.
-    const engine::Vec2 route[] = {{w * 0.5f, h * 0.8f}, {w * 0.02f, h * 0.7f}, {w * 0.98f, h * 0.4f}, {w * 0.5f, h * 0.5f}};
+    const engine::Vec2 route[] = {
+        {w * 0.5f, h * 0.8f}, {w * 0.02f, h * 0.7f}, {w * 0.98f, h * 0.4f}, {w * 0.5f, h * 0.5f}};
     int frame = 0;
     for (const engine::Vec2& to : route) {
         const engine::Vec2 from = engine::Input::MousePosition();
@@ -317,7 +334,8 @@ TEST_F(LevelCameraTest, EasesBackToTheLevelsFramingWhenCalmWithNoOvershoot) {
         const char* name;
         bool fling;  // else: a ragdoll out of the level's framing is killed where it stands
     };
-    for (const Case& c : {Case{"after a flung ragdoll's death", true}, Case{"after a death off the level's view", false}}) {
+    for (const Case& c : {Case{"after a flung ragdoll's death", true},
+                          Case{"after a death off the level's view", false}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(LoadLevel(0));
         Frames(30);
@@ -351,7 +369,8 @@ TEST_F(LevelCameraTest, EasesBackToTheLevelsFramingWhenCalmWithNoOvershoot) {
             ASSERT_EQ(manager->CurrentLevelInstance(), level) << "frame " << frames;
             ASSERT_TRUE(Framing()->Calm()) << "frame " << frames;
             const float d = engine::Distance(VCam().Position(), own.position);
-            ASSERT_LE(d, distance + 1e-5f) << "frame " << frames << ": never away from the level's framing";
+            ASSERT_LE(d, distance + 1e-5f)
+                << "frame " << frames << ": never away from the level's framing";
             ASSERT_LE(level->vCam->fieldOfView, fov) << "frame " << frames;
             // On each axis it comes back from its own side and stops there: no overshoot.
             const Vec3 s = Framing()->Shift();
@@ -386,14 +405,16 @@ TEST_F(LevelCameraTest, StaysInFrontOfAWallAndWidensItsViewInstead) {
     float widest = 60;
     for (int frame = 0; frame < 300; ++frame) {
         Frames(1);
-        ASSERT_GE(VCam().Position().z, wallFront + 0.29f) << "frame " << frame << ": in front of the wall";
+        ASSERT_GE(VCam().Position().z, wallFront + 0.29f)
+            << "frame " << frame << ": in front of the wall";
         widest = std::max(widest, level->vCam->fieldOfView);
     }
     EXPECT_TRUE(InView(HipsOf(*far))) << "a wider view shows it";
     EXPECT_GT(widest, 61);
     // Back into the level's own framing: the view narrows back to the level's own.
     far->JointBroken();
-    ASSERT_TRUE(FramesUntil([&] { return Framing()->Calm() && level->vCam->fieldOfView == 60; }, 900));
+    ASSERT_TRUE(
+        FramesUntil([&] { return Framing()->Calm() && level->vCam->fieldOfView == 60; }, 900));
 }
 
 TEST_F(LevelCameraTest, ALevelsOwnCameraMoveIsItsNewFraming) {
@@ -404,7 +425,8 @@ TEST_F(LevelCameraTest, ALevelsOwnCameraMoveIsItsNewFraming) {
     auto* follow = volume->AddComponent<LevelCameraFollow>();
     follow->vCam = level->vCam;
     follow->followTarget = &volume->GetTransform();
-    auto* limb = Limb(*level->playerRagdolls[0], "Armature/Hips/Spine")->GetComponent<engine::Collider>();
+    auto* limb =
+        Limb(*level->playerRagdolls[0], "Armature/Hips/Spine")->GetComponent<engine::Collider>();
     ASSERT_NE(limb, nullptr);
     follow->OnTriggerEnter(limb);
     Frames(90);
@@ -422,7 +444,8 @@ TEST_F(LevelCameraTest, TheReplayRecordsTheCameraThatFollowedTheThrow) {
     std::vector<Pose> live;
     for (int i = 0; i < 90; ++i) {
         Frames(1);
-        live.push_back({camera->GetTransform().Position(), camera->GetTransform().Rotation(), camera->fieldOfView});
+        live.push_back({camera->GetTransform().Position(), camera->GetTransform().Rotation(),
+                        camera->fieldOfView});
     }
     const engine::ReplayRecorder& rec = GetEngine().Replay();
     ASSERT_EQ(rec.FrameCount(), first + 90);
@@ -433,7 +456,8 @@ TEST_F(LevelCameraTest, TheReplayRecordsTheCameraThatFollowedTheThrow) {
         EXPECT_EQ(reader.Camera().position, live[i].position) << i;
         EXPECT_EQ(reader.Camera().rotation, live[i].rotation) << i;
         EXPECT_EQ(reader.Camera().fieldOfView, live[i].fov) << i;
-        travelled = std::max(travelled, engine::Distance(reader.Camera().position, live[0].position));
+        travelled =
+            std::max(travelled, engine::Distance(reader.Camera().position, live[0].position));
     }
     EXPECT_GT(travelled, 2) << "the recorded camera went along with the throw";
 }

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
-#include "engine/core/Log.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -34,10 +34,11 @@ protected:
         auto& db = GetEngine().Assets();
         for (const char* name : {"N0", "N1", "N2", "A0", "B0", "B1"}) {
             bool boss = name[0] == 'B';
-            auto t = db.PrefabFromText(std::string(R"({"name": ")") + name +
-                                           R"(", "components": [{"type": "Level", "isBossLevel": )" +
-                                           (boss ? "true" : "false") + "}]}",
-                                       name);
+            auto t =
+                db.PrefabFromText(std::string(R"({"name": ")") + name +
+                                      R"(", "components": [{"type": "Level", "isBossLevel": )" +
+                                      (boss ? "true" : "false") + "}]}",
+                                  name);
             EXPECT_TRUE(t) << t.error();
             templates[name] = t.value()->GetComponent<Level>();
         }
@@ -89,8 +90,9 @@ protected:
 TEST_F(LevelFlowTest, BossScheduleOfTheWorkedExample) {
     StartScene();
     for (int i = 0; i < 11; ++i) CompleteAndContinue();
-    EXPECT_EQ(labels, (std::vector<std::string>{"Lv 1", "Lv 2", "Lv 3", "Lv 4", "Boss Level", "Lv 5", "Lv 6", "Lv 7",
-                                                 "Lv 8", "Lv 9", "Boss Level", "Lv 10"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Lv 1", "Lv 2", "Lv 3", "Lv 4", "Boss Level", "Lv 5",
+                                        "Lv 6", "Lv 7", "Lv 8", "Lv 9", "Boss Level", "Lv 10"}));
     EXPECT_EQ(GlobalPrefs::CurrentLevel(), 9);
     EXPECT_EQ(GlobalPrefs::CurrentBossLevel(), 2);
     EXPECT_EQ(GlobalPrefs::LastBossLevelShownLevel(), 15);
@@ -120,7 +122,8 @@ TEST_F(LevelFlowTest, StoredLevelsAtTheIntLimitDoNotOverflow) {
     EXPECT_EQ(GlobalPrefs::LastBossLevelShownLevel(), top);
     EXPECT_EQ(GlobalPrefs::CurrentBossLevel(), top);
     CompleteAndContinue();
-    EXPECT_EQ(GlobalPrefs::CurrentLevel(), top - 1) << "a boss level does not advance the stored level";
+    EXPECT_EQ(GlobalPrefs::CurrentLevel(), top - 1)
+        << "a boss level does not advance the stored level";
     GlobalPrefs::CurrentLevel(top);
     GlobalPrefs::LastBossLevelShownLevel(0);
     CompleteAndContinue();
@@ -152,7 +155,8 @@ TEST_F(LevelFlowTest, SequencesWrapByTheirLength) {
         bool alternate;
         int expectedIndex;
         const char* label;
-    } cases[] = {{0, false, 0, "Lv 1"}, {3, false, 0, "Lv 4"}, {2, false, 2, "Lv 3"}, {7, true, 0, "Lv 8"}};
+    } cases[] = {
+        {0, false, 0, "Lv 1"}, {3, false, 0, "Lv 4"}, {2, false, 2, "Lv 3"}, {7, true, 0, "Lv 8"}};
     RemoteConfig::BossLevel_StartLevel = 1000;
     for (auto c : cases) {
         GlobalPrefs::CurrentLevel(c.stored);

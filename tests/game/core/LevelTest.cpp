@@ -1,23 +1,28 @@
 // The level objective: progress after every death, completion once, spawned ragdolls raising
-// the target, camera shake, gravity per level.
+// the target, camera shake, gravity per level; and the level's second camera framing.
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "game/core/Level.h"
 #include "engine/physics/components/PhysicsSystem.h"
-#include "tests/game/ragdoll/RagdollFixture.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/core/Level.h"
+#include "game/core/LevelCameraFollow.h"
+#include "game/ragdoll/RagdollJoint.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 
 class LevelTest : public ragdoll_test::RagdollFixture {
 protected:
     LevelTest() {
-        EventManager::OnUpdateProgressText.Subscribe(this, [this](const std::string& t) { log.push_back("text " + t); });
-        EventManager::OnUpdateProgressBar.Subscribe(this, [this](float v) { log.push_back(fmt::format("bar {:.3f}", v)); });
-        EventManager::OnLevelComplete.Subscribe(this, [this](bool v) { log.push_back(v ? "complete" : "complete boss"); });
+        EventManager::OnUpdateProgressText.Subscribe(
+            this, [this](const std::string& t) { log.push_back("text " + t); });
+        EventManager::OnUpdateProgressBar.Subscribe(
+            this, [this](float v) { log.push_back(fmt::format("bar {:.3f}", v)); });
+        EventManager::OnLevelComplete.Subscribe(
+            this, [this](bool v) { log.push_back(v ? "complete" : "complete boss"); });
         CreateGround();
     }
     ~LevelTest() override {
@@ -35,7 +40,8 @@ protected:
         cam->AddComponent<engine::CameraNoise>();
         auto* level = root->AddComponent<Level>();
         level->isBossLevel = boss;
-        for (int i = 0; i < n; ++i) level->playerRagdolls.emplace_back(SpawnRagdoll({1.5f * i, 0, 0}));
+        for (int i = 0; i < n; ++i)
+            level->playerRagdolls.emplace_back(SpawnRagdoll({1.5f * i, 0, 0}));
         Frames(1);
         return level;
     }
@@ -125,6 +131,62 @@ TEST_F(LevelTest, GravityIsSetByEveryLevel) {
     Create("Normal")->AddComponent<Level>();
     Frames(1);
     EXPECT_EQ(engine::Physics::Gravity(), (engine::Vec3{0, -9.81f, 0}));
+}
+
+class LevelCameraFollowTest : public ragdoll_test::RagdollFixture {
+protected:
+    ~LevelCameraFollowTest() override { ShutDown(); }
+};
+
+TEST_F(LevelCameraFollowTest, ALimbReachingTheVolumeMovesTheCameraToTheSecondFraming) {
+    struct Case {
+        const char* name;
+        bool limb;          // the body that enters is a ragdoll limb
+        bool followTarget;  // the volume has a follow target
+        float seconds;      // timeToTransition
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a limb, the default second", true, true, 1, true},
+        {"a limb, two seconds", true, true, 2, true},
+        {"a crate", false, true, 1, false},
+        {"a limb, but no follow target", true, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* cam = Create("VCam");
+        auto* vcam = cam->AddComponent<engine::VirtualCamera>();
+        const engine::Vec3 start{3, 5, -8};
+        cam->GetTransform().SetPosition(start);
+        auto* zone = Create("FollowZone");
+        zone->GetTransform().SetPosition({0, 1, 10});
+        auto* box = zone->AddComponent<engine::BoxCollider>();
+        box->SetSize({2, 2, 2});
+        box->SetIsTrigger(true);
+        auto* follow = zone->AddComponent<LevelCameraFollow>();
+        follow->vCam = vcam;
+        follow->timeToTransition = c.seconds;
+        if (c.followTarget) follow->followTarget = &Create("Target")->GetTransform();
+        auto* body = Create(c.limb ? "Hand" : "Crate");
+        body->GetTransform().SetPosition({0, 1, 0});
+        auto* rb = body->AddComponent<engine::RigidBody>();
+        rb->SetUseGravity(false);
+        body->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        if (c.limb) body->AddComponent<RagdollJoint>();
+        Frames(2, 0.02);
+        rb->SetPosition({0, 1, 10});
+        // Halfway through the transition the default easing (out-quad) has covered 75 %; the
+        // camera's x is never touched.
+        Frames(static_cast<int>(std::lround(c.seconds / 2 / 0.02f)), 0.02);
+        const engine::Vec3 half =
+            c.moves ? engine::Vec3{3, 5 + 15 * 0.75f, -8 - 22 * 0.75f} : start;
+        EXPECT_LT(engine::Distance(cam->GetTransform().Position(), half), 0.05f) << "halfway";
+        Frames(static_cast<int>(std::lround(c.seconds / 0.02f)), 0.02);
+        const engine::Vec3 end = c.moves ? engine::Vec3{3, 20, -30} : start;
+        EXPECT_LT(engine::Distance(cam->GetTransform().Position(), end), 1e-3f) << "at the end";
+        for (engine::SceneObject* o : ActiveScene().Objects()) engine::Destroy(o);
+        Frames(1, 0.02);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Tight binding while dragged, loose binding after: relative changes that undo exactly.
-#include "tests/game/ragdoll/RagdollFixture.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/ragdoll/BodyBoundHandler.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ protected:
         }
         return out;
     }
-    const RagdollJointsConfig& Config(size_t i) const { return handler->ragdollBalanceValues->jointsConfig[i]; }
+    const RagdollJointsConfig& Config(size_t i) const {
+        return handler->ragdollBalanceValues->jointsConfig[i];
+    }
 
     // Joint i carries its loose values plus `sign` times its entry's amounts.
     void ExpectBound(size_t i, float sign) const {
@@ -51,7 +53,8 @@ protected:
         yz.positionSpring += sign * Config(i).angularDriveValue;
         EXPECT_EQ(j->AngularXDrive(), x) << Config(i).jointName;
         EXPECT_EQ(j->AngularYZDrive(), yz) << Config(i).jointName;
-        EXPECT_EQ(handler->rb[i]->Mass(), b.mass + sign * Config(i).massValue) << Config(i).jointName;
+        EXPECT_EQ(handler->rb[i]->Mass(), b.mass + sign * Config(i).massValue)
+            << Config(i).jointName;
     }
 
     PlayerRagdoll* r = nullptr;
@@ -100,7 +103,51 @@ TEST_F(BodyBoundHandlerTest, JointGoneDuringADragIsSkippedByTheRelease) {
     Frames(1);
     for (size_t i = 0; i < before.size(); ++i)
         if (i != gone) ExpectBound(i, 0);
-    EXPECT_EQ(handler->rb[gone]->Mass(), before[gone].mass + Config(gone).massValue) << "its body keeps the mass";
+    EXPECT_EQ(handler->rb[gone]->Mass(), before[gone].mass + Config(gone).massValue)
+        << "its body keeps the mass";
 }
+
+// A dead ragdoll stays limp through a drag (its springs are not raised again), while the weight
+// and the break limits come and go as for a living one: whether it died before the drag or
+// during it, the release leaves the masses it found and the stored break force.
+class DeadRagdollBindingTest : public BodyBoundHandlerTest,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeadRagdollBindingTest, ReleaseRestoresMassesAndTheStoredBreakForceAndStaysLimp) {
+    const bool diesDuringTheDrag = GetParam();
+    if (diesDuringTheDrag) {
+        handler->_isTightlyBound = true;
+        Frames(1);
+        ExpectBound(6, 1);
+        r->JointBroken();
+    } else {
+        r->JointBroken();
+        handler->_isTightlyBound = true;
+    }
+    Frames(2);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].joint->BreakForce(), handler->maxBreakValue) << Config(i).jointName;
+        EXPECT_EQ(handler->rb[i]->Mass(), before[i].mass + Config(i).massValue)
+            << Config(i).jointName;
+        EXPECT_EQ(before[i].joint->AngularXDrive().positionSpring, 0)
+            << "limp: " << Config(i).jointName;
+    }
+    handler->_isTightlyBound = false;
+    Frames(2);
+    for (size_t i = 0; i < before.size(); ++i) {
+        ConfigurableJoint* j = before[i].joint.Get();
+        EXPECT_EQ(j->BreakForce(), 1200) << Config(i).jointName;
+        EXPECT_EQ(j->BreakTorque(), 1200) << Config(i).jointName;
+        EXPECT_EQ(handler->rb[i]->Mass(), before[i].mass) << Config(i).jointName;
+        EXPECT_EQ(j->AngularXDrive().positionSpring, 0) << "still limp: " << Config(i).jointName;
+        EXPECT_EQ(j->AngularYZDrive().positionSpring, 0) << "still limp: " << Config(i).jointName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeadRagdollBindingTest, ::testing::Values(true, false),
+                         [](const auto& param) {
+                             return std::string(param.param ? "DiesDuringTheDrag"
+                                                            : "DeadBeforeTheDrag");
+                         });
 
 }  // namespace

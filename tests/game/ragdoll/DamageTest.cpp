@@ -2,7 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextInput.h"
 #include "game/core/Level.h"
 #include "game/ragdoll/Damageable.h"
 #include "game/ragdoll/Damager.h"
@@ -10,12 +15,7 @@
 #include "game/ragdoll/HealthController.h"
 #include "game/ragdoll/Killer.h"
 #include "game/ragdoll/TestingHealthController.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Picture.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/TextInput.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 

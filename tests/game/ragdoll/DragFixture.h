@@ -3,10 +3,10 @@
 // and releases injected at screen points, and counters for the drag events of the hub.
 #include <vector>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
 #include "engine/input/Input.h"
-#include "game/ragdoll/DragRigidbodyBetter.h"
 #include "engine/render/Camera.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace ragdoll_test {
 

@@ -3,21 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/game/ragdoll/DragFixture.h"
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/platform/Screen.h"
-#include "game/ragdoll/BodyBoundHandler.h"
-#include "game/ragdoll/DragRagdoll.h"
-#include "game/ragdoll/PointerInputController.h"
-#include "game/ragdoll/TurnOffDrag.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/ragdoll/BodyBoundHandler.h"
+#include "game/ragdoll/DragRagdoll.h"
+#include "game/ragdoll/PointerInputController.h"
+#include "game/ragdoll/TurnOffDrag.h"
+#include "tests/game/ragdoll/DragFixture.h"
 
 namespace {
 

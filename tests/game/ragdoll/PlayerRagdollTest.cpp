@@ -2,9 +2,9 @@
 // balance springs between ground and air.
 #include <cmath>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
-#include "game/ragdoll/BodyBoundHandler.h"
 #include "engine/core/Time.h"
+#include "game/ragdoll/BodyBoundHandler.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ TEST_F(PlayerRagdollTest, StandsOnFlatGroundForTenSeconds) {
     }
     EXPECT_GT(lowest, start.y - 0.05f);
     EXPECT_LT(highest, start.y + 0.05f);
-    EXPECT_LT(std::hypot(hips.Position().x - start.x, hips.Position().z - start.z), 0.1f) << "no drifting off";
+    EXPECT_LT(std::hypot(hips.Position().x - start.x, hips.Position().z - start.z), 0.1f)
+        << "no drifting off";
     EXPECT_FALSE(r->isDead);
     EXPECT_EQ(LiveJoints(*r), 10);
     EXPECT_EQ(framesOffGround, 0) << "the feet keep touching the tagged ground";
@@ -46,7 +47,8 @@ TEST_F(PlayerRagdollTest, StandsOnFlatGroundForTenSeconds) {
 
     r->GetTransform().SetPosition({0, 3, 0});
     Frames(3);
-    EXPECT_FALSE(r->leftFoot->isGrounded || r->rightFoot->isGrounded) << "lifted off, the feet leave the ground";
+    EXPECT_FALSE(r->leftFoot->isGrounded || r->rightFoot->isGrounded)
+        << "lifted off, the feet leave the ground";
 }
 
 TEST_F(PlayerRagdollTest, DropFromTenMetresKillsOnceLimpGreyAndShedsItsHat) {
@@ -55,13 +57,15 @@ TEST_F(PlayerRagdollTest, DropFromTenMetresKillsOnceLimpGreyAndShedsItsHat) {
     ASSERT_NE(r, nullptr);
     r->SetupCharacter(750, false, 10);
     RagdollEventCounter events;
-    Ref<engine::ConstantForce> headForce = Limb(*r, "Armature/Hips/Spine/Head")->GetComponent<engine::ConstantForce>();
+    Ref<engine::ConstantForce> headForce =
+        Limb(*r, "Armature/Hips/Spine/Head")->GetComponent<engine::ConstantForce>();
     engine::SceneObject* hat = Limb(*r, "Armature/Hips/Spine/Head/Hat");
     ASSERT_TRUE(headForce);
     ASSERT_NE(hat, nullptr);
     ASSERT_EQ(hat->GetComponent<engine::RigidBody>(), nullptr);
 
-    ASSERT_TRUE(FramesUntil([&] { return events.deaths > 0; }, 180)) << "the landing breaks a joint";
+    ASSERT_TRUE(FramesUntil([&] { return events.deaths > 0; }, 180))
+        << "the landing breaks a joint";
     EXPECT_TRUE(r->isDead);
     EXPECT_LT(LiveJoints(*r), 10);
     EXPECT_EQ(events.jointBreaks, 10 - LiveJoints(*r)) << "every broken joint is reported";
@@ -98,7 +102,8 @@ TEST_F(PlayerRagdollTest, KilledStandingAsleepItWakesAndCollapses) {
         EXPECT_FALSE(body->IsSleeping()) << body->Owner()->Name();
     for (const auto& j : r->GetJoints()) {
         if (ConfigurableJoint* joint = j.Get()) {
-            EXPECT_EQ(joint->AngularXDrive().positionSpring, 0) << "the binding's springs are gone too";
+            EXPECT_EQ(joint->AngularXDrive().positionSpring, 0)
+                << "the binding's springs are gone too";
         }
     }
     Frames(90);
@@ -120,7 +125,8 @@ TEST_F(PlayerRagdollTest, HiddenFourRealSecondsAfterDeathAtAnyTimeScale) {
         EXPECT_TRUE(ragdoll->ActiveSelf()) << scale;
         Frames(9);  // 4.05 s
         EXPECT_FALSE(ragdoll->ActiveSelf()) << scale;
-        EXPECT_FALSE(ragdoll->GetTransform().Find("Armature/Hips")->Owner()->ActiveInHierarchy()) << "limbs go too";
+        EXPECT_FALSE(ragdoll->GetTransform().Find("Armature/Hips")->Owner()->ActiveInHierarchy())
+            << "limbs go too";
     }
 }
 
@@ -179,8 +185,10 @@ protected:
     bool Springs(bool ground) const {
         for (const auto& b : r->balanceJoints) {
             const ConfigurableJoint* j = b.configJoint.Get();
-            if (j->AngularXDrive().positionSpring != (ground ? b.groundValX : b.midAirValX)) return false;
-            if (j->AngularYZDrive().positionSpring != (ground ? b.groundValYz : b.midAirValYz)) return false;
+            if (j->AngularXDrive().positionSpring != (ground ? b.groundValX : b.midAirValX))
+                return false;
+            if (j->AngularYZDrive().positionSpring != (ground ? b.groundValYz : b.midAirValYz))
+                return false;
         }
         return true;
     }
@@ -188,7 +196,8 @@ protected:
     bool Limp() const {
         for (const auto& b : r->balanceJoints) {
             const ConfigurableJoint* j = b.configJoint.Get();
-            if (j->AngularXDrive().positionSpring != 0 || j->AngularYZDrive().positionSpring != 0) return false;
+            if (j->AngularXDrive().positionSpring != 0 || j->AngularYZDrive().positionSpring != 0)
+                return false;
         }
         return true;
     }
@@ -205,7 +214,8 @@ protected:
 };
 
 TEST_F(GroundingTest, NeverDraggedKeepsItsDrivesInTheAir) {
-    ASSERT_EQ(r->balanceJoints.front().groundValX, 2000) << "ground springs are read from the joints";
+    ASSERT_EQ(r->balanceJoints.front().groundValX, 2000)
+        << "ground springs are read from the joints";
     ASSERT_NE(r->balanceJoints.front().midAirValX, 2000);
     Feet(false, false);
     r->SetEnabled(false);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/core/EventManager.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Joints.h"
 #include "engine/physics/components/RigidBody.h"
+#include "game/core/EventManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "tests/support/EngineFixture.h"
 
@@ -55,7 +55,9 @@ protected:
         engine::Transform* t = ragdoll.GetTransform().Find(path);
         return t ? t->Owner() : nullptr;
     }
-    static engine::SceneObject* Hips(const PlayerRagdoll& ragdoll) { return Limb(ragdoll, "Armature/Hips"); }
+    static engine::SceneObject* Hips(const PlayerRagdoll& ragdoll) {
+        return Limb(ragdoll, "Armature/Hips");
+    }
 
     /// Joints of the ragdoll not broken yet.
     static int LiveJoints(const PlayerRagdoll& ragdoll) {

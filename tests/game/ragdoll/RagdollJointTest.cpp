@@ -1,6 +1,6 @@
 // Joint breaks on objects outside a ragdoll: a loose limb and the content relay.
-#include "tests/game/ragdoll/RagdollFixture.h"
 #include "game/ragdoll/JointEventHandler.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 

@@ -2,24 +2,24 @@
 // hit pad launches the rider, whose seat kicks it and arms the seesaw.
 #include <algorithm>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/scene/Layers.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Picture.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
-#include "engine/input/Input.h"
 #include "game/ragdoll/CheckHit.h"
 #include "game/ragdoll/CheckRagdollSit.h"
 #include "game/ragdoll/Damager.h"
 #include "game/ragdoll/DragRigidbodyBetter.h"
 #include "game/ragdoll/Killer.h"
-#include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/scene/Layers.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
-#include "engine/ui/Picture.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 

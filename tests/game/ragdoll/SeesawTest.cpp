@@ -1,10 +1,10 @@
 // The seesaw: the hit pad releases the opposite seat, the seat kicks a rider thrown off fast.
-#include "tests/game/ragdoll/RagdollFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/ragdoll/CheckHit.h"
 #include "game/ragdoll/CheckRagdollSit.h"
 #include "game/ragdoll/Damager.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace {
 

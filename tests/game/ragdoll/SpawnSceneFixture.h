@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/input/Input.h"
-#include "game/ragdoll/RewardedAd.h"
 #include "engine/render/Camera.h"
-#include "game/startup/GameBoot.h"
-#include "game/startup/RemoteConfig.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/RewardedAd.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace ragdoll_test {
 
@@ -27,15 +27,17 @@ protected:
         RemoteConfig::BossLevel_StartLevel = savedBossStart_;
         RemoteConfig::enableRagdollTapToSpawn = savedTapStart_;
         RemoteConfig::enableRainOfRagdoll = savedRainStart_;
+        RemoteConfig::enableWeapons = savedWeaponsStart_;
         engine::Prefs::DeleteAll();
     }
 
     /// Fresh store, the features' start levels, then the game scene at stored level `level`.
-    void LoadLevel(int level, int tapStart = 1200, int rainStart = 1000) {
+    void LoadLevel(int level, int tapStart = 1200, int rainStart = 1000, int weaponsStart = 1) {
         engine::Prefs::DeleteAll();
         RemoteConfig::BossLevel_StartLevel = 1000;
         RemoteConfig::enableRagdollTapToSpawn = tapStart;
         RemoteConfig::enableRainOfRagdoll = rainStart;
+        RemoteConfig::enableWeapons = weaponsStart;
         Kestrelan::Tools::GlobalPrefs::CurrentLevel(level);
         Reload();
     }
@@ -54,7 +56,8 @@ protected:
             if (root->Name() == path) return root;
             const std::string prefix = root->Name() + "/";
             if (path.starts_with(prefix))
-                if (engine::Transform* t = root->GetTransform().Find(path.substr(prefix.size()))) return t->Owner();
+                if (engine::Transform* t = root->GetTransform().Find(path.substr(prefix.size())))
+                    return t->Owner();
         }
         return nullptr;
     }
@@ -98,6 +101,7 @@ private:
     int savedBossStart_ = RemoteConfig::BossLevel_StartLevel;
     int savedTapStart_ = RemoteConfig::enableRagdollTapToSpawn;
     int savedRainStart_ = RemoteConfig::enableRainOfRagdoll;
+    int savedWeaponsStart_ = RemoteConfig::enableWeapons;
 };
 
 }  // namespace ragdoll_test

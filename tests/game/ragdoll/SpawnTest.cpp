@@ -1,11 +1,11 @@
 // Tap-to-spawn and the rain of ragdolls in the game scene, through the HUD's buttons and taps on
 // the world, with rewarded adverts answered by script.
-#include "tests/game/ragdoll/SpawnSceneFixture.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
 #include "game/ragdoll/RagdollSpawner.h"
 #include "game/ragdoll/RagdollSpawnerUI.h"
 #include "game/ragdoll/TapControl.h"
-#include "engine/ui/Picture.h"
-#include "engine/ui/Text.h"
+#include "tests/game/ragdoll/SpawnSceneFixture.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ protected:
         return o ? o->GetComponent<engine::Picture>() : nullptr;
     }
     TapControl* Taps() { return ActiveScene().FindObjectOfType<TapControl>(); }
-    int LivingRagdolls() { return static_cast<int>(ActiveScene().FindObjectsOfType<PlayerRagdoll>(true).size()); }
+    int LivingRagdolls() {
+        return static_cast<int>(ActiveScene().FindObjectsOfType<PlayerRagdoll>(true).size());
+    }
     /// A tap on the ground in front of the level's ragdolls, `x` metres from the middle.
     void TapGround(float x) { Tap(ScreenOf({x, 0, -1.6f})); }
 
@@ -152,8 +154,43 @@ TEST_F(SpawnTest, ARainDropsFiveHalfASecondApartThenTen) {
     Seconds(0.5 + 10 * 0.5 + 0.5);
     EXPECT_EQ(LivingRagdolls(), 1 + 5 + 10);
     EXPECT_EQ(level->targetAmount, target + 15);
-    EXPECT_EQ(TextAt("PlayCanvas/SpawnButtons/ProgressBar/Text"), std::to_string(level->currentAmount) + "/16");
+    EXPECT_EQ(TextAt("PlayCanvas/SpawnButtons/ProgressBar/Text"),
+              std::to_string(level->currentAmount) + "/16");
     EXPECT_LT(level->currentAmount, 16) << "rained ragdolls land alive";
+}
+
+// A level may keep its rain template as an inactive object of its own: each clone starts
+// inactive too, and its ragdoll still joins the objective with the level's joint strength.
+TEST_F(SpawnTest, RagdollsRainedFromAnInactiveTemplateJoinTheObjective) {
+    LoadLevel(0, /*tapStart=*/1200, /*rainStart=*/1);
+    auto* spawner = level->GetComponent<RagdollSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    engine::SceneObject* kept =
+        engine::Instantiate(spawner->ragdollTemplate.Get(), &level->GetTransform());
+    kept->SetActive(false);
+    spawner->ragdollTemplate = kept;
+    ScriptAds(true);
+    const int target = level->targetAmount;
+    Press(kRain);
+    Seconds(0.5 + 5 * 0.5 + 0.25);
+    EXPECT_EQ(level->targetAmount, target + 5);
+    ASSERT_EQ(level->playerRagdolls.size(), static_cast<size_t>(target + 5));
+    for (size_t i = static_cast<size_t>(target); i < level->playerRagdolls.size(); ++i) {
+        PlayerRagdoll* p = level->playerRagdolls[i].Get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->Owner(), kept);
+        EXPECT_TRUE(p->Owner()->ActiveInHierarchy());
+        // Landing from the spawn height may break joints; those left carry the level's strength.
+        int live = 0;
+        for (auto& j : p->confJoints)
+            if (engine::ConfigurableJoint* joint = j.Get()) {
+                ++live;
+                EXPECT_EQ(joint->BreakForce(), level->jointBreakForce) << "set up by the level";
+            }
+        EXPECT_GT(live, 0);
+    }
+    EXPECT_EQ(TextAt("PlayCanvas/SpawnButtons/ProgressBar/Text"),
+              std::to_string(level->currentAmount) + "/" + std::to_string(target + 5));
 }
 
 TEST_F(SpawnTest, AnUnrewardedRainDropsNothing) {
@@ -171,6 +208,10 @@ struct ButtonCase {
     int tapStart, rainStart;
     bool tapShown, rainShown;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpawnButtonChoiceTest : public SpawnTest, public ::testing::WithParamInterface<ButtonCase> {};
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <vector>
 
-#include "game/core/GlobalPrefs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -19,11 +18,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
 #include "tests/support/EngineFixture.h"
-#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ struct Truth {
     engine::Quat cameraRotation;
 };
 
-bool Bits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+bool Bits(const void* a, const void* b, size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
 
 class LevelReplayTest : public testing_support::EngineFixture {
 protected:
@@ -68,7 +70,8 @@ protected:
         for (engine::SkinnedMeshRenderer* r : engine::Registry<engine::SkinnedMeshRenderer>::All())
             if (drawn(r))
                 for (const auto& part : r->parts)
-                    if (engine::Transform* b = part.bone.Get(); b && b->Owner()->ActiveInHierarchy()) {
+                    if (engine::Transform* b = part.bone.Get();
+                        b && b->Owner()->ActiveInHierarchy()) {
                         t.items.push_back({{b->Position(), b->Rotation()}, b->LossyScale(), {}});
                         t.items.back().look.mesh = part.mesh;
                     }
@@ -84,7 +87,8 @@ protected:
         engine::Input& input = GetEngine().GetInput();
         for (int i = 0; i < frames; ++i) {
             if (i == 60) input.InjectPointerDown({270, 300});
-            if (i > 60 && i < 200) input.InjectPointerMove(engine::Input::MousePosition() + engine::Vec2{3, 2});
+            if (i > 60 && i < 200)
+                input.InjectPointerMove(engine::Input::MousePosition() + engine::Vec2{3, 2});
             if (i == 200) input.InjectPointerUp(engine::Input::MousePosition());
             Frames(1);
             truth[engine::Time::Now()] = Observe();
@@ -138,12 +142,16 @@ TEST_F(LevelReplayTest, EveryRecordedPoseIsExactlyWhatTheSimulationDrew) {
         ASSERT_EQ(reader.Items().size(), t.items.size()) << "frame " << i;
         for (size_t k = 0; k < t.items.size(); ++k) {
             const engine::ReplayItem& got = reader.Items()[k];
-            ASSERT_TRUE(Bits(&got.pose, &t.items[k].pose, sizeof(engine::ReplayPose))) << "frame " << i << " item " << k;
-            ASSERT_TRUE(Bits(&got.scale, &t.items[k].scale, sizeof(engine::Vec3))) << "frame " << i << " item " << k;
+            ASSERT_TRUE(Bits(&got.pose, &t.items[k].pose, sizeof(engine::ReplayPose)))
+                << "frame " << i << " item " << k;
+            ASSERT_TRUE(Bits(&got.scale, &t.items[k].scale, sizeof(engine::Vec3)))
+                << "frame " << i << " item " << k;
             ASSERT_EQ(got.look.mesh, t.items[k].look.mesh);
         }
-        EXPECT_TRUE(Bits(&reader.Camera().position, &t.cameraPosition, sizeof(engine::Vec3))) << "frame " << i;
-        EXPECT_TRUE(Bits(&reader.Camera().rotation, &t.cameraRotation, sizeof(engine::Quat))) << "frame " << i;
+        EXPECT_TRUE(Bits(&reader.Camera().position, &t.cameraPosition, sizeof(engine::Vec3)))
+            << "frame " << i;
+        EXPECT_TRUE(Bits(&reader.Camera().rotation, &t.cameraRotation, sizeof(engine::Quat)))
+            << "frame " << i;
         if (i > 0 && !Bits(&reader.Items().back().pose, &truth.begin()->second.items.back().pose,
                            sizeof(engine::ReplayPose)))
             ++moved;
@@ -156,7 +164,8 @@ TEST_F(LevelReplayTest, EveryRecordedPoseIsExactlyWhatTheSimulationDrew) {
         const Truth& t = truth.at(rec.GameTime(i));
         ASSERT_EQ(jumper.Items().size(), t.items.size());
         for (size_t k = 0; k < t.items.size(); ++k)
-            ASSERT_TRUE(Bits(&jumper.Items()[k].pose, &t.items[k].pose, sizeof(engine::ReplayPose))) << i;
+            ASSERT_TRUE(Bits(&jumper.Items()[k].pose, &t.items[k].pose, sizeof(engine::ReplayPose)))
+                << i;
     }
 }
 

@@ -1,6 +1,7 @@
 // The boss level offer through its real buttons: the first boss level is free, later ones sit
 // behind a rewarded advert, "no thanks" shows only after its delay, and declining plays the
 // normal level of the same number.
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -14,7 +15,22 @@ protected:
     }
     ~BossOfferTest() override { EventManager::OnDisableDrag.Unsubscribe(this); }
     bool IsBoss() { return CurrentLevel() && CurrentLevel()->isBossLevel; }
+    /// Rewarded adverts are ready; each request waits in `answers` until the test answers it.
+    void HoldRewards() {
+        answers.clear();
+        RewardedAds::SetScript(
+            {[] { return true; },
+             [this](const std::string&, std::function<void(bool)> cb) { answers.push_back(cb); }});
+    }
+    /// The recorded calls of `operation`, each as its values.
+    static std::vector<std::vector<std::string>> Calls(const std::string& operation) {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& c : AnalyticsManager::Recorded())
+            if (c.operation == operation) out.push_back(c.values);
+        return out;
+    }
     bool dragOff = false;
+    std::vector<std::function<void(bool)>> answers;
 };
 
 TEST_F(BossOfferTest, FirstBossLevelIsFreeAndStartsAtOnce) {
@@ -81,6 +97,63 @@ TEST_F(BossOfferTest, PaidRestartReloadsTheBossWithoutTheOfferAndCompletionHides
     Frames(2);
     EXPECT_FALSE(GlobalPrefs::isBossLevelRestarted);
     EXPECT_EQ(CurrentLevel()->Owner()->Name(), "Level: 5") << "the normal level follows the boss";
+}
+
+// The reward of the offer's advert arrives a moment after the advert has closed, and the offer
+// is still up meanwhile: a tap then buys no second advert, and the boss level starts once even
+// when its reward comes back twice.
+TEST_F(BossOfferTest, ATapWhileTheRewardIsOnItsWayBuysNoSecondAdvertAndTheStartLogsOnce) {
+    GlobalPrefs::FirstTimeBossLevel(7);  // the free first boss level was played
+    GlobalPrefs::CurrentBossLevel(1);
+    StartAt(10);  // the second boss level
+    ASSERT_TRUE(IsBoss());
+    AnalyticsManager::ClearRecorded();
+    HoldRewards();
+    ASSERT_TRUE(Click("BtnPlay"));
+    ASSERT_TRUE(Click("BtnPlay"));
+    EXPECT_EQ(answers.size(), 1u) << "one advert for one offer";
+    answers[0](true);
+    answers[0](true);  // a network that answers twice
+    EXPECT_FALSE(Shown("BossOffer"));
+    EXPECT_FALSE(Click("BtnPlay"));
+    EXPECT_EQ(Calls("LogBossLevelStartEvent"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(RewardedAds::Shown(), std::vector<std::string>{"boss_level_offer"});
+}
+
+// A request that is never answered (refused by a gate, or an advert closed before its reward)
+// holds the button for a second of play only; an unrewarded answer frees it at once.
+TEST_F(BossOfferTest, AnUnansweredRequestHoldsPlayForASecondAndAnUnrewardedOneNot) {
+    GlobalPrefs::FirstTimeBossLevel(7);
+    StartAt(5);
+    HoldRewards();
+    ASSERT_TRUE(Click("BtnPlay"));
+    ASSERT_TRUE(Click("BtnPlay"));
+    Seconds(0.8);
+    ASSERT_TRUE(Click("BtnPlay"));
+    EXPECT_EQ(answers.size(), 1u) << "held for a second of play";
+    Seconds(0.2);
+    ASSERT_TRUE(Click("BtnPlay"));
+    ASSERT_EQ(answers.size(), 2u);
+    answers[1](false);
+    ASSERT_TRUE(Click("BtnPlay"));
+    ASSERT_EQ(answers.size(), 3u) << "an unrewarded answer frees the button at once";
+    EXPECT_TRUE(Shown("BossOffer"));
+    answers[2](true);
+    EXPECT_FALSE(Shown("BossOffer"));
+}
+
+TEST_F(BossOfferTest, ASecondTapOnRestartBuysNoSecondAdvert) {
+    StartAt(5);  // the free first boss level: playing at once, restart offered
+    ASSERT_TRUE(Shown("BtnBossRestart"));
+    AnalyticsManager::ClearRecorded();
+    HoldRewards();
+    ASSERT_TRUE(Click("BtnBossRestart"));
+    ASSERT_TRUE(Click("BtnBossRestart"));
+    ASSERT_EQ(answers.size(), 1u);
+    answers[0](true);
+    Frames(2);
+    EXPECT_TRUE(IsBoss()) << "the same boss level again";
+    EXPECT_EQ(Calls("LogBossLevelRestartEvent").size(), 1u);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // goes to the next level, retry repeats it, and the skin offer unlocks through a rewarded advert.
 #include "game/core/EventManager.h"
 #include "game/screens/LevelCompleteView.h"
-#include "tests/game/screens/ScreensFixture.h"
 #include "game/skins/SkinsData.h"
+#include "tests/game/screens/ScreensFixture.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST_F(LevelCompleteTest, UnlockingTheOfferNeedsTheRewardAndThenContinuesWithIt)
 
     ScriptRewards(true, true);
     ASSERT_TRUE(Click("BtnUnlock"));
-    EXPECT_EQ(RewardedAds::Shown().back(), "rv_win_character_unlock_" + data->skins[static_cast<size_t>(offered)].charName);
+    EXPECT_EQ(RewardedAds::Shown().back(),
+              "rv_win_character_unlock_" + data->skins[static_cast<size_t>(offered)].charName);
     Seconds(0.6);
     Frames(2);
     EXPECT_EQ(engine::Prefs::GetInt(key, 0), 1);

@@ -1,7 +1,7 @@
 // The rating prompt's pacing and its stars, through the real star buttons.
-#include "game/screens/GameRateSystem.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Text.h"
+#include "game/screens/GameRateSystem.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 namespace {
@@ -11,7 +11,8 @@ protected:
     std::vector<std::string> Stars() {
         std::vector<std::string> out;
         for (int i = 1; i <= 5; ++i)
-            out.push_back(Named("Star" + std::to_string(i))->GetComponent<engine::Picture>()->sprite);
+            out.push_back(
+                Named("Star" + std::to_string(i))->GetComponent<engine::Picture>()->sprite);
         return out;
     }
     std::string Message() { return Named("TxtMsg")->GetComponent<engine::Text>()->text; }
@@ -32,7 +33,8 @@ TEST_F(RatePromptTest, PacedByTheIntervalAndNeverAfterAHighRating) {
         int rated, level, rateLevel;
         bool shows;
     };
-    for (Case c : {Case{0, 18, 22, false}, Case{0, 23, 22, true}, Case{7, 23, 22, false}, Case{0, 5, 0, false}}) {
+    for (Case c : {Case{0, 18, 22, false}, Case{0, 23, 22, true}, Case{7, 23, 22, false},
+                   Case{0, 5, 0, false}}) {
         engine::Prefs::DeleteAll();
         GlobalPrefs::Rated(c.rated);
         GlobalPrefs::RateLevel(c.rateLevel);
@@ -50,7 +52,8 @@ TEST_F(RatePromptTest, ThreeStarsThankWithoutTheStoreFourOpenItForGood) {
     auto* rate = Named("Rate")->GetComponent<GameRateSystem>();
     EXPECT_EQ(Message(), rate->msgDefault);
     ASSERT_TRUE(Click("Star3"));
-    EXPECT_EQ(Stars(), (std::vector<std::string>{"star_filled", "star_filled", "star_filled", "star_empty", "star_empty"}));
+    EXPECT_EQ(Stars(), (std::vector<std::string>{"star_filled", "star_filled", "star_filled",
+                                                 "star_empty", "star_empty"}));
     EXPECT_EQ(Message(), rate->msgTy);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(GlobalPrefs::Rated(), 0);

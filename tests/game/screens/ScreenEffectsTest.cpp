@@ -1,15 +1,23 @@
 // The small screen behaviours: the pulse of a button, the shine sweep, the button disabler.
-#include "game/core/EventManager.h"
+#include <cmath>
+
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/ShineEffect.h"
+#include "game/core/EventManager.h"
 #include "game/screens/ButtonDisabler.h"
 #include "game/screens/ButtonScaleAnimation.h"
 #include "game/screens/ShineUi.h"
 #include "tests/support/EngineFixture.h"
-#include "engine/ui/ShineEffect.h"
 
 namespace {
 
 class ScreenEffectsTest : public testing_support::EngineFixture {};
+
+// The default easing (out-quad) covers 75 % of a tween's way in the first half of its time.
+struct EffectSample {
+    float at;     // seconds since the effect was enabled
+    float value;  // the scale of the button, or the location of the shine
+};
 
 TEST_F(ScreenEffectsTest, PulseGoesToItsPeakAndBackForEverAndStopsWhenDisabled) {
     auto* button = Create("Button");
@@ -17,21 +25,24 @@ TEST_F(ScreenEffectsTest, PulseGoesToItsPeakAndBackForEverAndStopsWhenDisabled) 
     pulse->scaleAmount = 1.2f;
     pulse->SetEnabled(false);
     pulse->SetEnabled(true);
-    float peak = 0, low = 10;
-    for (int i = 0; i < 60 * 4; ++i) {
-        Frames(1);
-        peak = std::max(peak, button->GetTransform().LocalScale().x);
-        low = std::min(low, button->GetTransform().LocalScale().x);
+    // Up in 0.5 s, down in 0.5 s; played backwards every other time, which has the same shape.
+    const EffectSample timeline[] = {{0.25f, 1.15f}, {0.5f, 1.2f}, {0.75f, 1.05f}, {1.0f, 1.f},
+                                     {1.25f, 1.05f}, {1.5f, 1.2f}, {1.75f, 1.15f}, {2.0f, 1.f}};
+    float now = 0;
+    for (const EffectSample& s : timeline) {
+        Frames(static_cast<int>(std::lround((s.at - now) * 60)));
+        now = s.at;
+        EXPECT_NEAR(button->GetTransform().LocalScale().x, s.value, 0.01f) << "at " << s.at << " s";
+        EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().y,
+                        button->GetTransform().LocalScale().x);
     }
-    EXPECT_NEAR(peak, 1.2f, 0.01f);
-    EXPECT_NEAR(low, 1.f, 0.01f);
     pulse->SetEnabled(false);
     const float stopped = button->GetTransform().LocalScale().x;
     Frames(30);
     EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, stopped);
 }
 
-TEST_F(ScreenEffectsTest, ShineWaitsSweepsToItsTargetAndRewindsWhenDisabled) {
+TEST_F(ScreenEffectsTest, ShineWaitsSweepsToItsTargetRestartsFromItsStartAndRewindsWhenDisabled) {
     auto* pic = Create("Picture");
     auto* fx = pic->AddComponent<engine::ShineEffect>();
     fx->location = -0.2f;
@@ -39,14 +50,16 @@ TEST_F(ScreenEffectsTest, ShineWaitsSweepsToItsTargetAndRewindsWhenDisabled) {
     shine->targetVal = 1.2f;
     shine->SetEnabled(false);
     shine->SetEnabled(true);
-    Frames(60);  // within the 1.5 s pause
-    EXPECT_FLOAT_EQ(fx->location, -0.2f);
-    float most = -1;
-    for (int i = 0; i < 120; ++i) {
-        Frames(1);
-        most = std::max(most, fx->location);
+    // A 1.5 s pause, a 1.5 s sweep from -0.2 to 1.2, then the same again from the start.
+    const EffectSample timeline[] = {{0.75f, -0.2f}, {1.45f, -0.2f}, {2.25f, 0.85f}, {2.95f, 1.2f},
+                                     {3.1f, -0.2f},  {3.75f, -0.2f}, {5.25f, 0.85f}, {6.1f, -0.2f}};
+    float now = 0;
+    for (const EffectSample& s : timeline) {
+        Frames(static_cast<int>(std::lround((s.at - now) * 60)));
+        now = s.at;
+        EXPECT_NEAR(fx->location, s.value, 0.01f) << "at " << s.at << " s";
     }
-    EXPECT_NEAR(most, 1.2f, 0.02f);
+    Frames(30);
     shine->SetEnabled(false);
     EXPECT_FLOAT_EQ(fx->location, -0.2f) << "rewound to where it started";
 }

@@ -8,22 +8,22 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/GlobalPrefs.h"
-#include "game/core/Level.h"
-#include "game/core/LevelManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/platform/Url.h"
-#include "game/ragdoll/PlayerRagdoll.h"
 #include "engine/scene/SceneObject.h"
-#include "game/screens/RewardedAds.h"
-#include "game/startup/GameBoot.h"
-#include "game/startup/RemoteConfig.h"
 #include "engine/store/Prefs.h"
-#include "tests/support/EngineFixture.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/screens/RewardedAds.h"
+#include "game/startup/GameBoot.h"
+#include "game/startup/RemoteConfig.h"
+#include "tests/support/EngineFixture.h"
 
 namespace testing_support {
 
@@ -34,8 +34,9 @@ protected:
     ScreensFixture() {
         engine::Prefs::DeleteAll();
         GlobalPrefs::isBossLevelRestarted = false;
-        saved_ = {RemoteConfig::enableLevelComplete, RemoteConfig::enableSkinShop, RemoteConfig::BossLevel_StartLevel,
-                  RemoteConfig::rateUsStartLevel, RemoteConfig::rateUsInterval, RemoteConfig::cpStartLevel};
+        saved_ = {RemoteConfig::enableLevelComplete,  RemoteConfig::enableSkinShop,
+                  RemoteConfig::BossLevel_StartLevel, RemoteConfig::rateUsStartLevel,
+                  RemoteConfig::rateUsInterval,       RemoteConfig::cpStartLevel};
         RemoteConfig::enableLevelComplete = true;
         RemoteConfig::BossLevel_StartLevel = 1000;
         engine::Url::SetOpener([this](std::string_view url) {
@@ -81,7 +82,8 @@ protected:
     }
     /// The object named `name` (first found, active or not), or null.
     engine::SceneObject* Named(std::string_view name) {
-        for (engine::RectTransform* r : ActiveScene().FindObjectsOfType<engine::RectTransform>(true))
+        for (engine::RectTransform* r :
+             ActiveScene().FindObjectsOfType<engine::RectTransform>(true))
             if (r->Owner()->Name() == name) return r->Owner();
         return nullptr;
     }
@@ -92,7 +94,9 @@ protected:
     /// The shown, interactable button on the object named `name`, or null.
     engine::Button* ShownButton(std::string_view name) {
         for (engine::Button* b : ActiveScene().FindObjectsOfType<engine::Button>())
-            if (b->Owner()->Name() == name && b->Owner()->ActiveInHierarchy() && b->IsInteractable()) return b;
+            if (b->Owner()->Name() == name && b->Owner()->ActiveInHierarchy() &&
+                b->IsInteractable())
+                return b;
         return nullptr;
     }
     /// Presses and releases on the centre of the shown button `name`; false when none is shown.
@@ -108,8 +112,9 @@ protected:
     }
     /// Rewarded adverts are ready and pay (or not) at once.
     void ScriptRewards(bool loaded, bool reward) {
-        RewardedAds::SetScript({[loaded] { return loaded; },
-                                [reward](const std::string&, std::function<void(bool)> cb) { cb(reward); }});
+        RewardedAds::SetScript(
+            {[loaded] { return loaded; },
+             [reward](const std::string&, std::function<void(bool)> cb) { cb(reward); }});
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
 

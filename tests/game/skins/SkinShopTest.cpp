@@ -13,7 +13,9 @@ namespace {
 class SkinShopTest : public testing_support::ScreensFixture {
 protected:
     SkinShopTest() { RemoteConfig::enableSkinShop = true; }
-    std::vector<PlayerSkinHandler*> Handlers() { return ActiveScene().FindObjectsOfType<PlayerSkinHandler>(); }
+    std::vector<PlayerSkinHandler*> Handlers() {
+        return ActiveScene().FindObjectsOfType<PlayerSkinHandler>();
+    }
     /// The skin every ragdoll shows, or -1 when they differ or show none or several.
     int Worn() {
         int worn = -2;
@@ -25,12 +27,16 @@ protected:
                     ++count;
                 }
             if (count != 1) return -1;
-            if (worn == -2) worn = shown;
-            else if (worn != shown) return -1;
+            if (worn == -2)
+                worn = shown;
+            else if (worn != shown)
+                return -1;
         }
         return worn;
     }
-    SkinShopItem* Card(int i) { return Named("Card" + std::to_string(i))->GetComponent<SkinShopItem>(); }
+    SkinShopItem* Card(int i) {
+        return Named("Card" + std::to_string(i))->GetComponent<SkinShopItem>();
+    }
     void OpenShop() {
         ASSERT_TRUE(Click("BtnSkins"));
         ASSERT_TRUE(Shown("Shop"));
@@ -119,7 +125,8 @@ TEST_F(SkinShopTest, UnlockOnlyAfterTheRewardThenSelectedAndOnSpawnedRagdolls) {
     EXPECT_EQ(Worn(), 3);
 
     // A ragdoll spawned now reads the stored selection.
-    engine::SceneObject* spawned = engine::Instantiate(engine::Resources::LoadPrefab("Ragdoll"), {3, 0, 0}, {});
+    engine::SceneObject* spawned =
+        engine::Instantiate(engine::Resources::LoadPrefab("Ragdoll"), {3, 0, 0}, {});
     Frames(1);
     EXPECT_EQ(spawned->GetComponent<PlayerSkinHandler>()->_currentPlayerIndex, 3);
     EXPECT_EQ(Worn(), 3);
@@ -135,7 +142,8 @@ TEST_F(SkinShopTest, DeathLooksGreyWithFallingAccessoryOrKeepTheColours) {
     int grey = -1, keeps = -1;
     PlayerSkinHandler* first = Handlers().front();
     for (size_t i = 0; i < first->skins.size(); ++i) {
-        if (!first->skins[i].onDieMaterial.empty() && first->skins[i].glasses && grey < 0) grey = static_cast<int>(i);
+        if (!first->skins[i].onDieMaterial.empty() && first->skins[i].glasses && grey < 0)
+            grey = static_cast<int>(i);
         if (first->skins[i].onDieMaterial.empty() && keeps < 0) keeps = static_cast<int>(i);
     }
     ASSERT_GE(grey, 0);
@@ -151,7 +159,8 @@ TEST_F(SkinShopTest, DeathLooksGreyWithFallingAccessoryOrKeepTheColours) {
     a->JointBroken();
     b->JointBroken();
     for (auto& m : ga.skin->materials) EXPECT_EQ(m.Get(), ga.onDieMaterial.front().Get());
-    EXPECT_NE(ga.glasses->Owner()->GetComponent<engine::RigidBody>(), nullptr) << "the accessory falls off";
+    EXPECT_NE(ga.glasses->Owner()->GetComponent<engine::RigidBody>(), nullptr)
+        << "the accessory falls off";
     EXPECT_EQ(kb.skin->materials, kept);
 }
 

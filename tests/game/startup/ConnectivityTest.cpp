@@ -4,8 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "tests/game/startup/StartupFixture.h"
-#include "tests/services/platform/MeminfoFixtures.h"
 #include "game/startup/CheckInternet.h"
 #include "game/startup/DebugState.h"
 #include "game/startup/InternetConnectivityChecker.h"
@@ -13,6 +11,8 @@
 #include "game/startup/TimerCountDown.h"
 #include "game/startup/Utility.h"
 #include "game/startup/meminfo.h"
+#include "tests/game/startup/StartupFixture.h"
+#include "tests/services/platform/MeminfoFixtures.h"
 
 namespace {
 

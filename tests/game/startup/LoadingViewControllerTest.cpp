@@ -16,14 +16,22 @@ using services::ConfigFault;
 
 // The sixteen stored keys of a full set and the marker.
 const std::vector<std::string_view> kStoredKeys = {
-    GC::LOCAL_GROUPNAMEKEY,           GC::LOCAL_INTERADDELAY,
-    GC::LOCAL_ADSTARTLEVEL,           GC::LOCAL_CPSTARTLEVEL,
-    GC::LOCAL_ENABLE_RATEUS,          GC::LOCAL_ENABLE_APPOPENAD,
-    GC::LOCAL_ENABLE_NO_INTERNET,     GC::LOCAL_ENABLE_SKIN_SHOP,
-    GC::LOCAL_ENABLE_AD_BREAK,        GC::LOCAL_ENABLE_RAIN_OF_RAGDOLL,
-    GC::LOCAL_ENABLE_WEAPON,          GC::LOCAL_ENABLE_RAGDOLL_TAP_SPAWN,
-    GC::LOCAL_ENABLE_BOSS_OFFER,      GC::LOCAL_ENABLE_COLLAPSIBLE_BANNER,
-    GC::LOCAL_ENABLE_ALTERNATE_LEVELS, GC::LOCAL_ENABLE_LEVEL_COMPLETE,
+    GC::LOCAL_GROUPNAMEKEY,
+    GC::LOCAL_INTERADDELAY,
+    GC::LOCAL_ADSTARTLEVEL,
+    GC::LOCAL_CPSTARTLEVEL,
+    GC::LOCAL_ENABLE_RATEUS,
+    GC::LOCAL_ENABLE_APPOPENAD,
+    GC::LOCAL_ENABLE_NO_INTERNET,
+    GC::LOCAL_ENABLE_SKIN_SHOP,
+    GC::LOCAL_ENABLE_AD_BREAK,
+    GC::LOCAL_ENABLE_RAIN_OF_RAGDOLL,
+    GC::LOCAL_ENABLE_WEAPON,
+    GC::LOCAL_ENABLE_RAGDOLL_TAP_SPAWN,
+    GC::LOCAL_ENABLE_BOSS_OFFER,
+    GC::LOCAL_ENABLE_COLLAPSIBLE_BANNER,
+    GC::LOCAL_ENABLE_ALTERNATE_LEVELS,
+    GC::LOCAL_ENABLE_LEVEL_COMPLETE,
 };
 
 // A stored key's value as text, whatever its type ("<absent>" when missing).
@@ -41,14 +49,22 @@ std::map<std::string, std::string> StoredSet() {
 }
 
 const std::map<std::string, std::string> kOfflineSet = {
-    {"GroupNameKey", "local_default"},    {"interstitialAdDelay", "30"},
-    {"AdStartLevel", "0"},                {"CrossPromoStartLevel", "1200"},
-    {"RateUsView", "18_5"},               {"AppOpenAdKey", "false"},
-    {"Enable_noInternet_local", "false"}, {"EnableSkinShop", "false"},
-    {"EnableAdBreak", "false"},           {"EnableRainOfRagdoll", "50"},
-    {"EnableWeapons", "50"},              {"EnableRagdollTapToSpawn", "1200"},
-    {"Local_boss_offer", "18_5"},         {"Local_Collapsible_Banner", "false"},
-    {"Local_Alternate_Levels", "false"},  {"EnableLevelComplete", "false"},
+    {"GroupNameKey", "local_default"},
+    {"interstitialAdDelay", "30"},
+    {"AdStartLevel", "0"},
+    {"CrossPromoStartLevel", "1200"},
+    {"RateUsView", "18_5"},
+    {"AppOpenAdKey", "false"},
+    {"Enable_noInternet_local", "false"},
+    {"EnableSkinShop", "false"},
+    {"EnableAdBreak", "false"},
+    {"EnableRainOfRagdoll", "50"},
+    {"EnableWeapons", "50"},
+    {"EnableRagdollTapToSpawn", "1200"},
+    {"Local_boss_offer", "18_5"},
+    {"Local_Collapsible_Banner", "false"},
+    {"Local_Alternate_Levels", "false"},
+    {"EnableLevelComplete", "false"},
     {"AssignLocalDefault", "local_assigned_group"},
 };
 
@@ -232,8 +248,8 @@ TEST_F(LoadingTest, FetchedRatePairRaisesButNeverLowersTheRateLevel) {
 // Keys the service leaves out take the registered defaults, which differ from the offline set.
 TEST_F(LoadingTest, OmittedKeysStoreTheServiceDefaults) {
     MakeHub();
-    Server().SetGroupValues("default", {{"ad_delay", 40}, {"interstitialQuickAdDelay", 5},
-                                        {"ad_quick_delay", 5}});
+    Server().SetGroupValues(
+        "default", {{"ad_delay", 40}, {"interstitialQuickAdDelay", 5}, {"ad_quick_delay", 5}});
     Start();
     EXPECT_EQ(Stored(GC::LOCAL_ENABLE_AD_BREAK), "true");
     EXPECT_TRUE(RemoteConfig::enableAdBreak);
@@ -245,14 +261,16 @@ TEST_F(LoadingTest, OmittedKeysStoreTheServiceDefaults) {
 
 TEST_F(LoadingTest, HugeServiceIntegersAreClampedNotWrapped) {
     MakeHub();
-    Server().SetGroupValues("default", {{"enable_weapons", 4294967346LL}, {"ad_delay", -5000000000LL}});
+    Server().SetGroupValues("default",
+                            {{"enable_weapons", 4294967346LL}, {"ad_delay", -5000000000LL}});
     Start();
     EXPECT_EQ(RemoteConfig::enableWeapons, 2147483647);
     EXPECT_EQ(RemoteConfig::interstitialAdDelay, -2147483647 - 1);
 }
 
 // Every broken fetch logs its reason, stores nothing and ends the loading once with the stored
-// values: on a first start that means the absent-key defaults of the loader.
+// values: on a first start there are none, and every value stays built-in (no advert pacing of
+// 0 s, no feature switched on from level 1).
 TEST_F(LoadingTest, FailedFetchesStoreNothingAndFinishOnce) {
     struct Case {
         ConfigFault fault;
@@ -270,6 +288,7 @@ TEST_F(LoadingTest, FailedFetchesStoreNothingAndFinishOnce) {
         SCOPED_TRACE(std::string(services::ToString(c.fault)));
         Prefs::DeleteAll();
         RemoteConfig::RestoreBuiltInValues();
+        const std::string builtIn = RemoteConfig::ConfigBlock();
         log_.Clear();
         MakeHub();  // a fresh service: no throttling left from the case before
         Server().SetFault(c.fault, c.value);
@@ -279,11 +298,14 @@ TEST_F(LoadingTest, FailedFetchesStoreNothingAndFinishOnce) {
         EXPECT_TRUE(log_.Contains("MetaFileSyncFailed"));
         for (auto key : kStoredKeys) EXPECT_FALSE(Prefs::HasKey(key)) << key;
         EXPECT_FALSE(Prefs::HasKey(GC::LOCAL_ASSIGNDEFAULTGROUPKEY));
-        EXPECT_EQ(RemoteConfig::ab_test_group, "");
-        EXPECT_EQ(RemoteConfig::interstitialAdDelay, 0);
-        EXPECT_EQ(RemoteConfig::cpStartLevel, 19);
-        EXPECT_EQ(RemoteConfig::rateUsStartLevel, 18) << "a missing pair keeps the built-in";
-        EXPECT_FALSE(RemoteConfig::enableAdBreak);
+        EXPECT_EQ(RemoteConfig::ConfigBlock(), builtIn)
+            << "every value, integers included, stays built-in";
+        EXPECT_EQ(RemoteConfig::ab_test_group, "local_default");
+        EXPECT_EQ(RemoteConfig::interstitialAdDelay, 30);
+        EXPECT_EQ(RemoteConfig::enableWeapons, 50);
+        EXPECT_EQ(RemoteConfig::enableRainOfRagdoll, 50);
+        EXPECT_EQ(RemoteConfig::enableRagdollTapToSpawn, 1200);
+        EXPECT_EQ(RemoteConfig::BossLevel_StartLevel, 5);
     }
     Server().SetFault(ConfigFault::None);
 }

@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "game/analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
-#include "services/devserver/DevServer.h"
-#include "services/hub/ServiceHub.h"
+#include "engine/store/Prefs.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
+#include "services/devserver/DevServer.h"
+#include "services/hub/ServiceHub.h"
 #include "tests/support/EngineFixture.h"
 
 namespace testing_support {

@@ -32,7 +32,8 @@ protected:
 TEST_F(CanvasExtensionsTest, WorldToCanvasIsRelativeToTheCanvasCentre) {
     Canvas* canvas = MakeCanvas({800, 600});
     MainCamera();
-    EXPECT_EQ(CanvasExtensions::WorldToCanvas(canvas, {0, 0, 0}), (Vec2{0, 0})) << "the centre of the view";
+    EXPECT_EQ(CanvasExtensions::WorldToCanvas(canvas, {0, 0, 0}), (Vec2{0, 0}))
+        << "the centre of the view";
     // Top-right corner of the view at 10 m (20 x 10 m with aspect 2).
     Vec2 corner = CanvasExtensions::WorldToCanvas(canvas, {20, 10, 0});
     EXPECT_NEAR(corner.x, 400, 1e-3f);
@@ -41,7 +42,8 @@ TEST_F(CanvasExtensionsTest, WorldToCanvasIsRelativeToTheCanvasCentre) {
     auto* side = Create("Side")->AddComponent<Camera>();
     side->GetTransform().SetPosition({10, 0, -10});
     side->fieldOfView = 90;
-    EXPECT_NEAR(CanvasExtensions::WorldToCanvas(canvas, {0, 0, 0}, side).x, -200, 1e-3f) << "a given camera wins";
+    EXPECT_NEAR(CanvasExtensions::WorldToCanvas(canvas, {0, 0, 0}, side).x, -200, 1e-3f)
+        << "a given camera wins";
 }
 
 TEST_F(CanvasExtensionsTest, WorldToCanvasWithoutACameraGivesZero) {

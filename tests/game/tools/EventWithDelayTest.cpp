@@ -100,12 +100,13 @@ TEST_F(EventWithDelayTest, SelectingByIndexOrName) {
 }
 
 TEST_F(EventWithDelayTest, AuthoredEntriesActOnTheirTargets) {
-    auto tmpl = GetEngine().Assets().PrefabFromText(R"({"name": "Show", "children": [{"name": "Lamp"}],
+    auto tmpl =
+        GetEngine().Assets().PrefabFromText(R"({"name": "Show", "children": [{"name": "Lamp"}],
         "components": [{"type": "EventWithDelay", "triggerOnStart": true, "eventIndex": 1, "events": [
             {"name": "Unused", "delay": 0, "onDoEvent": []},
             {"name": "LightsOut", "delay": 0.5,
              "onDoEvent": [{"target": "Lamp", "method": "SetActive", "argument": false}]}]}]})",
-                                                    "Show.json");
+                                            "Show.json");
     ASSERT_TRUE(tmpl) << tmpl.error();
     SceneObject* show = Instantiate(tmpl.value());
     SceneObject* lamp = show->GetTransform().Find("Lamp")->Owner();

@@ -2,8 +2,8 @@
 #include "game/tools/HelperFunctions.h"
 
 #include "engine/core/Log.h"
-#include "tests/support/EngineFixture.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST_F(HelperFunctionsTest, LookRotationsFaceTowardsAndAwayFromTheTarget) {
     auto* target = Create("Target");
     target->GetTransform().SetPosition({1, 0, 5});
     ExpectNear(H::GetLookAtRotation(self, *target) * Vec3::Forward(), {0, 0, 1}, "towards");
-    ExpectNear(H::GetLookAtRotation(self, Vec3{4, 0, 0}) * Vec3::Forward(), {1, 0, 0}, "towards a point");
+    ExpectNear(H::GetLookAtRotation(self, Vec3{4, 0, 0}) * Vec3::Forward(), {1, 0, 0},
+               "towards a point");
     H::LookAwayFrom(self, target->GetTransform());
     ExpectNear(self.Forward(), {0, 0, -1}, "away");
 }

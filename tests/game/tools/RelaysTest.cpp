@@ -4,12 +4,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
-#include "tests/support/EngineFixture.h"
 #include "game/tools/CollisionEventHandler.h"
 #include "game/tools/DisableAfterTime.h"
 #include "game/tools/OnDisableEvent.h"
 #include "game/tools/OnEnableEvent.h"
 #include "game/tools/TriggerEventHandler.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ protected:
     std::function<void(SceneObject*)> NoteWho(std::string what) {
         return [log = heard, what](SceneObject* o) { log->push_back(what + ":" + o->Name()); };
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(heard->begin(), heard->end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(heard->begin(), heard->end(), what));
+    }
 
     SceneObject* Box(const char* name, const char* tag, Vec3 at) {
         auto* o = Create(name);

@@ -47,7 +47,8 @@ protected:
     }
     void ReloadScene() {
         auto& scenes = GetEngine().Scenes();
-        if (scenes.BuildSceneCount() == 0) scenes.AddBuildScene("Empty", [](Scene&) { return true; });
+        if (scenes.BuildSceneCount() == 0)
+            scenes.AddBuildScene("Empty", [](Scene&) { return true; });
         scenes.LoadSceneNow(0);
     }
 };
@@ -78,7 +79,8 @@ TEST_F(SingletonTest, InstanceFoundBeforeItsCreationStepKeepsItself) {
         {"name": "Service", "components": [{"type": "TestService"}]}]})");
     ASSERT_TRUE(root);
     auto* service = root->GetTransform().Find("Service")->Owner()->GetComponent<TestService>();
-    EXPECT_EQ(root->GetTransform().Find("Asker")->Owner()->GetComponent<EarlyAsker>()->got, service);
+    EXPECT_EQ(root->GetTransform().Find("Asker")->Owner()->GetComponent<EarlyAsker>()->got,
+              service);
     Frames(1);
     EXPECT_FALSE(service->IsDestroying());
     EXPECT_EQ(service->kept, 1);
@@ -87,7 +89,8 @@ TEST_F(SingletonTest, InstanceFoundBeforeItsCreationStepKeepsItself) {
 }
 
 TEST_F(SingletonTest, PersistentInstanceSurvivesASceneLoadAndOthersAreRemade) {
-    SceneObject* kept = Instance(R"({"name": "Kept", "components": [{"type": "TestService", "isPersistent": true}]})");
+    SceneObject* kept = Instance(
+        R"({"name": "Kept", "components": [{"type": "TestService", "isPersistent": true}]})");
     ASSERT_TRUE(kept);
     TestService* persistent = kept->GetComponent<TestService>();
     ReloadScene();

@@ -31,9 +31,9 @@ TEST_F(TimerTest, CountsDownAndCompletesOnceInTheFrameAfterZero) {
     struct Frame {
         const char* label;
         int completes;
-    } frames[] = {{"00:02", 0}, {"00:01", 0}, {"00:01", 0}, {"00:00", 0},
-                  {"00:00", 0},  // the time reaches zero here
-                  {"00:00", 1},  // and is noticed here
+    } frames[] = {{"00:02", 0}, {"00:01", 0}, {"00:01", 0},
+                  {"00:00", 0}, {"00:00", 0},  // the time reaches zero here
+                  {"00:00", 1},                // and is noticed here
                   {"00:00", 1}};
     for (size_t i = 0; i < std::size(frames); ++i) {
         Frames(1, 0.5);

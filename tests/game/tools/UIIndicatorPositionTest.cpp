@@ -6,8 +6,8 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneObject.h"
-#include "tests/support/EngineFixture.h"
 #include "game/tools/CanvasExtensions.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST_F(UIIndicatorPositionTest, SwingsFarTargetsInAndStaysInside) {
         Frames(1);
         const Vec3 rotated = Quat::AngleAxis(-c.yawDegrees, Vec3::Up()) * at;
         const Vec2 expected = CanvasExtensions::ClampInsideRectagle(
-            CanvasExtensions::WorldToCanvas(canvas, at + rotated * c.t, cam), indicator->container.Get(), {40, 40});
+            CanvasExtensions::WorldToCanvas(canvas, at + rotated * c.t, cam),
+            indicator->container.Get(), {40, 40});
         const Vec2 got = indicator->ClampToWindow();
         EXPECT_NEAR(got.x, expected.x, 0.5f);
         EXPECT_NEAR(got.y, expected.y, 0.5f);

@@ -15,8 +15,13 @@ struct LevelCase {
     bool boss;
     int index;
 };
+// Listings name the case instead of printing its bytes.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << (c.boss ? "BossLevel" : "Level") << c.index + 1;
+}
 
-class LevelStandsStill : public PropLevelFixture, public ::testing::WithParamInterface<LevelCase> {};
+class LevelStandsStill : public PropLevelFixture,
+                         public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LevelStandsStill, TenSecondsUntouchedKillNobody) {
     const LevelCase c = GetParam();
@@ -92,7 +97,8 @@ TEST_F(LevelListTest, TwentyLevelsFourBossesAndBossesAreHarder) {
         lastBossForce = boss->jointBreakForce;
         lastBossRagdolls = boss->playerRagdolls.size();
     }
-    EXPECT_GE(manager->BossLevels.back()->playerRagdolls.size(), mostRagdolls) << "the last boss is the most crowded";
+    EXPECT_GE(manager->BossLevels.back()->playerRagdolls.size(), mostRagdolls)
+        << "the last boss is the most crowded";
 }
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include <functional>
 #include <string_view>
 
-#include "tests/game/ragdoll/RagdollFixture.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
-#include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/store/Prefs.h"
+#include "tests/game/ragdoll/RagdollFixture.h"
 
 namespace props_test {
 
@@ -70,13 +70,14 @@ protected:
     /// Presses on the body at `world`, turns the scroll wheel so that the grab depth matches
     /// `to`, lifts it by `lift` metres, carries it over `to` and lowers it there over `frames`
     /// frames, holds for `hold` frames and lets go: how a player carries a ragdoll over things.
-    void Drag(engine::Vec3 world, engine::Vec3 to, int frames = 60, int hold = 30, float lift = 1.0f,
-              const std::function<void()>& eachFrame = {}) {
+    void Drag(engine::Vec3 world, engine::Vec3 to, int frames = 60, int hold = 30,
+              float lift = 1.0f, const std::function<void()>& eachFrame = {}) {
         GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
         const engine::Vec3 eye = camera->GetTransform().Position();
         const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
-        const float notches = (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        const float notches =
+            (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
         if (std::fabs(notches) > 0.01f) {
             GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
@@ -87,7 +88,8 @@ protected:
         for (int leg = 0; leg < 3; ++leg)
             for (int i = 1; i <= per; ++i) {
                 const float f = static_cast<float>(i) / per;
-                GetEngine().GetInput().InjectPointerMove(ScreenOf(engine::Lerp(points[leg], points[leg + 1], f)));
+                GetEngine().GetInput().InjectPointerMove(
+                    ScreenOf(engine::Lerp(points[leg], points[leg + 1], f)));
                 Frames(1);
                 if (eachFrame) eachFrame();
             }
@@ -99,15 +101,16 @@ protected:
         Frames(1);
     }
     /// Drag, but holds at `to` until `done` holds (at most `maxHold` frames); true when it did.
-    bool Carry(engine::Vec3 world, engine::Vec3 to, const std::function<bool()>& done, int maxHold = 300,
-               float lift = 1.0f, int frames = 60) {
+    bool Carry(engine::Vec3 world, engine::Vec3 to, const std::function<bool()>& done,
+               int maxHold = 300, float lift = 1.0f, int frames = 60) {
         bool reached = false;
         int held = 0;
         GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
         const engine::Vec3 eye = camera->GetTransform().Position();
         const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
-        const float notches = (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        const float notches =
+            (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
         if (std::fabs(notches) > 0.01f) {
             GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
@@ -117,8 +120,8 @@ protected:
         const int per = std::max(1, frames / 3);
         for (int leg = 0; leg < 3 && !reached; ++leg)
             for (int i = 1; i <= per && !reached; ++i) {
-                GetEngine().GetInput().InjectPointerMove(
-                    ScreenOf(engine::Lerp(points[leg], points[leg + 1], static_cast<float>(i) / per)));
+                GetEngine().GetInput().InjectPointerMove(ScreenOf(
+                    engine::Lerp(points[leg], points[leg + 1], static_cast<float>(i) / per)));
                 Frames(1);
                 reached = done();
             }

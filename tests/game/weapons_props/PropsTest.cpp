@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/game/weapons_props/PropLevelFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "game/weapons_props/Break.h"
 #include "game/weapons_props/Domino.h"
@@ -18,6 +20,7 @@
 #include "game/weapons_props/SupportingWood.h"
 #include "game/weapons_props/TruckDoorManager.h"
 #include "game/weapons_props/WindZone.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
 
@@ -26,39 +29,79 @@ using props_test::PropLevelFixture;
 class PropsTest : public PropLevelFixture {
 protected:
     ~PropsTest() override { engine::Time::SetTimeScale(1); }
-    engine::Vec3 PosOf(std::string_view path) const { return Find(path)->GetTransform().Position(); }
+    engine::Vec3 PosOf(std::string_view path) const {
+        return Find(path)->GetTransform().Position();
+    }
     int CountNamed(std::string_view prefix) const {
         int n = 0;
         for (engine::SceneObject* o : const_cast<PropsTest*>(this)->ActiveScene().Objects())
-            if (o->Name().rfind(prefix, 0) == 0 && o->ActiveInHierarchy() && !o->IsDestroying()) ++n;
+            if (o->Name().rfind(prefix, 0) == 0 && o->ActiveInHierarchy() && !o->IsDestroying())
+                ++n;
         return n;
     }
 };
 
-TEST_F(PropsTest, HydrantTapBlowsEveryCapOnce) {
-    ASSERT_TRUE(LoadLevelNamed("Level08"));
-    auto* h1 = FindComponent<Hydrant>("Hydrant1");
-    auto* h2 = FindComponent<Hydrant>("Hydrant2");
-    ASSERT_TRUE(h1 && h2);
-    EXPECT_FALSE(Find("Hydrant1/WaterStream")->ActiveSelf());
-    EXPECT_TRUE(Find("Hydrant1/Drip")->ActiveSelf());
-    const float capY = PosOf("Hydrant1/Cap").y;
-    // A press on the first hydrant: every hydrant runs its own test and bursts.
-    GetEngine().GetInput().InjectPointerDown(ScreenOf(PosOf("Hydrant1") + engine::Vec3{0, 0.45f, 0}));
-    Frames(1);
-    GetEngine().GetInput().InjectPointerUp(ScreenOf(PosOf("Hydrant1")));
-    Frames(20);
-    for (const char* h : {"Hydrant1", "Hydrant2"}) {
-        SCOPED_TRACE(h);
-        auto* hydrant = FindComponent<Hydrant>(h);
-        EXPECT_TRUE(hydrant->isExploded);
-        EXPECT_FALSE(hydrant->Enabled());
-        EXPECT_TRUE(Find(std::string(h) + "/WaterStream")->ActiveSelf());
-        EXPECT_FALSE(Find(std::string(h) + "/Drip")->ActiveSelf());
-        EXPECT_FALSE(hydrant->cap->IsKinematic());
+TEST_F(PropsTest, PressOnAHydrantBlowsEveryCapOnceAndAPressOnACapNone) {
+    struct Case {
+        const char* name;
+        const char* pressOn;  // the object under the finger
+        engine::Vec3 offset;  // from that object's origin
+        bool burst;
+    };
+    const Case cases[] = {
+        {"the first hydrant's body", "Hydrant1", {0, 0.45f, 0}, true},
+        {"the second hydrant's body", "Hydrant2", {0, 0.45f, 0}, true},
+        {"the first hydrant's cap, a body of its own", "Hydrant1/Cap", {0, 0.08f, 0}, false},
+        {"the ground between them", "Hydrant1", {1.4f, 0, -0.6f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadLevelNamed("Level08"));
+        const engine::Vec3 at = PosOf(c.pressOn) + c.offset;
+        engine::RaycastHit hit;
+        const engine::Ray ray = camera->ScreenPointToRay({ScreenOf(at).x, ScreenOf(at).y, 0});
+        ASSERT_TRUE(engine::Physics::Raycast(ray.origin, ray.direction, hit));
+        if (c.burst || std::string_view(c.pressOn).ends_with("Cap"))
+            ASSERT_EQ(hit.collider->Owner(), Find(c.pressOn))
+                << "the finger is on " << hit.collider->Owner()->Name();
+        else
+            ASSERT_EQ(hit.collider->Owner()->Name(), "Ground");
+        float capY[2];
+        for (int i = 0; i < 2; ++i) capY[i] = PosOf(i == 0 ? "Hydrant1/Cap" : "Hydrant2/Cap").y;
+        GetEngine().GetInput().InjectPointerDown(ScreenOf(at));
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            const std::string h = i == 0 ? "Hydrant1" : "Hydrant2";
+            SCOPED_TRACE(h);
+            auto* hydrant = FindComponent<Hydrant>(h);
+            EXPECT_EQ(hydrant->isExploded, c.burst);
+            EXPECT_EQ(hydrant->Enabled(), !c.burst);
+            EXPECT_EQ(Find(h + "/WaterStream")->ActiveSelf(), c.burst);
+            EXPECT_EQ(Find(h + "/Drip")->ActiveSelf(), !c.burst);
+            EXPECT_EQ(hydrant->cap->IsKinematic(), !c.burst);
+            // An impulse: the cap leaves at its full speed in the frame of the press.
+            if (c.burst) {
+                EXPECT_NEAR(hydrant->cap->Velocity().y,
+                            hydrant->rocketExplosionForce / hydrant->cap->Mass(), 0.25f);
+            }
+        }
+        Frames(19);  // held: the test runs every frame
+        GetEngine().GetInput().InjectPointerUp(ScreenOf(at));
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            auto* hydrant = FindComponent<Hydrant>(i == 0 ? "Hydrant1" : "Hydrant2");
+            const float y = PosOf(i == 0 ? "Hydrant1/Cap" : "Hydrant2/Cap").y;
+            if (c.burst) {
+                EXPECT_GT(y, capY[i] + 0.5f) << "the cap flies up";
+            } else {
+                EXPECT_FLOAT_EQ(y, capY[i]) << "the cap stays on";
+            }
+            EXPECT_EQ(hydrant->isExploded, c.burst);
+        }
     }
-    EXPECT_GT(PosOf("Hydrant1/Cap").y, capY + 0.5f) << "the cap flies up";
     // A second burst does nothing more.
+    auto* h1 = FindComponent<Hydrant>("Hydrant1");
+    h1->Explode();
     const engine::Vec3 v = h1->cap->Velocity();
     h1->Explode();
     EXPECT_EQ(h1->cap->Velocity(), v);
@@ -76,6 +119,7 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     ASSERT_TRUE(LoadLevelNamed("Level11"));
     auto* piano = FindComponent<PianoBreak>("Piano");
     ASSERT_NE(piano, nullptr);
+    engine::Random::InitState(3);
     ASSERT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"), PosOf("Piano") + engine::Vec3{0, 2.2f, 0},
                       [&] { return piano->isBroken; }));
     // Slow motion from the touch on does not stretch the keys' real delay.
@@ -86,6 +130,24 @@ TEST_F(PropsTest, PianoBurstsIntoKeysOnceAfterARealDelay) {
     // Measured from the frame after the touch; a scaled delay would take four times as long.
     EXPECT_NEAR(engine::Time::RealNow() - brokeAt, piano->brokenKeyDelayTime, 3.0 / 60);
     EXPECT_EQ(CountNamed("PianoKey"), 8);
+    // Each key draws its material; the dark ones (entry 1) are narrower by half a unit, and
+    // every key is thrown up at once (an impulse).
+    const engine::Vec3 wide = piano->brokenPianoKeys->GetTransform().LocalScale();
+    int dark = 0, light = 0;
+    for (engine::SceneObject* o : ActiveScene().Objects()) {
+        if (o->Name().rfind("PianoKey", 0) != 0 || o->IsDestroying()) continue;
+        const bool isDark = o->GetComponent<engine::MeshRenderer>()->SharedMaterial() ==
+                            piano->brokenKeysMaterial[1].Get();
+        (isDark ? dark : light)++;
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, isDark ? wide.x - 0.5f : wide.x)
+            << (isDark ? "dark" : "light");
+        EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().z, wide.z);
+        auto* rb = o->GetComponent<engine::RigidBody>();
+        EXPECT_GT(rb->Velocity().y, 0.5f * piano->brokenKeyForce / rb->Mass())
+            << "thrown up at once";
+    }
+    ASSERT_GT(dark, 0) << "this seed draws both colours";
+    ASSERT_GT(light, 0) << "this seed draws both colours";
     piano->PianoBroken();
     Frames(30);
     EXPECT_EQ(CountNamed("PianoKey"), 8) << "a piano breaks once";
@@ -105,7 +167,9 @@ TEST_F(PropsTest, PullingAPlankOutOfTheTowerFreesEveryPlank) {
             if (p->rigidbody->IsKinematic()) return false;
         return true;
     };
-    EXPECT_TRUE(Carry(PosOf("Tower/LoosePlank"), PosOf("Tower/LoosePlank") + engine::Vec3{2.5f, 0.4f, -1.0f}, freed, 200, 0.6f));
+    EXPECT_TRUE(Carry(PosOf("Tower/LoosePlank"),
+                      PosOf("Tower/LoosePlank") + engine::Vec3{2.5f, 0.4f, -1.0f}, freed, 200,
+                      0.6f));
     EXPECT_GE(drags, 1);
     EventManager::OnWoodDrag.Unsubscribe(this);
 }
@@ -116,7 +180,9 @@ TEST_F(PropsTest, WindFanBlowsARagdollCarriedIntoItsStream) {
     ASSERT_NE(wind, nullptr);
     EXPECT_TRUE(wind->RigidbodiesInWindZoneList.empty()) << "nobody stands in the wind";
     engine::RigidBody* hips = FindComponent<engine::RigidBody>("Ragdoll1/Armature/Hips");
-    EXPECT_TRUE(Carry(hips->Position(), PosOf("Fan/Wind"), [&] { return !wind->RigidbodiesInWindZoneList.empty(); }, 200));
+    EXPECT_TRUE(Carry(
+        hips->Position(), PosOf("Fan/Wind"),
+        [&] { return !wind->RigidbodiesInWindZoneList.empty(); }, 200));
     Frames(10);
     EXPECT_GT(hips->Velocity().x, 0.5f) << "blown away from the fan";
 }
@@ -124,11 +190,13 @@ TEST_F(PropsTest, WindFanBlowsARagdollCarriedIntoItsStream) {
 TEST_F(PropsTest, DominoesFallInARowEachPushedOnce) {
     ASSERT_TRUE(LoadLevelNamed("Level09"));
     std::vector<Domino*> row;
-    for (int i = 1; i <= 8; ++i) row.push_back(FindComponent<Domino>("Dominoes/Domino" + std::to_string(i)));
+    for (int i = 1; i <= 8; ++i)
+        row.push_back(FindComponent<Domino>("Dominoes/Domino" + std::to_string(i)));
     for (auto* d : row) ASSERT_NE(d, nullptr);
     ASSERT_TRUE(row[0]->isFirst);
     // The player tips the first domino over by its top.
-    Drag(PosOf("Dominoes/Domino1"), PosOf("Dominoes/Domino2") + engine::Vec3{0, 0.3f, 0}, 15, 0, 0.2f);
+    Drag(PosOf("Dominoes/Domino1"), PosOf("Dominoes/Domino2") + engine::Vec3{0, 0.3f, 0}, 15, 0,
+         0.2f);
     Frames(240);
     EXPECT_FALSE(row[0]->isHit) << "the first domino is never pushed by a neighbour";
     for (size_t i = 1; i < row.size(); ++i) EXPECT_TRUE(row[i]->isHit) << "domino " << i + 1;
@@ -169,12 +237,15 @@ TEST_F(PropsTest, TruckDoorDroppedOnItsStopTipsTheLogsOut) {
     const engine::Vec3 door = PosOf("Truck/TruckDoor");
     std::vector<engine::Vec3> logStart;
     for (auto& log : manager->logs) logStart.push_back(log->Position());
-    EXPECT_TRUE(Carry(door + Find("Truck/TruckDoor")->GetTransform().Up() * 0.2f, PosOf("Truck/DoorStop") + engine::Vec3{0, 0.02f, 0},
-                      [&] { return !Find("Truck/LogStopper")->ActiveSelf(); }, 300, 0.0f, 30));
+    EXPECT_TRUE(Carry(
+        door + Find("Truck/TruckDoor")->GetTransform().Up() * 0.2f,
+        PosOf("Truck/DoorStop") + engine::Vec3{0, 0.02f, 0},
+        [&] { return !Find("Truck/LogStopper")->ActiveSelf(); }, 300, 0.0f, 30));
     Frames(180);
     int out = 0;
     for (size_t i = 0; i < manager->logs.size(); ++i)
-        if (manager->logs[i] && engine::Distance(manager->logs[i]->Position(), logStart[i]) > 0.5f) ++out;
+        if (manager->logs[i] && engine::Distance(manager->logs[i]->Position(), logStart[i]) > 0.5f)
+            ++out;
     EXPECT_GE(out, 2) << "the logs tumble out";
 }
 
@@ -182,8 +253,17 @@ TEST_F(PropsTest, LeverDragOpensTheTruckDoorAndFreezesIt) {
     ASSERT_TRUE(LoadLevelNamed("Level17"));
     auto* manager = FindComponent<TruckDoorManager>("Truck/DoorStop");
     EventManager::DoOnLeverDrag(Find("Truck"));
-    Frames(40);
-    EXPECT_NEAR(std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f), -70, 1);
+    // Halfway through its half second the door is on its way, and the logs wait for it.
+    Frames(15);
+    const float halfway =
+        std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f);
+    EXPECT_LT(halfway, -20);
+    EXPECT_GT(halfway, -65);
+    EXPECT_NE(manager->rb->Constraints(), engine::physics::FreezeAll);
+    EXPECT_TRUE(Find("Truck/LogStopper")->ActiveSelf());
+    Frames(25);
+    EXPECT_NEAR(std::remainder(Find("Truck/TruckDoor")->GetTransform().LocalEulerAngles().x, 360.f),
+                -70, 1);
     EXPECT_EQ(manager->rb->Constraints(), engine::physics::FreezeAll);
     EXPECT_FALSE(Find("Truck/LogStopper")->ActiveSelf());
 }
@@ -232,8 +312,9 @@ TEST_F(PropsTest, SpikeLeverClosesTheWallsOnTheRagdoll) {
     ASSERT_TRUE(LoadLevelNamed("Level19"));
     ragdoll_test::RagdollEventCounter counter;
     auto* animator = FindComponent<engine::Animator>("Spikes/Trap");
-    EXPECT_TRUE(Carry(PosOf("Spikes/Lever/Stick"), PosOf("Spikes/Lever/LeverStop") + engine::Vec3{0, 0.3f, 0},
-                      [&] { return animator->IsInState("SpikesClose"); }, 200, 0.0f, 30));
+    EXPECT_TRUE(Carry(
+        PosOf("Spikes/Lever/Stick"), PosOf("Spikes/Lever/LeverStop") + engine::Vec3{0, 0.3f, 0},
+        [&] { return animator->IsInState("SpikesClose"); }, 200, 0.0f, 30));
     Frames(60);
     EXPECT_TRUE(FindComponent<PlayerRagdoll>("Ragdoll1")->isDead);
     EXPECT_EQ(counter.deaths, 1);
@@ -244,7 +325,8 @@ TEST_F(PropsTest, BearTrapSnapsOnARagdollDroppedOnIt) {
     ragdoll_test::RagdollEventCounter counter;
     auto* animator = FindComponent<engine::Animator>("BearTrap1");
     EXPECT_TRUE(animator->IsInState("Open"));
-    EXPECT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"), PosOf("BearTrap1") + engine::Vec3{0, 0.9f, 0},
+    EXPECT_TRUE(Carry(PosOf("Ragdoll1/Armature/Hips"),
+                      PosOf("BearTrap1") + engine::Vec3{0, 0.9f, 0},
                       [&] { return animator->IsInState("BearTrapClose"); }));
     Frames(60);
     EXPECT_TRUE(FindComponent<PlayerRagdoll>("Ragdoll1")->isDead);
@@ -259,19 +341,35 @@ TEST_F(PropsTest, SpearHitMakesTheLevelFragileAndKillsItsTarget) {
     ASSERT_TRUE(manager && spear);
     PlayerRagdoll* target = FindComponent<PlayerRagdoll>("Ragdoll1");
     // Throw the spear into the other ragdoll: the level's target dies all the same.
-    EXPECT_TRUE(Carry(PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"), [&] { return manager->i > 0; }, 200, 0.3f, 45));
+    double hitAt = -1;
+    EXPECT_TRUE(Carry(
+        PosOf("Spear1"), PosOf("Ragdoll2/Armature/Hips/Spine"),
+        [&] {
+            if (manager->i > 0 && hitAt < 0) hitAt = engine::Time::Now();
+            return manager->i > 0;
+        },
+        200, 0.3f, 45));
+    // 0.15 s of game time after the hit, the spear changes colliders and sticks.
+    while (engine::Time::Now() - hitAt < 0.1) Frames(1);
+    EXPECT_TRUE(spear->firstCollider->Enabled());
+    EXPECT_FALSE(spear->spineAttached);
+    while (engine::Time::Now() - hitAt < 0.2) Frames(1);
+    EXPECT_FALSE(spear->firstCollider->Enabled());
+    EXPECT_TRUE(spear->spineAttached);
     Frames(30);
     EXPECT_EQ(manager->i, 1);
     EXPECT_TRUE(target->isDead);
     EXPECT_EQ(counter.deaths, 1);
     EXPECT_EQ(level->jointBreakForce, 500);
     EXPECT_EQ(level->collsionForce, 5000);
-    for (auto* limb : FindComponent<PlayerRagdoll>("Ragdoll2")->GetComponentsInChildren<RagdollJoint>())
+    for (auto* limb :
+         FindComponent<PlayerRagdoll>("Ragdoll2")->GetComponentsInChildren<RagdollJoint>())
         EXPECT_EQ(limb->collisionForce, 5000);
     // Stuck: a child of the target's spine, out of reach of the finger.
     EXPECT_TRUE(spear->spineAttached);
     EXPECT_EQ(spear->Owner()->Layer(), engine::Layers::IgnoreRaycast);
-    EXPECT_EQ(spear->GetTransform().Parent(), &Find("Ragdoll1/Armature/Hips/Spine")->GetTransform());
+    EXPECT_EQ(spear->GetTransform().Parent(),
+              &Find("Ragdoll1/Armature/Hips/Spine")->GetTransform());
     // A second hit repeats the set-up and the notification only.
     EventManager::DoOnSpearHit();
     EXPECT_EQ(manager->i, 2);

@@ -2,13 +2,13 @@
 // through the HUD's buttons and taps on the world, with rewarded adverts answered by script.
 #include <map>
 
-#include "tests/game/ragdoll/SpawnSceneFixture.h"
+#include "engine/ui/Text.h"
 #include "game/ragdoll/TapControl.h"
 #include "game/startup/RemoteConfig.h"
-#include "engine/ui/Text.h"
 #include "game/weapons_props/Katana.h"
 #include "game/weapons_props/TNT.h"
 #include "game/weapons_props/WeaponsController.h"
+#include "tests/game/ragdoll/SpawnSceneFixture.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ TEST_F(WeaponTest, ATapOnALimbInWeaponModeClosesTheBarAndDropsNothing) {
     EXPECT_FALSE(Shown(kPanel));
     EXPECT_EQ(Dropped(), 0u);
     EXPECT_EQ(GlobalPrefs::GetWeaponCount(), 5);
-    EXPECT_FALSE(Shown(std::string(kPanel) + "/Shuriken/Holder")) << "closing resets the chosen button";
+    EXPECT_FALSE(Shown(std::string(kPanel) + "/Shuriken/Holder"))
+        << "closing resets the chosen button";
 }
 
 TEST_F(WeaponTest, ChoosingAnotherWeaponResetsThePreviousButton) {
@@ -127,6 +128,40 @@ TEST_F(WeaponTest, ALevelWithoutWeaponsHidesTheButton) {
     level->InitValues();  // what the level publishes when it starts
     EXPECT_FALSE(Shown(kButton));
 }
+
+// The weapons button shows from the remote start level on, and only on levels that allow
+// weapons; the level's own word comes after the HUD has started and must not bring it back.
+struct WeaponsButtonCase {
+    const char* name;
+    int storedLevel;   // 0-based; the level number is one more
+    int weaponsStart;  // the remote start level
+    bool shown;
+};
+// Listings name the case instead of printing its bytes.
+void PrintTo(const WeaponsButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WeaponsButtonTest : public WeaponTest,
+                          public ::testing::WithParamInterface<WeaponsButtonCase> {};
+
+TEST_P(WeaponsButtonTest, ShowsFromTheStartLevelOnLevelsWithWeapons) {
+    const WeaponsButtonCase& c = GetParam();
+    LoadLevel(c.storedLevel, 1200, 1000, c.weaponsStart);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(Shown(kButton), c.shown);
+    Seconds(1);
+    EXPECT_EQ(Shown(kButton), c.shown) << "and it stays so";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeaponsButtonTest,
+    ::testing::Values(WeaponsButtonCase{"Level1WithTheBuiltInStart50", 0, 50, false},
+                      WeaponsButtonCase{"TheLevelBeforeTheStart", 8, 10, false},
+                      WeaponsButtonCase{"TheStartLevel", 9, 10, true},
+                      WeaponsButtonCase{"PastTheStart", 12, 10, true},
+                      WeaponsButtonCase{"PastTheStartOnALevelWithoutWeapons", 5, 1, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(WeaponTest, TwoRowsOfOneKindDropTwoAndSpendTwo) {
     LoadLevel(0);
@@ -181,10 +216,13 @@ protected:
         Frames(1, 0.02);
         for (engine::RigidBody* rb : Ragdoll()->GetComponentsInChildren<engine::RigidBody>()) {
             d.momentum[rb->Owner()->Name()] = rb->Velocity() * rb->Mass();
-            d.nearest[rb->Owner()->Name()] = rb->Owner()->GetComponent<engine::Collider>()->ClosestPoint(d.centre);
+            d.nearest[rb->Owner()->Name()] =
+                rb->Owner()->GetComponent<engine::Collider>()->ClosestPoint(d.centre);
         }
         for (engine::SceneObject* root : ActiveScene().Roots())
-            if (root->Name() == (type == WeaponType::TNT ? "TntBlast(Clone)" : "WeaponHitBurst(Clone)")) ++d.bursts;
+            if (root->Name() ==
+                (type == WeaponType::TNT ? "TntBlast(Clone)" : "WeaponHitBurst(Clone)"))
+                ++d.bursts;
         return d;
     }
 };
@@ -203,7 +241,9 @@ TEST_F(WeaponKickTest, AHitLimbIsKickedByTheExplosionImpulseAndNothingElse) {
             // Impulse 30 falling off over the 10 m radius from the weapon's centre.
             const float distance = (with.nearest.at(name) - with.centre).Length();
             EXPECT_NEAR(kick.Length(), 30.f * (1 - distance / 10.f), 0.35f) << name;
-            EXPECT_GT(engine::Dot(kick, with.nearest.at(name) - with.centre + engine::Vec3{0, 0.001f, 0}), -0.01f)
+            EXPECT_GT(
+                engine::Dot(kick, with.nearest.at(name) - with.centre + engine::Vec3{0, 0.001f, 0}),
+                -0.01f)
                 << name << " is pushed away from the weapon";
         }
         EXPECT_EQ(kicked, with.bursts) << "one kick and one effect per limb touched";
@@ -222,7 +262,8 @@ TEST_F(WeaponTest, TntVanishesAtItsBlastAndIsGoneThreeSecondsLater) {
     LoadLevel(0);
     Frames(25, 0.02);
     engine::SceneObject* arm = Limb(*Ragdoll(), "Armature/Hips/Spine/RightUpperArm");
-    EventManager::DoFireOnSpawnWeapon(WeaponType::TNT, arm->GetTransform().Position() + engine::Vec3{0.3f, 0, 0});
+    EventManager::DoFireOnSpawnWeapon(WeaponType::TNT,
+                                      arm->GetTransform().Position() + engine::Vec3{0.3f, 0, 0});
     engine::Ref<engine::SceneObject> tnt(Weapons()->GetTransform().Children().back()->Owner());
     engine::Ref<engine::SceneObject> bundle(tnt->GetTransform().Find("Bundle")->Owner());
     Frames(1, 0.02);
@@ -247,7 +288,8 @@ TEST_F(WeaponTest, AWeaponLandingOnTheHatHitsTheHead) {
     engine::SceneObject* hat = Limb(*Ragdoll(), "Armature/Hips/Spine/Head/Hat");
     ASSERT_NE(hat, nullptr);
     ASSERT_TRUE(hat->ActiveInHierarchy());
-    EventManager::DoFireOnSpawnWeapon(WeaponType::TNT, hat->GetTransform().Position() + engine::Vec3{0, 0.5f, 0});
+    EventManager::DoFireOnSpawnWeapon(WeaponType::TNT,
+                                      hat->GetTransform().Position() + engine::Vec3{0, 0.5f, 0});
     bool blasted = false;
     for (int i = 0; i < 60 && !blasted; ++i) {
         Frames(1, 0.02);

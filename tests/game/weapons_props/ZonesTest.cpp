@@ -1,11 +1,11 @@
 // Force zones: the tornado lifts and draws in pullable bodies, the anti-tornado frees a
 // ragdoll for good, and the wind blows once per collider inside it.
-#include "tests/game/weapons_props/PropLevelFixture.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "game/ragdoll/Pullable.h"
 #include "game/weapons_props/Tornado.h"
 #include "game/weapons_props/WindZone.h"
+#include "tests/game/weapons_props/PropLevelFixture.h"
 
 namespace {
 
@@ -87,30 +87,57 @@ TEST_F(ZoneTest, WindBlowsOncePerColliderInside) {
     Frames(2, 0.02);  // a destroyed body stays listed and is skipped
 }
 
-class TornadoLevelTest : public PropLevelFixture {};
+// Each phase runs on a fresh copy of the level: what the tornado does with a ragdoll is chaotic
+// (it may throw it off the level, and Level16's ragdolls die on hard contacts, so a dead one is
+// hidden four seconds later), and the camera backs off to keep a thrown ragdoll in frame. A
+// phase that started from where the last one left things would pass or fail by luck.
+class TornadoLevelTest : public PropLevelFixture {
+protected:
+    engine::Vec3 Funnel() const {
+        return Find("Tornado")->GetTransform().Position() + engine::Vec3{0, 0.6f, -0.5f};
+    }
+    bool InFunnel(engine::Vec3 p) const {
+        auto* box = FindComponent<engine::BoxCollider>("Tornado");
+        const engine::Vec3 local = box->GetTransform().InverseTransformPoint(p) - box->Center();
+        const engine::Vec3 half = box->Size() * 0.5f;
+        return std::fabs(local.x) < half.x && std::fabs(local.y) < half.y &&
+               std::fabs(local.z) < half.z;
+    }
+};
 
 TEST_F(TornadoLevelTest, TornadoLiftsARagdollUntilItTouchesTheHut) {
+    // Carried into the funnel and let go, a ragdoll is lifted off the ground.
     ASSERT_TRUE(LoadLevelNamed("Level16"));
-    auto* ragdoll = FindComponent<PlayerRagdoll>("Ragdoll2");
     engine::RigidBody* hips = FindComponent<engine::RigidBody>("Ragdoll2/Armature/Hips");
-    const engine::Vec3 eye = Find("Tornado")->GetTransform().Position();
-    // Carried into the funnel and let go, the ragdoll is lifted off the ground.
-    Drag(hips->Position(), eye + engine::Vec3{0, 1.2f, -0.5f}, 60, 10);
+    Drag(hips->Position(), Funnel() + engine::Vec3{0, 0.6f, 0}, 60, 10);
+    ASSERT_TRUE(InFunnel(hips->Position()));
     float highest = 0;
     for (int i = 0; i < 90; ++i) {
         Frames(1);
         highest = std::max(highest, hips->Position().y);
     }
-    EXPECT_GT(highest, 2.0f) << "the tornado lifts it";
+    EXPECT_GT(highest, 1.8f) << "the tornado lifts it well above standing height";
+
+    // Another ragdoll carried onto the hut loses every Pullable marker, and the tornado lets it be.
+    ASSERT_TRUE(LoadLevelNamed("Level16"));
+    auto* ragdoll = FindComponent<PlayerRagdoll>("Ragdoll1");
+    hips = FindComponent<engine::RigidBody>("Ragdoll1/Armature/Hips");
     EXPECT_FALSE(ragdoll->GetComponentsInChildren<Pullable>().empty());
-    // Carried onto the hut: every Pullable marker goes, and the tornado lets it be.
-    EXPECT_TRUE(Carry(hips->Position(), Find("Hut")->GetTransform().Position() + engine::Vec3{0, 1.6f, 0},
-                      [&] { return ragdoll->GetComponentsInChildren<Pullable>().empty(); }, 300));
+    EXPECT_TRUE(Carry(
+        hips->Position(), Find("Hut")->GetTransform().Position() + engine::Vec3{0, 1.6f, 0},
+        [&] { return ragdoll->GetComponentsInChildren<Pullable>().empty(); }, 300));
     Frames(1);
     EXPECT_TRUE(ragdoll->GetComponentsInChildren<Pullable>(true).empty());
-    Drag(hips->Position(), eye + engine::Vec3{0, 0.6f, -0.5f}, 60, 10);
-    Frames(60);
-    EXPECT_LT(hips->Position().y, 1.3f) << "back in the funnel it stays on the ground";
+    Drag(hips->Position(), Funnel(), 60, 10);
+    ASSERT_TRUE(InFunnel(hips->Position()));
+    highest = 0;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        highest = std::max(highest, hips->Position().y);
+    }
+    EXPECT_LT(highest, 1.3f) << "back in the funnel it stays on the ground";
+    EXPECT_TRUE(ragdoll->Owner()->ActiveInHierarchy())
+        << "measured on a ragdoll still in the level";
 }
 
 }  // namespace

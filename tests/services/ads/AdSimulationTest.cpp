@@ -21,17 +21,18 @@ TEST(AdSimSettingsTest, ParsesTheFlagAndNamesBadPairs) {
     EXPECT_DOUBLE_EQ(ok.value().fail, 0.05);
     EXPECT_EQ(ok.value().seed, 7u);
     EXPECT_TRUE(AdSimSettings::Parse(""));
-    auto edges = AdSimSettings::Parse("delay=3600,countdown=0,seed=4294967295,consent=0,threaded=1");
+    auto edges =
+        AdSimSettings::Parse("delay=3600,countdown=0,seed=4294967295,consent=0,threaded=1");
     ASSERT_TRUE(edges) << edges.error();
     EXPECT_EQ(edges.value().seed, 4294967295u);
     EXPECT_FALSE(edges.value().consent);
     EXPECT_TRUE(edges.value().threaded);
     // Past the plain ranges: infinities, numbers too big for the countdown's whole seconds or the
     // seed's 32 bits, switches other than 0 and 1, hexadecimal.
-    for (const char* bad : {"fill=2", "fill", "delay=-1", "colour=3", "fail=abc", "delay=inf", "fill=nan",
-                            "countdown=1e308", "countdown=3600.5", "seed=1e308", "seed=-1", "seed=1.5",
-                            "seed=4294967296", "consent=2", "threaded=-1", "autoclose=0.5", "delay=0x10",
-                            "delay= 1"}) {
+    for (const char* bad : {"fill=2", "fill", "delay=-1", "colour=3", "fail=abc", "delay=inf",
+                            "fill=nan", "countdown=1e308", "countdown=3600.5", "seed=1e308",
+                            "seed=-1", "seed=1.5", "seed=4294967296", "consent=2", "threaded=-1",
+                            "autoclose=0.5", "delay=0x10", "delay= 1"}) {
         auto r = AdSimSettings::Parse(bad);
         EXPECT_FALSE(r) << bad;
         EXPECT_NE(r.error().find(bad), std::string::npos) << r.error();

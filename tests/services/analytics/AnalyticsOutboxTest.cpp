@@ -241,6 +241,13 @@ TEST_F(AnalyticsOutboxTest, NothingLoggedIsLostWhenTheProcessIsKilled) {
             for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
                 bytes.append(buf, static_cast<size_t>(got));
         };
+        // The lifetime counts from the child's first record, so a slow start (a loaded machine,
+        // a sanitizer build) does not leave it killed before it logged anything.
+        const auto opening = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (bytes.size() < 32 + sizeof(int64_t) && std::chrono::steady_clock::now() < opening) {
+            drain();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime(rng));
         while (std::chrono::steady_clock::now() < until) {

@@ -64,6 +64,78 @@ TEST_F(CollectorTest, RecordsItCanNeverTakeAreAcknowledgedAsRejected) {
     EXPECT_EQ(Post("/analytics/batch", "{\"records\": 3}").status, 400);
 }
 
+// The outbox deletes a batch only when every record of it is acknowledged and sends it again
+// otherwise; a batch refused for one bad byte (400, as before) or one record nested too deep
+// to print (which crashed the server) would come back for ever and hold up the rest.
+TEST_F(CollectorTest, ARecordTheJsonLibraryWouldRefuseIsRejectedAloneAndTheRestKept) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string batch =
+        "{\"records\":[" + Record("s-1", 1, "bytebrew", "level_started") +
+        ",{\"id\":\"s-2\",\"seq\":2,\"session\":\"s\",\"service\":\"bytebrew\",\"name\":"
+        "\"bad\xff\"}," +
+        "{\"id\":\"s-3\",\"seq\":3,\"session\":\"s\",\"service\":\"bytebrew\",\"name\":\"n\","
+        "\"x\":" +
+        deep + "}," +
+        "{\"id\":\"s-4\",\"seq\":4,\"session\":\"s\",\"service\":\"x\",\"name\":tru}," +
+        Record("s-5", 5, "bytebrew", "level_completed \xc3\xa9") + "]}";
+    const auto r = Post("/analytics/batch", batch);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(nlohmann::json::parse(r.body),
+              (nlohmann::json{{"accepted", 5}, {"stored", 2}, {"duplicates", 0}, {"rejected", 3}}));
+    const auto records = Collected().Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].id, "s-1");
+    EXPECT_EQ(records[1].name, "level_completed \xc3\xa9");
+    EXPECT_EQ(Get("/probe").status, 200);
+}
+
+// What is a batch at all is decided on the text's structure: only then can each record be
+// judged alone.
+TEST_F(CollectorTest, ABodyThatIsNoBatchIsRefusedWhole) {
+    const std::string one = Record("a", 1, "b", "n");
+    struct Case {
+        std::string body;
+        int accepted;  // -1: refused with 400
+    };
+    for (const Case& c : {
+             Case{"not json", -1},
+             Case{"{\"records\": 3}", -1},
+             Case{"[" + one + "]", -1},
+             Case{"{\"records\": [" + one + ",," + one + "]}", -1},
+             Case{"{\"records\": [" + one + "} ]}", -1},
+             Case{"{\"records\": [\"unterminated]}", -1},
+             Case{"{\"records\": [" + one + "]} trailing", -1},
+             Case{"{\"records\": [], \"records\": [" + one + "]}", -1},
+             Case{"{\"other\": tru, \"records\": []}", -1},
+             Case{"{\"other\": {\"x\": [1, \"]\"]}, \"records\": [" + one + "]}", 1},
+             Case{"{\"rec\\u006frds\": [" + one + ", 7]}", 2},
+             Case{" { \"records\" : [ ] } ", 0},
+         }) {
+        SCOPED_TRACE(c.body);
+        const auto r = Post("/analytics/batch", c.body);
+        if (c.accepted < 0) {
+            EXPECT_EQ(r.status, 400) << r.body;
+        } else {
+            ASSERT_EQ(r.status, 200) << r.body;
+            EXPECT_EQ(nlohmann::json::parse(r.body)["accepted"], c.accepted);
+        }
+    }
+}
+
+TEST_F(CollectorTest, ControlRefusesValuesItCannotUse) {
+    for (const char* body :
+         {R"({"fault": "delay", "value": 1e20})", R"({"fault": "delay", "value": 2147483648})",
+          R"({"fault": "delay", "value": -1})", R"({"fault": "delay", "value": 600001})",
+          R"({"fault": "delay", "value": "300"})"}) {
+        SCOPED_TRACE(body);
+        const auto r = Post("/analytics/control", body);
+        EXPECT_EQ(r.status, 400) << r.body;
+        EXPECT_NE(r.body.find("value"), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(Post("/analytics/batch", "{\"records\":[" + Record("1", 1, "b", "n") + "]}").status,
+              200);
+}
+
 TEST_F(CollectorTest, CountsByServiceAndNameForAPersonWithCurl) {
     ASSERT_TRUE(Collected().Store("{\"records\":[" + Record("1", 1, "bytebrew", "level_started") +
                                   "," + Record("2", 2, "bytebrew", "level_completed") + "," +

@@ -99,7 +99,8 @@ TEST_F(CorsServerTest, TheAllowedPageReadsTheConfigurationAndPostsBatchesAfterIt
     EXPECT_EQ(pre->status, 204);
     EXPECT_EQ(pre->get_header_value_count("Access-Control-Allow-Origin"), 1u);
     EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), kPage);
-    EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"),
+              std::string::npos);
     EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Content-Type"),
               std::string::npos);
 

@@ -105,8 +105,8 @@ TEST_F(HttpClientTest, FailuresAreReportedNotThrown) {
 }
 
 TEST_F(HttpClientTest, BadAddressesAndClosedPortsFailWithoutTraffic) {
-    for (const char* url : {"", "ftp://127.0.0.1/x", "file:///etc/passwd", "http://",
-                            "http://127.0.0.1/a b"}) {
+    for (const char* url :
+         {"", "ftp://127.0.0.1/x", "file:///etc/passwd", "http://", "http://127.0.0.1/a b"}) {
         SCOPED_TRACE(url);
         HttpRequest r;
         r.url = url;

@@ -11,12 +11,12 @@ TEST(HttpUrl, OnlyHttpAndHttpsAddressesWithoutBlanksAreFetched) {
         const char* url;
         bool ok;
     };
-    for (const Case& c : {Case{"http://127.0.0.1:8787", true}, Case{"HTTPS://example.org/x", true},
-                          Case{"https://a", true}, Case{"http://", false}, Case{"https://", false},
-                          Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false},
-                          Case{"ftp://host", false}, Case{"//host/config", false},
-                          Case{"http://host/a b", false}, Case{"http://host/\n", false},
-                          Case{"", false}}) {
+    for (const Case& c :
+         {Case{"http://127.0.0.1:8787", true}, Case{"HTTPS://example.org/x", true},
+          Case{"https://a", true}, Case{"http://", false}, Case{"https://", false},
+          Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false},
+          Case{"ftp://host", false}, Case{"//host/config", false}, Case{"http://host/a b", false},
+          Case{"http://host/\n", false}, Case{"", false}}) {
         EXPECT_EQ(services::IsHttpUrl(c.url), c.ok) << c.url;
     }
 }
@@ -50,7 +50,8 @@ TEST(HttpUrl, AServerAddressHasAHostAndAPortThatCanBeReached) {
          }) {
         const std::string problem = services::ServerAddressProblem(c.url);
         if (c.problem)
-            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.url << ": '" << problem << "'";
+            EXPECT_NE(problem.find(c.problem), std::string::npos)
+                << c.url << ": '" << problem << "'";
         else
             EXPECT_EQ(problem, "") << c.url;
     }

@@ -18,11 +18,14 @@ TEST(MemoryTable, ParsesTheNineFieldsOfRealTables) {
         MemoryTableValues expected;
     };
     const Case cases[] = {
-        {"desktop", fixtures::kDesktop24G,
+        {"desktop",
+         fixtures::kDesktop24G,
          {24680640, 10788132, 22172324, 5192328, 7282288, 11347536, 0, 0, 0}},
-        {"phone", fixtures::kPhone3G,
+        {"phone",
+         fixtures::kPhone3G,
          {2858392, 112460, 1069856, 1047948, 764184, 968528, 20788, 1572860, 780488}},
-        {"old kernel", fixtures::kOldKernel,
+        {"old kernel",
+         fixtures::kOldKernel,
          {1018232, 65948, 0, 436036, 376904, 524108, 1432, 2064376, 2045756}},
     };
     for (const Case& c : cases) {
@@ -42,17 +45,17 @@ TEST(MemoryTable, ParsesTheNineFieldsOfRealTables) {
 }
 
 TEST(MemoryTable, OddLinesAreSkippedAndHugeValuesCapped) {
-    const MemoryTableValues v =
-        MemoryTable::Parse("garbage line\nMEMAVAILABLE:  77 kB\nMemFree: none\n"
-                           "MemTotal: 99999999999999999999999 kB\n");
+    const MemoryTableValues v = MemoryTable::Parse(
+        "garbage line\nMEMAVAILABLE:  77 kB\nMemFree: none\n"
+        "MemTotal: 99999999999999999999999 kB\n");
     EXPECT_EQ(v.memavailable, 77) << "names match in any letter case";
     EXPECT_EQ(v.memfree, 0);
     EXPECT_EQ(v.memtotal, 2147483647);
 }
 
 TEST(MemoryTable, ReadsAFileAndReportsAMissingOne) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("meminfo-" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("meminfo-" + std::to_string(::getpid()));
     std::ofstream(path) << fixtures::kPhone3G;
     auto read = MemoryTable::Read(path);
     ASSERT_TRUE(read);

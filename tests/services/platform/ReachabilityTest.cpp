@@ -14,10 +14,10 @@ TEST(Reachability, ADefaultRouteThatIsUpCounts) {
     const std::string wifi = std::string(kHeader) +
                              "wlan0\t00000000\t0102A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
                              "wlan0\t0002A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n";
-    const std::string lanOnly = std::string(kHeader) +
-                                "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
-    const std::string routeDown = std::string(kHeader) +
-                                  "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
+    const std::string lanOnly =
+        std::string(kHeader) + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+    const std::string routeDown =
+        std::string(kHeader) + "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
     EXPECT_TRUE(Reachability::HasDefaultRoute(wifi));
     EXPECT_FALSE(Reachability::HasDefaultRoute(lanOnly));
     EXPECT_FALSE(Reachability::HasDefaultRoute(routeDown));
@@ -27,8 +27,8 @@ TEST(Reachability, ADefaultRouteThatIsUpCounts) {
 
 // Without a default route, an interface other than loopback that is up still counts.
 TEST(Reachability, FallsBackToInterfacesThatAreUp) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("reach-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("reach-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const auto route = dir / "route";
     const auto net = dir / "net";

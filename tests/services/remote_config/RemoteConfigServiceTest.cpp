@@ -27,9 +27,8 @@ protected:
                                     {"big", int64_t{1} << 40}},
                                    [&](TaskStatus s) { set = s; });
         ASSERT_TRUE(DrainUntil([&] { return set.has_value(); }));
-        service_->SetConfigSettingsAsync({.fetchTimeoutInMilliseconds = 1000,
-                                          .minimumFetchInternalInMilliseconds = 0},
-                                         nullptr);
+        service_->SetConfigSettingsAsync(
+            {.fetchTimeoutInMilliseconds = 1000, .minimumFetchInternalInMilliseconds = 0}, nullptr);
     }
 
     TaskStatus Fetch() {
@@ -114,9 +113,9 @@ TEST_F(RemoteConfigServiceTest, ThrottledUntilRetryAfterWithoutAskingAgain) {
 }
 
 TEST_F(RemoteConfigServiceTest, MinimumFetchIntervalAnswersFromTheLastFetch) {
-    service_->SetConfigSettingsAsync({.fetchTimeoutInMilliseconds = 1000,
-                                      .minimumFetchInternalInMilliseconds = 3600 * 1000},
-                                     nullptr);
+    service_->SetConfigSettingsAsync(
+        {.fetchTimeoutInMilliseconds = 1000, .minimumFetchInternalInMilliseconds = 3600 * 1000},
+        nullptr);
     ASSERT_EQ(Fetch(), TaskStatus::Completed);
     const int asked = Server().ConfigRequests();
     EXPECT_EQ(Fetch(), TaskStatus::Completed);
@@ -132,9 +131,9 @@ TEST(RemoteConfigDocument, OnlyAValuesObjectOfScalarsIsAccepted) {
     EXPECT_EQ(good->at("b"), "12");
     EXPECT_EQ(good->at("c"), "true");
     EXPECT_EQ(good->at("d"), "-3");
-    for (const char* bad : {"", "{", R"({"values": {"a": 1)", "[]", R"({"value": {}})",
-                            R"({"values": []})", R"({"values": {"a": {"b": 1}}})",
-                            R"({"values": {"a": null}})"}) {
+    for (const char* bad :
+         {"", "{", R"({"values": {"a": 1)", "[]", R"({"value": {}})", R"({"values": []})",
+          R"({"values": {"a": {"b": 1}}})", R"({"values": {"a": null}})"}) {
         SCOPED_TRACE(bad);
         error.clear();
         EXPECT_FALSE(services::ParseConfigDocument(bad, error));

@@ -27,14 +27,22 @@ public:
         impactSpeed = c.ImpactSpeed();
         if (destroyOtherOnEnter) Destroy(c.gameObject);
     }
-    void OnCollisionExit(const Collision& c) override { events.push_back("exit:" + c.gameObject->Name()); }
-    void OnTriggerEnter(Collider* other) override { events.push_back("tenter:" + other->Owner()->Name()); }
-    void OnTriggerExit(Collider* other) override { events.push_back("texit:" + other->Owner()->Name()); }
+    void OnCollisionExit(const Collision& c) override {
+        events.push_back("exit:" + c.gameObject->Name());
+    }
+    void OnTriggerEnter(Collider* other) override {
+        events.push_back("tenter:" + other->Owner()->Name());
+    }
+    void OnTriggerExit(Collider* other) override {
+        events.push_back("texit:" + other->Owner()->Name());
+    }
     void OnJointBreak(float force) override {
         events.push_back("break");
         breakForce = force;
     }
-    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    int Count(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
 };
 
 class PhysicsComponentTest : public EngineFixture {
@@ -119,9 +127,12 @@ TEST_F(PhysicsComponentTest, JointBreaksAtItsForceIntoOnJointBreak) {
         Ref<ConfigurableJoint> jointRef(joint);
         Steps(20);
         EXPECT_EQ(rec->Count("break"), c.breaks ? 1 : 0) << c.breakForce;
-        EXPECT_EQ(static_cast<bool>(jointRef), !c.breaks) << "a broken joint's component is destroyed";
-        if (c.breaks) EXPECT_GT(rec->breakForce, c.breakForce);
-        else EXPECT_NEAR(weight->GetTransform().Position().y, 9, 0.05f);
+        EXPECT_EQ(static_cast<bool>(jointRef), !c.breaks)
+            << "a broken joint's component is destroyed";
+        if (c.breaks)
+            EXPECT_GT(rec->breakForce, c.breakForce);
+        else
+            EXPECT_NEAR(weight->GetTransform().Position().y, 9, 0.05f);
         DestroyImmediate(anchor);
         DestroyImmediate(weight);
     }
@@ -155,7 +166,8 @@ TEST_F(PhysicsComponentTest, QueriesSkipIgnoreRaycastUnlessAsked) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down(), hit));
     EXPECT_EQ(hit.collider->Owner()->Name(), "Ground");
     EXPECT_NEAR(hit.distance, 10, 1e-3f);
-    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down(), hit, Physics::Infinity, Physics::AllLayers));
+    ASSERT_TRUE(
+        Physics::Raycast({0, 10, 0}, Vec3::Down(), hit, Physics::Infinity, Physics::AllLayers));
     EXPECT_EQ(hit.collider->Owner()->Name(), "Shy");
     EXPECT_EQ(hit.rigidbody, shy->GetComponent<RigidBody>());
     EXPECT_EQ(Physics::OverlapSphere({0, 3, 0}, 0.2f).size(), 1u);
@@ -174,7 +186,8 @@ TEST_F(PhysicsComponentTest, ClonedJointedPrefabSimulatesLikeTheOriginal) {
             "components": [{"type": "SphereCollider", "radius": 0.2},
                            {"type": "RigidBody", "mass": 2},
                            {"type": "ConfigurableJoint", "connectedBody": ":RigidBody", "anchor": [-1, 0, 0],
-                            "angularZMotion": "Free"}]}]})", "Pendulum.json");
+                            "angularZMotion": "Free"}]}]})",
+                                  "Pendulum.json");
     ASSERT_TRUE(tmpl) << tmpl.error();
     auto* a = Instantiate(tmpl.value(), {0, 5, 0}, Quat::Identity());
     auto* b = Instantiate(tmpl.value(), {0, 5, 10}, Quat::Identity());
@@ -260,6 +273,51 @@ TEST_F(PhysicsComponentTest, ConstantForcePushesTheBodyItHasNowAfterTheOldOneIsR
     Steps(10);
     EXPECT_GT(box->GetTransform().Position().x, 0.05f);
     EXPECT_GT(fresh->Velocity().x, 1.f);
+}
+
+TEST_F(PhysicsComponentTest, ColliderBoundsFollowTheShapeAndItsTurn) {
+    auto* ground = Ground();
+    auto* tilted = Create("Tilted");
+    tilted->GetTransform().SetPosition({0, 3, 0});
+    tilted->GetTransform().SetRotation(Quat::Euler(0, 0, 45));
+    tilted->AddComponent<BoxCollider>();
+    auto* away = Create("Away");
+    away->GetTransform().SetPosition({4, -7, 1});
+    away->AddComponent<SphereCollider>();
+    away->SetActive(false);
+    const physics::Aabb g = ground->GetComponent<BoxCollider>()->WorldBounds();
+    EXPECT_NEAR(g.min.y, -1, 1e-3f);
+    EXPECT_NEAR(g.max.y, 0, 1e-3f);
+    EXPECT_NEAR(g.min.x, -10, 1e-3f);
+    EXPECT_NEAR(g.max.z, 10, 1e-3f);
+    const physics::Aabb t = tilted->GetComponent<BoxCollider>()->WorldBounds();
+    EXPECT_NEAR(t.min.y, 3 - std::sqrt(0.5f), 1e-2f) << "a turned box reaches lower than its size";
+    EXPECT_NEAR(t.max.x, std::sqrt(0.5f), 1e-2f);
+    // Out of the world: the object's position.
+    const physics::Aabb a = away->GetComponent<SphereCollider>()->WorldBounds();
+    EXPECT_EQ(a.min, (Vec3{4, -7, 1}));
+    EXPECT_EQ(a.max, (Vec3{4, -7, 1}));
+}
+
+TEST_F(PhysicsComponentTest, DynamicBodiesBelowAHeightInCreationOrder) {
+    Ground();
+    auto* high = Box("High", {0, 2, 0});
+    auto* low = Box("Low", {3, -30, 0});
+    auto* carried = Box("Carried", {6, -30, 0});
+    carried->GetComponent<RigidBody>()->SetIsKinematic(true);
+    auto* lower = Box("Lower", {9, -60, 0});
+    for (auto* o : {high, low, carried, lower}) o->GetComponent<RigidBody>()->SetUseGravity(false);
+    Steps(1);
+    std::vector<RigidBody*> below{nullptr};  // appended to, not replaced
+    PhysicsSystem::Of(*high->GetComponent<RigidBody>()).DynamicBodiesBelow(-20, below);
+    EXPECT_EQ(below, (std::vector<RigidBody*>{nullptr, low->GetComponent<RigidBody>(),
+                                              lower->GetComponent<RigidBody>()}))
+        << "neither the kinematic body nor the static ground, nor one above";
+    low->SetActive(false);
+    below.clear();
+    PhysicsSystem::Of(*high->GetComponent<RigidBody>()).DynamicBodiesBelow(-20, below);
+    EXPECT_EQ(below, (std::vector<RigidBody*>{lower->GetComponent<RigidBody>()}))
+        << "a body out of the world is not listed";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace {
 
 using namespace engine;
 
-physics::PhysicsWorld& ActiveWorld(Engine& e) { return e.Scenes().Active().System<PhysicsSystem>().World(); }
+physics::PhysicsWorld& ActiveWorld(Engine& e) {
+    return e.Scenes().Active().System<PhysicsSystem>().World();
+}
 
 Engine& Fresh(std::unique_ptr<Engine>& e) {
     e.reset();
@@ -29,10 +31,12 @@ TEST(PhysicsSettingsTest, EachEngineStartsFromTheDefaults) {
         Physics::SetGravity({0, -4, 0});
         Physics::IgnoreLayerCollision(8, 9);
         Physics::Settings().solverIterations = 3;
-        EXPECT_EQ(ActiveWorld(first).Gravity(), (Vec3{0, -4, 0})) << "the live world follows at once";
+        EXPECT_EQ(ActiveWorld(first).Gravity(), (Vec3{0, -4, 0}))
+            << "the live world follows at once";
         EXPECT_FALSE(ActiveWorld(first).LayersCollide(8, 9));
         first.Scenes().LoadSceneNow(0);
-        EXPECT_EQ(ActiveWorld(first).Gravity(), (Vec3{0, -4, 0})) << "a reload keeps the engine's settings";
+        EXPECT_EQ(ActiveWorld(first).Gravity(), (Vec3{0, -4, 0}))
+            << "a reload keeps the engine's settings";
         EXPECT_FALSE(ActiveWorld(first).LayersCollide(9, 8));
     }
     Engine& second = Fresh(e);
@@ -42,7 +46,8 @@ TEST(PhysicsSettingsTest, EachEngineStartsFromTheDefaults) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
     EXPECT_TRUE(ActiveWorld(second).LayersCollide(8, 9));
     EXPECT_EQ(Physics::Settings().solverIterations, defaults.solverIterations);
-    EXPECT_EQ(Physics::Settings().broadphase, physics::BroadphaseKind::Dbvt) << "the engine's default is neutral";
+    EXPECT_EQ(Physics::Settings().broadphase, physics::BroadphaseKind::Dbvt)
+        << "the engine's default is neutral";
     e.reset();
     // No engine: nothing to write to, and the default gravity is what a new one would get.
     Physics::SetGravity({0, 1, 0});

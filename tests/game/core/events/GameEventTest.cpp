@@ -12,8 +12,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
-#include "game/core/events/GameEventListener.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/events/GameEventListener.h"
 
 namespace {
 
@@ -119,16 +119,19 @@ TEST_F(GameEventTest, ContentWiresAListenerToAnEventAssetByName) {
 
 // The response is authored in content like any editor event, and a clone calls its own targets.
 TEST_F(GameEventTest, AuthoredResponseRunsOnRaise) {
-    engine::AssetDatabase assets(std::filesystem::temp_directory_path().string() + "/no-assets-here");
-    auto prefab = assets.PrefabFromText(R"({"name": "Relay", "components": [{"type": "GameEventListener",
+    engine::AssetDatabase assets(std::filesystem::temp_directory_path().string() +
+                                 "/no-assets-here");
+    auto prefab =
+        assets.PrefabFromText(R"({"name": "Relay", "components": [{"type": "GameEventListener",
         "response": [{"target": "Lamp", "method": "SetActive", "argument": false}]}],
         "children": [{"name": "Lamp"}]})",
-                                        "Relay.json");
+                              "Relay.json");
     ASSERT_TRUE(prefab) << prefab.error();
     engine::SceneObject* a = engine::Instantiate(prefab.value());
     engine::SceneObject* b = engine::Instantiate(prefab.value());
     int calls = 0;
-    a->GetComponent<GameEventListener>()->response.Subscribe(this, [&calls](engine::Component*, const std::any&) { ++calls; });
+    a->GetComponent<GameEventListener>()->response.Subscribe(
+        this, [&calls](engine::Component*, const std::any&) { ++calls; });
     a->GetComponent<GameEventListener>()->OnEventRaised(nullptr, std::any{});
     EXPECT_FALSE(a->GetTransform().Find("Lamp")->Owner()->ActiveSelf());
     EXPECT_TRUE(b->GetTransform().Find("Lamp")->Owner()->ActiveSelf());
@@ -138,7 +141,8 @@ TEST_F(GameEventTest, AuthoredResponseRunsOnRaise) {
         R"({"components": [{"type": "GameEventListener", "response": [{"target": "Nobody", "method": "SetActive"}]}]})",
         "Bad.json");
     ASSERT_FALSE(bad);
-    EXPECT_NE(bad.error().find("Bad.json: /components/0/response/0"), std::string::npos) << bad.error();
+    EXPECT_NE(bad.error().find("Bad.json: /components/0/response/0"), std::string::npos)
+        << bad.error();
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The desktop app's own flags (beside the ones every app takes, app/common/AppOptions.h).
+#include <string>
+#include <vector>
+
+#include "app/common/AppOptions.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/Window.h"
+
+struct DesktopOptions {
+    desktop::WindowSettings window;
+    bool headless = false;
+    std::string screenshot;
+    double at = 0;
+    bool atGiven = false;
+    bool dropDemo = false;
+    bool throwDemo = false;
+    /// Nobody asked the run to end by itself: a person is at the window.
+    bool interactive = false;
+    std::string levelFile;
+    std::string screen;
+    std::string exportReplay, replayShot;
+    desktop::Look look = desktop::Look::Themed;
+};
+
+/// The flags that fill `d`; `d` must outlive the returned table.
+std::vector<AppFlag> DesktopFlags(DesktopOptions& d);

@@ -1,0 +1,3 @@
+#include "game/audio_fx/ImpactSurface.h"
+
+REGISTER_COMPONENT(ImpactSurface);

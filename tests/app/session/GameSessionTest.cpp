@@ -1,0 +1,85 @@
+// The game session every app runs: its start stops on a bad value before any scene is made, and
+// the player's replay request goes to the app's replay player in place of a frame, or stays with
+// the recorder in a build that has none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/common/AppOptions.h"
+#include "app/session/GameSession.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "game/startup/GameBoot.h"
+
+namespace {
+
+class GameSessionTest : public ::testing::Test {
+protected:
+    GameSessionTest() {
+        engine::Log::SetConsole(false);
+        opt_.skipStartup = true;
+        opt_.ads = "off";
+    }
+    ~GameSessionTest() override { engine::Log::SetConsole(true); }
+
+    // A session in the game scene, ready for frames.
+    void Start(GameSession& session) {
+        std::string error;
+        ASSERT_EQ(session.Prepare(error), 0) << error;
+        ASSERT_EQ(session.LoadStart(error), 0) << error;
+        ASSERT_EQ(session.Engine().Scenes().Active().BuildIndex(), GameBoot::kGameScene);
+    }
+
+    AppOptions opt_;
+};
+
+TEST_F(GameSessionTest, ReplayRequestOpensThePlayerInPlaceOfTheFrame) {
+    int opened = 0;
+    SessionSetup setup;
+    setup.openReplay = [&opened](engine::ReplayRecorder&) { ++opened; };
+    GameSession session(opt_, setup);
+    Start(session);
+    ASSERT_TRUE(session.Frame(1.0 / 60.0));
+    const long frames = engine::Time::FrameCount();
+
+    session.Engine().Replay().RequestPlayback();
+    EXPECT_FALSE(session.Frame(1.0 / 60.0)) << "the game must wait while the replay is up";
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(engine::Time::FrameCount(), frames);
+
+    // The request was taken: the next frame is the game's again.
+    EXPECT_TRUE(session.Frame(1.0 / 60.0));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(engine::Time::FrameCount(), frames + 1);
+}
+
+TEST_F(GameSessionTest, WithoutAReplayPlayerTheRequestStaysWithTheRecorder) {
+    GameSession session(opt_, SessionSetup{});
+    Start(session);
+    session.Engine().Replay().RequestPlayback();
+    const long frames = engine::Time::FrameCount();
+    EXPECT_TRUE(session.Frame(1.0 / 60.0));
+    EXPECT_EQ(engine::Time::FrameCount(), frames + 1);
+    EXPECT_TRUE(session.Engine().Replay().TakePlaybackRequest());
+}
+
+TEST_F(GameSessionTest, BadAdsValueStopsTheStartWithItsReason) {
+    opt_.ads = "fill=lots";
+    GameSession session(opt_, SessionSetup{});
+    std::string error;
+    EXPECT_EQ(session.Prepare(error), 2);
+    EXPECT_NE(error, "");
+}
+
+TEST_F(GameSessionTest, LevelFileThatIsNoLevelStopsTheStart) {
+    SessionSetup setup;
+    setup.levelFile = "NoSuchLevelPrefab";
+    GameSession session(opt_, setup);
+    std::string error;
+    ASSERT_EQ(session.Prepare(error), 0) << error;
+    EXPECT_NE(session.LoadStart(error), 0);
+    EXPECT_NE(error, "");
+}
+
+}  // namespace

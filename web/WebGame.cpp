@@ -1,0 +1,218 @@
+#include "web/WebGame.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/common/BotAim.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/RigidBody.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Url.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Prefs.h"
+#include "game/core/GlobalPrefs.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/ragdoll/PlayerRagdoll.h"
+#include "game/startup/RemoteConfig.h"
+#include "services/platform/Reachability.h"
+#include "web/SyncedVfs.h"
+
+namespace web {
+
+WebGame* game = nullptr;
+
+int Fail(int code, const std::string& why, bool logged) {
+    if (!logged) std::printf("ragdoll_web: %s\n", why.c_str());
+    EM_ASM(
+        {
+            if (Module.onFailure) Module.onFailure(UTF8ToString($0));
+        },
+        why.c_str());
+    return code;
+}
+
+void InstallPagePlatform() {
+    // The browser has no route table: it says itself whether it is online.
+    services::Reachability::SetPlatformCheck(
+        [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
+    // Web and store addresses open in a new tab; nothing but http(s) is ever opened.
+    engine::Url::SetOpener([](std::string_view url) {
+        const std::string u(url);
+        if (!u.starts_with("https://") && !u.starts_with("http://")) return false;
+        return EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener') ? 1 : 0; },
+                          u.c_str()) != 0;
+    });
+}
+
+bool OpenCanvas(WebGame& g, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("SDL does not start: ") + SDL_GetError();
+        return false;
+    }
+    double cssW = 390, cssH = 844;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    desktop::WindowSettings settings;
+    settings.width = std::max(64, static_cast<int>(cssW));
+    settings.height = std::max(64, static_cast<int>(cssH));
+    if (!g.window.Open(settings, error) || !g.renderer.Init(error)) return false;
+    if (!g.ui.Init(error)) std::printf("ragdoll_web: interface text is off: %s\n", error.c_str());
+    if (!g.audio.Open(error)) std::printf("web: %s; sound is off\n", error.c_str());
+    error.clear();
+    return true;
+}
+
+void FollowCanvasSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    int ww = 0, wh = 0;
+    game->window.WindowSize(ww, wh);
+    const int w = std::max(1, static_cast<int>(std::lround(cssW)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH)));
+    if (w != ww || h != wh) SDL_SetWindowSize(game->window.Handle(), w, h);
+    int dw = 0, dh = 0;
+    game->window.DrawableSize(dw, dh);
+    if (dw != engine::Screen::Width() || dh != engine::Screen::Height())
+        engine::Screen::SetSize(dw, dh);
+}
+
+void Frame() {
+    WebGame& g = *game;
+    engine::Engine& engine = g.session->Engine();
+    engine::Input& input = engine.GetInput();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) g.bridge->Feed(e, input);
+    FollowCanvasSize();
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    double dt =
+        static_cast<double>(now - g.last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    // A hidden tab stops the callbacks; coming back must not become one giant step.
+    dt = std::clamp(dt, 0.0, 0.1);
+    g.last = now;
+    g.session->Frame(dt);
+    const auto& timings = engine.LastFrameTimings();
+    g.physicsMsSum += timings.physicsMs;
+    ++g.physicsFrames;
+    g.physicsSteps += timings.physicsSteps;
+
+    const int dw = engine::Screen::Width(), dh = engine::Screen::Height();
+    const desktop::ViewSetup view = desktop::MainView();
+    g.renderer.Render(dw, dh, view, desktop::MainLight(),
+                      desktop::CollectDraws(engine.Scenes(), g.draws));
+    g.ui.Render(dw, dh,
+                desktop::ViewProjection(
+                    view, static_cast<float>(dw) / static_cast<float>(std::max(dh, 1))));
+    if (engine::Prefs::UnsavedCount() > 0)
+        g.ui.DrawNotice(dw, dh, "Progress is not being saved (see the console)");
+    else if (engine::Time::RealNow() < 15)
+        g.ui.DrawNotice(dw, dh, engine::Prefs::Notice());  // a damaged save was replaced
+    if (g.opt.stats) g.session->Stats().Record(engine, 0);
+    FlushToIndexedDb();
+    if (engine::Time::FrameCount() == 1)
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+}
+
+namespace {
+
+Level* CurrentLevel() {
+    auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
+    return lm ? lm->CurrentLevelInstance() : nullptr;
+}
+
+std::string Escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+}  // namespace web
+
+using web::WebGame;
+
+extern "C" {
+
+/// Where the game is, as JSON: scene, stored level, levels completed this page, ragdolls alive
+/// and dead (and deaths this page), the screen points (CSS pixels from the top left) of living
+/// limbs a press would grab, commits waiting for IndexedDB, the mean physics cost per frame and per
+/// step, the analytics records waiting and sent this page, and the A/B group of the configuration.
+EMSCRIPTEN_KEEPALIVE const char* web_state() {
+    if (!web::game || !web::game->session) return "{}";
+    WebGame& g = *web::game;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    int alive = 0, dead = 0;
+    std::string limbs;
+    std::string label;
+    if (Level* level = web::CurrentLevel()) {
+        label = level->Owner()->Name();
+        engine::Camera* cam = engine::Camera::Main();
+        for (auto& r : level->playerRagdolls) {
+            PlayerRagdoll* p = r.Get();
+            if (!p || !p->Owner()->ActiveInHierarchy()) continue;
+            if (p->isDead) {
+                ++dead;
+                continue;
+            }
+            ++alive;
+            if (!cam) continue;
+            for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
+                engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
+                if (s.z <= 0 || s.x <= 0 || s.y <= 0 || s.x >= engine::Screen::Width() ||
+                    s.y >= engine::Screen::Height())
+                    continue;
+                engine::RigidBody* got = BodyUnderPress(*cam, {s.x, s.y});
+                if (!got || got->GetComponentInParent<PlayerRagdoll>() != p) continue;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%s[%.1f,%.1f]", limbs.empty() ? "" : ",",
+                              s.x / ratio,
+                              (static_cast<float>(engine::Screen::Height()) - s.y) / ratio);
+                limbs += buf;
+            }
+        }
+    }
+    char head[512];
+    std::snprintf(
+        head, sizeof head,
+        "{\"frame\":%ld,\"scene\":%d,\"level\":%lld,\"levelsCompleted\":%d,\"levelsLoaded\":%d,"
+        "\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,"
+        "\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
+        engine::Time::FrameCount(), g.session->Engine().Scenes().Active().BuildIndex(),
+        static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1,
+        g.levelsCompleted, g.levelsLoaded, alive, dead, web::UnsyncedCommits(),
+        static_cast<int>(engine::Prefs::UnsavedCount()),
+        g.physicsFrames ? g.physicsMsSum / static_cast<double>(g.physicsFrames) : 0.0,
+        g.physicsSteps ? g.physicsMsSum / static_cast<double>(g.physicsSteps) : 0.0,
+        engine::Screen::Width(), engine::Screen::Height());
+    const services::AnalyticsOutbox* outbox = g.session->Outbox();
+    char analytics[128];
+    std::snprintf(analytics, sizeof analytics,
+                  "\"deaths\":%d,\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
+                  g.ragdollDeaths, outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
+                  outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
+    g.state = std::string(head) + analytics + "\"group\":\"" +
+              web::Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" + web::Escaped(label) +
+              "\",\"limbs\":[" + limbs + "]}";
+    return g.state.c_str();
+}
+
+/// Starts the physics-step average afresh (a benchmark's warm-up is over).
+EMSCRIPTEN_KEEPALIVE void web_reset_timing() {
+    if (!web::game) return;
+    web::game->physicsMsSum = 0;
+    web::game->physicsFrames = 0;
+    web::game->physicsSteps = 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+#pragma once
+// The browser game's page: what one page's game owns, its frame (the page's animation-frame
+// callback) and `web_state()`, which tells a page script (the browser test) where the game is.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/common/AppOptions.h"
+#include "app/desktop/AudioOut.h"
+#include "app/desktop/InputBridge.h"
+#include "app/desktop/SceneDraws.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+#include "app/session/GameSession.h"
+
+namespace web {
+
+/// Everything one page's game owns; lives until the tab closes.
+struct WebGame {
+    AppOptions opt;
+    std::string levelFile;
+    desktop::Window window;
+    desktop::SceneRenderer renderer;
+    desktop::UiRenderer ui;
+    desktop::AudioOut audio;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<desktop::InputBridge> bridge;
+    desktop::FrameDraws draws;
+    Uint64 last = 0;
+    int levelsCompleted = 0;
+    int levelsLoaded = 0;
+    double physicsMsSum = 0;
+    long physicsFrames = 0;
+    long physicsSteps = 0;
+    std::string state;  // the last web_state() answer, kept alive for the caller
+
+    int ragdollDeaths = 0;
+
+    void OnLevelComplete(bool) { ++levelsCompleted; }
+    void OnRagdollDie() { ++ragdollDeaths; }
+    void OnLevelLoaded(const std::string&) { ++levelsLoaded; }
+};
+
+/// The page's game, made by main().
+extern WebGame* game;
+
+/// Tells the page what stops the game (its failure banner) and the console, unless `logged`;
+/// returns `code`.
+int Fail(int code, const std::string& why, bool logged = false);
+/// The browser's answers to what the game asks of its platform: whether it is online, opening
+/// a web address.
+void InstallPagePlatform();
+/// SDL, the window and WebGL2 context of the canvas, the renderers and the sound; false (with
+/// `error`) when the game cannot draw.
+bool OpenCanvas(WebGame& g, std::string& error);
+/// The canvas drawn at the device's pixel density, at whatever size the page gives it.
+void FollowCanvasSize();
+/// One animation frame: input, the session's frame, drawing, the copy to IndexedDB.
+void Frame();
+
+}  // namespace web
