@@ -47,6 +47,12 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
              d.dropDemo = true;
              return std::string();
          }},
+        {"--throw-demo", "",
+         "a second into each level, fling its first ragdoll sideways at full strength",
+         [&d](std::string_view) {
+             d.throwDemo = true;
+             return std::string();
+         }},
         {"--export-replay", "FILE",
          "after --autoplay's levels, save the replay of the last seconds as an MP4 video",
          [&d](std::string_view v) {

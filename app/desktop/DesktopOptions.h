@@ -14,6 +14,7 @@ struct DesktopOptions {
     double at = 0;
     bool atGiven = false;
     bool dropDemo = false;
+    bool throwDemo = false;
     /// Nobody asked the run to end by itself: a person is at the window.
     bool interactive = false;
     std::string levelFile;

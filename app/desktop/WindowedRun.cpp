@@ -21,6 +21,7 @@
 #include "app/desktop/SceneDraws.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Screenshot.h"
+#include "app/desktop/ThrowDemo.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
 #include "app/session/GameSession.h"
@@ -144,6 +145,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     }
 
     desktop::DropDemo dropDemo;
+    desktop::ThrowDemo throwDemo;
     desktop::InputBridge bridge(s.window);
     desktop::FrameDraws draws;  // reused every frame
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -158,6 +160,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             dt = std::min(std::max(dt, 0.0), 0.1);
         }
         last = frameStart;
+        if (!replay && d.throwDemo) throwDemo.BeforeFrame(engine.GetInput());
         if (!replay && session.Frame(dt) && d.dropDemo) dropDemo.AfterFrame();
         if (replay) {
             // The game waits untouched (no frame runs) while the replay draws in its place.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bot plays twenty normal levels (and the boss levels between them) against ragdoll_services;
-# afterwards the collector must hold the start of each of the twenty levels, once per back end,
-# and the session's end.
+# afterwards the collector must hold the start of each of the twenty levels, once per back end
+# and per time the bot played it (a level it restarts, as a player would with a ragdoll lost off
+# the level, starts twice), and the session's end.
 #   bot_run_against_services.sh <ragdoll_services> <ragdoll_headless>
 set -euo pipefail
 services=$1
@@ -23,7 +24,10 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { cat "$dir/server.log"; exit 1; }
 
-"$headless" --autoplay --levels 20 --data-dir "$dir/game" --services-url "$url" --quiet | grep -E 'analytics|done'
+"$headless" --autoplay --levels 20 --data-dir "$dir/game" --services-url "$url" --quiet >"$dir/run.log"
+grep -E 'analytics|done' "$dir/run.log"
+# How many times the run loaded each normal level.
+loads() { grep -cE "level loaded: Lv $1 " "$dir/run.log" || true; }
 kill "$server_pid" && wait "$server_pid" || true
 server_pid=
 counts=$("$services" --analytics-db "$dir/collector.sqlite" --counts)
@@ -32,11 +36,15 @@ echo "$counts" | grep -E 'level_(started|completed)|session_end|total'
 fail=0
 # Here-strings, not pipes: under pipefail, `echo | grep -q` fails when grep stops reading early.
 # The run ends once the level after the twentieth has loaded, so its start may be there too.
-grep -qE '^bytebrew/level_started +2[01]$' <<<"$counts" || { echo "expected 20 (or 21) ByteBrew level_started"; fail=1; }
-grep -qE '^bytebrew/progression:started +2[01]$' <<<"$counts" || { echo "expected 20 (or 21) ByteBrew progression starts"; fail=1; }
-grep -qE '^gameanalytics/progression:start +2[01]$' <<<"$counts" || { echo "expected 20 (or 21) GameAnalytics progression starts"; fail=1; }
+played=0
+for level in $(seq 20); do played=$((played + $(loads "$level"))); done
+[ "$played" -ge 20 ] || { echo "the run played $played normal levels, not 20"; fail=1; }
+starts="($played|$((played + 1)))"
+grep -qE "^bytebrew/level_started +$starts\$" <<<"$counts" || { echo "expected $played (or one more) ByteBrew level_started"; fail=1; }
+grep -qE "^bytebrew/progression:started +$starts\$" <<<"$counts" || { echo "expected $played (or one more) ByteBrew progression starts"; fail=1; }
+grep -qE "^gameanalytics/progression:start +$starts\$" <<<"$counts" || { echo "expected $played (or one more) GameAnalytics progression starts"; fail=1; }
 for level in $(seq 20); do
-  grep -qE "^gameanalytics/level_started:level_$level +1$" <<<"$counts" || { echo "level $level start missing"; fail=1; }
+  grep -qE "^gameanalytics/level_started:level_$level +$(loads "$level")\$" <<<"$counts" || { echo "level $level: $(loads "$level") start(s) expected"; fail=1; }
 done
 # The run's end is reported as it quits, while the outbox still sends.
 grep -qE '^bytebrew/session_end +1$' <<<"$counts" || { echo "expected 1 ByteBrew session_end"; fail=1; }
