@@ -446,18 +446,7 @@ bool SceneRenderer::Init(std::string& error) {
     gl::GenVertexArrays(1, &skyVao_);
     {
         constexpr int kNoiseSize = 128;
-        const std::vector<uint8_t> noise = MakeNoiseTexture(kNoiseSize);
-        glGenTextures(1, &noiseTex_);
-        glBindTexture(GL_TEXTURE_2D, noiseTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     noise.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl::GenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        noiseTex_ = UploadTiling(kNoiseSize, GL_R8, GL_RED, MakeNoiseTexture(kNoiseSize));
     }
 
     glGenTextures(1, &shadowTex_);
@@ -492,11 +481,18 @@ GLuint SceneRenderer::GroundTexture(engine::GroundPattern pattern) {
     if (i >= std::size(groundTex_)) return 0;
     if (groundTex_[i]) return groundTex_[i];
     constexpr int kGroundSize = 512;
-    const std::vector<uint8_t> texels = MakeGroundTexture(pattern, kGroundSize);
-    glGenTextures(1, &groundTex_[i]);
-    glBindTexture(GL_TEXTURE_2D, groundTex_[i]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kGroundSize, kGroundSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+    groundTex_[i] =
+        UploadTiling(kGroundSize, GL_RGB8, GL_RGB, MakeGroundTexture(pattern, kGroundSize));
+    return groundTex_[i];
+}
+
+GLuint SceneRenderer::UploadTiling(int size, GLint internalFormat, GLenum format,
+                                   const std::vector<uint8_t>& texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of one or three bytes a texel are not padded
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, size, size, 0, format, GL_UNSIGNED_BYTE,
                  texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl::GenerateMipmap(GL_TEXTURE_2D);
@@ -504,7 +500,7 @@ GLuint SceneRenderer::GroundTexture(engine::GroundPattern pattern) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return groundTex_[i];
+    return texture;
 }
 
 SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data, bool stretch) {

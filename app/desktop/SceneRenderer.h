@@ -128,6 +128,9 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     // The themed look's textures: a ground per pattern, made the first time a level asks for it.
     GLuint GroundTexture(engine::GroundPattern pattern);
+    /// A square texture that repeats, mipmapped: `size` texels a side, rows of `format` bytes.
+    static GLuint UploadTiling(int size, GLint internalFormat, GLenum format,
+                               const std::vector<uint8_t>& texels);
     GLuint groundTex_[5] = {};
     GLuint noiseTex_ = 0;
     int shadowSize_ = 1024;

@@ -164,6 +164,25 @@ float TanFor(std::span<const engine::Vec3> local, engine::Vec3 offset, float asp
     }
     return need;
 }
+// Where a camera not backed off may slide to frame each of `local` (points in its own space,
+// depth along +z): x within [lowX, highX] and y within [lowY, highY]; an empty range (low above
+// high) asks for backing off. `nearest` is the smallest depth among them.
+struct SlideBounds {
+    float lowX, highX, lowY, highY, nearest;
+};
+SlideBounds SlideRange(std::span<const engine::Vec3> local, float tanX, float tanY) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    SlideBounds b{-inf, inf, -inf, inf, inf};
+    for (const engine::Vec3& p : local) {
+        b.lowX = std::max(b.lowX, p.x - p.z * tanX);
+        b.highX = std::min(b.highX, p.x + p.z * tanX);
+        b.lowY = std::max(b.lowY, p.y - p.z * tanY);
+        b.highY = std::min(b.highY, p.y + p.z * tanY);
+        b.nearest = std::min(b.nearest, p.z);
+    }
+    return b;
+}
+
 }  // namespace
 
 float LevelCameraFraming::BackOffFor(engine::Vec3 position, engine::Quat rotation, float fovDegrees,
@@ -183,15 +202,7 @@ engine::Vec3 LevelCameraFraming::FramingFor(std::span<const engine::Vec3> local,
     // A camera backed off by b and slid by x frames a point across when |px - x| <= (pz + b) tanX:
     // x within [px - (pz + b) tanX, px + (pz + b) tanX]. Over all points that is
     // [lowX - b tanX, highX + b tanX], the same for y.
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    float lowX = -inf, highX = inf, lowY = -inf, highY = inf, nearest = inf;
-    for (const engine::Vec3& p : local) {
-        lowX = std::max(lowX, p.x - p.z * tanX);
-        highX = std::min(highX, p.x + p.z * tanX);
-        lowY = std::max(lowY, p.y - p.z * tanY);
-        highY = std::min(highY, p.y + p.z * tanY);
-        nearest = std::min(nearest, p.z);
-    }
+    const auto [lowX, highX, lowY, highY, nearest] = SlideRange(local, tanX, tanY);
     // The least back-off at which some slide frames them all (their spread), and the one at
     // which no slide is needed.
     const float spread = std::max(
@@ -500,15 +511,7 @@ void LevelCameraFraming::LateUpdate() {
         if (!keep.empty()) {
             const float keptTanY = std::tan((baseFov_ + widen_) * 0.5f / kDegrees) * kKeptMargin;
             const float keptTanX = keptTanY * aspect;
-            constexpr float inf = std::numeric_limits<float>::infinity();
-            float lowX = -inf, highX = inf, lowY = -inf, highY = inf, nearest = inf;
-            for (const engine::Vec3& p : keep) {
-                lowX = std::max(lowX, p.x - p.z * keptTanX);
-                highX = std::min(highX, p.x + p.z * keptTanX);
-                lowY = std::max(lowY, p.y - p.z * keptTanY);
-                highY = std::min(highY, p.y + p.z * keptTanY);
-                nearest = std::min(nearest, p.z);
-            }
+            const auto [lowX, highX, lowY, highY, nearest] = SlideRange(keep, keptTanX, keptTanY);
             const float spread = std::max({(lowX - highX) / (2 * keptTanX),
                                            (lowY - highY) / (2 * keptTanY), kMinDepth - nearest});
             const float back = std::min(std::max(shift_[2], spread), kMaxBack);
