@@ -20,6 +20,11 @@
 #include "game/core/LevelManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/RemoteConfig.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdOverlay.h"
+#include "services/ads/AdServices.h"
+#include "services/platform/MemoryTable.h"
 #include "services/platform/Reachability.h"
 #include "web/SyncedVfs.h"
 
@@ -41,6 +46,13 @@ void InstallPagePlatform() {
     // The browser has no route table: it says itself whether it is online.
     services::Reachability::SetPlatformCheck(
         [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
+    // Nor a sysinfo: the memory is what the browser tells (navigator.deviceMemory, gigabytes,
+    // rounded and capped at 8 by Chromium). A browser that does not tell (Safari, Firefox) is
+    // taken for a 4 GB phone, the common case among phones that run WebGL2, rather than for one
+    // too small for adverts.
+    services::MemoryTable::SetPlatformInstalled([]() -> int64_t {
+        return EM_ASM_INT({ return Math.round((navigator.deviceMemory || 4) * 1024); });
+    });
     // Web and store addresses open in a new tab; nothing but http(s) is ever opened.
     engine::Url::SetOpener([](std::string_view url) {
         const std::string u(url);
@@ -65,6 +77,48 @@ bool OpenCanvas(WebGame& g, std::string& error) {
     if (!g.audio.Open(error)) std::printf("web: %s; sound is off\n", error.c_str());
     error.clear();
     return true;
+}
+
+namespace {
+
+// Hidden (another tab, the home screen, a locked phone): progress goes to IndexedDB now, as the
+// page may never come back; the game and its sound stop until it is shown again, and the ad
+// services hear of it as the app going to the background and back.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    WebGame& g = *game;
+    const bool hidden = e->hidden != 0;
+    if (hidden == g.hidden) return EM_TRUE;
+    g.hidden = hidden;
+    if (hidden) {
+        engine::Prefs::RetryUnsaved();
+        SaveNow();
+        emscripten_pause_main_loop();
+        EM_ASM({
+            if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.suspend();
+        });
+    } else {
+        EM_ASM({
+            if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.resume();
+        });
+        g.last = SDL_GetPerformanceCounter();  // the time away is no game time
+        emscripten_resume_main_loop();
+    }
+    ++g.visibilityChanges;
+    if (services::AdmobService* admob = services::AdServices::Admob())
+        admob->NotifyAppState(!hidden);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+void SaveNow() {
+    EM_ASM({
+        if (Module.ragdollSync) Module.ragdollSync();
+    });
+}
+
+void FollowPageLifecycle() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
 }
 
 void FollowCanvasSize() {
@@ -125,6 +179,57 @@ namespace {
 Level* CurrentLevel() {
     auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
     return lm ? lm->CurrentLevelInstance() : nullptr;
+}
+
+// The CSS point (from the top left) at the middle of an active interface rectangle; "null" when
+// it is not on screen.
+std::string CssCenter(engine::SceneObject* o) {
+    if (!o || !o->ActiveInHierarchy()) return "null";
+    engine::RectTransform* rt = engine::RectTransform::Of(*o);
+    if (!rt) return "null";
+    const engine::Vec2 c = rt->ScreenRect().Center();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.1f,%.1f]", c.x / ratio,
+                  (static_cast<float>(engine::Screen::Height()) - c.y) / ratio);
+    return buf;
+}
+
+const char* AdKindName(services::SimAdKind kind) {
+    switch (kind) {
+        case services::SimAdKind::Interstitial:
+            return "interstitial";
+        case services::SimAdKind::Rewarded:
+            return "rewarded";
+        case services::SimAdKind::AppOpen:
+            return "app_open";
+        default:
+            return "none";
+    }
+}
+
+// The simulated adverts as the player sees them: what is up, where its buttons are.
+std::string AdState() {
+    services::AdSimulation* sim = services::AdServices::Simulation();
+    if (!sim) return "null";
+    AdOverlay* overlay = nullptr;
+    engine::Engine::Current().Scenes().ForEach([&overlay](engine::Scene& scene) {
+        if (!overlay) overlay = scene.FindObjectOfType<AdOverlay>();
+    });
+    const auto& full = sim->FullScreen();
+    std::string out = "{\"shown\":" + std::to_string(sim->Shown()) + ",\"fullScreen\":\"" +
+                      (full ? AdKindName(full->kind) : "none") + "\",\"banner\":\"" +
+                      sim->bannerVisible + "\",\"consent\":" +
+                      (sim->ConsentAsked() ? "true" : "false");
+    if (overlay) {
+        out += ",\"closeAt\":" +
+               (full && sim->CloseOffered() && overlay->CloseButton()
+                    ? CssCenter(overlay->CloseButton()->Owner())
+                    : std::string("null"));
+        out += ",\"agreeAt\":" +
+               (overlay->AgreeButton() ? CssCenter(overlay->AgreeButton()->Owner()) : "null");
+    }
+    return out + "}";
 }
 
 std::string Escaped(const std::string& s) {
@@ -201,10 +306,26 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
                   "\"deaths\":%d,\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
                   g.ragdollDeaths, outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
                   outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
-    g.state = std::string(head) + analytics + "\"group\":\"" +
+    g.state = std::string(head) + analytics + "\"hidden\":" + (g.hidden ? "true" : "false") +
+              ",\"visibilityChanges\":" + std::to_string(g.visibilityChanges) +
+              ",\"ads\":" + web::AdState() + ",\"group\":\"" +
               web::Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" + web::Escaped(label) +
               "\",\"limbs\":[" + limbs + "]}";
     return g.state.c_str();
+}
+
+/// The CSS point (from the top left) at the middle of the active interface object `name` in any
+/// loaded scene, as "[x,y]"; "null" when there is none on screen. The browser test presses
+/// buttons with it.
+EMSCRIPTEN_KEEPALIVE const char* web_find(const char* name) {
+    static std::string answer;
+    engine::SceneObject* found = nullptr;
+    engine::Engine::Current().Scenes().ForEach([&found, name](engine::Scene& scene) {
+        if (engine::SceneObject* o = scene.Find(name); o && o->ActiveInHierarchy() && !found)
+            found = o;
+    });
+    answer = web::CssCenter(found);
+    return answer.c_str();
 }
 
 /// Starts the physics-step average afresh (a benchmark's warm-up is over).
