@@ -13,5 +13,14 @@ emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
   -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null
 cmake --build "$out" -j "$JOBS"
-cp web/shell/index.html "$out/index.html"
-echo "web: built $out/index.html ($(du -ch "$out"/ragdoll.{js,wasm,data} | tail -1 | cut -f1) before compression)"
+# The installable app's files, and its service worker stamped with this build's version (a hash of
+# what it caches): a changed build is a changed worker, which browsers pick up and install.
+cp web/shell/index.html web/shell/manifest.webmanifest "$out/"
+rm -rf "$out/icons"; cp -r web/shell/icons "$out/icons"
+version=$(cat "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll.{js,wasm,data} \
+  | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/" web/shell/sw.js >"$out/sw.js.tmp" && mv "$out/sw.js.tmp" "$out/sw.js"
+gz=$(cat "$out"/index.html "$out"/ragdoll.{js,wasm,data} | wc -c)
+gzipped=0
+for f in "$out"/index.html "$out"/ragdoll.{js,wasm,data}; do gzipped=$((gzipped + $(gzip -9c "$f" | wc -c))); done
+echo "web: built $out/index.html, version $version ($(numfmt --to=iec "$gz") before compression, $(numfmt --to=iec "$gzipped") gzipped)"

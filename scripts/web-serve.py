@@ -24,7 +24,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     """
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         # Cross-origin isolation: harmless without threads, needed the day the build uses them.
