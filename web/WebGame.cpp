@@ -23,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdOverlay.h"
+#include "game/audio_fx/HapticImpact.h"
 #include "services/ads/AdServices.h"
 #include "services/platform/MemoryTable.h"
 #include "services/platform/Reachability.h"
@@ -314,18 +315,30 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
     return g.state.c_str();
 }
 
-/// The CSS point (from the top left) at the middle of the active interface object `name` in any
-/// loaded scene, as "[x,y]"; "null" when there is none on screen. The browser test presses
-/// buttons with it.
-EMSCRIPTEN_KEEPALIVE const char* web_find(const char* name) {
+/// The CSS point (from the top left) at the middle of the active interface object `path` in any
+/// loaded scene, as "[x,y]"; "null" when there is none on screen. `path` is an object's name, or
+/// a name then a path below it ("Haptics/Toggle"). The browser test presses buttons with it.
+EMSCRIPTEN_KEEPALIVE const char* web_find(const char* path) {
     static std::string answer;
+    const std::string_view whole(path);
+    const size_t slash = whole.find('/');
+    const std::string_view top = whole.substr(0, slash);
     engine::SceneObject* found = nullptr;
-    engine::Engine::Current().Scenes().ForEach([&found, name](engine::Scene& scene) {
-        if (engine::SceneObject* o = scene.Find(name); o && o->ActiveInHierarchy() && !found)
-            found = o;
+    engine::Engine::Current().Scenes().ForEach([&](engine::Scene& scene) {
+        engine::SceneObject* o = found ? nullptr : scene.Find(top);
+        if (o && slash != std::string_view::npos) {
+            engine::Transform* below = o->GetTransform().Find(whole.substr(slash + 1));
+            o = below ? below->Owner() : nullptr;
+        }
+        if (o && o->ActiveInHierarchy()) found = o;
     });
     answer = web::CssCenter(found);
     return answer.c_str();
+}
+
+/// One medium haptic impact asked the way the game asks (silent with the vibration setting off).
+EMSCRIPTEN_KEEPALIVE void web_haptic() {
+    HapticImpact::MediumHapticImpact();
 }
 
 /// Starts the physics-step average afresh (a benchmark's warm-up is over).
