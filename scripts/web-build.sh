@@ -9,6 +9,13 @@ JOBS=${JOBS:-4}
 source "$HOME/.cache/ragdoll-web/paths.env"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 out=${WEB_BUILD_DIR:-build-web}
+# One build at a time into the same folder (the library cache has its own lock).
+mkdir -p "$out"
+exec 8>"$out/.lock"
+if ! flock -n 8; then
+  echo "web: another build is writing $out; waiting for it"
+  flock 8
+fi
 emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
   -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null

@@ -14,11 +14,15 @@ fi
 # One pinned version, in a folder named after it: a new version installs beside the old one.
 puppeteer=puppeteer-core@22.15.0
 node_dir=$HOME/.cache/ragdoll-web/$puppeteer
+mkdir -p "$(dirname "$node_dir")"
+exec 9>"$(dirname "$node_dir")/npm.lock"
+flock 9  # one install at a time; a second test finds it done
 if [ ! -f "$node_dir/done" ]; then
   rm -rf "$node_dir"; mkdir -p "$node_dir"
   (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error "$puppeteer")
   touch "$node_dir/done"
 fi
+exec 9>&-
 ln -sfn "$node_dir/node_modules" web/test/node_modules
 shots=${SHOTS:-build-web/shots}
 mkdir -p "$shots"
