@@ -24,7 +24,7 @@ cmake --build "$out" -j "$JOBS"
 # what it caches): a changed build is a changed worker, which browsers pick up and install.
 cp web/shell/index.html web/shell/manifest.webmanifest "$out/"
 rm -rf "$out/icons"; cp -r web/shell/icons "$out/icons"
-version=$(cat "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll.{js,wasm,data} \
+version=$(cat web/shell/sw.js "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll.{js,wasm,data} \
   | sha256sum | cut -c1-16)
 sed "s/@VERSION@/$version/" web/shell/sw.js >"$out/sw.js.tmp" && mv "$out/sw.js.tmp" "$out/sw.js"
 gz=$(cat "$out"/index.html "$out"/ragdoll.{js,wasm,data} | wc -c)

@@ -27,9 +27,18 @@ self.addEventListener('fetch', event => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
-  // The page under any address (?level-file=Bench20...) is the one page.
-  const key = request.mode === 'navigate' ? './' : request;
+  if (request.mode === 'navigate') {
+    // The page from the network while there is one (its address may lead elsewhere: the local
+    // server points a bare address at its online services); else the cached page, which is the
+    // one page under any address (?level-file=Bench20...).
+    event.respondWith(fetch(request).catch(() => caches.open(CACHE)
+      .then(cache => cache.match('./'))
+      .then(hit => hit || Response.error())));
+    return;
+  }
+  // The game's files never change within a version: from the cache, the network only for what
+  // is not in it.
   event.respondWith(caches.open(CACHE)
-    .then(cache => cache.match(key, { ignoreSearch: request.mode === 'navigate' }))
+    .then(cache => cache.match(request))
     .then(hit => hit || fetch(request)));
 });
