@@ -16,7 +16,18 @@ if ! flock -n 8; then
   echo "web: another build is writing $out; waiting for it"
   flock 8
 fi
-emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release \
+# The font cut down to Latin-1, typographic punctuation, arrows and check marks (all the game
+# writes), without hinting: 18 KB to download instead of 380.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+small_font=$out/font/DejaVuSans.ttf
+if [ ! -s "$small_font" ] || [ "$font" -nt "$small_font" ] || [ "$0" -nt "$small_font" ]; then
+  mkdir -p "$out/font"
+  /usr/bin/python3 -m fontTools.subset "$font" --output-file="$small_font.tmp" \
+    --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030,U+2039,U+203A,U+20AC,U+2122,U+2190-2193,U+2713-2716,U+FFFD" \
+    --layout-features='kern,liga' --legacy-kern --no-hinting 2>/dev/null
+  mv "$small_font.tmp" "$small_font"
+fi
+emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
   -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null
 cmake --build "$out" -j "$JOBS"
