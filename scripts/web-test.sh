@@ -40,7 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 scripts/web-serve.py --port "$port" --quiet &
+# A copy of the build is served: the test serves a "new build" by changing it (its worker's version).
+cp -r build-web "$work/site"
+python3 scripts/web-serve.py --dir "$work/site" --port "$port" --quiet &
 server=$!
 
 # The default group's values under a group name of the test's own: once the page shows that
@@ -71,4 +73,4 @@ for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-node web/test/browser-test.mjs "http://127.0.0.1:$port/" "$shots" "$services_url"
+SITE_DIR="$work/site" node web/test/browser-test.mjs "http://127.0.0.1:$port/" "$shots" "$services_url"

@@ -284,6 +284,28 @@ async function offlineReload(page, level) {
   offline = false;
 }
 
+// A new build served (its service worker's version changed, in the folder the server serves,
+// SITE_DIR): the page takes it up, the old build's cache goes, the saved level stays.
+async function newBuildServed(page, level) {
+  const site = process.env.SITE_DIR;
+  if (!site) return log('update: skipped (no SITE_DIR to serve a new build from)');
+  const swPath = path.join(site, 'sw.js');
+  const text = fs.readFileSync(swPath, 'utf8');
+  const old = text.match(/const VERSION = '([^']*)'/)?.[1];
+  if (!old) await fail('sw.js carries no version');
+  const next = old + '-next';
+  fs.writeFileSync(swPath, text.replace(`const VERSION = '${old}'`, `const VERSION = '${next}'`));
+  await page.reload();
+  await page.waitForFunction(async want => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] === want;
+  }, { timeout: 60000 }, 'ragdoll-' + next).catch(async () =>
+    fail(`after a new build the caches are ${JSON.stringify(await page.evaluate(() => caches.keys()))}, not only ragdoll-${next}`));
+  const s = await waitFor(page, 'the game after the update', s => s.scene === 2 && s.label !== '' && s.frame > 30, 60);
+  if (s.level !== level) await fail(`after the update the stored level is ${s.level}, not ${level}`);
+  log(`update: build ${old} replaced by ${next}, its cache dropped; still at level ${s.level}`);
+}
+
 // First visit: the real start (splash, loading) into level 1.
 let page = await openPage();
 const openedAt = Date.now();
@@ -347,6 +369,7 @@ await page.screenshot({ path: path.join(shotDir, 'after-reload.jpg'), type: 'jpe
 await hiddenAndBack(page);
 await installable(page);
 await offlineReload(page, 2);
+await newBuildServed(page, 2);
 
 if (problems.length) await fail(problems.join('\n'));
 await browser.close();
