@@ -187,7 +187,7 @@ async function advertByTouch(page) {
   await tap(page, [getSkin[0], getSkin[1] - 18]);
   s = await waitFor(page, 'the rewarded advert on screen', s => s.ads.fullScreen === 'rewarded', 20);
   await sleep(300);
-  await page.screenshot({ path: path.join(shotDir, 'advert.png') });
+  await page.screenshot({ path: path.join(shotDir, 'advert.png') });  // flat colours: small as PNG
   s = await waitFor(page, 'the advert\'s close button after its countdown', s => s.ads.closeAt !== null, 20);
   await tap(page, s.ads.closeAt);
   s = await waitFor(page, 'the advert closed', s => s.ads.fullScreen === 'none', 10);
