@@ -47,11 +47,13 @@ server=$!
 
 # The default group's values under a group name of the test's own: once the page shows that
 # group, its configuration came from this server. The level complete panel and the ad break stay
-# off, as on the offline path, so the level ends without presses the test does not make.
+# off, as on the offline path, so the level ends without presses the test does not make; the
+# app-open advert is on, so a return to the page brings one.
 mkdir "$work/config"
 python3 -c 'import json, sys
 doc = json.load(open(sys.argv[1]))
-doc["values"].update(ab_test_group="web_test", enable_level_complete="false", enable_ad_break="false")
+doc["values"].update(ab_test_group="web_test", enable_level_complete="false", enable_ad_break="false",
+                     enable_appopen="true")
 json.dump(doc, open(sys.argv[2], "w"))' assets/services/default.json "$work/config/web_test.json"
 "$services_bin" --port 0 --config "$work/config" --group web_test --allow-origin "http://127.0.0.1:$port" \
   --analytics-db "$work/collector.sqlite" >"$work/services.log" 2>&1 &

@@ -23,6 +23,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdOverlay.h"
+#include "game/ads/AdmobAdNetwork.h"
+#include "game/ads/AdsManager.h"
 #include "game/audio_fx/HapticImpact.h"
 #include "services/ads/AdServices.h"
 #include "services/platform/MemoryTable.h"
@@ -222,6 +224,12 @@ std::string AdState() {
                       (full ? AdKindName(full->kind) : "none") + "\",\"banner\":\"" +
                       sim->bannerVisible + "\",\"consent\":" +
                       (sim->ConsentAsked() ? "true" : "false");
+    // An app-open advert would come up on the next return to the foreground.
+    bool appOpenReady = false;
+    if (AdsManager* ads = AdsManager::Instance(); ads && ads->canShowAppOpenAd)
+        if (auto* admob = dynamic_cast<AdmobAdNetwork*>(ads->admobAdNetwork.Get()))
+            appOpenReady = admob->IsAdAvailable();
+    out += std::string(",\"appOpenReady\":") + (appOpenReady ? "true" : "false");
     if (overlay) {
         out += ",\"closeAt\":" +
                (full && sim->CloseOffered() && overlay->CloseButton()

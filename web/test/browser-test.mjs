@@ -230,8 +230,14 @@ async function vibration(page) {
 }
 
 // The page hidden (another tab, the home screen): the game stops, its progress is in IndexedDB;
-// shown again, it goes on. Browsers decide visibility themselves; the page is told it changed.
+// shown again, it goes on, and the return to the foreground brings the app-open advert, closed
+// by touch. Browsers decide visibility themselves; the page is told it changed.
 async function hiddenAndBack(page) {
+  // Every advert fills on this visit: the app-open advert loads once, at the start, and the
+  // default fill may leave the run without one (a no-fill, which the first visit shows is no error).
+  await page.goto(`${pageUrl}${pageUrl.includes('?') ? '&' : '?'}ads=fill=1`);
+  await waitFor(page, 'an app-open advert ready', s => s.scene === 2 && s.ads?.appOpenReady, 60);
+  answerAdverts.active = false;
   const setHidden = hidden => page.evaluate(h => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
@@ -246,7 +252,12 @@ async function hiddenAndBack(page) {
   await setHidden(false);
   const c = await waitFor(page, 'the game running again once shown', s => !s.hidden && s.frame > b.frame + 10, 10);
   if (c.visibilityChanges < 2) await fail(`the game heard of ${c.visibilityChanges} visibility change(s), not 2`);
-  log('hidden: the game stopped and saved; shown: it went on');
+  let s = await waitFor(page, 'the app-open advert on the return', s => s.ads.fullScreen === 'app_open', 10);
+  s = await waitFor(page, 'the app-open advert\'s close button', s => s.ads.closeAt !== null, 20);
+  await tap(page, s.ads.closeAt);
+  await waitFor(page, 'the app-open advert closed', s => s.ads.fullScreen === 'none', 10);
+  answerAdverts.active = true;
+  log('hidden: the game stopped and saved; shown: it went on, with the app-open advert (closed by touch)');
 }
 
 // The manifest and service worker pass Chromium's installability checks (what makes it offer
