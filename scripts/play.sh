@@ -29,6 +29,6 @@ fi
 # The bot's progress must not land in the player's own save: it plays in a folder of its own,
 # removed afterwards (a --data-dir among the arguments still wins, as the last one given).
 data_dir=$(mktemp -d "${TMPDIR:-/tmp}/ragdoll-play.XXXXXX")
-trap 'rm -rf "$data_dir"; [ "$(type -t stop_services)" = function ] && stop_services' EXIT
+trap 'rm -rf "$data_dir"; if [ "$(type -t stop_services)" = function ]; then stop_services; fi' EXIT
 echo "play: the bot keeps its progress in $data_dir (removed afterwards), not in your save"
 "$build_dir/ragdoll_headless" --autoplay --levels 3 --data-dir "$data_dir" "${services_args[@]}" "$@"
