@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -67,15 +68,31 @@ void ObjectPool::Return(SceneObject* clone, float delay) {
     if (delay <= 0)
         PutBack(clone, it->second);
     else
-        StartRoutine(ReturnLater(Ref<SceneObject>(clone), it->second.use, delay));
+        pending_.push_back(
+            {Time::Now() + delay, Ref<SceneObject>(clone), it->first, it->second.use});
 }
 
-Routine ObjectPool::ReturnLater(Ref<SceneObject> clone, uint32_t use, float delay) {
-    const uint64_t key = Key(clone.Id());
-    co_await WaitSeconds{delay};
-    auto it = clones_.find(key);
-    if (it == clones_.end() || !it->second.inUse || it->second.use != use) co_return;
-    if (SceneObject* c = clone.Get(); c && !c->IsDestroying()) {
+void ObjectPool::Update() {
+    if (pending_.empty()) return;
+    const double now = Time::Now() + 1e-9;
+    // Walked by index: a return asked while a clone is put back (from its OnDisable) lands at
+    // the end, is visited too and kept.
+    size_t kept = 0;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].at <= now)
+            ReturnDue(pending_[i]);
+        else if (kept != i)
+            pending_[kept++] = std::move(pending_[i]);
+        else
+            ++kept;
+    }
+    pending_.resize(kept);
+}
+
+void ObjectPool::ReturnDue(Pending& pending) {
+    auto it = clones_.find(pending.key);
+    if (it == clones_.end() || !it->second.inUse || it->second.use != pending.use) return;
+    if (SceneObject* c = pending.clone.Get(); c && !c->IsDestroying()) {
         PutBack(c, it->second);
     } else {
         // Destroyed while out (with a parent it was spawned under): it no longer counts.

@@ -3,6 +3,8 @@
 // returned one when there is one, a new one only when every clone is in use); Return puts it
 // back, now or after a delay of scaled game time, inactive under the pool's object. The pool is
 // a component of the active scene, made on first use, so it and its clones go with the scene.
+// Once every kind has as many clones as it ever has out at once, getting and returning (delayed
+// or not) allocate nothing: the delayed returns wait in a list the pool keeps, not in routines.
 //
 //   SceneObject* fx = ObjectPool::Instance()->Get(templ, pos, rot);
 //   ObjectPool::Instance()->Return(fx, 2.f);
@@ -13,7 +15,6 @@
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ public:
     int FreeCount(const SceneObject* original) const;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -61,11 +63,19 @@ private:
         bool inUse = false;
     };
     static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
-    Routine ReturnLater(Ref<SceneObject> clone, uint32_t use, float delay);
+    struct Pending {
+        double at = 0;  // scaled game time
+        Ref<SceneObject> clone;
+        uint64_t key = 0;
+        uint32_t use = 0;
+    };
+    void ReturnDue(Pending& pending);
     void PutBack(SceneObject* clone, CloneInfo& info);
 
     std::unordered_map<uint64_t, Kind> kinds_;
     std::unordered_map<uint64_t, CloneInfo> clones_;
+    // Delayed returns in the order they were asked; kept with its room between frames.
+    std::vector<Pending> pending_;
     static inline Ref<ObjectPool> instance_;
 };
 
