@@ -76,16 +76,19 @@ bool AutoPlayer::PickTarget() {
         return s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() &&
                s.y < engine::Screen::Height() && !ScreenVerb::OverInterface(s);
     };
-    std::vector<engine::RigidBody*> limbs;
+    std::vector<engine::RigidBody*>& limbs = limbs_;
+    limbs.clear();
     // Presses that really grab a limb (nothing in front): preferred.
-    std::vector<BotGrab> reachable;
+    std::vector<BotGrab>& reachable = reachable_;
+    reachable.clear();
     for (auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
         auto ours = [&](engine::Vec2 at, engine::RigidBody* got) {
             return pressable(at) && got->GetComponentInParent<PlayerRagdoll>() == p;
         };
-        for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
+        p->Owner()->GetComponentsInChildren(bodies_);
+        for (engine::RigidBody* rb : bodies_) {
             engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
             if (s.z > 0 && pressable({s.x, s.y})) limbs.push_back(rb);
             if (auto grab = FindGrabPoint(*cam, rb->Position(), ours)) reachable.push_back(*grab);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/BotAim.h"
 #include "app/common/bot/AdVerb.h"
 #include "app/common/bot/BotVerbs.h"
 #include "app/common/bot/PropVerb.h"
@@ -86,4 +87,7 @@ private:
     ScreenVerb screens_;
     AdVerb ads_;  // adverts: waits out the countdown, clicks close
     PropVerb props_{engine_};
+    // PickTarget's lists, kept with their room: the bot aims without allocating.
+    std::vector<engine::RigidBody*> bodies_, limbs_;
+    std::vector<BotGrab> reachable_;
 };
