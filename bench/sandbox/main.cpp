@@ -11,7 +11,7 @@
 // physics threads, each run interleaved with a Bullet pile the same way:
 //   threads ragdolls=N bullet_ms=B t1_ms=A t2_ms=... (t2/t1=...)
 //
-// Options: a bare number measures that one count (`build/sandbox 80`); --reps 5; --no-threads;
+// Options (--help lists them): --ragdolls N (one count), --reps 5, --no-threads,
 //          --callgrind game|bullet (one run at each count, instructions counted only while the
 //          timed steps run; under valgrind --tool=callgrind --instr-atstart=no).
 #include <algorithm>
@@ -28,6 +28,7 @@
 #endif
 
 #include "Measure.h"
+#include "engine/core/CommandLine.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr int kChunks = sandbox::kSteps / kChunk;
 struct Options {
     std::vector<int> counts{50, 150};
     int reps = 5;
-    bool threads = true;
+    bool noThreads = false;
     std::string callgrind;
 };
 
@@ -107,32 +108,31 @@ void RunCallgrind(const Options& o) {
     }
 }
 
-Options Parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--reps" && hasValue)
-            o.reps = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--no-threads")
-            o.threads = false;
-        else if (a == "--callgrind" && hasValue)
-            o.callgrind = argv[++i];
-        else if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos &&
-                 std::atoi(a.c_str()) > 0)
-            o.counts = {std::atoi(a.c_str())};
-        else {
-            std::fprintf(stderr, "unknown option %s (see the top of main.cpp)\n", a.c_str());
-            std::exit(2);
-        }
-    }
-    return o;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options o = Parse(argc, argv);
+    Options o;
+    int ragdolls = 0;
+    const engine::CommandLine line{
+        "sandbox",
+        "The game scene under a rain of weapons against plain Bullet, interleaved.",
+        {engine::NumberFlag("--ragdolls", "N", "measure this one count (default 50, then 150)",
+                            ragdolls, 1, 2000, "a number of ragdolls"),
+         engine::NumberFlag("--reps", "N", "repetitions, each chunk's minimum taken (default 5)",
+                            o.reps, 1, 100, "a number of repetitions"),
+         engine::SwitchFlag("--no-threads", "leave out the physics thread counts", o.noThreads),
+         {"--callgrind", "game|bullet",
+          "one untimed run of that side; instructions counted only in its timed steps\n(under "
+          "valgrind --tool=callgrind --instr-atstart=no)",
+          [&o](std::string_view v) -> std::string {
+              if (v != "game" && v != "bullet") return "takes game or bullet";
+              o.callgrind = v;
+              return {};
+          }}}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (ragdolls > 0) o.counts = {ragdolls};
     if (!o.callgrind.empty()) {
         RunCallgrind(o);
         return 0;
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
             game.bodies, bullet.bodies, game.hip, bullet.hip, 100 * game.Spread(),
             100 * bullet.Spread());
         std::fflush(stdout);
-        if (!o.threads) continue;
+        if (o.noThreads) continue;
         // The physics part of the frame, the part the threads share (median per step).
         std::printf("threads ragdolls=%d bullet_ms=%.3f t1_ms=%.3f", n, bullet.MsPerStep(),
                     physics);
