@@ -12,8 +12,9 @@
 namespace sandbox {
 
 inline constexpr float kStep = 0.02f;
-/// Steps before timing starts (the ragdolls settle, the first weapons land).
-inline constexpr int kWarmUpSteps = 50;
+/// Steps before timing starts (the ragdolls settle, the first weapons land, the pools of hit
+/// effects fill: a burst lasts 2 to 3 s).
+inline constexpr int kWarmUpSteps = 150;
 inline constexpr int kSteps = 500;
 /// One weapon drops every this many steps (10 a second).
 inline constexpr int kDropEvery = 5;

@@ -42,6 +42,13 @@ SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation
         kind.free.pop_back();
         if (clone && clone->IsDestroying()) clone = nullptr;
     }
+    bool again = false;  // still out: taken back from its last use
+    if (!clone && kind.created >= kind.limit) {
+        clone = SoonestBack(Key(original->Id()));
+        // Switched off and on, so it plays from its start as a new one does.
+        if (clone) clone->SetActive(false);
+        again = clone != nullptr;
+    }
     if (clone) {
         clone->GetTransform().SetParent(parent, false);
         clone->GetTransform().SetPositionAndRotation(position, rotation);
@@ -55,10 +62,31 @@ SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation
     }
     CloneInfo& info = clones_[Key(clone->Id())];
     info.kind = Key(original->Id());
+    info.clone = clone;
+    info.returnAt = 0;
     info.inUse = true;
     ++info.use;
-    ++kind.inUse;
+    if (!again) ++kind.inUse;
     return clone;
+}
+
+SceneObject* ObjectPool::SoonestBack(uint64_t kind) {
+    SceneObject* best = nullptr;
+    double bestAt = 0;
+    for (auto& [key, info] : clones_) {
+        if (info.kind != kind || !info.inUse || info.returnAt <= 0) continue;
+        SceneObject* c = info.clone.Get();
+        if (!c || c->IsDestroying()) continue;
+        if (!best || info.returnAt < bestAt) {
+            best = c;
+            bestAt = info.returnAt;
+        }
+    }
+    return best;
+}
+
+void ObjectPool::SetLimit(const SceneObject* original, int limit) {
+    if (original) kinds_[Key(original->Id())].limit = limit < 1 ? 1 : limit;
 }
 
 void ObjectPool::Return(SceneObject* clone, float delay) {
@@ -67,9 +95,11 @@ void ObjectPool::Return(SceneObject* clone, float delay) {
     if (it == clones_.end() || !it->second.inUse) return;
     if (delay <= 0)
         PutBack(clone, it->second);
-    else
+    else {
+        it->second.returnAt = Time::Now() + delay;
         pending_.push_back(
-            {Time::Now() + delay, Ref<SceneObject>(clone), it->first, it->second.use});
+            {it->second.returnAt, Ref<SceneObject>(clone), it->first, it->second.use});
+    }
 }
 
 void ObjectPool::Update() {
@@ -103,6 +133,7 @@ void ObjectPool::ReturnDue(Pending& pending) {
 
 void ObjectPool::PutBack(SceneObject* clone, CloneInfo& info) {
     info.inUse = false;
+    info.returnAt = 0;
     Kind& kind = kinds_[info.kind];
     --kind.inUse;
     clone->SetActive(false);

@@ -5,6 +5,9 @@
 // a component of the active scene, made on first use, so it and its clones go with the scene.
 // Once every kind has as many clones as it ever has out at once, getting and returning (delayed
 // or not) allocate nothing: the delayed returns wait in a list the pool keeps, not in routines.
+// A kind stops growing at its limit (kDefaultLimit unless set): with every clone out, Get hands
+// out again the one whose delayed return comes soonest (a burst near its end), so a rain of hits
+// reuses a fixed set. Clones out without a delayed return are never taken back that way.
 //
 //   SceneObject* fx = ObjectPool::Instance()->Get(templ, pos, rot);
 //   ObjectPool::Instance()->Return(fx, 2.f);
@@ -39,6 +42,11 @@ public:
     /// come from this pool, or is already back, is left alone.
     void Return(SceneObject* clone, float delay = 0);
 
+    /// Clones of one kind at most before Get reuses the one due back soonest.
+    static constexpr int kDefaultLimit = 32;
+    /// Sets the limit of `original`'s kind (at least 1).
+    void SetLimit(const SceneObject* original, int limit);
+
     /// Clones of `original` ever made by this pool.
     int CreatedCount(const SceneObject* original) const;
     /// Clones of `original` handed out and not yet back.
@@ -55,13 +63,19 @@ private:
         std::vector<Ref<SceneObject>> free;
         int created = 0;
         int inUse = 0;
+        int limit = kDefaultLimit;
     };
     struct CloneInfo {
         uint64_t kind = 0;
+        Ref<SceneObject> clone;
+        // When its delayed return is due (scaled game time); 0 while none waits.
+        double returnAt = 0;
         // Counts uses, so a late return meant for an earlier use leaves a new use alone.
         uint32_t use = 0;
         bool inUse = false;
     };
+    // The clone of `kind` out with the soonest delayed return, or null.
+    SceneObject* SoonestBack(uint64_t kind);
     static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
     struct Pending {
         double at = 0;  // scaled game time

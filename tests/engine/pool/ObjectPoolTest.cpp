@@ -99,6 +99,33 @@ TEST_F(ObjectPoolTest, ReturnsStillWaitingAreKeptInOrderWhileEarlierOnesComeBack
     EXPECT_EQ(pool->InUseCount(templ), 0);
 }
 
+TEST_F(ObjectPoolTest, AtItsLimitAKindReusesTheCloneDueBackSoonestAndNeverOneHeld) {
+    pool->SetLimit(templ, 3);
+    SceneObject* held = pool->Get(templ, {}, Quat::Identity());  // no timed return: kept
+    SceneObject* late = pool->Get(templ, {}, Quat::Identity());
+    SceneObject* soon = pool->Get(templ, {}, Quat::Identity());
+    pool->Return(late, 2.0f);
+    pool->Return(soon, 1.0f);
+    GetEngine().Advance(0.5);
+    SceneObject* again = pool->Get(templ, {4, 0, 0}, Quat::Identity());
+    EXPECT_EQ(again, soon) << "the burst nearest its end starts over";
+    EXPECT_EQ(pool->CreatedCount(templ), 3);
+    EXPECT_EQ(pool->InUseCount(templ), 3);
+    EXPECT_TRUE(again->ActiveInHierarchy());
+    EXPECT_EQ(again->GetTransform().Position(), (Vec3{4, 0, 0}));
+    EXPECT_EQ(pool->Get(templ, {}, Quat::Identity()), late);
+    GetEngine().Advance(2);
+    EXPECT_TRUE(soon->ActiveInHierarchy()) << "the first use's return does not end the new one";
+    EXPECT_TRUE(late->ActiveInHierarchy());
+    // Nothing left with a timed return: the kind grows past its limit rather than take one.
+    SceneObject* extra = pool->Get(templ, {}, Quat::Identity());
+    EXPECT_NE(extra, held);
+    EXPECT_NE(extra, soon);
+    EXPECT_NE(extra, late);
+    EXPECT_EQ(pool->CreatedCount(templ), 4);
+    EXPECT_TRUE(held->ActiveInHierarchy());
+}
+
 TEST_F(ObjectPoolTest, DestroyedClonesAreForgottenAndForeignObjectsIgnored) {
     SceneObject* parent = Create("Crate");
     SceneObject* a = pool->Get(templ, {}, Quat::Identity(), &parent->GetTransform());
