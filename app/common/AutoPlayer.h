@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/common/BotAim.h"
@@ -20,6 +21,7 @@ namespace engine {
 class Engine;
 class RigidBody;
 }  // namespace engine
+class PlayerRagdoll;
 
 class AutoPlayer {
 public:
@@ -89,5 +91,5 @@ private:
     PropVerb props_{engine_};
     // PickTarget's lists, kept with their room: the bot aims without allocating.
     std::vector<engine::RigidBody*> bodies_, limbs_;
-    std::vector<BotGrab> reachable_;
+    std::vector<std::pair<PlayerRagdoll*, engine::RigidBody*>> candidates_;
 };
