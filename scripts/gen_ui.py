@@ -77,6 +77,9 @@ def game_ui():
         node('HudSlots', stretch((0, 0, 0, 0))),
         node('LevelPill', rect(amin=(0.5, 1), pos=(0, -110), size=(400, 104)), [pic([0, 0, 0, 0.35], 'pill', False)],
              [label('TxtLevel', 'Lv 1', 56, WHITE, stretch((36, 8, 36, 8)))]),
+        # What to do with a lever, the match or the torch, the first time a level has one.
+        node('PropHint', rect(amin=(0.5, 1), pos=(0, -330), size=(900, 110)), [pic([0, 0, 0, 0.5], 'pill', False)],
+             [label('Text', '', 44, WHITE, stretch((30, 6, 30, 6)))], active=False),
         button('BtnSettings', rect(amin=(0, 1), pos=(110, -110), size=(120, 120)), [1, 1, 1, 0.92],
                [set_active('Settings', True)], [icon('Icon', 'icon_settings', (84, 84), color=INK)], sprite='round'),
         button('BtnRestart', rect(amin=(1, 1), pos=(-110, -110), size=(120, 120)), [1, 1, 1, 0.92],
@@ -207,7 +210,8 @@ def game_ui():
         'btnSkins': 'Hud/SkinsSlot/BtnSkins', 'viewHud': 'Hud', 'viewSettings': 'Settings', 'viewRate': 'Rate',
         'viewCrossPromo': 'CrossPromo', 'viewWin': 'Win', 'skinShop': 'Shop', 'timeToShowAgain': 3,
         'txtLevel': 'Hud/LevelPill/TxtLevel:Text'}, {'type': 'ButtonDisabler', 'BtnsToDisable': [
-            'Hud/BtnRestart', 'Hud/SkinsSlot', 'Hud/BtnCrossPromo']}])
+            'Hud/BtnRestart', 'Hud/SkinsSlot', 'Hud/BtnCrossPromo']},
+        {'type': 'PropHint', 'hint': 'Hud/PropHint', 'txtHint': 'Hud/PropHint/Text:Text'}])
     return {'name': 'GameUI', 'layer': 'UI',
             'components': [{'type': 'RectTransform'}, {'type': 'Canvas', 'sortOrder': 10}],
             'children': [manager, hud, settings, rate, cross, win, shop]}
