@@ -59,7 +59,8 @@ std::string NumberText(T v) {
         char text[32];
         const double d = static_cast<double>(v);
         // Whole numbers in full (1000000, not 1e+06).
-        std::snprintf(text, sizeof text, std::fabs(d) < 1e15 && d == std::floor(d) ? "%.0f" : "%g", d);
+        std::snprintf(text, sizeof text, std::fabs(d) < 1e15 && d == std::floor(d) ? "%.0f" : "%g",
+                      d);
         return text;
     } else {
         return std::to_string(v);
@@ -83,8 +84,8 @@ Flag NumberFlag(std::string name, std::string value, std::string help, T& out, T
             out = parsed;
             return {};
         }
-        return "takes " + what + " from " + NumberText(lo) + " to " + NumberText(hi) +
-               ", got '" + std::string(v) + "'";
+        return "takes " + what + " from " + NumberText(lo) + " to " + NumberText(hi) + ", got '" +
+               std::string(v) + "'";
     };
     return {std::move(name), std::move(value), std::move(help), std::move(apply)};
 }

@@ -45,7 +45,8 @@ struct Program {
 
 TEST(CommandLineTest, AppliesEachFlagInOrder) {
     Program p;
-    const Parsed r = p.Parse({"--count", "7", "--fast", "--scale", "0.5", "--name", "x", "--count", "9"});
+    const Parsed r =
+        p.Parse({"--count", "7", "--fast", "--scale", "0.5", "--name", "x", "--count", "9"});
     EXPECT_EQ(r.outcome, engine::ParseOutcome::Run) << r.err;
     EXPECT_TRUE(p.fast);
     EXPECT_EQ(p.count, 9);
@@ -80,7 +81,8 @@ TEST(CommandLineTest, UnknownFlagAndHelpPrintTheWholeTable) {
     Program p;
     const Parsed unknown = p.Parse({"--fast", "--frobnicate"});
     EXPECT_EQ(unknown.outcome, engine::ParseOutcome::Error);
-    EXPECT_EQ(unknown.err.rfind("unknown option '--frobnicate'\nusage: prog [--fast] [--count N]", 0), 0u)
+    EXPECT_EQ(
+        unknown.err.rfind("unknown option '--frobnicate'\nusage: prog [--fast] [--count N]", 0), 0u)
         << unknown.err;
 
     const Parsed help = p.Parse({"--count", "2", "--help", "--frobnicate"});
