@@ -110,7 +110,7 @@ def game_ui():
         node('Dim', stretch(), [pic([0, 0, 0, 0.35], '')]),
         node('Panel', rect(amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -240), size=(760, 520)),
              [pic(PANEL, 'panel'), {'type': 'ScaleToFit'},
-              {'type': 'OrientationAnchors', 'landscapeAnchorMin': [0.2, 1], 'landscapeAnchorMax': [0.2, 1]}], [
+              {'type': 'OrientationAnchors', 'landscapeAnchorMin': [0.22, 1], 'landscapeAnchorMax': [0.22, 1]}], [
             label('Title', 'SETTINGS', 64, INK, rect(amin=(0.5, 1), pos=(0, -70), size=(600, 90))),
             toggle_row('Sound', 'Sound', 'icon_sound', 'SoundOn', 'SoundOff', 'ChangeSound', -190),
             toggle_row('Haptics', 'Vibration', 'icon_haptics', 'HapticOn', 'HapticOff', 'ChangeHaptic', -320),
