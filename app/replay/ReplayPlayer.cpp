@@ -127,14 +127,13 @@ void ReplayPlayer::Draw(ReplayScreen& screen, int width, int height, SceneRender
     const float fraction = screen.Fraction();
     ui.OverlayBox(bar.x, bar.y + bar.h * 0.35f, bar.w, bar.h * 0.3f, {1, 1, 1, 0.35f},
                   bar.h * 0.15f);
-    ui.OverlayBox(bar.x, bar.y + bar.h * 0.35f, bar.w * fraction, bar.h * 0.3f,
-                  {1, 0.78f, 0.2f, 1}, bar.h * 0.15f);
+    ui.OverlayBox(bar.x, bar.y + bar.h * 0.35f, bar.w * fraction, bar.h * 0.3f, {1, 0.78f, 0.2f, 1},
+                  bar.h * 0.15f);
     const float mw = screen.MarkWidth();
     for (float mx : screen.MarkX()) {
         ui.OverlayBox(mx - mw * 0.5f, bar.y + bar.h * 0.2f, mw, bar.h * 1.5f,
                       {0.92f, 0.16f, 0.16f, 1}, mw * 0.5f);
-        ui.OverlayBox(mx - mw, bar.y + bar.h * 1.45f, mw * 2, mw * 2, {0.92f, 0.16f, 0.16f, 1},
-                      mw);
+        ui.OverlayBox(mx - mw, bar.y + bar.h * 1.45f, mw * 2, mw * 2, {0.92f, 0.16f, 0.16f, 1}, mw);
     }
     ui.OverlayBox(bar.x + bar.w * fraction - bar.h * 0.5f, bar.y, bar.h, bar.h, {1, 1, 1, 1},
                   bar.h * 0.5f);

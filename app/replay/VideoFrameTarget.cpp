@@ -29,8 +29,8 @@ bool VideoFrameTarget::Open(int width, int height, std::string& error) {
     const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the driver cannot draw a " + std::to_string(width) + "x" +
-                std::to_string(height) + " video frame offscreen";
+        error = "the driver cannot draw a " + std::to_string(width) + "x" + std::to_string(height) +
+                " video frame offscreen";
         return false;
     }
     return true;

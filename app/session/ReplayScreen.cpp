@@ -38,8 +38,10 @@ void ReplayScreen::Layout(int width, int height) {
         {margin + 2 * (third + gap), bottom, third, bh, "Save video", kSaveVideo, false});
     const float quarter = (w - 2 * margin - 3 * gap) / 4;
     buttons_.push_back({margin, upper, quarter, bh, "0.25x", kQuarter, speed == 0.25f});
-    buttons_.push_back({margin + (quarter + gap), upper, quarter, bh, "0.5x", kHalf, speed == 0.5f});
-    buttons_.push_back({margin + 2 * (quarter + gap), upper, quarter, bh, "1x", kFull, speed == 1.f});
+    buttons_.push_back(
+        {margin + (quarter + gap), upper, quarter, bh, "0.5x", kHalf, speed == 0.5f});
+    buttons_.push_back(
+        {margin + 2 * (quarter + gap), upper, quarter, bh, "1x", kFull, speed == 1.f});
     buttons_.push_back({margin + 3 * (quarter + gap), upper, quarter, bh,
                         playback_.Paused() ? "Play" : "Pause", kPause, false});
     scrub_ = {margin, upper + bh + gap * 1.5f, w - 2 * margin, 28 * unit_};

@@ -40,7 +40,7 @@ TEST_F(GameSessionTest, ReplayRequestOpensThePlayerInPlaceOfTheFrame) {
     setup.replayPlayer = true;
     GameSession session(opt_, setup);
     Start(session);
-    ASSERT_TRUE(session.Frame(1.0 / 60.0));
+    for (int f = 0; f < 60; ++f) ASSERT_TRUE(session.Frame(1.0 / 60.0));
     EXPECT_EQ(session.Replay(), nullptr);
     const long frames = engine::Time::FrameCount();
 
