@@ -66,6 +66,8 @@ bool ReplayPlayer::Feed(ReplayScreen& screen, const SDL_Event& e, int width, int
             return true;
         case SDL_FINGERDOWN:
             fingerPoint(e.tfinger, x, y);
+            // A finger whose lift was never seen (the window lost it) is not held down still.
+            std::erase_if(fingers_, [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
             fingers_.push_back({e.tfinger.fingerId, x, y});
             if (fingers_.size() == 1)
                 screen.PointerDown(x, y);
@@ -189,7 +191,7 @@ VideoResult ReplayPlayer::Export(ReplayScreen& screen, const std::filesystem::pa
             result = video.AddAudio(sound.data(), static_cast<int>(sound.size() / 2));
             // The window shows the frame just taken under the progress bar, now and then: the
             // copy costs as much as a frame.
-            if (clock.Frames() % 6 == 1) {
+            if (clock.Frames() % 10 == 1) {
                 int ww = 0, wh = 0;
                 window.DrawableSize(ww, wh);
                 target.ShowOnWindow(ww, wh);

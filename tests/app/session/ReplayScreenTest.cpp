@@ -48,8 +48,7 @@ TEST_F(ReplayScreenTest, DeathMarksStandWhereTheDeathsAreAndATapJumpsBeforeOne) 
     ASSERT_EQ(s.MarkX().size(), 2u);
     const ReplayScreen::Rect bar = s.Scrub();
     const float d = s.Playback().Duration();
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_NEAR(s.MarkX()[i], bar.x + bar.w * deaths[i] / d, 0.5f);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(s.MarkX()[i], bar.x + bar.w * deaths[i] / d, 0.5f);
     // A finger a little off the second mark, above the track.
     Tap(s, s.MarkX()[1] + 4, bar.y + bar.h * 1.6f);
     EXPECT_NEAR(s.Playback().Time(), deaths[1] - 1, 1e-3f);
