@@ -12,12 +12,12 @@
 namespace desktop {
 
 std::filesystem::path NextReplayPath(std::string& error) {
-    engine::DataDirResult dir = engine::DataDir::Ensure();
+    engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
     if (!dir) {
-        error = dir.error;
+        error = dir.error();
         return {};
     }
-    const std::filesystem::path folder = dir.path / "screenshots";
+    const std::filesystem::path folder = dir.value() / "screenshots";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -45,11 +45,13 @@ void SaveReplayVideo(ReplayScreen& screen, ReplayPlayer& player, Window& window,
         return;
     }
     double seconds = 0;
-    if (VideoResult r = player.Export(screen, path, window, renderer, ui, settings, &seconds); r)
+    if (engine::Result<void> r =
+            player.Export(screen, path, window, renderer, ui, settings, &seconds);
+        r)
         engine::Log::Info("replay video saved to " + path.string() + " in " +
                           std::to_string(seconds) + " s");
     else
-        engine::Log::Error("replay video not saved: " + r.error);
+        engine::Log::Error("replay video not saved: " + r.error());
 }
 
 int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesystem::path& video,
@@ -63,9 +65,9 @@ int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesyste
                 recorder.FrameCount(), recorder.Duration(), screen.Playback().Deaths().size(),
                 video.string().c_str());
     double seconds = 0;
-    VideoResult r = player.Export(screen, video, window, renderer, ui, settings, &seconds);
+    engine::Result<void> r = player.Export(screen, video, window, renderer, ui, settings, &seconds);
     if (!r) {
-        std::fprintf(stderr, "ragdoll_desktop: replay not exported: %s\n", r.error.c_str());
+        std::fprintf(stderr, "ragdoll_desktop: replay not exported: %s\n", r.error().c_str());
         return 1;
     }
     const double length = recorder.Duration() / 0.5;
@@ -85,9 +87,9 @@ int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesyste
     p.SetPaused(true);
     screen.SetMessage({});
     player.Draw(screen, w, h, renderer, ui);
-    WriteResult written = SaveScreenshot(shot, w, h);
+    engine::Result<void> written = SaveScreenshot(shot, w, h);
     if (!written) {
-        std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error.c_str());
+        std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error().c_str());
         return 1;
     }
     std::printf("desktop: replay screenshot saved to %s\n", shot.string().c_str());

@@ -166,21 +166,23 @@ void ReplayPlayer::DrawProgress(float fraction, int width, int height, UiRendere
     ui.EndOverlay();
 }
 
-VideoResult ReplayPlayer::Export(ReplayScreen& screen, const std::filesystem::path& path,
-                                 Window& window, SceneRenderer& renderer, UiRenderer& ui,
-                                 VideoSettings settings, double* seconds) {
+engine::Result<void> ReplayPlayer::Export(ReplayScreen& screen, const std::filesystem::path& path,
+                                          Window& window, SceneRenderer& renderer, UiRenderer& ui,
+                                          VideoSettings settings, double* seconds) {
     const auto start = std::chrono::steady_clock::now();
     settings.width &= ~1;
     settings.height &= ~1;
     VideoFrameTarget target;
     std::string error;
-    if (!target.Open(settings.width, settings.height, error)) return {error};
+    if (!target.Open(settings.width, settings.height, error))
+        return engine::Result<void>::Fail(error);
     VideoExport video;
-    if (VideoResult r = video.Open(path, settings.width, settings.height, settings); !r) return r;
+    if (engine::Result<void> r = video.Open(path, settings.width, settings.height, settings); !r)
+        return r;
     std::vector<unsigned char> pixels(static_cast<size_t>(settings.width) *
                                       static_cast<size_t>(settings.height) * 4);
     std::vector<float> sound;
-    VideoResult result;
+    auto result = engine::Result<void>::Ok();
     {
         ReplayExportClock clock(screen.Playback(), settings.fps);
         while (result && clock.Next(sound)) {
@@ -202,12 +204,12 @@ VideoResult ReplayPlayer::Export(ReplayScreen& screen, const std::filesystem::pa
         }
         VideoFrameTarget::Unbind();
     }
-    VideoResult closed = video.Close();
+    engine::Result<void> closed = video.Close();
     if (result && !closed) result = closed;
     if (seconds)
         *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     screen.SetMessage(result ? "Video saved: " + path.filename().string()
-                             : "Video not saved: " + result.error);
+                             : "Video not saved: " + result.error());
     return result;
 }
 

@@ -34,9 +34,9 @@ public:
     /// Writes the whole replay at its speed and camera to `path` (MP4 with its sound), drawn at
     /// the video's size offscreen, showing the progress in the window; the replay then stands
     /// where it was. The time it took goes into `seconds` when given.
-    VideoResult Export(ReplayScreen& screen, const std::filesystem::path& path, Window& window,
-                       SceneRenderer& renderer, UiRenderer& ui, VideoSettings settings = {},
-                       double* seconds = nullptr);
+    engine::Result<void> Export(ReplayScreen& screen, const std::filesystem::path& path,
+                                Window& window, SceneRenderer& renderer, UiRenderer& ui,
+                                VideoSettings settings = {}, double* seconds = nullptr);
 
 private:
     FrameDraws draws_;

@@ -52,25 +52,27 @@ struct VideoExport::Impl {
         }
     }
     // Sends `f` (null: flush) and writes every packet the encoder has ready.
-    VideoResult Encode(Track& t, AVFrame* f) {
+    engine::Result<void> Encode(Track& t, AVFrame* f) {
         int rc = avcodec_send_frame(t.codec, f);
-        if (rc < 0) return {"the encoder refused a frame: " + AvError(rc)};
+        if (rc < 0)
+            return engine::Result<void>::Fail("the encoder refused a frame: " + AvError(rc));
         for (;;) {
             rc = avcodec_receive_packet(t.codec, packet);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
-            if (rc < 0) return {"encoding failed: " + AvError(rc)};
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return engine::Result<void>::Ok();
+            if (rc < 0) return engine::Result<void>::Fail("encoding failed: " + AvError(rc));
             av_packet_rescale_ts(packet, t.codec->time_base, t.stream->time_base);
             packet->stream_index = t.stream->index;
             rc = av_interleaved_write_frame(format, packet);
-            if (rc < 0) return {"writing the video failed: " + AvError(rc)};
+            if (rc < 0)
+                return engine::Result<void>::Fail("writing the video failed: " + AvError(rc));
         }
     }
     // Encodes the first `samples` frames of `pending` (fewer than a whole encoder frame only at
     // the end) as one audio frame.
-    VideoResult EncodeAudio(int samples) {
+    engine::Result<void> EncodeAudio(int samples) {
         AVFrame* f = audio.frame;
         int rc = av_frame_make_writable(f);
-        if (rc < 0) return {AvError(rc)};
+        if (rc < 0) return engine::Result<void>::Fail(AvError(rc));
         f->nb_samples = samples;
         auto* left = reinterpret_cast<float*>(f->data[0]);
         auto* right = reinterpret_cast<float*>(f->data[1]);
@@ -88,8 +90,8 @@ struct VideoExport::Impl {
 VideoExport::VideoExport() = default;
 VideoExport::~VideoExport() = default;
 
-VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
-                              VideoSettings settings) {
+engine::Result<void> VideoExport::Open(const std::filesystem::path& path, int sourceWidth,
+                                       int sourceHeight, VideoSettings settings) {
     impl_ = std::make_unique<Impl>();
     Impl& m = *impl_;
     m.sourceWidth = sourceWidth;
@@ -97,22 +99,24 @@ VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth
     settings.width &= ~1;
     settings.height &= ~1;
     if (settings.width < 16 || settings.height < 16 || sourceWidth < 1 || sourceHeight < 1)
-        return {"the video size is too small"};
-    if (settings.fps < 1) return {"the video needs at least one frame a second"};
+        return engine::Result<void>::Fail("the video size is too small");
+    if (settings.fps < 1)
+        return engine::Result<void>::Fail("the video needs at least one frame a second");
     const std::string file = path.string();
     int rc = avformat_alloc_output_context2(&m.format, nullptr, "mp4", file.c_str());
-    if (rc < 0 || !m.format) return {"cannot make an MP4 file: " + AvError(rc)};
+    if (rc < 0 || !m.format)
+        return engine::Result<void>::Fail("cannot make an MP4 file: " + AvError(rc));
     // libx264 when FFmpeg has it, else whichever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!codec) return {"this FFmpeg has no H.264 encoder"};
+    if (!codec) return engine::Result<void>::Fail("this FFmpeg has no H.264 encoder");
     encoder_ = codec->name;
     m.packet = av_packet_alloc();
     m.video.stream = avformat_new_stream(m.format, nullptr);
     m.video.codec = avcodec_alloc_context3(codec);
     m.video.frame = av_frame_alloc();
     if (!m.video.stream || !m.video.codec || !m.video.frame || !m.packet)
-        return {"out of memory for the video"};
+        return engine::Result<void>::Fail("out of memory for the video");
     AVCodecContext* v = m.video.codec;
     v->width = settings.width;
     v->height = settings.height;
@@ -129,19 +133,20 @@ VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth
     // must not keep the player waiting longer than the replay lasts.
     if (encoder_ == "libx264") av_opt_set(v->priv_data, "preset", "veryfast", 0);
     if ((rc = avcodec_open2(v, codec, nullptr)) < 0)
-        return {"cannot start the " + encoder_ + " encoder: " + AvError(rc)};
+        return engine::Result<void>::Fail("cannot start the " + encoder_ +
+                                          " encoder: " + AvError(rc));
     if ((rc = avcodec_parameters_from_context(m.video.stream->codecpar, v)) < 0)
-        return {AvError(rc)};
+        return engine::Result<void>::Fail(AvError(rc));
     m.video.stream->time_base = v->time_base;
 
     if (settings.audioBitrate > 0) {
         const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!aac) return {"this FFmpeg has no AAC encoder"};
+        if (!aac) return engine::Result<void>::Fail("this FFmpeg has no AAC encoder");
         m.audio.stream = avformat_new_stream(m.format, nullptr);
         m.audio.codec = avcodec_alloc_context3(aac);
         m.audio.frame = av_frame_alloc();
         if (!m.audio.stream || !m.audio.codec || !m.audio.frame)
-            return {"out of memory for the sound"};
+            return engine::Result<void>::Fail("out of memory for the sound");
         AVCodecContext* a = m.audio.codec;
         a->sample_fmt = AV_SAMPLE_FMT_FLTP;
         a->sample_rate = kSampleRate;
@@ -150,42 +155,44 @@ VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth
         a->time_base = {1, kSampleRate};
         if (m.format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if ((rc = avcodec_open2(a, aac, nullptr)) < 0)
-            return {"cannot start the AAC encoder: " + AvError(rc)};
+            return engine::Result<void>::Fail("cannot start the AAC encoder: " + AvError(rc));
         if ((rc = avcodec_parameters_from_context(m.audio.stream->codecpar, a)) < 0)
-            return {AvError(rc)};
+            return engine::Result<void>::Fail(AvError(rc));
         m.audio.stream->time_base = a->time_base;
         AVFrame* f = m.audio.frame;
         f->format = a->sample_fmt;
         f->sample_rate = a->sample_rate;
         f->nb_samples = a->frame_size > 0 ? a->frame_size : 1024;
-        if ((rc = av_channel_layout_copy(&f->ch_layout, &a->ch_layout)) < 0) return {AvError(rc)};
-        if ((rc = av_frame_get_buffer(f, 0)) < 0) return {AvError(rc)};
+        if ((rc = av_channel_layout_copy(&f->ch_layout, &a->ch_layout)) < 0)
+            return engine::Result<void>::Fail(AvError(rc));
+        if ((rc = av_frame_get_buffer(f, 0)) < 0) return engine::Result<void>::Fail(AvError(rc));
         m.pending.reserve(static_cast<size_t>(f->nb_samples) * 4 + kSampleRate / 5);
     }
 
     if ((rc = avio_open(&m.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
-        return {"cannot write " + file + ": " + AvError(rc)};
+        return engine::Result<void>::Fail("cannot write " + file + ": " + AvError(rc));
     if ((rc = avformat_write_header(m.format, nullptr)) < 0)
-        return {"cannot write the MP4 header: " + AvError(rc)};
+        return engine::Result<void>::Fail("cannot write the MP4 header: " + AvError(rc));
     m.headerWritten = true;
     m.video.frame->format = v->pix_fmt;
     m.video.frame->width = settings.width;
     m.video.frame->height = settings.height;
-    if ((rc = av_frame_get_buffer(m.video.frame, 0)) < 0) return {AvError(rc)};
+    if ((rc = av_frame_get_buffer(m.video.frame, 0)) < 0)
+        return engine::Result<void>::Fail(AvError(rc));
     m.scale = sws_getContext(
         sourceWidth, sourceHeight, AV_PIX_FMT_RGBA, settings.width, settings.height,
         AV_PIX_FMT_YUV420P,
         sourceWidth == settings.width && sourceHeight == settings.height ? SWS_POINT : SWS_AREA,
         nullptr, nullptr, nullptr);
-    if (!m.scale) return {"cannot scale the frames to the video's size"};
-    return {};
+    if (!m.scale) return engine::Result<void>::Fail("cannot scale the frames to the video's size");
+    return engine::Result<void>::Ok();
 }
 
-VideoResult VideoExport::Add(const unsigned char* rgba) {
-    if (!impl_ || !impl_->headerWritten) return {"the video is not open"};
+engine::Result<void> VideoExport::Add(const unsigned char* rgba) {
+    if (!impl_ || !impl_->headerWritten) return engine::Result<void>::Fail("the video is not open");
     Impl& m = *impl_;
     int rc = av_frame_make_writable(m.video.frame);
-    if (rc < 0) return {AvError(rc)};
+    if (rc < 0) return engine::Result<void>::Fail(AvError(rc));
     // The rows come bottom first: start at the last one and step backwards.
     const int stride = m.sourceWidth * 4;
     const uint8_t* src[1] = {rgba +
@@ -197,21 +204,21 @@ VideoResult VideoExport::Add(const unsigned char* rgba) {
     return m.Encode(m.video, m.video.frame);
 }
 
-VideoResult VideoExport::AddAudio(const float* samples, int frames) {
-    if (!impl_ || !impl_->headerWritten) return {"the video is not open"};
+engine::Result<void> VideoExport::AddAudio(const float* samples, int frames) {
+    if (!impl_ || !impl_->headerWritten) return engine::Result<void>::Fail("the video is not open");
     Impl& m = *impl_;
-    if (!m.audio.codec || frames <= 0) return {};
+    if (!m.audio.codec || frames <= 0) return engine::Result<void>::Ok();
     m.pending.insert(m.pending.end(), samples, samples + static_cast<ptrdiff_t>(frames) * 2);
     const int whole = m.audio.frame->nb_samples;
     while (static_cast<int>(m.pending.size() / 2) >= whole)
-        if (VideoResult r = m.EncodeAudio(whole); !r) return r;
-    return {};
+        if (engine::Result<void> r = m.EncodeAudio(whole); !r) return r;
+    return engine::Result<void>::Ok();
 }
 
-VideoResult VideoExport::Close() {
-    if (!impl_ || !impl_->headerWritten) return {"the video is not open"};
+engine::Result<void> VideoExport::Close() {
+    if (!impl_ || !impl_->headerWritten) return engine::Result<void>::Fail("the video is not open");
     Impl& m = *impl_;
-    VideoResult r = m.Encode(m.video, nullptr);
+    engine::Result<void> r = m.Encode(m.video, nullptr);
     if (r && m.audio.codec) {
         if (!m.pending.empty()) r = m.EncodeAudio(static_cast<int>(m.pending.size() / 2));
         if (r) r = m.Encode(m.audio, nullptr);
@@ -219,8 +226,8 @@ VideoResult VideoExport::Close() {
     const int rc = av_write_trailer(m.format);
     impl_.reset();
     if (!r) return r;
-    if (rc < 0) return {"cannot finish the MP4 file: " + AvError(rc)};
-    return {};
+    if (rc < 0) return engine::Result<void>::Fail("cannot finish the MP4 file: " + AvError(rc));
+    return engine::Result<void>::Ok();
 }
 
 }  // namespace desktop

@@ -6,13 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace desktop {
+#include "engine/core/Result.h"
 
-/// What a video step did: empty `error` when it worked.
-struct VideoResult {
-    std::string error;
-    explicit operator bool() const { return error.empty(); }
-};
+namespace desktop {
 
 /// The video's size, rate and quality.
 struct VideoSettings {
@@ -34,15 +30,15 @@ public:
     VideoExport& operator=(const VideoExport&) = delete;
 
     /// Creates `path` for frames of `sourceWidth` x `sourceHeight` RGBA pixels.
-    VideoResult Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
-                     VideoSettings settings = {});
+    engine::Result<void> Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
+                              VideoSettings settings = {});
     /// Adds one frame: RGBA rows bottom first (as glReadPixels gives them).
-    VideoResult Add(const unsigned char* rgba);
+    engine::Result<void> Add(const unsigned char* rgba);
     /// Adds `frames` stereo frames of sound (interleaved left, right; -1..1), the ones that play
     /// with the pictures added so far.
-    VideoResult AddAudio(const float* samples, int frames);
+    engine::Result<void> AddAudio(const float* samples, int frames);
     /// Flushes the encoders and finishes the file.
-    VideoResult Close();
+    engine::Result<void> Close();
     /// Name of the H.264 encoder in use.
     const std::string& EncoderName() const { return encoder_; }
 

@@ -173,9 +173,9 @@ TEST_F(VideoExportTest, AShortReplayReadsBackAsH264WithItsSoundInAac) {
 
 TEST_F(VideoExportTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsLeftOpen) {
     desktop::VideoExport video;
-    const desktop::VideoResult r = video.Open(dir_ / "missing" / "replay.mp4", 32, 32);
+    const engine::Result<void> r = video.Open(dir_ / "missing" / "replay.mp4", 32, 32);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
+    EXPECT_NE(r.error().find("cannot write"), std::string::npos) << r.error();
     EXPECT_FALSE(video.Add(nullptr)) << "a video that did not open takes no frames";
     EXPECT_FALSE(video.Close());
     desktop::VideoSettings tiny;
