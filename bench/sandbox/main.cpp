@@ -8,8 +8,10 @@
 #include <string>
 
 #include "Measure.h"
+#include "game/core/GameIdentity.h"
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int counts[] = {50, 150};
     if (argc > 1) counts[0] = counts[1] = std::atoi(argv[1]);  // one count, for quick looks
     std::printf(

@@ -22,6 +22,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 
@@ -74,6 +75,7 @@ void Run(const Case& c, int layouts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int layouts = 2000;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--layouts") == 0 && i + 1 < argc)
