@@ -15,6 +15,7 @@
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace props_test {
 
@@ -37,11 +38,8 @@ protected:
             RemoteConfig::BossLevel_StartLevel = 100000;
             Kestrelan::Tools::GlobalPrefs::CurrentLevel(index);
         }
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
+        level = testing_support::StartGameScene(GetEngine());
         manager = ActiveScene().FindObjectOfType<LevelManager>();
-        level = manager ? manager->CurrentLevelInstance() : nullptr;
         camera = engine::Camera::Main();
         return level != nullptr;
     }
