@@ -12,6 +12,7 @@
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
@@ -73,9 +74,8 @@ protected:
         GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
         const engine::Vec3 eye = camera->GetTransform().Position();
-        const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
-        const float notches =
-            (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        const float notches = DragRigidbodyBetter::NotchesFor(engine::Distance(to, eye) -
+                                                              engine::Distance(world, eye));
         if (std::fabs(notches) > 0.01f) {
             GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
@@ -106,9 +106,8 @@ protected:
         GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
         const engine::Vec3 eye = camera->GetTransform().Position();
-        const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
-        const float notches =
-            (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        const float notches = DragRigidbodyBetter::NotchesFor(engine::Distance(to, eye) -
+                                                              engine::Distance(world, eye));
         if (std::fabs(notches) > 0.01f) {
             GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
