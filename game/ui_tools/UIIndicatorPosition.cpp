@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/SceneObject.h"
-#include "game/ui_tools/CanvasExtensions.h"
 #include "game/helpers/VectorExtensions.h"
+#include "game/ui_tools/CanvasExtensions.h"
 
 namespace Kestrelan::Tools {
 
