@@ -25,7 +25,12 @@ inline void FreshGameStore(int index) {
 /// Loads the game scene with the store as it is and runs `frames` frames so that it starts;
 /// returns the level playing then (null if none is).
 inline Level* StartGameScene(engine::Engine& engine, int frames = 2) {
-    GameBoot::RegisterScenes(engine);
+    // The scenes once per engine (registering again would add them a second time), the
+    // world settings on every load as the game's start-up would.
+    if (engine.Scenes().BuildSceneCount() <= GameBoot::kGameScene)
+        GameBoot::RegisterScenes(engine);
+    else
+        GameBoot::ApplyWorldSettings(engine);
     engine.Scenes().LoadSceneNow(GameBoot::kGameScene);
     if (frames > 0) engine.StepFrames(frames);
     auto* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>();
