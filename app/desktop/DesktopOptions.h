@@ -21,6 +21,8 @@ struct DesktopOptions {
     std::string screen;
     std::string exportReplay, replayShot;
     desktop::Look look = desktop::Look::Themed;
+    float renderScale = 1;
+    desktop::Quality quality = desktop::Quality::High;
 };
 
 /// The flags that fill `d`; `d` must outlive the returned table.

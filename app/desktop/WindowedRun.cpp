@@ -56,6 +56,8 @@ struct DesktopScreen {
             return false;
         }
         renderer.SetLook(d.look);
+        renderer.SetQuality(d.quality);
+        renderer.SetRenderScale(d.renderScale);
         if (!ui.Init(error))
             std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
         if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());

@@ -9,7 +9,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/Transform.h"
 
@@ -50,7 +52,8 @@ void main() {
     vec4 world = aModel * vec4(Stretched(aPosition), 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
+    // Flat per item: turned into linear light here once rather than in every fragment.
+    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
     vSurface = vec3(aSurface.xy, aSurface.w);
     vLocal = aPosition;
     gl_Position = uViewProjection * world;
@@ -84,7 +87,6 @@ uniform float uGroundTile;         // metres of floor one repeat covers
 uniform vec3 uFogDisplay;          // the haze in display colour
 #endif
 
-vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
 
 // Box-filtered checker: tiles without shimmering in the distance.
@@ -112,7 +114,10 @@ float Shadow(vec3 n) {
     vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-#ifdef THEMED
+#if defined(ONE_TAP)
+    // The low quality: one bilinear comparison of a coarser map, soft enough at phone sizes.
+    return texture(uShadowMap, vec3(s.xy, s.z - 0.0006));
+#elif defined(THEMED)
     // Two bilinear comparisons across a diagonal: the soft edge of four at the cost the themed
     // ground's texture needs.
     float a = texture(uShadowMap, vec3(s.xy + vec2(-0.6, -0.6) * uShadowTexel, s.z - 0.0006));
@@ -132,7 +137,7 @@ float Shadow(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 albedo = vColor.rgb;
     float smoothness = vSurface.x;
 #ifdef THEMED
     // The floor takes the theme's material on its top; its sides (a platform's) keep their colour.
@@ -313,11 +318,33 @@ Vec3 FromDisplay(engine::Color c) {
 }
 
 // The same shader built as the basic look or the themed one: the version line stays first.
-std::string Variant(const char* source, bool themed) {
+std::string Variant(const char* source, bool themed, bool oneTap = false) {
     std::string s = source;
+    if (oneTap) s.insert(s.find('\n') + 1, "#define ONE_TAP 1\n");
     if (themed) s.insert(s.find('\n') + 1, "#define THEMED 1\n");
     return s;
 }
+
+// The scaled scene stretched over the screen.
+const char* kPresentVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+void main() {
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+    gl_FragDepth = texture(uDepth, vUv).r;
+}
+)";
 
 }  // namespace
 
@@ -412,7 +439,10 @@ SceneRenderer::~SceneRenderer() {
     for (GLuint t : groundTex_)
         if (t) glDeleteTextures(1, &t);
     if (noiseTex_) glDeleteTextures(1, &noiseTex_);
-    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_})
+    ReleaseTarget();
+    if (presentVao_) gl::DeleteVertexArrays(1, &presentVao_);
+    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_, litLow_, litThemedLow_,
+                     present_})
         if (p) gl::DeleteProgram(p);
 }
 
@@ -425,6 +455,13 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
         return false;
+    if (!(litLow_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, false, true).c_str(), error)))
+        return false;
+    if (!(litThemedLow_ =
+              gl::BuildProgram(kLitVertex, Variant(kLitFragment, true, true).c_str(), error)))
+        return false;
+    if (!(present_ = gl::BuildProgram(kPresentVertex, kPresentFragment, error))) return false;
+    gl::GenVertexArrays(1, &presentVao_);
     if (!particles_.Init(error)) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
@@ -449,6 +486,13 @@ bool SceneRenderer::Init(std::string& error) {
         noiseTex_ = UploadTiling(kNoiseSize, GL_R8, GL_RED, MakeNoiseTexture(kNoiseSize));
     }
 
+    return MakeShadowMap(error);
+}
+
+bool SceneRenderer::MakeShadowMap(std::string& error) {
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
@@ -473,6 +517,65 @@ bool SceneRenderer::Init(std::string& error) {
         error = "the shadow map framebuffer is incomplete (status " + std::to_string(status) + ")";
         return false;
     }
+    return true;
+}
+
+void SceneRenderer::SetQuality(Quality quality) {
+    if (quality == quality_) return;
+    quality_ = quality;
+    shadowSize_ = quality == Quality::Low ? 512 : 1024;
+    if (!shadowFbo_) return;  // not initialised yet: Init makes the map at this size
+    std::string error;
+    if (!MakeShadowMap(error)) engine::Log::Error("renderer: " + error);
+}
+
+void SceneRenderer::SetRenderScale(float scale) {
+    renderScale_ = engine::ClampRenderScale(scale);
+}
+
+void SceneRenderer::ReleaseTarget() {
+    if (targetFbo_) gl::DeleteFramebuffers(1, &targetFbo_);
+    if (targetColor_) glDeleteTextures(1, &targetColor_);
+    if (targetDepth_) glDeleteTextures(1, &targetDepth_);
+    targetFbo_ = targetColor_ = targetDepth_ = 0;
+    targetW_ = targetH_ = 0;
+}
+
+bool SceneRenderer::EnsureTarget(int w, int h) {
+    if (targetFbo_ && w == targetW_ && h == targetH_) return true;
+    ReleaseTarget();
+    glGenTextures(1, &targetColor_);
+    glBindTexture(GL_TEXTURE_2D, targetColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Depth as a texture: the present pass hands it on, for the panels drawn in the scene.
+    glGenTextures(1, &targetDepth_);
+    glBindTexture(GL_TEXTURE_2D, targetDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl::GenFramebuffers(1, &targetFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targetDepth_, 0);
+    const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        engine::Log::Error("renderer: the scaled scene's target is incomplete (status " +
+                           std::to_string(status) + "); drawing at full resolution");
+        ReleaseTarget();
+        renderScale_ = 1;
+        return false;
+    }
+    targetW_ = w;
+    targetH_ = h;
     return true;
 }
 
@@ -792,6 +895,21 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
 
 void SceneRenderer::Render(int width, int height, const ViewSetup& view,
                            const LightSetup& sceneLight, const FrameDraws& draws) {
+    // Drawn where the caller points (the screen, a video's frame), through the scaled target.
+    GLint out = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+    const int fullW = width, fullH = height;
+    bool scaled = false;
+    if (renderScale_ < 0.999f && width > 0 && height > 0) {
+        const int w = std::max(1, static_cast<int>(std::lround(width * renderScale_)));
+        const int h = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
+        if (EnsureTarget(w, h)) {
+            scaled = true;
+            width = w;
+            height = h;
+        }
+    }
+    const GLuint sceneFbo = scaled ? targetFbo_ : static_cast<GLuint>(out);
     palette_ = MakePalette(sceneLight);
     const LightSetup& light = palette_.light;
     const std::vector<DrawItem>& items = draws.items;
@@ -831,7 +949,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     DrawBatches(0, shadowBatches, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
 
     // The view.
     glViewport(0, 0, width, height);
@@ -839,7 +957,9 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Mat4 viewProj = ViewProjection(view, aspect);
-    const GLuint lit = palette_.themed ? litThemed_ : lit_;
+    const bool low = quality_ == Quality::Low;
+    const GLuint lit =
+        palette_.themed ? (low ? litThemedLow_ : litThemed_) : (low ? litLow_ : lit_);
     gl::UseProgram(lit);
     gl::UniformMatrix4fv(U(lit, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
     gl::UniformMatrix4fv(U(lit, "uLightViewProjection"), 1, GL_FALSE, lightVp.Data());
@@ -903,6 +1023,29 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
         particles_.Render(viewProj, *draws.particles);
     else
         particles_.Render(viewProj, view);
+    if (scaled) {
+        // Stretched over the caller's framebuffer, filtered: the interface draws over it there.
+        gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(out));
+        glViewport(0, 0, fullW, fullH);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        gl::UseProgram(present_);
+        gl::ActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D, targetDepth_);
+        gl::ActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, targetColor_);
+        gl::Uniform1i(U(present_, "uScene"), 0);
+        gl::Uniform1i(U(present_, "uDepth"), 4);
+        gl::BindVertexArray(presentVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gl::ActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+        glDepthFunc(GL_LESS);
+    }
     gl::BindVertexArray(0);
 }
 
