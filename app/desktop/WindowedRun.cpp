@@ -51,6 +51,7 @@ struct DesktopScreen {
         std::string error;
         // A screenshot run draws as fast as it can on its own clock: no waiting for the display.
         d.window.vsync = !screenshotRun;
+        if (d.renderScale < 0.999f) d.window.samples = 0;
         if (!window.Open(d.window, error) || !renderer.Init(error)) {
             std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
             return false;

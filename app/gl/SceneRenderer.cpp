@@ -52,8 +52,7 @@ void main() {
     vec4 world = aModel * vec4(Stretched(aPosition), 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
-    // Flat per item: turned into linear light here once rather than in every fragment.
-    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
+    vColor = aColor;  // linear light: converted once per item on the CPU
     vSurface = vec3(aSurface.xy, aSurface.w);
     vLocal = aPosition;
     gl_Position = uViewProjection * world;
@@ -703,9 +702,10 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         std::copy_n(item.model.Data(), 16, in.model);
         const Mat3 nm = NormalMatrix(item.model);
         std::copy_n(nm.Data(), 9, in.normal);
-        in.color[0] = item.color.r;
-        in.color[1] = item.color.g;
-        in.color[2] = item.color.b;
+        // In linear light, once per item here rather than in every fragment or vertex.
+        in.color[0] = std::pow(std::max(item.color.r, 0.f), 2.2f);
+        in.color[1] = std::pow(std::max(item.color.g, 0.f), 2.2f);
+        in.color[2] = std::pow(std::max(item.color.b, 0.f), 2.2f);
         in.color[3] = item.color.a;
         in.surface[0] = std::clamp(item.smoothness, 0.f, 1.f);
         in.surface[1] = item.ground ? 1.f : 0.f;

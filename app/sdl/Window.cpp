@@ -27,7 +27,7 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
         }
     }
     // Multisampled first; some drivers and virtual displays refuse it, so try again without.
-    for (int samples : {4, 0}) {
+    for (int samples : {std::max(s.samples, 0), 0}) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
