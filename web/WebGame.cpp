@@ -18,6 +18,7 @@
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
+#include "game/impact_fx/ImpactFeedback.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/RemoteConfig.h"
 #include "services/platform/Reachability.h"
@@ -62,6 +63,7 @@ bool OpenCanvas(WebGame& g, std::string& error) {
     settings.height = std::max(64, static_cast<int>(cssH));
     if (!g.window.Open(settings, error) || !g.renderer.Init(error)) return false;
     if (!g.ui.Init(error)) std::printf("ragdoll_web: interface text is off: %s\n", error.c_str());
+    ImpactFeedback::SetOn(true);  // the page draws the themed look
     if (g.renderScale > 0) {
         g.renderer.SetRenderScale(g.renderScale);
     } else {

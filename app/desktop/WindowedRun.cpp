@@ -34,6 +34,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
+#include "game/impact_fx/ImpactFeedback.h"
 #include "services/ads/AdServices.h"
 
 namespace {
@@ -57,6 +58,7 @@ struct DesktopScreen {
             return false;
         }
         renderer.SetLook(d.look);
+        ImpactFeedback::SetOn(d.look == desktop::Look::Themed);
         renderer.SetQuality(d.quality);
         renderer.SetRenderScale(d.renderScale);
         if (!ui.Init(error))
@@ -151,6 +153,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     desktop::ThrowDemo throwDemo;
     desktop::InputBridge bridge(s.window);
     desktop::FrameDraws draws;  // reused every frame
+    draws.contactShadowsWanted = d.look == desktop::Look::Themed;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool saveShot = false;

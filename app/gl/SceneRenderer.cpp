@@ -324,6 +324,34 @@ std::string Variant(const char* source, bool themed, bool oneTap = false) {
     return s;
 }
 
+// Contact shadows: a disc on the surface under each body, darkest in the middle.
+const char* kContactVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aDisc;      // centre, radius
+layout(location = 2) in float aStrength;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+flat out float vStrength;
+void main() {
+    vUv = aCorner;
+    vStrength = aStrength;
+    vec3 world = aDisc.xyz + vec3(aCorner.x * aDisc.w, 0.01, aCorner.y * aDisc.w);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kContactFragment = R"(#version 330 core
+in vec2 vUv;
+flat in float vStrength;
+out vec4 fragColor;
+void main() {
+    float d2 = dot(vUv, vUv);
+    if (d2 >= 1.0) discard;
+    float k = 1.0 - d2;
+    fragColor = vec4(0.0, 0.0, 0.0, vStrength * 0.55 * k * k);
+}
+)";
+
 // The scaled scene stretched over the screen.
 const char* kPresentVertex = R"(#version 330 core
 out vec2 vUv;
@@ -440,8 +468,11 @@ SceneRenderer::~SceneRenderer() {
     if (noiseTex_) glDeleteTextures(1, &noiseTex_);
     ReleaseTarget();
     if (presentVao_) gl::DeleteVertexArrays(1, &presentVao_);
+    if (contactVao_) gl::DeleteVertexArrays(1, &contactVao_);
+    for (GLuint b : {contactQuad_, contactVbo_})
+        if (b) gl::DeleteBuffers(1, &b);
     for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_, litLow_, litThemedLow_,
-                     present_})
+                     present_, contact_})
         if (p) gl::DeleteProgram(p);
 }
 
@@ -461,6 +492,27 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     if (!(present_ = gl::BuildProgram(kPresentVertex, kPresentFragment, error))) return false;
     gl::GenVertexArrays(1, &presentVao_);
+    if (!(contact_ = gl::BuildProgram(kContactVertex, kContactFragment, error))) return false;
+    {
+        gl::GenVertexArrays(1, &contactVao_);
+        gl::BindVertexArray(contactVao_);
+        const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        gl::GenBuffers(1, &contactQuad_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, contactQuad_);
+        gl::BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        gl::EnableVertexAttribArray(0);
+        gl::GenBuffers(1, &contactVbo_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, contactVbo_);
+        gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                                reinterpret_cast<const void*>(4 * sizeof(float)));
+        gl::EnableVertexAttribArray(1);
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribDivisor(1, 1);
+        gl::VertexAttribDivisor(2, 1);
+        gl::BindVertexArray(0);
+    }
     if (!particles_.Init(error)) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
@@ -667,6 +719,8 @@ int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view,
         const Vec3 centre{item.model.At(0, 3), item.model.At(1, 3), item.model.At(2, 3)};
         pixels = radius * pixelsPerRadian / std::max((centre - view.position).Length(), 1e-3f);
     }
+    // The themed look keeps bodies round at phone sizes: each finer mesh from a third the size.
+    if (look_ == Look::Themed) pixels *= 3;
     for (int d = 0; d < kDetails; ++d)
         if (pixels >= kRoundDetailMinRadius[d]) return d;
     return kDetails - 1;
@@ -851,6 +905,41 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     if (cull) glEnable(GL_CULL_FACE);
 }
 
+void SceneRenderer::DrawContactShadows(const Mat4& viewProj,
+                                       const std::vector<ContactShadow>& shadows) {
+    if (shadows.empty()) return;
+    contactData_.clear();
+    for (const ContactShadow& c : shadows)
+        contactData_.insert(contactData_.end(),
+                            {c.centre.x, c.centre.y, c.centre.z, c.radius, c.strength});
+    gl::BindVertexArray(contactVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, contactVbo_);
+    if (contactData_.size() > contactCapacity_) {
+        contactCapacity_ = contactData_.size() * 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(contactCapacity_ * sizeof(float)),
+                       nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(contactData_.size() * sizeof(float)),
+                      contactData_.data());
+    gl::UseProgram(contact_);
+    gl::UniformMatrix4fv(U(contact_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    const bool cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -2.f);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (cull) glEnable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
+}
+
 void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
                               const std::vector<LineDraw>& lines) {
     if (lines.empty()) return;
@@ -912,7 +1001,21 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     const GLuint sceneFbo = scaled ? targetFbo_ : static_cast<GLuint>(out);
     palette_ = MakePalette(sceneLight);
     const LightSetup& light = palette_.light;
-    const std::vector<DrawItem>& items = draws.items;
+    // The themed look rounds off the bodies' joints: spheres where two parts' ends meet.
+    const std::vector<DrawItem>* itemsIn = &draws.items;
+    if (palette_.themed) {
+        lookItems_ = draws.items;
+        const std::vector<DrawItem>& src = draws.items;
+        for (size_t i = 0; i < src.size();) {
+            size_t j = i + 1;
+            if (src[i].group >= 0)
+                while (j < src.size() && src[j].group == src[i].group) ++j;
+            if (src[i].group >= 0) AppendJointFillers(&src[i], j - i, lookItems_);
+            i = j;
+        }
+        itemsIn = &lookItems_;
+    }
+    const std::vector<DrawItem>& items = *itemsIn;
     const float aspect =
         static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
     const Mat4 lightVp = LightViewProjection(view, light, aspect);
@@ -1007,6 +1110,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     glFrontFace(GL_CW);
     const size_t opaqueEnd = batches_.size() - clear_.size();
     DrawBatches(shadowBatches, opaqueEnd);
+    if (palette_.themed) DrawContactShadows(viewProj, draws.contactShadows);
     DrawSky(view, aspect);
     if (!clear_.empty()) {
         gl::UseProgram(lit);

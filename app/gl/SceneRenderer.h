@@ -126,6 +126,13 @@ private:
     };
     Palette MakePalette(const LightSetup& light) const;
     void DrawSky(const ViewSetup& view, float aspect);
+    // The themed look's soft discs under the bodies, one instanced draw.
+    void DrawContactShadows(const Mat4& viewProj, const std::vector<ContactShadow>& shadows);
+    GLuint contact_ = 0, contactVao_ = 0, contactQuad_ = 0, contactVbo_ = 0;
+    size_t contactCapacity_ = 0;
+    std::vector<float> contactData_;
+    // The frame's items with the themed look's joint fillers added.
+    std::vector<DrawItem> lookItems_;
     void DrawLines(const Mat4& viewProj, const ViewSetup& view, const std::vector<LineDraw>& lines);
 
     GLuint lit_ = 0, depth_ = 0, sky_ = 0, line_ = 0;
