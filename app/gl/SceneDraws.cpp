@@ -89,15 +89,19 @@ void AppendJointFillers(const DrawItem* parts, size_t count, std::vector<DrawIte
                         best[1] = q;
                     }
             const float thin = std::min(ei.radius, ej.radius);
-            // Only ends that meet (a joint leaves about a radius between them), not ones folded
-            // onto each other (a sphere there would only bulge).
+            // Only ends that meet with a notch between them (a joint leaves about their radii
+            // between the caps' centres), not ones sunk into each other, where a sphere would
+            // add triangles and nothing to see.
             const float gap = std::sqrt(bestSq);
-            if (gap > (ei.radius + ej.radius) * 1.25f || gap < thin * 0.25f) continue;
+            if (gap > (ei.radius + ej.radius) * 1.25f || gap < (ei.radius + ej.radius) * 0.5f)
+                continue;
             const DrawItem& thinner = ei.radius <= ej.radius ? parts[i] : parts[j];
             DrawItem filler = thinner;
             filler.mesh = PrimitiveMesh::Sphere;
             filler.capsuleHeight = 1;
             filler.pattern = 0;
+            filler.castShadows = false;  // inside the limbs' own shadow
+            filler.filler = true;
             const Vec3 c = (best[0] + best[1]) * 0.5f;
             // Slightly thinner than the part, so the sphere melts into both ends.
             const float d = 2 * thin * 0.96f;

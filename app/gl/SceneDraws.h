@@ -29,6 +29,8 @@ struct DrawItem {
     int pattern = 0;
     /// The parts of one skinned renderer (one ragdoll) share a number; -1 for everything else.
     int group = -1;
+    /// A joint filler (AppendJointFillers): small, drawn with the coarsest round mesh.
+    bool filler = false;
 };
 
 /// A soft dark disc on whatever lies under a body (the themed look's contact shadow).

@@ -709,6 +709,8 @@ int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view,
                              float pixelsPerRadian) const {
     if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule)
         return 0;
+    // Mostly hidden inside the limbs they join: only their rim shows.
+    if (item.filler) return kDetails - 1;
     // The unit mesh's diameter is scaled into the model's first column.
     const Vec3 across{item.model.At(0, 0), item.model.At(1, 0), item.model.At(2, 0)};
     const float radius = 0.5f * across.Length();
@@ -719,8 +721,6 @@ int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view,
         const Vec3 centre{item.model.At(0, 3), item.model.At(1, 3), item.model.At(2, 3)};
         pixels = radius * pixelsPerRadian / std::max((centre - view.position).Length(), 1e-3f);
     }
-    // The themed look keeps bodies round at phone sizes: each finer mesh from a third the size.
-    if (look_ == Look::Themed) pixels *= 3;
     for (int d = 0; d < kDetails; ++d)
         if (pixels >= kRoundDetailMinRadius[d]) return d;
     return kDetails - 1;
@@ -748,7 +748,10 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
     }
     // Opaque order does not change the picture (depth-tested): grouped by mesh for the draws,
     // nearest first within a mesh so hidden pixels fail the depth test before shading.
+    // Joint fillers last: mostly inside the limbs drawn before them, they fail the depth test
+    // there instead of being shaded and then covered.
     std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.item->filler != b.item->filler) return b.item->filler;
         return a.mesh < b.mesh || (a.mesh == b.mesh && a.depth < b.depth);
     });
     auto add = [&](const Mesh* mesh, const DrawItem& item, bool merge) {
