@@ -47,6 +47,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;
 flat out vec3 vSurface;
+flat out float vShine;
+flat out float vGloss;
 out vec3 vLocal;
 void main() {
     vec4 world = aModel * vec4(Stretched(aPosition), 1.0);
@@ -54,6 +56,14 @@ void main() {
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;  // linear light: converted once per item on the CPU
     vSurface = vec3(aSurface.xy, aSurface.w);
+    // The specular exponent is the item's: worked out per vertex, not per fragment.
+#ifdef THEMED
+    // Bodies are a little glossier than their material says, so their curves catch the sun.
+    vShine = aSurface.y > 0.5 ? aSurface.x : max(aSurface.x, 0.3);
+#else
+    vShine = aSurface.x;
+#endif
+    vGloss = exp2(3.0 + 7.0 * vShine);
     vLocal = aPosition;
     gl_Position = uViewProjection * world;
 }
@@ -64,6 +74,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
 flat in vec3 vSurface;
+flat in float vShine;
+flat in float vGloss;
 in vec3 vLocal;
 out vec4 fragColor;
 uniform vec3 uToLight;
@@ -86,7 +98,12 @@ uniform float uGroundTile;         // metres of floor one repeat covers
 uniform vec3 uFogDisplay;          // the haze in display colour
 #endif
 
-vec3 ToDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+// pow(c, 1 / 2.2) within 1/255 everywhere in 0..1, from two square roots: a third of the cost
+// of the logarithm and exponential that pow() takes per channel on a software renderer.
+vec3 ToDisplay(vec3 c) {
+    vec3 s = sqrt(max(c, vec3(0.0)));
+    return 0.9550167 * s - 0.0511517 * c + 0.0955154 * sqrt(s);
+}
 
 // Box-filtered checker: tiles without shimmering in the distance.
 float Checker(vec2 p) {
@@ -162,9 +179,8 @@ void main() {
 #ifdef THEMED
     // Hemisphere fill: the sky's colour from above, the ground's bounce from below.
     vec3 ambient = mix(uGroundFill, uSkyFill, sky) * 0.6;
-    // Bodies are a little glossier than their material says, so their curves catch the sun.
-    float shine = vSurface.y > 0.5 ? smoothness : max(smoothness, 0.3);
-    float specular = pow(max(dot(n, halfway), 0.0), exp2(3.0 + 7.0 * shine)) * shine * 0.6 * step(0.0, nl);
+    float shine = vShine;
+    float specular = pow(max(dot(n, halfway), 0.0), vGloss) * shine * 0.6 * step(0.0, nl);
     // A rim from behind in the sky's colour keeps silhouettes apart from the horizon behind them.
     float facing = 1.0 - max(dot(n, toEye), 0.0);
     float rim = vSurface.y > 0.5 ? 0.0 : facing * facing * facing * 0.55 * (0.4 + 0.6 * sky);
@@ -176,8 +192,7 @@ void main() {
     fragColor = vec4(color + dither, vColor.a);
 #else
     vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
-    float gloss = exp2(3.0 + 7.0 * smoothness);
-    float specular = pow(max(dot(n, halfway), 0.0), gloss) * smoothness * 0.45 * step(0.0, nl);
+    float specular = pow(max(dot(n, halfway), 0.0), vGloss) * smoothness * 0.45 * step(0.0, nl);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.35;
     vec3 color = albedo * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow
                + rim * uSkyColor * (0.35 + 0.65 * sky) * albedo;
@@ -249,7 +264,8 @@ void main() {
 #endif
     c = mix(c, uHorizon * 0.92, smoothstep(0.0, -0.2, dir.y));
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)) + dither, 1.0);
+    vec3 r = sqrt(max(c, vec3(0.0)));  // pow(c, 1 / 2.2) within 1/255, as in the lit pass
+    fragColor = vec4(0.9550167 * r - 0.0511517 * c + 0.0955154 * sqrt(r) + dither, 1.0);
 }
 )";
 
@@ -481,14 +497,16 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(depth_ = gl::BuildProgram(kDepthVertex, kDepthFragment, error))) return false;
     if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
     if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
-    if (!(litThemed_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, true).c_str(), error)))
+    const std::string themedVertex = Variant(kLitVertex, true);
+    if (!(litThemed_ = gl::BuildProgram(themedVertex.c_str(), Variant(kLitFragment, true).c_str(),
+                                        error)))
         return false;
     if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
         return false;
     if (!(litLow_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, false, true).c_str(), error)))
         return false;
-    if (!(litThemedLow_ =
-              gl::BuildProgram(kLitVertex, Variant(kLitFragment, true, true).c_str(), error)))
+    if (!(litThemedLow_ = gl::BuildProgram(themedVertex.c_str(),
+                                           Variant(kLitFragment, true, true).c_str(), error)))
         return false;
     if (!(present_ = gl::BuildProgram(kPresentVertex, kPresentFragment, error))) return false;
     gl::GenVertexArrays(1, &presentVao_);
@@ -779,15 +797,18 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
     };
     const size_t firstBatch = batches_.size();
     for (const Sorted& e : sorted_) add(e.mesh, *e.item, batches_.size() > firstBatch);
+    opaqueBatchEnd_ = batches_.size();
     if (shadow || !clear || clear->empty()) return;
-    // The see-through ones after, farthest first, each its own batch so the order holds.
+    // The see-through ones after, farthest first; neighbours in that order with one mesh share a
+    // draw (instances are drawn in order, so the order holds).
     auto depth = [&](const DrawItem* i) {
         Vec3 c{i->model.At(0, 3), i->model.At(1, 3), i->model.At(2, 3)};
         return (c - view.position).SqrLength();
     };
     std::sort(clear->begin(), clear->end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
     for (const DrawItem* item : *clear)
-        add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
+        add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item,
+            batches_.size() > opaqueBatchEnd_);
 }
 
 void SceneRenderer::UploadInstances() {
@@ -1111,7 +1132,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     glCullFace(GL_BACK);
     // The engine's world is left-handed; with outward-wound meshes front faces turn clockwise.
     glFrontFace(GL_CW);
-    const size_t opaqueEnd = batches_.size() - clear_.size();
+    const size_t opaqueEnd = opaqueBatchEnd_;
     DrawBatches(shadowBatches, opaqueEnd);
     if (palette_.themed) DrawContactShadows(viewProj, draws.contactShadows);
     DrawSky(view, aspect);

@@ -170,6 +170,7 @@ private:
     // Reused every frame: no allocation once they have grown.
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
+    size_t opaqueBatchEnd_ = 0;  // the view's opaque batches end here, the see-through ones follow
     struct Sorted {
         const Mesh* mesh;
         const DrawItem* item;
