@@ -6,7 +6,7 @@
 namespace impact_fx {
 
 int DustCount(float hardness, int most) {
-    if (!(hardness > 0.02f) || most <= 0) return 0;
+    if (!(hardness >= kFaintestDust) || most <= 0) return 0;
     const float h = std::min(hardness, 1.f);
     return std::max(1, static_cast<int>(std::lround(std::sqrt(h) * static_cast<float>(most))));
 }

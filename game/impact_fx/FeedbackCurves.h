@@ -5,9 +5,13 @@
 
 namespace impact_fx {
 
-/// Dust puffs a ground impact raises for its hardness (0..1, ImpactSounds::Hardness): none for
-/// the faintest, rising with the square root so middling hits already show, up to `most`.
-int DustCount(float hardness, int most = 14);
+/// Hardness below which a ground impact raises no dust: a pile settling touches the ground
+/// all the time, and dust for every touch would be a fog (and cost a screen of blending).
+inline constexpr float kFaintestDust = 0.15f;
+/// Dust puffs a ground impact raises for its hardness (0..1, ImpactSounds::Hardness): none
+/// below kFaintestDust, then rising with the square root so middling hits already show, up to
+/// `most`.
+int DustCount(float hardness, int most = 10);
 
 /// A shake's strength `t` seconds after it started: `peak` at once, easing out to nothing at
 /// `duration` (quadratically, so it ends without a jolt); 0 before it and after.

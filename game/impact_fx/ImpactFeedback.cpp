@@ -41,12 +41,12 @@ void ImpactFeedback::Awake() {
         p->looping = false;
         p->rateOverTime = 0;
         p->simulationSpace = engine::ParticleSpace::World;
-        p->maxParticles = 240;
+        p->maxParticles = 90;  // a pile's worth at most: each is a blended quad on the screen
         return p;
     };
     engine::ParticleSystem* dust = make("Dust");
-    dust->lifetimeMin = 0.45f;
-    dust->lifetimeMax = 0.9f;
+    dust->lifetimeMin = 0.35f;
+    dust->lifetimeMax = 0.7f;
     dust->speedMin = 0.5f;
     dust->speedMax = 1.8f;
     dust->coneAngle = 75;
@@ -54,7 +54,7 @@ void ImpactFeedback::Awake() {
     dust->gravity = 0.12f;
     dust->drag = 2.8f;
     dust->sizeStart = 0.16f;
-    dust->sizeEnd = 0.5f;
+    dust->sizeEnd = 0.42f;
     dust->sizeRandom = 0.4f;
     dust->startColor = dustColor;
     dust->endColor = {dustColor.r, dustColor.g, dustColor.b, 0};

@@ -39,7 +39,7 @@ public:
     float hitShake = 1.2f, hitShakeSeconds = 0.25f;
     float blastShake = 4.f, blastShakeSeconds = 0.55f;
     float flashSeconds = 0.16f;
-    int mostDust = 14, mostSparks = 12;
+    int mostDust = 10, mostSparks = 12;
     engine::Color dustColor{0.78f, 0.72f, 0.62f, 0.5f};
 
     static void Reflect(engine::Reflector<ImpactFeedback>& r);

@@ -10,10 +10,10 @@ TEST(FeedbackCurves, DustGrowsWithTheHitAndStaysInBounds) {
     struct Case {
         float hardness;
         int dust;
-    } cases[] = {{0, 0}, {0.01f, 0}, {-1, 0}, {NAN, 0}, {0.05f, 3}, {0.25f, 7}, {1, 14}, {5, 14}};
+    } cases[] = {{0, 0}, {0.01f, 0}, {-1, 0}, {NAN, 0}, {0.1f, 0}, {0.16f, 4}, {0.25f, 5}, {1, 10}, {5, 10}};
     for (const Case& c : cases) EXPECT_EQ(DustCount(c.hardness), c.dust) << c.hardness;
     int last = 0;
-    for (float h = 0.03f; h <= 1; h += 0.01f) {
+    for (float h = kFaintestDust; h <= 1; h += 0.01f) {
         EXPECT_GE(DustCount(h), last);
         EXPECT_GE(DustCount(h), 1);
         last = DustCount(h);
