@@ -8,8 +8,8 @@
 #include <numbers>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScale.h"
 #include "engine/render/VirtualCamera.h"
@@ -498,12 +498,13 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
     if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
     const std::string themedVertex = Variant(kLitVertex, true);
-    if (!(litThemed_ = gl::BuildProgram(themedVertex.c_str(), Variant(kLitFragment, true).c_str(),
-                                        error)))
+    if (!(litThemed_ =
+              gl::BuildProgram(themedVertex.c_str(), Variant(kLitFragment, true).c_str(), error)))
         return false;
     if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
         return false;
-    if (!(litLow_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, false, true).c_str(), error)))
+    if (!(litLow_ =
+              gl::BuildProgram(kLitVertex, Variant(kLitFragment, false, true).c_str(), error)))
         return false;
     if (!(litThemedLow_ = gl::BuildProgram(themedVertex.c_str(),
                                            Variant(kLitFragment, true, true).c_str(), error)))

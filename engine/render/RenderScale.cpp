@@ -8,7 +8,9 @@ namespace engine {
 namespace {
 constexpr float kMinScale = 0.25f;
 // Scales land on twentieths so a wavering frame time does not resize the target every window.
-float Snapped(float scale) { return std::round(scale * 20.f) / 20.f; }
+float Snapped(float scale) {
+    return std::round(scale * 20.f) / 20.f;
+}
 }  // namespace
 
 float ClampRenderScale(float scale) {
@@ -20,7 +22,8 @@ RenderScaleChooser::RenderScaleChooser(float devicePixelRatio, const Settings& s
     : s_(settings) {
     s_.min = ClampRenderScale(s_.min);
     s_.max = std::max(s_.min, ClampRenderScale(s_.max));
-    const float dpr = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const float dpr =
+        std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
     scale_ = std::clamp(Snapped(s_.startPerCssPixel / dpr), s_.min, s_.max);
     ceiling_ = s_.max;
 }

@@ -27,7 +27,8 @@ public:
     };
     static constexpr int kWindow = 30;  // frames per decision
 
-    explicit RenderScaleChooser(float devicePixelRatio) : RenderScaleChooser(devicePixelRatio, {}) {}
+    explicit RenderScaleChooser(float devicePixelRatio)
+        : RenderScaleChooser(devicePixelRatio, {}) {}
     RenderScaleChooser(float devicePixelRatio, const Settings& settings);
 
     /// Takes one frame's time (milliseconds, start to start); true when the scale changed.

@@ -209,8 +209,7 @@ void ImpactSounds::Hear() {
     if (listener_)
         for (int i = 0; i < limiter_.ChosenCount(); ++i) {
             const ImpactLimiter::Impact& impact = limiter_.Chosen(i);
-            listener_(listenerContext_, impact,
-                      Hardness(impact.impulse, minImpulse, fullImpulse));
+            listener_(listenerContext_, impact, Hardness(impact.impulse, minImpulse, fullImpulse));
         }
     // The same switches as every other sound effect.
     if (Kestrelan::Tools::GlobalPrefs::Sound() == 0 || !SoundsController::SoundEffects()) return;

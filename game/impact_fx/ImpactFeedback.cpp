@@ -19,8 +19,7 @@ void ImpactFeedback::Reflect(engine::Reflector<ImpactFeedback>& r) {
     r.Field("shakeHardness", &ImpactFeedback::shakeHardness, engine::FieldCheck::Between(0, 1));
     r.Field("flashHardness", &ImpactFeedback::flashHardness, engine::FieldCheck::Between(0, 1));
     r.Field("hitShake", &ImpactFeedback::hitShake, engine::FieldCheck::Between(0, 20));
-    r.Field("hitShakeSeconds", &ImpactFeedback::hitShakeSeconds,
-            engine::FieldCheck::Between(0, 5));
+    r.Field("hitShakeSeconds", &ImpactFeedback::hitShakeSeconds, engine::FieldCheck::Between(0, 5));
     r.Field("blastShake", &ImpactFeedback::blastShake, engine::FieldCheck::Between(0, 20));
     r.Field("blastShakeSeconds", &ImpactFeedback::blastShakeSeconds,
             engine::FieldCheck::Between(0, 5));
@@ -115,7 +114,8 @@ void ImpactFeedback::OnImpact(const ImpactLimiter::Impact& impact, float hardnes
     if (impact.kind == ImpactKind::Ground)
         emit(dust_.Get(), impact_fx::DustCount(hardness, mostDust));
     else if (impact.kind == ImpactKind::Metal)
-        emit(sparks_.Get(), std::max(3, static_cast<int>(hardness * static_cast<float>(mostSparks))));
+        emit(sparks_.Get(),
+             std::max(3, static_cast<int>(hardness * static_cast<float>(mostSparks))));
     if (hardness >= shakeHardness)
         shakes_.Start(engine::Time::RealNow(), hitShake * hardness, hitShakeSeconds);
     if (hardness >= flashHardness) {

@@ -122,7 +122,8 @@ TEST(SceneDrawsTest, JointFillersSitWhereTwoLimbsMeetInTheThinnerOnesColour) {
     EXPECT_EQ(out[0].mesh, PrimitiveMesh::Sphere);
     // Halfway between the thigh's lower cap (0.49 m) and the shin's upper one (0.36 m).
     ExpectNear(out[0].model.TransformPoint({}), {0, 0.425f, 0}, "at the knee");
-    EXPECT_NEAR(out[0].model.At(0, 0), 0.12f * 0.96f, 1e-4f) << "as wide as the shin, a little less";
+    EXPECT_NEAR(out[0].model.At(0, 0), 0.12f * 0.96f, 1e-4f)
+        << "as wide as the shin, a little less";
     EXPECT_EQ(out[0].color.b, shin.b);
 
     // Apart, crossed at their middles, or a box: no joint.
@@ -130,7 +131,8 @@ TEST(SceneDrawsTest, JointFillersSitWhereTwoLimbsMeetInTheThinnerOnesColour) {
         const char* what;
         std::vector<desktop::DrawItem> parts;
     } none[] = {
-        {"a metre apart", {Limb({0, 2, 0}, 0.14f, 0.42f, thigh), Limb({0, 0.2f, 0}, 0.12f, 0.42f, shin)}},
+        {"a metre apart",
+         {Limb({0, 2, 0}, 0.14f, 0.42f, thigh), Limb({0, 0.2f, 0}, 0.12f, 0.42f, shin)}},
         {"lying across each other",
          {Limb({0, 0.5f, 0}, 0.14f, 0.42f, thigh),
           Limb({0, 0.5f, 0}, 0.12f, 0.42f, shin, Quat::Euler(0, 0, 90))}},

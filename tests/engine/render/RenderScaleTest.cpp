@@ -24,8 +24,8 @@ std::vector<float> Feed(RenderScaleChooser& c, double ms, int windows) {
 TEST(RenderScale, StartsFromTheDevicePixelRatio) {
     struct Case {
         float dpr, scale;
-    } cases[] = {{1, 1}, {2, 0.75f}, {3, 0.5f}, {4, 0.4f}, {6, 0.35f}, {0, 1}, {-2, 1},
-                 {std::numeric_limits<float>::quiet_NaN(), 1}};
+    } cases[] = {{1, 1},     {2, 0.75f}, {3, 0.5f}, {4, 0.4f},
+                 {6, 0.35f}, {0, 1},     {-2, 1},   {std::numeric_limits<float>::quiet_NaN(), 1}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(RenderScaleChooser(c.dpr).Scale(), c.scale) << "dpr " << c.dpr;
 }

@@ -10,7 +10,8 @@ TEST(FeedbackCurves, DustGrowsWithTheHitAndStaysInBounds) {
     struct Case {
         float hardness;
         int dust;
-    } cases[] = {{0, 0}, {0.01f, 0}, {-1, 0}, {NAN, 0}, {0.1f, 0}, {0.16f, 4}, {0.25f, 5}, {1, 10}, {5, 10}};
+    } cases[] = {{0, 0},     {0.01f, 0}, {-1, 0}, {NAN, 0}, {0.1f, 0},
+                 {0.16f, 4}, {0.25f, 5}, {1, 10}, {5, 10}};
     for (const Case& c : cases) EXPECT_EQ(DustCount(c.hardness), c.dust) << c.hardness;
     int last = 0;
     for (float h = kFaintestDust; h <= 1; h += 0.01f) {
