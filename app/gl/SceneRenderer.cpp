@@ -1026,7 +1026,14 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     const GLuint sceneFbo = scaled ? targetFbo_ : static_cast<GLuint>(out);
     palette_ = MakePalette(sceneLight);
     const LightSetup& light = palette_.light;
-    // The themed look rounds off the bodies' joints: spheres where two parts' ends meet.
+    // Pixels on the screen per radian of view (per metre of orthographic view).
+    const float pixelsPerRadian =
+        view.orthographic ? 0.5f * static_cast<float>(height)
+                          : 0.5f * static_cast<float>(height) /
+                                std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
+    // The themed look rounds off the bodies' joints: spheres where two parts' ends meet, on
+    // bodies near enough for the notches to show (their first part, the hips, drawn with more
+    // than the coarsest mesh).
     const std::vector<DrawItem>* itemsIn = &draws.items;
     if (palette_.themed) {
         lookItems_ = draws.items;
@@ -1035,7 +1042,8 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
             size_t j = i + 1;
             if (src[i].group >= 0)
                 while (j < src.size() && src[j].group == src[i].group) ++j;
-            if (src[i].group >= 0) AppendJointFillers(&src[i], j - i, lookItems_);
+            if (src[i].group >= 0 && DetailFor(src[i], view, pixelsPerRadian) < kDetails - 1)
+                AppendJointFillers(&src[i], j - i, lookItems_);
             i = j;
         }
         itemsIn = &lookItems_;
@@ -1044,12 +1052,6 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     const float aspect =
         static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
     const Mat4 lightVp = LightViewProjection(view, light, aspect);
-    // Pixels on the screen per radian of view (per metre of orthographic view).
-    const float pixelsPerRadian =
-        view.orthographic ? 0.5f * static_cast<float>(height)
-                          : 0.5f * static_cast<float>(height) /
-                                std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
-
     // One buffer of instances: the shadow casters' batches, then the view's.
     instances_.clear();
     batches_.clear();
