@@ -12,6 +12,7 @@
 #include "app/common/StartContent.h"
 #include "app/common/bot/ScreenTour.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
@@ -64,8 +65,12 @@ bool GameSession::Frame(double dt) {
         setup_.openReplay(engine_->Replay());
         return false;
     }
-    if (bot_) bot_->BeforeFrame();
-    if (tour_) tour_->BeforeFrame(engine_->GetInput());
+    {
+        const engine::AllocationScope driven;
+        if (bot_) bot_->BeforeFrame();
+        if (tour_) tour_->BeforeFrame(engine_->GetInput());
+        stats_.AddDriverAllocations(driven.Count());
+    }
     engine_->Tick(dt);
     if (setup_.pumpAnalytics && analytics_.outbox) analytics_.outbox->Pump();
     if (engine::Time::FrameCount() % kRetryUnsavedFrames == 0) engine::Prefs::RetryUnsaved();
