@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameIdentity.h"
 #include "web/SyncedVfs.h"
 #include "web/WebGame.h"
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     web::WebGame& g = *(web::game = new web::WebGame());
     AppCommandLine app;
     app.program = "ragdoll_web";
@@ -53,10 +55,7 @@ int main(int argc, char** argv) {
     setup.audio = g.audio.Live() ? &g.audio : nullptr;
     setup.pumpAnalytics = true;  // no threads in a page: the outbox sends from the frame
     setup.levelFile = g.levelFile;
-    // The replay player is the desktop's alone so far; a browser one opens here.
-    setup.openReplay = [](engine::ReplayRecorder&) {
-        engine::Log::Warning("replay: the browser has no replay player yet");
-    };
+    setup.replayPlayer = true;  // drawn by the page's frame (web/WebGame.cpp)
     g.session = std::make_unique<GameSession>(g.opt, setup);
     web::FollowCanvasSize();
     if (int code = g.session->Prepare(error); code != 0) return web::Fail(code, error);

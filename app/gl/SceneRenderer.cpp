@@ -1061,7 +1061,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     BuildBatches(items, view, pixelsPerRadian, false, &clear_);
     UploadInstances();
 
-    // Shadow map.
+    // Shadow map; the view then goes to the scaled target or where drawing went before.
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glEnable(GL_DEPTH_TEST);

@@ -11,6 +11,7 @@
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
 #include "app/common/bot/ScreenTour.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
@@ -61,8 +62,12 @@ int GameSession::LoadStart(std::string& error) {
 }
 
 bool GameSession::Frame(double dt) {
-    if (setup_.openReplay && engine_->Replay().TakePlaybackRequest()) {
-        setup_.openReplay(engine_->Replay());
+    if (replay_ && replay_->Finished()) replay_.reset();  // "Back": the game goes on
+    if (!replay_ && setup_.replayPlayer && engine_->Replay().TakePlaybackRequest())
+        replay_ = std::make_unique<ReplayScreen>(engine_->Replay(), setup_.audio,
+                                                 engine_->Audio().ListenerVolume());
+    if (replay_) {
+        replay_->Advance(dt);
         return false;
     }
     {
