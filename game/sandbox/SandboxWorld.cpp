@@ -176,7 +176,8 @@ void SandboxWorld::Update() {
     // Editing never completes: a completed task makes the level ignore the deaths that follow.
     if (editing)
         if (Level* level = LevelOf()) level->isTaskComplete = true;
-    if (stepping_ && engine::Time::FrameCount() > stepFrame_) {
+    if (stepping_ &&
+        static_cast<long>(engine::PhysicsSystem::Of(*this).StepCount()) > stepFrame_) {
         stepping_ = false;
         engine::Time::SetTimeScale(speed_);
     }
@@ -617,6 +618,6 @@ void SandboxWorld::SetSpeed(float speed) {
 void SandboxWorld::StepFrame() {
     if (!Paused()) return;
     stepping_ = true;
-    stepFrame_ = engine::Time::FrameCount();
+    stepFrame_ = static_cast<long>(engine::PhysicsSystem::Of(*this).StepCount());
     engine::Time::SetTimeScale(1);
 }

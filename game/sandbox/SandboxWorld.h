@@ -112,7 +112,8 @@ public:
     void SetSpeed(float speed);
     float Speed() const { return speed_; }
     bool Paused() const { return speed_ == 0; }
-    /// While paused: the next frame runs at full speed, then the clock stops again.
+    /// While paused: the clock runs at full speed until one physics step (0.02 s of game time)
+    /// has passed, then stops again.
     void StepFrame();
 
     /// The live level this component stands on.
