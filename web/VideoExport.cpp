@@ -1,9 +1,9 @@
 // desktop::VideoExport for the browser: there is no FFmpeg here, so a replay cannot be written
 // as a video; every step says so and the replay screen shows that message. Replaces
-// app/desktop/VideoExport.cpp in the web build.
-#include "app/desktop/VideoExport.h"
+// app/replay/VideoExport.cpp in the web build.
+#include "app/replay/VideoExport.h"
 
-#include "app/desktop/Gl.h"
+#include "app/gl/Gl.h"
 
 namespace desktop {
 
