@@ -60,6 +60,10 @@ std::vector<AppFlag> SharedFlags(AppOptions& o, const AppCommandLine& app) {
                    "start in the game scene, without the splash and loading scenes (as\n"
                    "--autoplay does, on the built-in configuration)",
                    o.skipStartup),
+        SwitchFlag("--sandbox",
+                   "open the sandbox: a free level to place, join and save everything the\n"
+                   "game has (starts in the game scene)",
+                   o.sandbox),
         SwitchFlag("--quiet", "keep the engine log off the console", o.quiet),
         {"--dump-sounds", "DIR",
          "write every catalogued sound clip as a 16-bit WAV file into DIR, exit",

@@ -39,6 +39,8 @@ struct AppOptions {
     std::string servicesUrl;
     /// Start in the game scene, without splash and loading.
     bool skipStartup = false;
+    /// Open the sandbox (its free level with the last build) instead of the level cycle.
+    bool sandbox = false;
     /// Keep the engine log off the console.
     bool quiet = false;
     /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.

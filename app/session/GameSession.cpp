@@ -16,6 +16,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
+#include "game/sandbox/SandboxMode.h"
 #include "game/startup/GameBoot.h"
 
 GameSession::GameSession(const AppOptions& options, SessionSetup setup)
@@ -56,6 +57,7 @@ int GameSession::LoadStart(std::string& error) {
         return 3;
     }
     if (!setup_.levelFile.empty() && !UseLevelPrefab(*engine_, setup_.levelFile, error)) return 2;
+    if (opt_.sandbox) Sandbox::OpenSoon(*engine_);
     return 0;
 }
 

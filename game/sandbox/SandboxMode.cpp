@@ -14,6 +14,25 @@
 #include "game/sandbox/SandboxWorld.h"
 
 REGISTER_COMPONENT(SandboxAutosave);
+REGISTER_COMPONENT(SandboxOpener);
+REGISTER_COMPONENT(SandboxButton);
+
+void SandboxButton::Reflect(engine::Reflector<SandboxButton>& r) {
+    r.Method("Open", &SandboxButton::Open);
+}
+
+void SandboxButton::Open() {
+    std::string error;
+    if (!Sandbox::Open(engine::Engine::Current(), error))
+        engine::Log::Warning("sandbox: " + error);
+}
+
+void SandboxOpener::Update() {
+    std::string error;
+    if (!Sandbox::Open(engine::Engine::Current(), error))
+        engine::Log::Warning("sandbox: " + error);
+    engine::Destroy(Owner());
+}
 
 namespace {
 
@@ -52,6 +71,10 @@ void SandboxAutosave::OnDisable() {
 }
 
 namespace Sandbox {
+
+void OpenSoon(engine::Engine& engine) {
+    engine.Scenes().Active().CreateObject("SandboxOpener")->AddComponent<SandboxOpener>();
+}
 
 SandboxWorld* Current(engine::Engine& engine) {
     return engine.Scenes().Active().FindObjectOfType<SandboxWorld>();

@@ -37,7 +37,27 @@ private:
     double next_ = 0;
 };
 
+/// Opens the sandbox at its first Update, once the game scene's own level has been loaded
+/// (the level manager loads it in the first frame's Start), then goes.
+class SandboxOpener : public engine::Component {
+    COMPONENT(SandboxOpener)
+public:
+    static void Reflect(engine::Reflector<SandboxOpener>&) {}
+    void Update() override;
+};
+
+/// The HUD's Sandbox button: its click opens the sandbox in place of the level.
+class SandboxButton : public engine::Component {
+    COMPONENT(SandboxButton)
+public:
+    static void Reflect(engine::Reflector<SandboxButton>& r);
+    void Open();
+};
+
 namespace Sandbox {
+
+/// Opens the sandbox in the active game scene at its next frame (--sandbox).
+void OpenSoon(engine::Engine& engine);
 
 /// Opens the sandbox for editing with the autosaved build (none: an empty free level).
 /// Null (and `error`) when the game scene cannot take it.
