@@ -16,6 +16,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
 #include "game/ragdoll/PlayerRagdoll.h"
+#include "game/sandbox/SandboxHud.h"
 #include "game/sandbox/SandboxJointLink.h"
 #include "game/skins/PlayerSkinHandler.h"
 #include "game/weapons_props/TNT.h"
@@ -164,6 +165,10 @@ void SandboxWorld::Start() {
     for (const SandboxJoint& j : authored.joints) BuildJoint(j);
     if (editing) {
         if (Level* level = LevelOf()) level->isTaskComplete = true;
+        engine::SceneObject* screen = Owner()->GetScene()->CreateObject("SandboxScreen", &GetTransform());
+        auto* hud = screen->AddComponent<SandboxHud>();
+        hud->world = this;
+        hud->Build();
         Sandbox::ReportOpened();
     }
 }
