@@ -64,6 +64,13 @@ std::vector<AppFlag> SharedFlags(AppOptions& o, const AppCommandLine& app) {
                    "open the sandbox: a free level to place, join and save everything the\n"
                    "game has (starts in the game scene)",
                    o.sandbox),
+        {"--sandbox-tour", "",
+         "open the sandbox and let the bot place from every group, freeze, run the\n"
+         "clock, save, load back and compare (fails when the build differs)",
+         [&o](std::string_view) {
+             o.sandbox = o.sandboxTour = true;
+             return std::string();
+         }},
         SwitchFlag("--quiet", "keep the engine log off the console", o.quiet),
         {"--dump-sounds", "DIR",
          "write every catalogued sound clip as a 16-bit WAV file into DIR, exit",

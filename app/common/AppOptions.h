@@ -41,6 +41,9 @@ struct AppOptions {
     bool skipStartup = false;
     /// Open the sandbox (its free level with the last build) instead of the level cycle.
     bool sandbox = false;
+    /// With the sandbox: the bot tours it (places from every group, freezes, runs the clock,
+    /// saves, loads back and compares) and the run fails when the build did not come back.
+    bool sandboxTour = false;
     /// Keep the engine log off the console.
     bool quiet = false;
     /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.

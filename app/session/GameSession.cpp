@@ -10,6 +10,7 @@
 #include "app/common/LevelOverride.h"
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
+#include "app/common/bot/SandboxVerb.h"
 #include "app/common/bot/ScreenTour.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
@@ -58,6 +59,7 @@ int GameSession::LoadStart(std::string& error) {
     }
     if (!setup_.levelFile.empty() && !UseLevelPrefab(*engine_, setup_.levelFile, error)) return 2;
     if (opt_.sandbox) Sandbox::OpenSoon(*engine_);
+    if (opt_.sandboxTour) sandboxTour_ = std::make_unique<SandboxVerb>(*engine_);
     return 0;
 }
 
@@ -68,6 +70,11 @@ bool GameSession::Frame(double dt) {
     }
     if (bot_) bot_->BeforeFrame();
     if (tour_) tour_->BeforeFrame(engine_->GetInput());
+    if (sandboxTour_) {
+        std::mt19937 unused;
+        if (!sandboxTour_->Started()) sandboxTour_->TryStart(unused);
+        else sandboxTour_->Step();
+    }
     engine_->Tick(dt);
     if (setup_.pumpAnalytics && analytics_.outbox) analytics_.outbox->Pump();
     if (engine::Time::FrameCount() % kRetryUnsavedFrames == 0) engine::Prefs::RetryUnsaved();
@@ -92,6 +99,10 @@ int GameSession::End(const char* app, int code, bool checkBot,
     engine::Prefs::RetryUnsaved();
     if (doneLine) doneLine();
     if (bot_) bot_->PrintSummary();
+    if (sandboxTour_) {
+        std::printf("%s\n", sandboxTour_->Summary().c_str());
+        if (code == 0 && !sandboxTour_->Passed()) code = 1;
+    }
     if (opt_.stats) stats_.Print();
     if (engine::Prefs::UnsavedCount() > 0) {
         std::printf("%s: progress NOT saved (%zu values only in memory): %s\n", app,

@@ -18,6 +18,7 @@ struct AppOptions;
 class AutoPlayer;
 class GameScenes;
 class LevelFollower;
+class SandboxVerb;
 class ScreenTour;
 namespace engine {
 class AudioDevice;
@@ -102,5 +103,6 @@ private:
     std::unique_ptr<GameScenes> scenes_;
     std::unique_ptr<LevelFollower> follower_;
     std::unique_ptr<AutoPlayer> bot_;
+    std::unique_ptr<SandboxVerb> sandboxTour_;
     FrameStats stats_;
 };
