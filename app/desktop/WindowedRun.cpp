@@ -94,12 +94,12 @@ bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& i
 void SaveNumberedScreenshot(int dw, int dh) {
     std::string error;
     std::filesystem::path path = desktop::NextScreenshotPath(error);
-    desktop::WriteResult written =
-        path.empty() ? desktop::WriteResult{error} : desktop::SaveScreenshot(path, dw, dh);
+    engine::Result<void> written =
+        path.empty() ? engine::Result<void>::Fail(error) : desktop::SaveScreenshot(path, dw, dh);
     if (written)
         engine::Log::Info("screenshot saved to " + path.string());
     else
-        engine::Log::Error("screenshot not saved: " + written.error);
+        engine::Log::Error("screenshot not saved: " + written.error());
 }
 
 }  // namespace
@@ -127,10 +127,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     if (int failed = session.Prepare(error); failed != 0)
         return std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str()), failed;
     const double limit = session.Limit();
-    engine::DataDirResult dataDir = engine::DataDir::Resolve();
+    engine::Result<std::filesystem::path> dataDir = engine::DataDir::Resolve();
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", s.dw, s.dh,
                 s.window.RendererName().c_str(), s.audio.DriverName().c_str(),
-                dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
+                dataDir ? dataDir.value().string().c_str() : dataDir.error().c_str());
     if (int failed = session.LoadStart(error); failed == 3) {
         std::fprintf(stderr,
                      "ragdoll_desktop: the game cannot start: its content has the errors above\n");
@@ -202,11 +202,11 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
 
         if (screenshotRun && engine::Time::RealNow() + 1e-9 >= d.at) {
-            desktop::WriteResult written = desktop::SaveScreenshot(d.screenshot, dw, dh);
+            engine::Result<void> written = desktop::SaveScreenshot(d.screenshot, dw, dh);
             if (written) {
                 std::printf("desktop: screenshot saved to %s\n", d.screenshot.c_str());
             } else {
-                std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error.c_str());
+                std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error().c_str());
                 code = 1;
             }
             break;

@@ -28,34 +28,37 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels,
     return out;
 }
 
-WriteResult WritePng(const std::filesystem::path& path, int width, int height, int channels,
-                     std::span<const uint8_t> pixels) {
+engine::Result<void> WritePng(const std::filesystem::path& path, int width, int height,
+                              int channels, std::span<const uint8_t> pixels) {
     std::vector<uint8_t> png = EncodePng(width, height, channels, pixels);
     if (png.empty())
-        return {"cannot encode a " + std::to_string(width) + "x" + std::to_string(height) +
-                " image"};
+        return engine::Result<void>::Fail("cannot encode a " + std::to_string(width) + "x" +
+                                          std::to_string(height) + " image");
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return {"cannot create folder '" + path.parent_path().string() + "': " + ec.message()};
+    if (ec)
+        return engine::Result<void>::Fail("cannot create folder '" + path.parent_path().string() +
+                                          "': " + ec.message());
     // Written beside the target and renamed, so a reader never sees half a file.
     std::filesystem::path temp = path;
     temp += ".part";
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         if (!f)
-            return {"cannot open '" + temp.string() +
-                    "' for writing; check the folder is writable"};
+            return engine::Result<void>::Fail("cannot open '" + temp.string() +
+                                              "' for writing; check the folder is writable");
         f.write(reinterpret_cast<const char*>(png.data()),
                 static_cast<std::streamsize>(png.size()));
-        if (!f) return {"cannot write '" + temp.string() + "' (disk full?)"};
+        if (!f)
+            return engine::Result<void>::Fail("cannot write '" + temp.string() + "' (disk full?)");
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::string why = ec.message();
         std::filesystem::remove(temp, ec);
-        return {"cannot write '" + path.string() + "': " + why};
+        return engine::Result<void>::Fail("cannot write '" + path.string() + "': " + why);
     }
-    return {};
+    return engine::Result<void>::Ok();
 }
 
 }  // namespace desktop

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace desktop {
 
 /// The PNG file of an image whose rows run top to bottom, `channels` 3 (RGB) or 4 (RGBA) bytes a
@@ -14,15 +16,9 @@ namespace desktop {
 std::vector<uint8_t> EncodePng(int width, int height, int channels,
                                std::span<const uint8_t> pixels);
 
-/// Success, or what kept the file from being written.
-struct [[nodiscard]] WriteResult {
-    std::string error;
-    bool Ok() const { return error.empty(); }
-    explicit operator bool() const { return Ok(); }
-};
-
-/// Encodes and writes a PNG file, creating its folder when missing.
-WriteResult WritePng(const std::filesystem::path& path, int width, int height, int channels,
-                     std::span<const uint8_t> pixels);
+/// Encodes and writes a PNG file, creating its folder when missing; fails with what kept the
+/// file from being written.
+engine::Result<void> WritePng(const std::filesystem::path& path, int width, int height,
+                              int channels, std::span<const uint8_t> pixels);
 
 }  // namespace desktop

@@ -9,8 +9,9 @@
 
 namespace desktop {
 
-WriteResult SaveScreenshot(const std::filesystem::path& path, int width, int height) {
-    if (width <= 0 || height <= 0) return {"the window has no pixels to save"};
+engine::Result<void> SaveScreenshot(const std::filesystem::path& path, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return engine::Result<void>::Fail("the window has no pixels to save");
     const size_t stride = static_cast<size_t>(width) * 3;
     std::vector<uint8_t> pixels(stride * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -24,9 +25,9 @@ WriteResult SaveScreenshot(const std::filesystem::path& path, int width, int hei
 }
 
 std::filesystem::path NextScreenshotPath(std::string& error) {
-    engine::DataDirResult dir = engine::DataDir::Ensure();
+    engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
     if (!dir) {
-        error = dir.error;
+        error = dir.error();
         return {};
     }
     std::time_t now = std::time(nullptr);
@@ -34,7 +35,7 @@ std::filesystem::path NextScreenshotPath(std::string& error) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::filesystem::path folder = dir.path / "screenshots";
+    std::filesystem::path folder = dir.value() / "screenshots";
     std::filesystem::path path = folder / (std::string("screenshot-") + stamp + ".png");
     // Several in one second get a counter.
     for (int n = 2; std::filesystem::exists(path); ++n)

@@ -7,7 +7,7 @@
 namespace desktop {
 
 /// Reads the current back buffer (`width` x `height` pixels) and writes it to `path`.
-WriteResult SaveScreenshot(const std::filesystem::path& path, int width, int height);
+engine::Result<void> SaveScreenshot(const std::filesystem::path& path, int width, int height);
 
 /// A fresh file name for F12 under the data directory's screenshots folder; empty with `error`
 /// set when there is no usable data directory.

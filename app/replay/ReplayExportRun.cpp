@@ -12,12 +12,12 @@
 namespace desktop {
 
 std::filesystem::path NextReplayPath(std::string& error) {
-    engine::DataDirResult dir = engine::DataDir::Ensure();
+    engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
     if (!dir) {
-        error = dir.error;
+        error = dir.error();
         return {};
     }
-    const std::filesystem::path folder = dir.path / "screenshots";
+    const std::filesystem::path folder = dir.value() / "screenshots";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -44,10 +44,10 @@ void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& render
         engine::Log::Error("replay video not saved: " + error);
         return;
     }
-    if (VideoResult r = player.Export(path, window, renderer, ui); r)
+    if (engine::Result<void> r = player.Export(path, window, renderer, ui); r)
         engine::Log::Info("replay video saved to " + path.string());
     else
-        engine::Log::Error("replay video not saved: " + r.error);
+        engine::Log::Error("replay video not saved: " + r.error());
 }
 
 int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesystem::path& video,
@@ -58,9 +58,9 @@ int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesyste
     player.Playback().SetSpeed(0.5f);
     std::printf("desktop: exporting the replay (%d frames, %.1f s) to %s\n", recorder.FrameCount(),
                 recorder.Duration(), video.string().c_str());
-    VideoResult r = player.Export(video, window, renderer, ui);
+    engine::Result<void> r = player.Export(video, window, renderer, ui);
     if (!r) {
-        std::fprintf(stderr, "ragdoll_desktop: replay not exported: %s\n", r.error.c_str());
+        std::fprintf(stderr, "ragdoll_desktop: replay not exported: %s\n", r.error().c_str());
         return 1;
     }
     std::printf("desktop: replay saved to %s (at half speed)\n", video.string().c_str());
@@ -75,9 +75,9 @@ int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesyste
     p.SetPaused(true);
     player.SetMessage({});
     player.Frame(0, w, h, renderer, ui);
-    WriteResult written = SaveScreenshot(shot, w, h);
+    engine::Result<void> written = SaveScreenshot(shot, w, h);
     if (!written) {
-        std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error.c_str());
+        std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error().c_str());
         return 1;
     }
     std::printf("desktop: replay screenshot saved to %s\n", shot.string().c_str());

@@ -246,19 +246,20 @@ void ReplayPlayer::Frame(double realSeconds, int width, int height, SceneRendere
     DrawControls(width, height, ui);
 }
 
-VideoResult ReplayPlayer::Export(const std::filesystem::path& path, Window& window,
-                                 SceneRenderer& renderer, UiRenderer& ui, VideoSettings settings) {
+engine::Result<void> ReplayPlayer::Export(const std::filesystem::path& path, Window& window,
+                                          SceneRenderer& renderer, UiRenderer& ui,
+                                          VideoSettings settings) {
     int width = 0, height = 0;
     window.DrawableSize(width, height);
     VideoExport video;
-    if (VideoResult r = video.Open(path, width, height, settings); !r) return r;
+    if (engine::Result<void> r = video.Open(path, width, height, settings); !r) return r;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     const float resume = playback_.Time();
     const bool wasPaused = playback_.Paused();
     playback_.Seek(0);
     playback_.SetPaused(false);
     const float total = playback_.Duration();
-    VideoResult result;
+    engine::Result<void> result = engine::Result<void>::Ok();
     for (bool last = false; !last;) {
         last = playback_.AtEnd();
         DrawScene(width, height, renderer);
@@ -278,12 +279,12 @@ VideoResult ReplayPlayer::Export(const std::filesystem::path& path, Window& wind
         SDL_PumpEvents();
         playback_.Advance(1.0 / settings.fps);
     }
-    VideoResult closed = video.Close();
+    engine::Result<void> closed = video.Close();
     if (result && !closed) result = closed;
     playback_.Seek(total > 0 ? resume / total : 0);
     playback_.SetPaused(wasPaused);
     message_ =
-        result ? "Video saved: " + path.filename().string() : "Video not saved: " + result.error;
+        result ? "Video saved: " + path.filename().string() : "Video not saved: " + result.error();
     return result;
 }
 

@@ -41,8 +41,9 @@ public:
     }
     /// Writes the whole replay at the current speed and camera to `path` (MP4), showing the
     /// progress in the window; the replay then stands where it was.
-    VideoResult Export(const std::filesystem::path& path, Window& window, SceneRenderer& renderer,
-                       UiRenderer& ui, VideoSettings settings = {});
+    engine::Result<void> Export(const std::filesystem::path& path, Window& window,
+                                SceneRenderer& renderer, UiRenderer& ui,
+                                VideoSettings settings = {});
     engine::ReplayPlayback& Playback() { return playback_; }
     /// A line for the player after an export (where the file went, or why it did not).
     const std::string& Message() const { return message_; }

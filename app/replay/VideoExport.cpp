@@ -42,17 +42,19 @@ struct VideoExport::Impl {
         }
     }
     // Sends `f` (null: flush) and writes every packet the encoder has ready.
-    VideoResult Encode(AVFrame* f) {
+    engine::Result<void> Encode(AVFrame* f) {
         int rc = avcodec_send_frame(codec, f);
-        if (rc < 0) return {"the encoder refused a frame: " + AvError(rc)};
+        if (rc < 0)
+            return engine::Result<void>::Fail("the encoder refused a frame: " + AvError(rc));
         for (;;) {
             rc = avcodec_receive_packet(codec, packet);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
-            if (rc < 0) return {"encoding failed: " + AvError(rc)};
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return engine::Result<void>::Ok();
+            if (rc < 0) return engine::Result<void>::Fail("encoding failed: " + AvError(rc));
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = av_interleaved_write_frame(format, packet);
-            if (rc < 0) return {"writing the video failed: " + AvError(rc)};
+            if (rc < 0)
+                return engine::Result<void>::Fail("writing the video failed: " + AvError(rc));
         }
     }
 };
@@ -60,8 +62,8 @@ struct VideoExport::Impl {
 VideoExport::VideoExport() = default;
 VideoExport::~VideoExport() = default;
 
-VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
-                              VideoSettings settings) {
+engine::Result<void> VideoExport::Open(const std::filesystem::path& path, int sourceWidth,
+                                       int sourceHeight, VideoSettings settings) {
     impl_ = std::make_unique<Impl>();
     Impl& m = *impl_;
     m.sourceWidth = sourceWidth;
@@ -69,20 +71,22 @@ VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth
     settings.width &= ~1;
     settings.height &= ~1;
     if (settings.width < 16 || settings.height < 16 || sourceWidth < 1 || sourceHeight < 1)
-        return {"the video size is too small"};
+        return engine::Result<void>::Fail("the video size is too small");
     const std::string file = path.string();
     int rc = avformat_alloc_output_context2(&m.format, nullptr, "mp4", file.c_str());
-    if (rc < 0 || !m.format) return {"cannot make an MP4 file: " + AvError(rc)};
+    if (rc < 0 || !m.format)
+        return engine::Result<void>::Fail("cannot make an MP4 file: " + AvError(rc));
     // libx264 when FFmpeg has it, else whichever H.264 encoder it has.
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!codec) return {"this FFmpeg has no H.264 encoder"};
+    if (!codec) return engine::Result<void>::Fail("this FFmpeg has no H.264 encoder");
     encoder_ = codec->name;
     m.stream = avformat_new_stream(m.format, nullptr);
     m.codec = avcodec_alloc_context3(codec);
     m.frame = av_frame_alloc();
     m.packet = av_packet_alloc();
-    if (!m.stream || !m.codec || !m.frame || !m.packet) return {"out of memory for the video"};
+    if (!m.stream || !m.codec || !m.frame || !m.packet)
+        return engine::Result<void>::Fail("out of memory for the video");
     m.codec->width = settings.width;
     m.codec->height = settings.height;
     m.codec->time_base = {1, settings.fps};
@@ -94,31 +98,32 @@ VideoResult VideoExport::Open(const std::filesystem::path& path, int sourceWidth
         m.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (encoder_ == "libx264") av_opt_set(m.codec->priv_data, "preset", "medium", 0);
     if ((rc = avcodec_open2(m.codec, codec, nullptr)) < 0)
-        return {"cannot start the " + encoder_ + " encoder: " + AvError(rc)};
+        return engine::Result<void>::Fail("cannot start the " + encoder_ +
+                                          " encoder: " + AvError(rc));
     if ((rc = avcodec_parameters_from_context(m.stream->codecpar, m.codec)) < 0)
-        return {AvError(rc)};
+        return engine::Result<void>::Fail(AvError(rc));
     m.stream->time_base = m.codec->time_base;
     if ((rc = avio_open(&m.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
-        return {"cannot write " + file + ": " + AvError(rc)};
+        return engine::Result<void>::Fail("cannot write " + file + ": " + AvError(rc));
     if ((rc = avformat_write_header(m.format, nullptr)) < 0)
-        return {"cannot write the MP4 header: " + AvError(rc)};
+        return engine::Result<void>::Fail("cannot write the MP4 header: " + AvError(rc));
     m.headerWritten = true;
     m.frame->format = m.codec->pix_fmt;
     m.frame->width = settings.width;
     m.frame->height = settings.height;
-    if ((rc = av_frame_get_buffer(m.frame, 0)) < 0) return {AvError(rc)};
+    if ((rc = av_frame_get_buffer(m.frame, 0)) < 0) return engine::Result<void>::Fail(AvError(rc));
     m.scale =
         sws_getContext(sourceWidth, sourceHeight, AV_PIX_FMT_RGBA, settings.width, settings.height,
                        AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
-    if (!m.scale) return {"cannot scale the frames to the video's size"};
-    return {};
+    if (!m.scale) return engine::Result<void>::Fail("cannot scale the frames to the video's size");
+    return engine::Result<void>::Ok();
 }
 
-VideoResult VideoExport::Add(const unsigned char* rgba) {
-    if (!impl_ || !impl_->headerWritten) return {"the video is not open"};
+engine::Result<void> VideoExport::Add(const unsigned char* rgba) {
+    if (!impl_ || !impl_->headerWritten) return engine::Result<void>::Fail("the video is not open");
     Impl& m = *impl_;
     int rc = av_frame_make_writable(m.frame);
-    if (rc < 0) return {AvError(rc)};
+    if (rc < 0) return engine::Result<void>::Fail(AvError(rc));
     // The rows come bottom first: start at the last one and step backwards.
     const int stride = m.sourceWidth * 4;
     const uint8_t* src[1] = {rgba +
@@ -129,14 +134,14 @@ VideoResult VideoExport::Add(const unsigned char* rgba) {
     return m.Encode(m.frame);
 }
 
-VideoResult VideoExport::Close() {
-    if (!impl_ || !impl_->headerWritten) return {"the video is not open"};
-    VideoResult r = impl_->Encode(nullptr);
+engine::Result<void> VideoExport::Close() {
+    if (!impl_ || !impl_->headerWritten) return engine::Result<void>::Fail("the video is not open");
+    engine::Result<void> r = impl_->Encode(nullptr);
     const int rc = av_write_trailer(impl_->format);
     impl_.reset();
     if (!r) return r;
-    if (rc < 0) return {"cannot finish the MP4 file: " + AvError(rc)};
-    return {};
+    if (rc < 0) return engine::Result<void>::Fail("cannot finish the MP4 file: " + AvError(rc));
+    return engine::Result<void>::Ok();
 }
 
 void ReadWindowPixels(int width, int height, unsigned char* out) {

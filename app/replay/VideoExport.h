@@ -5,13 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace desktop {
+#include "engine/core/Result.h"
 
-/// What a video step did: empty `error` when it worked.
-struct VideoResult {
-    std::string error;
-    explicit operator bool() const { return error.empty(); }
-};
+namespace desktop {
 
 /// The video's size, rate and quality.
 struct VideoSettings {
@@ -28,12 +24,12 @@ public:
     VideoExport& operator=(const VideoExport&) = delete;
 
     /// Creates `path` for frames of `sourceWidth` x `sourceHeight` RGBA pixels.
-    VideoResult Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
-                     VideoSettings settings = {});
+    engine::Result<void> Open(const std::filesystem::path& path, int sourceWidth, int sourceHeight,
+                              VideoSettings settings = {});
     /// Adds one frame: RGBA rows bottom first (as glReadPixels gives them).
-    VideoResult Add(const unsigned char* rgba);
+    engine::Result<void> Add(const unsigned char* rgba);
     /// Flushes the encoder and finishes the file.
-    VideoResult Close();
+    engine::Result<void> Close();
     /// Name of the H.264 encoder in use.
     const std::string& EncoderName() const { return encoder_; }
 

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     server.SetFault(fault, value);
     if (analyticsDb.empty()) {
         auto dir = engine::DataDir::Ensure();
-        if (!dir) return std::fprintf(stderr, "ragdoll_services: %s\n", dir.error.c_str()), 1;
-        analyticsDb = (dir.path / "collector.sqlite").string();
+        if (!dir) return std::fprintf(stderr, "ragdoll_services: %s\n", dir.error().c_str()), 1;
+        analyticsDb = (dir.value() / "collector.sqlite").string();
     }
     auto collector = services::Collector::Open(analyticsDb);
     if (!collector)

@@ -66,9 +66,9 @@ TEST(PngWriterTest, RefusesSizesThatDoNotMatchThePixels) {
 }
 
 TEST(PngWriterTest, WritesTheFileAndItsFolder) {
-    engine::DataDirResult dir = engine::DataDir::Ensure();
-    ASSERT_TRUE(dir) << dir.error;
-    std::filesystem::path path = dir.path / "shots" / "deeper" / "a.png";
+    engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
+    ASSERT_TRUE(dir) << dir.error();
+    std::filesystem::path path = dir.value() / "shots" / "deeper" / "a.png";
     std::vector<uint8_t> pixels{255, 0, 0, 0, 255, 0};
     ASSERT_TRUE(desktop::WritePng(path, 2, 1, 3, pixels));
     std::ifstream f(path, std::ios::binary);
@@ -78,10 +78,10 @@ TEST(PngWriterTest, WritesTheFileAndItsFolder) {
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
 
     // A folder where the file should go is a problem named in the result, not a crash.
-    std::filesystem::create_directories(dir.path / "taken.png");
-    desktop::WriteResult r = desktop::WritePng(dir.path / "taken.png", 2, 1, 3, pixels);
+    std::filesystem::create_directories(dir.value() / "taken.png");
+    engine::Result<void> r = desktop::WritePng(dir.value() / "taken.png", 2, 1, 3, pixels);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("taken.png"), std::string::npos) << r.error;
+    EXPECT_NE(r.error().find("taken.png"), std::string::npos) << r.error();
 }
 
 }  // namespace
