@@ -351,11 +351,11 @@ std::string SandboxHud::Message() const {
 std::string SandboxHud::SaveCreation() {
     SandboxWorld* w = world.Get();
     if (!w) return {};
-    const engine::DataDirResult dir = engine::DataDir::Ensure();
-    if (!dir) return "Not saved: " + dir.error;
+    const engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
+    if (!dir) return "Not saved: " + dir.error();
     std::string name;
     const std::string error =
-        Sandbox::CreationStore(dir.path).Save(w->Capture(), "Creation", w->Catalogue(), &name);
+        Sandbox::CreationStore(dir.value()).Save(w->Capture(), "Creation", w->Catalogue(), &name);
     if (!error.empty()) return "Not saved: " + error;
     Sandbox::ReportSaved();
     return "Saved as " + name;
@@ -385,8 +385,8 @@ void SandboxHud::RefreshLoadScreen() {
     t->color = kInk;
     t->alignment = engine::TextAlignment::MiddleCenter;
     t->raycastTarget = false;
-    const engine::DataDirResult dir = engine::DataDir::Resolve();
-    const auto list = dir ? Sandbox::CreationStore(dir.path).List() : std::vector<Sandbox::CreationInfo>{};
+    const engine::Result<std::filesystem::path> dir = engine::DataDir::Resolve();
+    const auto list = dir ? Sandbox::CreationStore(dir.value()).List() : std::vector<Sandbox::CreationInfo>{};
     if (list.empty()) {
         engine::SceneObject* none = Rect(l, "None", {0.5f, 0.5f}, {0, 0}, {800, 80});
         auto* n = none->AddComponent<engine::Text>();
@@ -410,12 +410,12 @@ void SandboxHud::RefreshLoadScreen() {
         lt->raycastTarget = false;
         auto open = [this, name](bool editing) {
             SandboxWorld* w = world.Get();
-            const engine::DataDirResult d = engine::DataDir::Resolve();
+            const engine::Result<std::filesystem::path> d = engine::DataDir::Resolve();
             if (!w || !d) return;
             SandboxState s;
             std::string loadedTitle;
             engine::Engine& engine = engine::Engine::Current();
-            const std::string error = Sandbox::CreationStore(d.path).Load(
+            const std::string error = Sandbox::CreationStore(d.value()).Load(
                 name, w->Catalogue(), engine.Assets(), s, loadedTitle);
             if (!error.empty()) return Say("Not loaded: " + error);
             Sandbox::ReportLoaded(editing ? "edit" : "play");

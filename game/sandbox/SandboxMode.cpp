@@ -38,8 +38,8 @@ namespace {
 
 std::string DataFolder(const std::string& folder) {
     if (!folder.empty()) return folder;
-    engine::DataDirResult dir = engine::DataDir::Ensure();
-    return dir ? dir.path.string() : std::string();
+    engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
+    return dir ? dir.value().string() : std::string();
 }
 
 }  // namespace
@@ -123,11 +123,11 @@ SandboxWorld* OpenState(engine::Engine& engine, const SandboxState& state, bool 
 
 SandboxWorld* Open(engine::Engine& engine, std::string& error) {
     SandboxState state;
-    const engine::DataDirResult dir = engine::DataDir::Resolve();
+    const engine::Result<std::filesystem::path> dir = engine::DataDir::Resolve();
     if (dir) {
         std::string why;
         const std::vector<SandboxEntry> catalogue = BuildCatalogue(engine.Assets());
-        if (!CreationStore(dir.path).LoadAutosave(catalogue, engine.Assets(), state, why) &&
+        if (!CreationStore(dir.value()).LoadAutosave(catalogue, engine.Assets(), state, why) &&
             !why.empty())
             engine::Log::Warning("sandbox autosave not restored: " + why);
     }
