@@ -4,6 +4,7 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
 #include "game/ragdoll/PlayerRagdoll.h"
@@ -56,6 +57,13 @@ TEST_F(SandboxWorldTest, EveryCatalogueEntrySpawnsAWorkingObjectInEveryGroup) {
     }
     EXPECT_EQ(groups.size(), 6u) << "every group has entries";
     EXPECT_EQ(w->Spawn("NoSuchThing", {}), 0);
+    // Each placement is reported by its group and entry.
+    AnalyticsManager::ClearRecorded();
+    w->Spawn("TNT", {0, 0, -20});
+    const auto recorded = AnalyticsManager::Recorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].operation, "LogSandboxObjectSpawned");
+    EXPECT_EQ(recorded[0].values, std::vector<std::string>{"Weapons:TNT"});
     Frames(30);  // they run (traps, zones, rockets) without taking the sandbox down
     const SandboxState s = w->Capture();
     for (const SandboxEntry& e : w->Catalogue()) {
