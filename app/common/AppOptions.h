@@ -44,6 +44,10 @@ struct AppOptions {
     /// With the sandbox: the bot tours it (places from every group, freezes, runs the clock,
     /// saves, loads back and compares) and the run fails when the build did not come back.
     bool sandboxTour = false;
+    /// A creation file to import (outside input: checked, refused with a message) and one to
+    /// export ("NAME=FILE"), done before the first frame.
+    std::string sandboxImport;
+    std::string sandboxExport;
     /// Keep the engine log off the console.
     bool quiet = false;
     /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.

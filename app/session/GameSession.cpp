@@ -58,6 +58,13 @@ int GameSession::LoadStart(std::string& error) {
         return 3;
     }
     if (!setup_.levelFile.empty() && !UseLevelPrefab(*engine_, setup_.levelFile, error)) return 2;
+    if (!opt_.sandboxImport.empty() || !opt_.sandboxExport.empty()) {
+        if (std::string e = Sandbox::ShareFiles(*engine_, opt_.sandboxImport, opt_.sandboxExport);
+            !e.empty()) {
+            error = e;
+            return 2;
+        }
+    }
     if (opt_.sandbox) Sandbox::OpenSoon(*engine_);
     if (opt_.sandboxTour) sandboxTour_ = std::make_unique<SandboxVerb>(*engine_);
     return 0;

@@ -1,5 +1,7 @@
 #include "game/sandbox/SandboxMode.h"
 
+#include <cstdio>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -9,6 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
+#include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxCatalogue.h"
 #include "game/sandbox/SandboxCreation.h"
 #include "game/sandbox/SandboxWorld.h"
@@ -71,6 +74,30 @@ void SandboxAutosave::OnDisable() {
 }
 
 namespace Sandbox {
+
+std::string ShareFiles(engine::Engine& engine, const std::string& importFile,
+                       const std::string& exportSpec) {
+    auto dir = engine::DataDir::Ensure();
+    if (!dir) return "no data directory for the creations: " + dir.error();
+    CreationStore store(dir.value());
+    if (!importFile.empty()) {
+        std::string saved;
+        const std::string e =
+            store.Import(importFile, BuildCatalogue(engine.Assets()), engine.Assets(), &saved);
+        if (!e.empty()) return "creation " + importFile + " not imported: " + e;
+        ReportShared("import");
+        std::printf("sandbox: imported %s as %s\n", importFile.c_str(), saved.c_str());
+    }
+    if (!exportSpec.empty()) {
+        const size_t eq = exportSpec.find('=');
+        const std::string name = exportSpec.substr(0, eq), file = exportSpec.substr(eq + 1);
+        if (const std::string e = store.Export(name, file); !e.empty())
+            return "creation " + name + " not exported: " + e;
+        ReportShared("export");
+        std::printf("sandbox: exported %s to %s\n", name.c_str(), file.c_str());
+    }
+    return {};
+}
 
 void OpenSoon(engine::Engine& engine) {
     engine.Scenes().Active().CreateObject("SandboxOpener")->AddComponent<SandboxOpener>();

@@ -56,6 +56,11 @@ public:
 
 namespace Sandbox {
 
+/// Imports the creation file `importFile` (outside input) and exports the creation named in
+/// `exportSpec` ("NAME=FILE"), either may be empty; prints what was done. Empty, or why not.
+std::string ShareFiles(engine::Engine& engine, const std::string& importFile,
+                       const std::string& exportSpec);
+
 /// Opens the sandbox in the active game scene at its next frame (--sandbox).
 void OpenSoon(engine::Engine& engine);
 
