@@ -79,8 +79,10 @@ bool GameSession::Frame(double dt) {
     if (tour_) tour_->BeforeFrame(engine_->GetInput());
     if (sandboxTour_) {
         std::mt19937 unused;
-        if (!sandboxTour_->Started()) sandboxTour_->TryStart(unused);
-        else sandboxTour_->Step();
+        if (!sandboxTour_->Started())
+            sandboxTour_->TryStart(unused);
+        else
+            sandboxTour_->Step();
     }
     engine_->Tick(dt);
     if (setup_.pumpAnalytics && analytics_.outbox) analytics_.outbox->Pump();

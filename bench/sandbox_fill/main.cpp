@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
             update.push_back(t.updateMs);
             frame.push_back(t.physicsMs + t.updateMs);
         }
-        for (engine::RigidBody* rb : engine.Scenes().Active().FindObjectsOfType<engine::RigidBody>())
+        for (engine::RigidBody* rb :
+             engine.Scenes().Active().FindObjectsOfType<engine::RigidBody>())
             bodies += rb->IsKinematic() ? 0 : 1;
     }
     engine::Prefs::Close();

@@ -50,12 +50,18 @@ namespace Sandbox {
 
 const char* GroupTitle(SandboxGroup group) {
     switch (group) {
-        case SandboxGroup::Ragdolls: return "Ragdolls";
-        case SandboxGroup::Weapons: return "Weapons";
-        case SandboxGroup::Props: return "Props & traps";
-        case SandboxGroup::ForceZones: return "Force zones";
-        case SandboxGroup::Fireworks: return "Fireworks & rockets";
-        case SandboxGroup::Scenery: return "Scenery";
+        case SandboxGroup::Ragdolls:
+            return "Ragdolls";
+        case SandboxGroup::Weapons:
+            return "Weapons";
+        case SandboxGroup::Props:
+            return "Props & traps";
+        case SandboxGroup::ForceZones:
+            return "Force zones";
+        case SandboxGroup::Fireworks:
+            return "Fireworks & rockets";
+        case SandboxGroup::Scenery:
+            return "Scenery";
     }
     return "";
 }
@@ -75,8 +81,8 @@ std::vector<SandboxEntry> BuildCatalogue(engine::AssetDatabase& assets) {
         if (names.empty()) names.push_back("Ragdoll");
         for (size_t i = 0; i < names.size(); ++i) {
             const int skin = static_cast<int>(i);
-            out.push_back({RagdollEntryId(skin), SandboxGroup::Ragdolls, kRagdollPrefab, skin,
-                           names[i]});
+            out.push_back(
+                {RagdollEntryId(skin), SandboxGroup::Ragdolls, kRagdollPrefab, skin, names[i]});
         }
     }
     for (const CatalogueRow& row : kRows)

@@ -27,7 +27,7 @@ struct SceneryPiece {
 };
 // The free level's own scenery: a few landmarks far enough out to leave the middle free.
 constexpr SceneryPiece kScenery[] = {
-    {"Tree", -14, 12, 0}, {"Tree", 16, 14, 40}, {"Tree", -18, -10, 90},
+    {"Tree", -14, 12, 0},      {"Tree", 16, 14, 40},     {"Tree", -18, -10, 90},
     {"StreetLamp", -7, 16, 0}, {"StreetLamp", 7, 16, 0}, {"Boulder", 13, -9, 30},
 };
 
@@ -36,25 +36,24 @@ Json Vec(engine::Vec3 v) {
 }
 
 Json Ground() {
-    return {{"name", "Ground"},
-            {"tag", "Ground"},
-            {"position", Json::array({0, -0.5, 0})},
-            {"components",
-             Json::array({{{"type", "BoxCollider"}, {"size", Json::array({80, 1, 80})}},
-                          {{"type", "MeshRenderer"},
-                           {"mesh", "Box"},
-                           {"size", Json::array({80, 1, 80})},
-                           {"materials", Json::array({{{"asset", "MatGround"}}})}}})}};
+    return {
+        {"name", "Ground"},
+        {"tag", "Ground"},
+        {"position", Json::array({0, -0.5, 0})},
+        {"components", Json::array({{{"type", "BoxCollider"}, {"size", Json::array({80, 1, 80})}},
+                                    {{"type", "MeshRenderer"},
+                                     {"mesh", "Box"},
+                                     {"size", Json::array({80, 1, 80})},
+                                     {"materials", Json::array({{{"asset", "MatGround"}}})}}})}};
 }
 
 Json Camera() {
     return {{"name", "VCam"},
             {"position", Json::array({0, 5, -14})},
             {"rotation", Json::array({16, 0, 0})},
-            {"components", Json::array({{{"type", "VirtualCamera"}, {"priority", 10}},
-                                         {{"type", "CameraNoise"},
-                                          {"amplitudeGain", 0},
-                                          {"frequencyGain", 1}}})}};
+            {"components",
+             Json::array({{{"type", "VirtualCamera"}, {"priority", 10}},
+                          {{"type", "CameraNoise"}, {"amplitudeGain", 0}, {"frequencyGain", 1}}})}};
 }
 
 // --- reading under limits -------------------------------------------------------------------
@@ -65,14 +64,20 @@ size_t Depth(const std::string& text) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
-        else if ((c == '}' || c == ']') && depth > 0) --depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            deepest = std::max(deepest, ++depth);
+        else if ((c == '}' || c == ']') && depth > 0)
+            --depth;
     }
     return deepest;
 }
@@ -94,8 +99,7 @@ bool PlainPath(const std::string& path) {
     std::stringstream ss(path);
     std::string part;
     while (std::getline(ss, part, '/'))
-        if (part.empty() || part == "." || part == ".." ||
-            part.find('\\') != std::string::npos)
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos)
             return false;
     return true;
 }
@@ -234,9 +238,12 @@ std::string Png(int w, int h, const std::vector<uint8_t>& rgb) {
 std::string Slug(const std::string& title) {
     std::string s;
     for (char c : title) {
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) s.push_back(c);
-        else if (c >= 'A' && c <= 'Z') s.push_back(static_cast<char>(c - 'A' + 'a'));
-        else if (!s.empty() && s.back() != '-') s.push_back('-');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            s.push_back(c);
+        else if (c >= 'A' && c <= 'Z')
+            s.push_back(static_cast<char>(c - 'A' + 'a'));
+        else if (!s.empty() && s.back() != '-')
+            s.push_back('-');
     }
     while (!s.empty() && s.back() == '-') s.pop_back();
     return s.empty() ? "creation" : s.substr(0, 40);
@@ -306,10 +313,10 @@ std::string LevelJson(const SandboxState& state, const std::string& title,
                   {"objects", objects},
                   {"joints", joints},
                   {"nextId", std::max(1, state.nextId)}};
-    Json doc = {{"name", TitleOf(title)},
-                {"components",
-                 Json::array({level, world, {{"type", "LevelTheme"}, {"theme", "Meadow"}}})},
-                {"children", children}};
+    Json doc = {
+        {"name", TitleOf(title)},
+        {"components", Json::array({level, world, {{"type", "LevelTheme"}, {"theme", "Meadow"}}})},
+        {"children", children}};
     return doc.dump(1);
 }
 
@@ -319,8 +326,8 @@ std::string ParseCreation(const std::string& text, const std::vector<SandboxEntr
         return "the creation is too large (" + std::to_string(text.size() / 1024) +
                " KiB; at most " + std::to_string(kMaxCreationBytes / 1024) + " KiB)";
     if (Depth(text) > kMaxCreationDepth)
-        return "the creation is nested too deeply (more than " +
-               std::to_string(kMaxCreationDepth) + " levels)";
+        return "the creation is nested too deeply (more than " + std::to_string(kMaxCreationDepth) +
+               " levels)";
     auto parsed = engine::ParseJsonText(text, "creation");
     if (!parsed.ok()) return "the creation is not readable: " + parsed.error();
     const Json& doc = parsed.value();
@@ -343,7 +350,8 @@ std::string ParseCreation(const std::string& text, const std::vector<SandboxEntr
     for (size_t i = 0; i < components.size(); ++i)
         if (components[i].is_object() && components[i].value("type", Json()) == kWorldType)
             world = &components[i];
-    if (!world) return "the file is not a sandbox creation (it has no " + std::string(kWorldType) + ")";
+    if (!world)
+        return "the file is not a sandbox creation (it has no " + std::string(kWorldType) + ")";
 
     SandboxState s;
     const Json& w = *world;
@@ -376,7 +384,8 @@ std::string ParseCreation(const std::string& text, const std::vector<SandboxEntr
         SandboxObject out;
         if (!o.contains("id") || !r.Int(o["id"], where + "/id", 1, 1000000000, out.id))
             return r.error.empty() ? where + ": no id" : r.error;
-        if (!ids.insert(out.id).second) return where + "/id: the id " + std::to_string(out.id) + " is taken twice";
+        if (!ids.insert(out.id).second)
+            return where + "/id: the id " + std::to_string(out.id) + " is taken twice";
         if (!o.contains("entry") || !r.Text(o["entry"], where + "/entry", 80, out.entry))
             return r.error.empty() ? where + ": no entry" : r.error;
         if (!FindEntry(catalogue, out.entry))
@@ -393,8 +402,8 @@ std::string ParseCreation(const std::string& text, const std::vector<SandboxEntr
     const Json& joints = w.contains("joints") ? w["joints"] : empty;
     if (!joints.is_array()) return at + "/joints: expected a list";
     if (joints.size() > kMaxJoints)
-        return "the creation has too many joints (" + std::to_string(joints.size()) +
-               "; at most " + std::to_string(kMaxJoints) + ")";
+        return "the creation has too many joints (" + std::to_string(joints.size()) + "; at most " +
+               std::to_string(kMaxJoints) + ")";
     for (size_t i = 0; i < joints.size(); ++i) {
         const std::string where = at + "/joints/" + std::to_string(i);
         const Json& j = joints[i];
@@ -428,7 +437,8 @@ std::string ParseCreation(const std::string& text, const std::vector<SandboxEntr
         if (j.contains("motor") && !r.Bool(j["motor"], where + "/motor", out.motor)) return r.error;
         if (j.contains("speed") && !r.Number(j["speed"], where + "/speed", -3600, 3600, out.speed))
             return r.error;
-        if (ids.count(out.id)) return where + "/id: the id " + std::to_string(out.id) + " is taken twice";
+        if (ids.count(out.id))
+            return where + "/id: the id " + std::to_string(out.id) + " is taken twice";
         ids.insert(out.id);
         s.joints.push_back(out);
     }
@@ -511,9 +521,9 @@ std::string Thumbnail(const SandboxState& state, const std::vector<SandboxEntry>
         rgb[i + 1] = 0xa8;
         rgb[i + 2] = 0x4f;
     }
-    static constexpr uint8_t kColours[][3] = {
-        {0xf2, 0xc1, 0x4e}, {0xd0, 0x30, 0x30}, {0x8b, 0x5a, 0x2b},
-        {0x70, 0xc0, 0xf0}, {0xff, 0x70, 0xd0}, {0x30, 0x60, 0x30}};
+    static constexpr uint8_t kColours[][3] = {{0xf2, 0xc1, 0x4e}, {0xd0, 0x30, 0x30},
+                                              {0x8b, 0x5a, 0x2b}, {0x70, 0xc0, 0xf0},
+                                              {0xff, 0x70, 0xd0}, {0x30, 0x60, 0x30}};
     float extent = 10;
     for (const SandboxObject& o : state.objects)
         extent = std::max({extent, std::fabs(o.position.x) + 2, std::fabs(o.position.z) + 2});
@@ -550,8 +560,8 @@ std::string CreationStore::Save(const SandboxState& state, const std::string& ti
     if (std::string e = WriteAtomically(Folder() / (name + ".png"), Thumbnail(state, catalogue));
         !e.empty())
         return e;
-    if (std::string e = WriteAtomically(Folder() / (name + ".json"),
-                                        LevelJson(state, clean, catalogue));
+    if (std::string e =
+            WriteAtomically(Folder() / (name + ".json"), LevelJson(state, clean, catalogue));
         !e.empty())
         return e;
     if (saved) *saved = name;

@@ -84,8 +84,9 @@ public:
     /// Copies creation `name` to `to` (a file of the player's choosing).
     std::string Export(const std::string& name, const std::filesystem::path& to) const;
     /// Reads the file `from` as outside input and, when it passes, saves it as a creation.
-    std::string Import(const std::filesystem::path& from, const std::vector<SandboxEntry>& catalogue,
-                       engine::AssetDatabase& assets, std::string* saved = nullptr);
+    std::string Import(const std::filesystem::path& from,
+                       const std::vector<SandboxEntry>& catalogue, engine::AssetDatabase& assets,
+                       std::string* saved = nullptr);
     std::string Remove(const std::string& name);
 
     /// The autosave, written atomically.

@@ -36,9 +36,9 @@ constexpr engine::Color kInk{0.18f, 0.19f, 0.26f, 1};
 constexpr engine::Color kBar{0, 0, 0, 0.45f};
 constexpr engine::Color kKey{1, 1, 1, 0.92f};
 constexpr engine::Color kOn{0.18f, 0.8f, 0.44f, 1};
-constexpr engine::Color kGroupColours[] = {
-    {0.95f, 0.76f, 0.31f, 1}, {0.82f, 0.19f, 0.19f, 1}, {0.55f, 0.35f, 0.17f, 1},
-    {0.44f, 0.75f, 0.94f, 1}, {1.f, 0.44f, 0.82f, 1},   {0.19f, 0.38f, 0.19f, 1}};
+constexpr engine::Color kGroupColours[] = {{0.95f, 0.76f, 0.31f, 1}, {0.82f, 0.19f, 0.19f, 1},
+                                           {0.55f, 0.35f, 0.17f, 1}, {0.44f, 0.75f, 0.94f, 1},
+                                           {1.f, 0.44f, 0.82f, 1},   {0.19f, 0.38f, 0.19f, 1}};
 constexpr size_t kTilesPerPage = 5;
 // A press that moves less than this (pixels) is a tap.
 constexpr float kTapSlop = 12;
@@ -147,13 +147,16 @@ void SandboxHud::Build() {
                  if (o.id == id) frozen = o.frozen;
              w.Freeze(id, !frozen);
          })},
-        {"Clear", [this] {
+        {"Clear",
+         [this] {
              if (SandboxWorld* w = world.Get()) w->ClearAll();
          }},
-        {"Undo", [this] {
+        {"Undo",
+         [this] {
              if (SandboxWorld* w = world.Get(); w && !w->Undo()) Say("Nothing to undo");
          }},
-        {"Redo", [this] {
+        {"Redo",
+         [this] {
              if (SandboxWorld* w = world.Get(); w && !w->Redo()) Say("Nothing to redo");
          }},
     };
@@ -167,26 +170,25 @@ void SandboxHud::Build() {
     }
     engine::SceneObject* joins = Rect(root, "Joins", {0.5f, 1}, {0, -450}, {1040, 96});
     joins->AddComponent<engine::Picture>()->color = kBar;
-    const std::vector<std::pair<const char*, Tool>> joinTools = {
-        {"Weld", Tool::WeldJoin}, {"Hinge", Tool::HingeJoin}, {"Motor", Tool::MotorJoin},
-        {"Spring", Tool::SpringJoin}, {"Rope", Tool::RopeJoin}};
+    const std::vector<std::pair<const char*, Tool>> joinTools = {{"Weld", Tool::WeldJoin},
+                                                                 {"Hinge", Tool::HingeJoin},
+                                                                 {"Motor", Tool::MotorJoin},
+                                                                 {"Spring", Tool::SpringJoin},
+                                                                 {"Rope", Tool::RopeJoin}};
     x = -464;
     for (const auto& [label, t] : joinTools) {
         const Tool tool = t;
-        engine::SceneObject* b = MakeButton(joins, label, {0.5f, 0.5f}, {x, 0}, {108, 76}, kKey,
-                                            label, [this, tool] {
-                                                SetTool(tool_ == tool ? Tool::None : tool);
-                                            });
+        engine::SceneObject* b =
+            MakeButton(joins, label, {0.5f, 0.5f}, {x, 0}, {108, 76}, kKey, label,
+                       [this, tool] { SetTool(tool_ == tool ? Tool::None : tool); });
         toolPictures_.push_back({tool, b->GetComponent<engine::Picture>()});
         x += 116;
     }
     x += 10;
-    MakeButton(joins, "Save", {0.5f, 0.5f}, {x, 0}, {120, 76}, kOn, "Save", [this] {
-        Say(SaveCreation());
-    });
-    MakeButton(joins, "Load", {0.5f, 0.5f}, {x + 130, 0}, {120, 76}, kKey, "Load", [this] {
-        ShowLoadScreen(!LoadScreenShown());
-    });
+    MakeButton(joins, "Save", {0.5f, 0.5f}, {x, 0}, {120, 76}, kOn, "Save",
+               [this] { Say(SaveCreation()); });
+    MakeButton(joins, "Load", {0.5f, 0.5f}, {x + 130, 0}, {120, 76}, kKey, "Load",
+               [this] { ShowLoadScreen(!LoadScreenShown()); });
     MakeButton(joins, "Play", {0.5f, 0.5f}, {x + 260, 0}, {120, 76}, kKey, "Play", [this] {
         SandboxWorld* w = world.Get();
         if (!w) return;
@@ -206,8 +208,8 @@ void SandboxHud::Build() {
     x = -430;
     for (int g = 0; g < 6; ++g) {
         const SandboxGroup group = static_cast<SandboxGroup>(g);
-        MakeButton(tabs, std::string("Tab") + std::string(engine::EnumName(group)), {0.5f, 0.5f}, {x, 0},
-                   {166, 64}, GroupColour(group), Sandbox::GroupTitle(group),
+        MakeButton(tabs, std::string("Tab") + std::string(engine::EnumName(group)), {0.5f, 0.5f},
+                   {x, 0}, {166, 64}, GroupColour(group), Sandbox::GroupTitle(group),
                    [this, group] { ShowGroup(group); });
         x += 172;
     }
@@ -259,6 +261,9 @@ void SandboxHud::Build() {
     loadScreen_ = load;
     load->SetActive(false);
 
+    // The HUD's own Sandbox button has nothing to do while the sandbox is open.
+    if (auto* button = Owner()->GetScene()->FindObjectOfType<SandboxButton>())
+        button->Owner()->SetActive(false);
     if (Level* level = world ? world->LevelOf() : nullptr)
         if (auto* framing = level->GetComponent<LevelCameraFraming>()) framing->SetEnabled(false);
     RefreshTiles();
@@ -271,6 +276,8 @@ void SandboxHud::OnDisable() {
     for (auto& drag : heldDrags_)
         if (DragRigidbodyBetter* d = drag.Get()) d->SetEnabled(true);
     heldDrags_.clear();
+    // The HUD's Sandbox button stays hidden: the next scene load (the restart arrow, a played
+    // creation completed) brings a new HUD with it.
 }
 
 void SandboxHud::SetTool(Tool tool) {
@@ -309,7 +316,8 @@ std::vector<const SandboxEntry*> SandboxHud::Tiles() const {
 
 void SandboxHud::RefreshTiles() {
     const std::vector<const SandboxEntry*> all = Tiles();
-    const int pages = std::max<int>(1, static_cast<int>((all.size() + kTilesPerPage - 1) / kTilesPerPage));
+    const int pages =
+        std::max<int>(1, static_cast<int>((all.size() + kTilesPerPage - 1) / kTilesPerPage));
     page_ = std::clamp(page_, 0, pages - 1);
     for (size_t i = 0; i < tiles_.size(); ++i) {
         engine::SceneObject* tile = tiles_[i].Get();
@@ -386,7 +394,8 @@ void SandboxHud::RefreshLoadScreen() {
     t->alignment = engine::TextAlignment::MiddleCenter;
     t->raycastTarget = false;
     const engine::Result<std::filesystem::path> dir = engine::DataDir::Resolve();
-    const auto list = dir ? Sandbox::CreationStore(dir.value()).List() : std::vector<Sandbox::CreationInfo>{};
+    const auto list =
+        dir ? Sandbox::CreationStore(dir.value()).List() : std::vector<Sandbox::CreationInfo>{};
     if (list.empty()) {
         engine::SceneObject* none = Rect(l, "None", {0.5f, 0.5f}, {0, 0}, {800, 80});
         auto* n = none->AddComponent<engine::Text>();
@@ -399,7 +408,8 @@ void SandboxHud::RefreshLoadScreen() {
     float y = -180;
     for (size_t i = 0; i < list.size() && i < 8; ++i) {
         const std::string name = list[i].name;
-        engine::SceneObject* rowObj = Rect(l, "Row" + std::to_string(i), {0.5f, 1}, {0, y}, {820, 100});
+        engine::SceneObject* rowObj =
+            Rect(l, "Row" + std::to_string(i), {0.5f, 1}, {0, y}, {820, 100});
         rowObj->AddComponent<engine::Picture>()->color = {0.9f, 0.92f, 0.95f, 1};
         engine::SceneObject* label = Rect(rowObj, "Name", {0, 0.5f}, {200, 0}, {360, 80});
         auto* lt = label->AddComponent<engine::Text>();
@@ -483,7 +493,8 @@ void SandboxHud::PointerInScene() {
         for (size_t i = 0; i < tiles_.size(); ++i) {
             engine::SceneObject* tile = tiles_[i].Get();
             if (!tile || !tile->ActiveInHierarchy()) continue;
-            if (engine::RectTransform::Of(*tile)->ScreenRect().Contains(at)) carrying_ = tileEntries_[i];
+            if (engine::RectTransform::Of(*tile)->ScreenRect().Contains(at))
+                carrying_ = tileEntries_[i];
         }
         if (carrying_.empty() && OverUi(at)) return;
         pressed_ = true;
@@ -542,8 +553,8 @@ void SandboxHud::PointerInScene() {
                                       : tool_ == Tool::SpringJoin ? SandboxJointKind::Spring
                                       : tool_ == Tool::RopeJoin   ? SandboxJointKind::Rope
                                                                   : SandboxJointKind::Hinge;
-        const int id = first ? w->Join(kind, first, joinFirstPoint_, second, hit ? point : joinFirstPoint_,
-                                       tool_ == Tool::MotorJoin, 120)
+        const int id = first ? w->Join(kind, first, joinFirstPoint_, second,
+                                       hit ? point : joinFirstPoint_, tool_ == Tool::MotorJoin, 120)
                              : 0;
         Say(id ? "Joined" : "Those two cannot be joined");
         Refresh();
@@ -590,7 +601,8 @@ void SandboxHud::CameraInput() {
         const engine::Touch b = engine::Input::GetTouch(1);
         const float spread = (a.position - b.position).Length();
         const engine::Vec2 centre = (a.position + b.position) * 0.5f;
-        const bool began = a.phase == engine::TouchPhase::Began || b.phase == engine::TouchPhase::Began;
+        const bool began =
+            a.phase == engine::TouchPhase::Began || b.phase == engine::TouchPhase::Began;
         if (!began && lastPinch_ > 0 && spread > 0) {
             Zoom(lastPinch_ / spread);
             const engine::Vec2 d = centre - lastPinchCentre_;
@@ -607,10 +619,12 @@ void SandboxHud::CameraInput() {
 void SandboxHud::PlaceCamera() {
     SandboxWorld* w = world.Get();
     Level* level = w ? w->LevelOf() : nullptr;
-    engine::VirtualCamera* cam = level ? level->GetComponentInChildren<engine::VirtualCamera>() : nullptr;
+    engine::VirtualCamera* cam =
+        level ? level->GetComponentInChildren<engine::VirtualCamera>() : nullptr;
     if (!cam) return;
     const engine::Quat look = engine::Quat::Euler(pitch_, yaw_, 0);
-    cam->GetTransform().SetPositionAndRotation(pivot_ + look * engine::Vec3{0, 0, -distance_}, look);
+    cam->GetTransform().SetPositionAndRotation(pivot_ + look * engine::Vec3{0, 0, -distance_},
+                                               look);
     if (engine::Camera* main = engine::Camera::Main()) main->FollowVirtualCameras();
 }
 

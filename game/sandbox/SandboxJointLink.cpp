@@ -15,8 +15,8 @@ float SandboxJointLink::Tension() const {
     if (!self) return 0;
     const engine::Vec3 a = GetTransform().TransformPoint(anchor);
     const engine::RigidBody* other = connected.Get();
-    const engine::Vec3 b = other ? other->GetTransform().TransformPoint(connectedAnchor)
-                                 : connectedAnchor;
+    const engine::Vec3 b =
+        other ? other->GetTransform().TransformPoint(connectedAnchor) : connectedAnchor;
     const float stretch = (a - b).Length() - length;
     return stretch > 0 ? stiffness * stretch : 0;
 }
@@ -52,7 +52,8 @@ void SandboxJointLink::FixedUpdate() {
         if (!self || self->IsKinematic()) return;
         const engine::Vec3 worldAxis = GetTransform().TransformDirection(axis).Normalized();
         engine::Vec3 relative = self->AngularVelocity();
-        if (engine::RigidBody* other = connected.Get()) relative = relative - other->AngularVelocity();
+        if (engine::RigidBody* other = connected.Get())
+            relative = relative - other->AngularVelocity();
         const float target = speed * 3.14159265f / 180.f;
         const float now = engine::Dot(relative, worldAxis);
         // An angular acceleration towards the speed, strong enough to turn a body a few times

@@ -26,14 +26,12 @@ void SandboxButton::Reflect(engine::Reflector<SandboxButton>& r) {
 
 void SandboxButton::Open() {
     std::string error;
-    if (!Sandbox::Open(engine::Engine::Current(), error))
-        engine::Log::Warning("sandbox: " + error);
+    if (!Sandbox::Open(engine::Engine::Current(), error)) engine::Log::Warning("sandbox: " + error);
 }
 
 void SandboxOpener::Update() {
     std::string error;
-    if (!Sandbox::Open(engine::Engine::Current(), error))
-        engine::Log::Warning("sandbox: " + error);
+    if (!Sandbox::Open(engine::Engine::Current(), error)) engine::Log::Warning("sandbox: " + error);
     engine::Destroy(Owner());
 }
 
@@ -56,8 +54,10 @@ std::string SandboxAutosave::SaveNow() {
     const std::string text = Sandbox::LevelJson(state, "Autosave", world->Catalogue());
     if (text == written_) return {};
     error_ = Sandbox::CreationStore(root).Autosave(state, world->Catalogue());
-    if (error_.empty()) written_ = text;
-    else engine::Log::Warning("sandbox autosave: " + error_);
+    if (error_.empty())
+        written_ = text;
+    else
+        engine::Log::Warning("sandbox autosave: " + error_);
     return error_;
 }
 

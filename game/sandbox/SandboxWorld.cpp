@@ -12,10 +12,10 @@
 #include "engine/physics/components/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/sandbox/SandboxAnalytics.h"
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
 #include "game/ragdoll/PlayerRagdoll.h"
+#include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxHud.h"
 #include "game/sandbox/SandboxJointLink.h"
 #include "game/skins/PlayerSkinHandler.h"
@@ -50,8 +50,7 @@ void SandboxWorld::Reflect(engine::Reflector<SandboxWorld>& r) {
     r.Field("keepDead", &SandboxWorld::keepDead);
     r.Field("blastRadius", &SandboxWorld::blastRadius, engine::FieldCheck::Between(0, 100));
     r.Field("blastForce", &SandboxWorld::blastForce, engine::FieldCheck::Between(0, 1e5));
-    r.Field("jointBreakForce", &SandboxWorld::jointBreakForce,
-            engine::FieldCheck::Positive(1e6));
+    r.Field("jointBreakForce", &SandboxWorld::jointBreakForce, engine::FieldCheck::Positive(1e6));
     r.Field("objects", &SandboxWorld::objects);
     r.Field("joints", &SandboxWorld::joints);
     r.Field("nextId", &SandboxWorld::nextId, engine::FieldCheck::Positive(1e9));
@@ -68,8 +67,8 @@ bool SameBuild(const SandboxState& x, const SandboxState& y, float tolerance, st
         return (p - q).Length() <= tolerance;
     };
     if (!(x.rules == y.rules)) return fail("the rules differ");
-    if (x.nextId != y.nextId) return fail("next id " + std::to_string(x.nextId) + " vs " +
-                                          std::to_string(y.nextId));
+    if (x.nextId != y.nextId)
+        return fail("next id " + std::to_string(x.nextId) + " vs " + std::to_string(y.nextId));
     if (x.objects.size() != y.objects.size())
         return fail(std::to_string(x.objects.size()) + " objects vs " +
                     std::to_string(y.objects.size()));
@@ -165,7 +164,8 @@ void SandboxWorld::Start() {
     for (const SandboxJoint& j : authored.joints) BuildJoint(j);
     if (editing) {
         if (Level* level = LevelOf()) level->isTaskComplete = true;
-        engine::SceneObject* screen = Owner()->GetScene()->CreateObject("SandboxScreen", &GetTransform());
+        engine::SceneObject* screen =
+            Owner()->GetScene()->CreateObject("SandboxScreen", &GetTransform());
         auto* hud = screen->AddComponent<SandboxHud>();
         hud->world = this;
         hud->Build();
@@ -181,8 +181,7 @@ void SandboxWorld::Update() {
     // Editing never completes: a completed task makes the level ignore the deaths that follow.
     if (editing)
         if (Level* level = LevelOf()) level->isTaskComplete = true;
-    if (stepping_ &&
-        static_cast<long>(engine::PhysicsSystem::Of(*this).StepCount()) > stepFrame_) {
+    if (stepping_ && static_cast<long>(engine::PhysicsSystem::Of(*this).StepCount()) > stepFrame_) {
         stepping_ = false;
         engine::Time::SetTimeScale(speed_);
     }
@@ -352,8 +351,8 @@ bool SandboxWorld::Rotate(int id, float yaw, bool record) {
     const engine::Quat delta = Yaw(turned - live->yaw);
     // About the vertical through the main body, so a ragdoll turns where it lies.
     const engine::RigidBody* body = live->anchor.Get();
-    const engine::Vec3 pivot = body ? body->GetTransform().Position()
-                                    : root->GetTransform().Position();
+    const engine::Vec3 pivot =
+        body ? body->GetTransform().Position() : root->GetTransform().Position();
     engine::Transform& t = root->GetTransform();
     t.SetPositionAndRotation(pivot + delta * (t.Position() - pivot), delta * t.Rotation());
     live->yaw = turned;
@@ -566,8 +565,8 @@ bool SandboxWorld::BuildJoint(const SandboxJoint& j) {
         joint->anchor = j.aAnchor;
         if (j.kind == SandboxJointKind::Hinge) {
             joint->axis = j.axis;
-            joint->secondaryAxis = std::fabs(j.axis.y) < 0.9f ? engine::Vec3::Up()
-                                                              : engine::Vec3::Right();
+            joint->secondaryAxis =
+                std::fabs(j.axis.y) < 0.9f ? engine::Vec3::Up() : engine::Vec3::Right();
         }
         joint->angularXMotion = j.kind == SandboxJointKind::Hinge ? engine::JointMotion::Free
                                                                   : engine::JointMotion::Locked;

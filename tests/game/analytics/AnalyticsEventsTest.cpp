@@ -167,16 +167,20 @@ TEST_F(AnalyticsEventsTest, EachBackEndOperationSendsItsPartOfTheFanOut) {
          [] { GA::LogBannerFailedToDisplayEvent(N::MaxAdNetwork); }},
         // The sandbox's events have no operation of their own on the back ends: each back end
         // hears its part through the table.
-        SandboxRow(E::LogSandboxOpened, [] { AM::LogSandboxOpened(3); },
-                   analytics::EventArgs().Level(3)),
-        SandboxRow(E::LogSandboxObjectSpawned, [] { AM::LogSandboxObjectSpawned("Weapons:TNT"); },
-                   analytics::EventArgs().Config("Weapons:TNT")),
-        SandboxRow(E::LogSandboxCreationSaved, [] { AM::LogSandboxCreationSaved(); },
-                   analytics::EventArgs()),
-        SandboxRow(E::LogSandboxCreationLoaded, [] { AM::LogSandboxCreationLoaded("play"); },
-                   analytics::EventArgs().Config("play")),
-        SandboxRow(E::LogSandboxCreationShared, [] { AM::LogSandboxCreationShared("export"); },
-                   analytics::EventArgs().Config("export")),
+        SandboxRow(
+            E::LogSandboxOpened, [] { AM::LogSandboxOpened(3); }, analytics::EventArgs().Level(3)),
+        SandboxRow(
+            E::LogSandboxObjectSpawned, [] { AM::LogSandboxObjectSpawned("Weapons:TNT"); },
+            analytics::EventArgs().Config("Weapons:TNT")),
+        SandboxRow(
+            E::LogSandboxCreationSaved, [] { AM::LogSandboxCreationSaved(); },
+            analytics::EventArgs()),
+        SandboxRow(
+            E::LogSandboxCreationLoaded, [] { AM::LogSandboxCreationLoaded("play"); },
+            analytics::EventArgs().Config("play")),
+        SandboxRow(
+            E::LogSandboxCreationShared, [] { AM::LogSandboxCreationShared("export"); },
+            analytics::EventArgs().Config("export")),
     };
     ASSERT_EQ(rows.size(), engine::EnumCount<AnalyticsEvent>()) << "one row per event";
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -11,7 +11,6 @@
 
 using sandbox_test::SandboxFixture;
 
-
 class SandboxCreationTest : public SandboxFixture {
 protected:
     // A small build of each kind of thing, a frozen one and a joint.
@@ -35,16 +34,13 @@ protected:
         return path.string();
     }
 
-    std::vector<SandboxEntry> Catalogue() {
-        return Sandbox::BuildCatalogue(GetEngine().Assets());
-    }
+    std::vector<SandboxEntry> Catalogue() { return Sandbox::BuildCatalogue(GetEngine().Assets()); }
 };
 
 static void ExpectSameCreation(const SandboxState& want, const SandboxState& got) {
     std::string why;
     EXPECT_TRUE(Sandbox::SameBuild(want, got, 1e-3f, &why)) << why;
 }
-
 
 TEST_F(SandboxCreationTest, ASavedCreationLoadsBackToTheSameBuildAndIsEditedAgain) {
     SandboxWorld* w = OpenWorld();
@@ -107,9 +103,12 @@ TEST_F(SandboxCreationTest, TheLoadScreenListsCreationsNewestFirst) {
         std::this_thread::yield();
     }
     const auto now = std::filesystem::file_time_type::clock::now();
-    std::filesystem::last_write_time(Folder() / "creations" / "first.json", now - std::chrono::hours(3));
-    std::filesystem::last_write_time(Folder() / "creations" / "second.json", now - std::chrono::hours(2));
-    std::filesystem::last_write_time(Folder() / "creations" / "third.json", now - std::chrono::hours(1));
+    std::filesystem::last_write_time(Folder() / "creations" / "first.json",
+                                     now - std::chrono::hours(3));
+    std::filesystem::last_write_time(Folder() / "creations" / "second.json",
+                                     now - std::chrono::hours(2));
+    std::filesystem::last_write_time(Folder() / "creations" / "third.json",
+                                     now - std::chrono::hours(1));
     ASSERT_EQ(Store().Save(s, "First", w->Catalogue()), "");  // taken: a second file
     const auto list = Store().List();
     ASSERT_EQ(list.size(), 4u);
@@ -151,7 +150,8 @@ TEST_F(SandboxCreationTest, TheAutosaveSurvivesAKillAndComesBackWhenTheSandboxOp
     const auto written = std::filesystem::last_write_time(Store().AutosavePath());
     std::filesystem::last_write_time(Store().AutosavePath(), written - std::chrono::hours(1));
     reopened->GetComponent<SandboxAutosave>()->SaveNow();
-    EXPECT_EQ(std::filesystem::last_write_time(Store().AutosavePath()), written - std::chrono::hours(1))
+    EXPECT_EQ(std::filesystem::last_write_time(Store().AutosavePath()),
+              written - std::chrono::hours(1))
         << "unchanged: not written";
     reopened->Delete(built.objects[0].id);
     GetEngine().Advance(SandboxAutosave::kSeconds + 1);
@@ -171,7 +171,8 @@ TEST_F(SandboxCreationTest, AMaliciousOrBrokenCreationIsRefusedWithAMessage) {
         return d.dump();
     };
     auto world = [](engine::Json& d) -> engine::Json& { return d["components"][1]; };
-    std::string many = "{\"name\": \"Many\", \"components\": [{\"type\": \"SandboxWorld\", \"objects\": [";
+    std::string many =
+        "{\"name\": \"Many\", \"components\": [{\"type\": \"SandboxWorld\", \"objects\": [";
     for (int i = 1; i <= 5000; ++i)
         many += (i > 1 ? "," : "") + std::string("{\"id\": ") + std::to_string(i) +
                 ", \"entry\": \"Boulder\", \"position\": [0, 0, 0]}";
@@ -180,7 +181,8 @@ TEST_F(SandboxCreationTest, AMaliciousOrBrokenCreationIsRefusedWithAMessage) {
     for (int i = 0; i < 50; ++i) deep += "{\"children\": [";
     for (int i = 0; i < 50; ++i) deep += "]}";
     deep += "]}";
-    const std::string huge = "{\"name\": \"" + std::string(Sandbox::kMaxCreationBytes + 10, 'x') + "\"}";
+    const std::string huge =
+        "{\"name\": \"" + std::string(Sandbox::kMaxCreationBytes + 10, 'x') + "\"}";
 
     struct Case {
         const char* what;
@@ -199,25 +201,29 @@ TEST_F(SandboxCreationTest, AMaliciousOrBrokenCreationIsRefusedWithAMessage) {
          "expected three numbers"},
         {"frozen as number", with([&](J& d) { world(d)["objects"][2]["frozen"] = 1; }),
          "expected true or false"},
-        {"far away", with([&](J& d) { world(d)["objects"][0]["position"][0] = 1e30; }),
-         "between"},
-        {"id twice", with([&](J& d) { world(d)["objects"][1]["id"] = world(d)["objects"][0]["id"]; }),
+        {"far away", with([&](J& d) { world(d)["objects"][0]["position"][0] = 1e30; }), "between"},
+        {"id twice",
+         with([&](J& d) { world(d)["objects"][1]["id"] = world(d)["objects"][0]["id"]; }),
          "taken twice"},
         {"unknown entry", with([&](J& d) { world(d)["objects"][0]["entry"] = "Nuke"; }),
          "nothing the sandbox can place"},
         {"prefab outside the assets",
          with([&](J& d) { d["children"][2]["prefab"] = "../../../etc/passwd"; }),
          "not an asset name"},
-        {"absolute asset",
-         with([&](J& d) { d["children"][0]["components"][1]["materials"][0]["asset"] = "/etc/shadow"; }),
+        {"absolute asset", with([&](J& d) {
+             d["children"][0]["components"][1]["materials"][0]["asset"] = "/etc/shadow";
+         }),
          "not an asset name"},
-        {"missing asset",
-         with([&](J& d) { d["children"][0]["components"][1]["materials"][0]["asset"] = "NoSuchMaterial"; }),
+        {"missing asset", with([&](J& d) {
+             d["children"][0]["components"][1]["materials"][0]["asset"] = "NoSuchMaterial";
+         }),
          "no asset named"},
         {"body path upwards", with([&](J& d) { world(d)["joints"][0]["aBody"] = "../../Game"; }),
          "not a body path"},
-        {"joint kind", with([&](J& d) { world(d)["joints"][0]["kind"] = "Glue"; }), "expected Weld"},
-        {"joint to nothing", with([&](J& d) { world(d)["joints"][0]["a"] = 999; }), "does not have"},
+        {"joint kind", with([&](J& d) { world(d)["joints"][0]["kind"] = "Glue"; }),
+         "expected Weld"},
+        {"joint to nothing", with([&](J& d) { world(d)["joints"][0]["a"] = 999; }),
+         "does not have"},
         {"rule out of range", with([&](J& d) { world(d)["jointBreakForce"] = -5; }), "between"},
         {"wrong type of list", with([&](J& d) { world(d)["joints"] = "all"; }), "expected a list"},
     };
@@ -227,7 +233,8 @@ TEST_F(SandboxCreationTest, AMaliciousOrBrokenCreationIsRefusedWithAMessage) {
         SandboxState state;
         state.nextId = 77;
         std::string title;
-        const std::string error = Sandbox::ParseCreation(c.text, w->Catalogue(), GetEngine().Assets(), state, title);
+        const std::string error =
+            Sandbox::ParseCreation(c.text, w->Catalogue(), GetEngine().Assets(), state, title);
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(state.nextId, 77) << "nothing read into the build";
         const std::string file = Write("import.json", c.text);
@@ -236,7 +243,8 @@ TEST_F(SandboxCreationTest, AMaliciousOrBrokenCreationIsRefusedWithAMessage) {
     EXPECT_EQ(Store().List().size(), before) << "nothing imported";
     // And the good one goes through, saved from what was read.
     std::string saved;
-    EXPECT_EQ(Store().Import(Write("good.json", good), w->Catalogue(), GetEngine().Assets(), &saved), "");
+    EXPECT_EQ(
+        Store().Import(Write("good.json", good), w->Catalogue(), GetEngine().Assets(), &saved), "");
     EXPECT_EQ(saved, "good");
     EXPECT_EQ(Store().Export(saved, Folder() / "out.json"), "");
     EXPECT_TRUE(std::filesystem::exists(Folder() / "out.json"));

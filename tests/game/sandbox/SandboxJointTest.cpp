@@ -3,7 +3,6 @@
 
 using sandbox_test::SandboxFixture;
 
-
 // A boulder held in the air and a loose one beside or below it, joined.
 class SandboxJointTest : public SandboxFixture {
 protected:
@@ -33,7 +32,6 @@ protected:
         return p;
     }
 };
-
 
 TEST_F(SandboxJointTest, AWeldHoldsItsBodyInTheAirAndBreaksUnderTooMuchForce) {
     Pair p = Make(SandboxJointKind::Weld, {0.75f, 0, 0});

@@ -13,7 +13,6 @@
 
 using sandbox_test::SandboxFixture;
 
-
 class SandboxWorldTest : public SandboxFixture {};
 
 // Places one of `entry` at `x` on the ground; its id.
@@ -25,7 +24,6 @@ static void ExpectSameBuild(const SandboxState& want, const SandboxState& got, c
     std::string why;
     EXPECT_TRUE(Sandbox::SameBuild(want, got, 1e-4f, &why)) << step << ": " << why;
 }
-
 
 TEST_F(SandboxWorldTest, EveryCatalogueEntrySpawnsAWorkingObjectInEveryGroup) {
     SandboxWorld* w = OpenWorld();
