@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
@@ -264,6 +266,25 @@ void SandboxHud::Build() {
     // The HUD's own Sandbox button has nothing to do while the sandbox is open.
     if (auto* button = Owner()->GetScene()->FindObjectOfType<SandboxButton>())
         button->Owner()->SetActive(false);
+    // The selection's highlight: a bright marker floating over what is selected.
+    engine::SceneObject* marker =
+        Owner()->GetScene()->CreateObject("SelectionMarker", &GetTransform());
+    marker->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
+    for (auto [mesh, size, offset] :
+         {std::tuple{engine::PrimitiveMesh::Sphere, engine::Vec3{0.28f, 0.28f, 0.28f},
+                     engine::Vec3{0, 0.22f, 0}},
+          std::tuple{engine::PrimitiveMesh::Cylinder, engine::Vec3{0.08f, 0.3f, 0.08f},
+                     engine::Vec3{}}}) {
+        engine::SceneObject* part =
+            Owner()->GetScene()->CreateObject("Part", &marker->GetTransform());
+        auto* r = part->AddComponent<engine::MeshRenderer>();
+        r->mesh = mesh;
+        r->size = size;
+        r->offset = offset;
+        r->tint = {1, 0.85f, 0.1f, 1};
+    }
+    marker->SetActive(false);
+    marker_ = marker;
     if (Level* level = world ? world->LevelOf() : nullptr)
         if (auto* framing = level->GetComponent<LevelCameraFraming>()) framing->SetEnabled(false);
     RefreshTiles();
@@ -639,6 +660,30 @@ void SandboxHud::Update() {
     if (engine::Time::FrameCount() % 15 == 0) Refresh();
 }
 
+void SandboxHud::PlaceMarker() {
+    engine::SceneObject* marker = marker_.Get();
+    SandboxWorld* w = world.Get();
+    if (!marker || !w) return;
+    engine::SceneObject* selected = w->ObjectOf(w->Selected());
+    if (!selected || !selected->ActiveInHierarchy()) {
+        if (marker->ActiveSelf()) marker->SetActive(false);
+        return;
+    }
+    // Over the top of its colliders, or its root for scenery without any.
+    engine::Vec3 top = selected->GetTransform().Position() + engine::Vec3{0, 1.5f, 0};
+    bool any = false;
+    for (engine::Collider* c : selected->GetComponentsInChildren<engine::Collider>()) {
+        const engine::physics::Aabb b = c->WorldBounds();
+        const engine::Vec3 centre = (b.min + b.max) * 0.5f;
+        if (!any) top = {centre.x, b.max.y, centre.z};
+        top.y = std::max(top.y, b.max.y);
+        any = true;
+    }
+    marker->GetTransform().SetPosition(top + engine::Vec3{0, 0.35f, 0});
+    if (!marker->ActiveSelf()) marker->SetActive(true);
+}
+
 void SandboxHud::LateUpdate() {
+    PlaceMarker();
     PlaceCamera();
 }

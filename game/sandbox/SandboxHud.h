@@ -78,6 +78,7 @@ private:
     void PointerInScene();
     void CameraInput();
     void PlaceCamera();
+    void PlaceMarker();
 
     Tool tool_ = Tool::None;
     SandboxGroup group_ = SandboxGroup::Ragdolls;
@@ -85,6 +86,7 @@ private:
     engine::Ref<engine::SceneObject> root_;
     engine::Ref<engine::SceneObject> tilesRow_;
     engine::Ref<engine::SceneObject> loadScreen_;
+    engine::Ref<engine::SceneObject> marker_;
     engine::Ref<engine::Text> message_;
     engine::Ref<engine::Text> status_;
     std::vector<engine::Ref<engine::SceneObject>> tiles_;
