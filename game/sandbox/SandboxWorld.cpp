@@ -14,6 +14,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
 #include "game/core/Level.h"
+#include "game/core/LevelManager.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxHud.h"
@@ -119,10 +120,12 @@ void SandboxWorld::Awake() {
 
 void SandboxWorld::OnEnable() {
     EventManager::OnRagdollDie.Subscribe(this, &SandboxWorld::KeepDeadRagdolls);
+    EventManager::OnLevelComplete.Subscribe(this, &SandboxWorld::PlayedThrough);
 }
 
 void SandboxWorld::OnDisable() {
     EventManager::OnRagdollDie.Unsubscribe(this, &SandboxWorld::KeepDeadRagdolls);
+    EventManager::OnLevelComplete.Unsubscribe(this, &SandboxWorld::PlayedThrough);
     // The clock belongs to the whole game: a sandbox that goes leaves it running.
     if (started_ && speed_ != 1) engine::Time::SetTimeScale(1);
 }
@@ -215,6 +218,15 @@ void SandboxWorld::Blast(const engine::Vec3& centre) {
         rb->AddExplosionForce(rules_.blastForce, centre, rules_.blastRadius, 0.5f,
                               engine::ForceMode::Impulse);
     }
+}
+
+void SandboxWorld::PlayedThrough(bool) {
+    // A creation played to its end is no level of the game's own: the player's stored level
+    // stays where it is. The level manager heard the completion first (it was enabled first)
+    // and would otherwise count it.
+    if (editing) return;
+    if (LevelManager* manager = GetComponentInParent<LevelManager>())
+        manager->shouldIncrementLevel = false;
 }
 
 void SandboxWorld::KeepDeadRagdolls() {

@@ -149,6 +149,7 @@ private:
     engine::RigidBody* BodyAt(int id, const std::string& path) const;
     std::string PathOf(int id, const engine::RigidBody* body) const;
     void KeepDeadRagdolls();
+    void PlayedThrough(bool);
     void Blast(const engine::Vec3& centre);
     void Push(std::deque<SandboxState>& stack, SandboxState state);
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
 #include "game/core/EventManager.h"
+#include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "tests/game/sandbox/SandboxFixture.h"
@@ -87,6 +88,10 @@ TEST_F(SandboxCreationTest, ACreationPlaysAsALevelThatCompletesWhenEveryRagdollI
     Frames(1);
     EventManager::OnLevelComplete.Unsubscribe(this);
     EXPECT_EQ(completed, 1);
+    // Going on after a played creation leaves the player's own level where it was.
+    Kestrelan::Tools::GlobalPrefs::CurrentLevel(6);
+    EventManager::DoFireCompleteContinue();
+    EXPECT_EQ(Kestrelan::Tools::GlobalPrefs::CurrentLevel(), 6);
     // A build without a ragdoll can be edited but never played.
     SandboxState empty;
     std::string error;
