@@ -12,7 +12,9 @@
 #include "app/common/StartContent.h"
 #include "app/common/bot/SandboxVerb.h"
 #include "app/common/bot/ScreenTour.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
@@ -71,18 +73,26 @@ int GameSession::LoadStart(std::string& error) {
 }
 
 bool GameSession::Frame(double dt) {
-    if (setup_.openReplay && engine_->Replay().TakePlaybackRequest()) {
-        setup_.openReplay(engine_->Replay());
+    if (replay_ && replay_->Finished()) replay_.reset();  // "Back": the game goes on
+    if (!replay_ && setup_.replayPlayer && engine_->Replay().TakePlaybackRequest())
+        replay_ = std::make_unique<ReplayScreen>(engine_->Replay(), setup_.audio,
+                                                 engine_->Audio().ListenerVolume());
+    if (replay_) {
+        replay_->Advance(dt);
         return false;
     }
-    if (bot_) bot_->BeforeFrame();
-    if (tour_) tour_->BeforeFrame(engine_->GetInput());
-    if (sandboxTour_) {
-        std::mt19937 unused;
-        if (!sandboxTour_->Started())
-            sandboxTour_->TryStart(unused);
-        else
-            sandboxTour_->Step();
+    {
+        const engine::AllocationScope driven;
+        if (bot_) bot_->BeforeFrame();
+        if (tour_) tour_->BeforeFrame(engine_->GetInput());
+        if (sandboxTour_) {
+            std::mt19937 unused;
+            if (!sandboxTour_->Started())
+                sandboxTour_->TryStart(unused);
+            else
+                sandboxTour_->Step();
+        }
+        stats_.AddDriverAllocations(driven.Count());
     }
     engine_->Tick(dt);
     if (setup_.pumpAnalytics && analytics_.outbox) analytics_.outbox->Pump();

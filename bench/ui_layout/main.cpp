@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/AllocationCounter.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
@@ -75,9 +76,14 @@ void Run(const Case& c, int layouts) {
 
 int main(int argc, char** argv) {
     int layouts = 2000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--layouts") == 0 && i + 1 < argc)
-            layouts = std::max(1, std::atoi(argv[++i]));
+    const engine::CommandLine line{
+        "ui_layout",
+        "the cost of the frame's interface layout on the game scene's canvases",
+        {engine::NumberFlag("--layouts", "N", "layouts measured per case (default 2000)", layouts,
+                            1, 10000000, "a number of layouts")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     Log::SetConsole(false);
     Engine engine;
     GameBoot::RegisterScenes(engine);
