@@ -23,6 +23,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 
@@ -75,6 +76,7 @@ void Run(const Case& c, int layouts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int layouts = 2000;
     const engine::CommandLine line{
         "ui_layout",
