@@ -26,6 +26,16 @@ int main(int argc, char** argv) {
              g.levelFile = v;
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
+        {"--render-scale", "S",
+         "draw the 3D scene at S (0.25 to 1) of the canvas's resolution; without it the scale "
+         "follows the device pixel ratio and the frame time",
+         [&g](std::string_view v) {
+             float s = 0;
+             if (!ParseNumber(v, s) || !(s >= 0.25f && s <= 1.f))
+                 return std::string("takes a scale from 0.25 to 1");
+             g.renderScale = s;
+             return std::string();
+         }},
     };
     // The flags come from the page's address: say so on the page, not only in the console.
     if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run)
