@@ -51,9 +51,9 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
     // One thread keeps Bullet's single-threaded classes, so its results stay what they were.
     threads = UsePhysicsThreads(s.threads <= 0 ? DefaultPhysicsThreads() : std::min(s.threads, 64));
     if (threads > 1)
-        dispatcher = std::make_unique<OrderedDispatcher>(config.get());
+        dispatcher = std::make_unique<OrderedDispatcher>(config.get(), &tracker);
     else
-        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        dispatcher = std::make_unique<TrackingDispatcher>(config.get(), &tracker);
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
         // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
@@ -92,6 +92,10 @@ PhysicsWorld::Impl::~Impl() {
         if (JointRecord* j = joints.At(i)) world->removeConstraint(j->constraint.get());
     DropProxies();
     world.reset();
+    if (threads > 1)
+        static_cast<OrderedDispatcher*>(dispatcher.get())->StopTracking();
+    else
+        static_cast<TrackingDispatcher*>(dispatcher.get())->StopTracking();
 }
 
 void PhysicsWorld::Impl::PreTick(btDynamicsWorld* w, btScalar) {
@@ -279,7 +283,7 @@ void PhysicsWorld::Step() {
             b->rb->setAngularVelocity(av * (w.maxAngularSpeed / av.length()));
     }
     for (uint32_t i = 0; i < w.joints.Capacity(); ++i) {
-        if (JointRecord* j = w.joints.At(i)) {
+        if (JointRecord* j = w.joints.At(i); j && j->constraint->getJointFeedback()) {
             j->feedback.m_appliedForceBodyA.setZero();
             j->feedback.m_appliedForceBodyB.setZero();
             j->feedback.m_appliedTorqueBodyA.setZero();

@@ -24,6 +24,7 @@ ColliderId PhysicsWorld::Impl::NewCollider(BodyId bodyId, BodyRecord& body,
     const ColliderId id = w.colliders.Insert(std::move(rec));
     ColliderRecord& c = *w.colliders.Get(id);
     b->colliders.push_back(id);
+    if (!desc.isTrigger) b->tag.hearsContactStay = b->tag.hearsTriggerStay = true;
     if (desc.isTrigger) {
         c.tag.kind = ObjectTag::Kind::Trigger;
         c.tag.serial = c.serial;

@@ -74,6 +74,9 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> trigger;
     ObjectTag tag;
+    // May listen to contact / trigger stays (PhysicsWorld::SetColliderHearsStay).
+    bool hearsContactStay = true;
+    bool hearsTriggerStay = true;
 };
 
 struct JointRecord {
@@ -87,6 +90,8 @@ struct JointRecord {
     btVector3 lastForce{0, 0, 0};
     btVector3 lastTorque{0, 0, 0};
     bool driven = false;
+    // Its force was asked for: measured every step even when it cannot break.
+    bool measured = false;
 };
 
 struct SpringRecord {
@@ -127,6 +132,12 @@ struct PhysicsWorld::Impl {
     void ApplySprings();
     void CheckJointBreaks();
     void GatherContacts();
+    static bool ResolvePair(const void* context, const btPersistentManifold& m, PairInfo& info);
+    // A body hears stays when one of its solid colliders does.
+    void RefreshHearsStay(BodyRecord& b);
+    // A joint is measured (Bullet fills its feedback) only when it can break or was asked for
+    // its force: the feedback costs a pass over every joint row in the solver.
+    void RefreshFeedback(JointRecord& j);
     void RemoveJoint(JointId id);
     btScalar CastLength(const btVector3& origin, btScalar maxDistance, btScalar radius) const;
     RayHit MakeHit(const btCollisionObject* o, int child, const btVector3& point,
@@ -139,6 +150,7 @@ struct PhysicsWorld::Impl {
     btVector3 gravity;
     LayerMatrix layers;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    // Tells `tracker` of every manifold it frees.
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     BroadphaseKind broadphaseKind = BroadphaseKind::Dbvt;
@@ -158,6 +170,8 @@ struct PhysicsWorld::Impl {
     uint64_t nextSerial = 1;
     uint64_t stepCount = 0;
     ContactTracker tracker;
+    // Only colliders that hear stays get them, only breakable or asked joints are measured.
+    bool listenersOnly = false;
     StepEvents events;
 };
 

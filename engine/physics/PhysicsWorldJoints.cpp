@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ImplicitDrive.h"
@@ -86,7 +87,7 @@ JointId PhysicsWorld::CreateJoint(const ConfigurableJointDesc& desc) {
                 break;
         }
     }
-    c.setJointFeedback(&rec->feedback);
+    w.RefreshFeedback(*rec);
     w.world->addConstraint(&c, !desc.enableCollision);
     const JointId id = w.joints.Insert(std::move(rec));
     SetTargetRotation(id, desc.targetRotation);
@@ -144,7 +145,10 @@ float PhysicsWorld::GetBreakForce(JointId id) const {
 }
 
 void PhysicsWorld::SetBreakForce(JointId id, float force) {
-    if (JointRecord* j = impl_->joints.Get(id)) j->desc.breakForce = force;
+    if (JointRecord* j = impl_->joints.Get(id)) {
+        j->desc.breakForce = force;
+        impl_->RefreshFeedback(*j);
+    }
 }
 
 float PhysicsWorld::GetBreakTorque(JointId id) const {
@@ -153,7 +157,10 @@ float PhysicsWorld::GetBreakTorque(JointId id) const {
 }
 
 void PhysicsWorld::SetBreakTorque(JointId id, float torque) {
-    if (JointRecord* j = impl_->joints.Get(id)) j->desc.breakTorque = torque;
+    if (JointRecord* j = impl_->joints.Get(id)) {
+        j->desc.breakTorque = torque;
+        impl_->RefreshFeedback(*j);
+    }
 }
 
 Vec3 PhysicsWorld::GetJointAngles(JointId id) const {
@@ -164,13 +171,23 @@ Vec3 PhysicsWorld::GetJointAngles(JointId id) const {
 }
 
 Vec3 PhysicsWorld::GetJointForce(JointId id) const {
-    const JointRecord* j = impl_->joints.Get(id);
-    return j ? FromBt(j->lastForce) : Vec3{};
+    JointRecord* j = impl_->joints.Get(id);
+    if (!j) return {};
+    if (!j->measured) {
+        j->measured = true;
+        impl_->RefreshFeedback(*j);
+    }
+    return FromBt(j->lastForce);
 }
 
 Vec3 PhysicsWorld::GetJointTorque(JointId id) const {
-    const JointRecord* j = impl_->joints.Get(id);
-    return j ? FromBt(j->lastTorque) : Vec3{};
+    JointRecord* j = impl_->joints.Get(id);
+    if (!j) return {};
+    if (!j->measured) {
+        j->measured = true;
+        impl_->RefreshFeedback(*j);
+    }
+    return FromBt(j->lastTorque);
 }
 
 // --- Springs -----------------------------------------------------------------------------
@@ -283,10 +300,20 @@ void PhysicsWorld::Impl::RemoveJoint(JointId id) {
     joints.Erase(id);
 }
 
+void PhysicsWorld::Impl::RefreshFeedback(JointRecord& j) {
+    const bool breakable = std::isfinite(j.desc.breakForce) || std::isfinite(j.desc.breakTorque);
+    j.constraint->setJointFeedback(!listenersOnly || breakable || j.measured ? &j.feedback
+                                                                             : nullptr);
+    if (!j.constraint->getJointFeedback()) {
+        j.lastForce.setZero();
+        j.lastTorque.setZero();
+    }
+}
+
 void PhysicsWorld::Impl::CheckJointBreaks() {
     for (uint32_t i = 0; i < joints.Capacity(); ++i) {
         JointRecord* j = joints.At(i);
-        if (!j) continue;
+        if (!j || !j->constraint->getJointFeedback()) continue;
         const btGeneric6DofSpring2Constraint& c = *j->constraint;
         const btJointFeedback& fb = j->feedback;
         const BodyRecord* b = Body(j->desc.connectedBody);
