@@ -1,14 +1,15 @@
 // desktop::VideoExport for the browser: there is no FFmpeg here, so a replay cannot be written
 // as a video; every step says so and the replay screen shows that message. Replaces
-// app/desktop/VideoExport.cpp in the web build.
-#include "app/desktop/VideoExport.h"
+// app/replay/VideoExport.cpp in the web build.
+#include "app/replay/VideoExport.h"
 
-#include "app/desktop/Gl.h"
+#include "app/gl/Gl.h"
 
 namespace desktop {
 
 namespace {
-const VideoResult kUnavailable{"video export is not available in the browser"};
+const engine::Result<void> kUnavailable =
+    engine::Result<void>::Fail("video export is not available in the browser");
 }  // namespace
 
 struct VideoExport::Impl {};
@@ -16,13 +17,13 @@ struct VideoExport::Impl {};
 VideoExport::VideoExport() = default;
 VideoExport::~VideoExport() = default;
 
-VideoResult VideoExport::Open(const std::filesystem::path&, int, int, VideoSettings) {
+engine::Result<void> VideoExport::Open(const std::filesystem::path&, int, int, VideoSettings) {
     return kUnavailable;
 }
-VideoResult VideoExport::Add(const unsigned char*) {
+engine::Result<void> VideoExport::Add(const unsigned char*) {
     return kUnavailable;
 }
-VideoResult VideoExport::Close() {
+engine::Result<void> VideoExport::Close() {
     return kUnavailable;
 }
 

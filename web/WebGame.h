@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/common/AppOptions.h"
-#include "app/desktop/AudioOut.h"
-#include "app/desktop/InputBridge.h"
-#include "app/desktop/SceneDraws.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/UiRenderer.h"
-#include "app/desktop/Window.h"
+#include "app/gl/SceneDraws.h"
+#include "app/gl/SceneRenderer.h"
+#include "app/gl/UiRenderer.h"
+#include "app/sdl/AudioOut.h"
+#include "app/sdl/InputBridge.h"
+#include "app/sdl/Window.h"
 #include "app/session/GameSession.h"
 
 namespace web {

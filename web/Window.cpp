@@ -1,11 +1,11 @@
 // desktop::Window for the browser: the page's canvas with a WebGL2 (OpenGL ES 3.0) context.
-// Replaces app/desktop/Window.cpp in the web build; the renderers above it are the desktop's.
-#include "app/desktop/Window.h"
+// Replaces app/sdl/Window.cpp in the web build; the renderers above it are the desktop's.
+#include "app/sdl/Window.h"
 
 #include <SDL2/SDL.h>
 #include <emscripten/html5.h>
 
-#include "app/desktop/Gl.h"
+#include "app/gl/Gl.h"
 
 namespace desktop {
 

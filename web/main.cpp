@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     web::WebGame& g = *(web::game = new web::WebGame());
     AppCommandLine app;
     app.program = "ragdoll_web";
+    app.summary = "the ragdoll game in the browser (flags come from the page address)";
     app.secondsHelp = "ignored in the browser: the game runs while the page is open";
     app.flags = {
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",

@@ -10,11 +10,11 @@ AnalyticsRun StartAnalytics(const services::ServicesSettings& settings,
     AnalyticsRun run;
     auto dir = engine::DataDir::Ensure();
     if (!dir) {
-        std::printf("analytics: off (%s)\n", dir.error.c_str());
+        std::printf("analytics: off (%s)\n", dir.error().c_str());
         return run;
     }
     services::OutboxSettings outbox;
-    outbox.directory = dir.path;
+    outbox.directory = dir.value();
     outbox.collectorUrl = settings.url;
     if (pumpQueue) {
         outbox.sending = services::OutboxSending::Pump;
@@ -30,7 +30,7 @@ AnalyticsRun StartAnalytics(const services::ServicesSettings& settings,
     std::printf("analytics: outbox %s, %lld waiting, %s\n", run.outbox->DatabasePath().c_str(),
                 static_cast<long long>(run.outbox->Pending()),
                 settings.url.empty()
-                    ? ("no collector; records in " + (dir.path / "analytics").string()).c_str()
+                    ? ("no collector; records in " + (dir.value() / "analytics").string()).c_str()
                     : ("collector " + services::UrlForLog(settings.url)).c_str());
     return run;
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/Result.h"
 #include "services/ads/AdSimSettings.h"
 
@@ -46,25 +47,24 @@ struct AppOptions {
     std::string ads;
 };
 
-/// One app-specific flag: its name, the placeholder of its value (empty for a switch), one line
-/// of help, and what to do with it (returns an error text, empty when the value is fine).
-struct AppFlag {
-    std::string name;
-    std::string value;
-    std::string help;
-    std::function<std::string(std::string_view value)> apply;
-};
+/// One flag: name, value placeholder (empty for a switch), help, and what to do with the value.
+using AppFlag = engine::Flag;
+using engine::ParseNumber;
+using engine::ParseOutcome;
 
-/// What the parser was told about the app it parses for.
+/// What the parser is told about the app it parses for.
 struct AppCommandLine {
     std::string program;
+    /// One line under the usage line: what the program is.
+    std::string summary;
     /// The help line of --seconds (its default differs between the apps).
     std::string secondsHelp = "run S seconds of game time, then exit 0 (default 30)";
+    /// The app's own flags, after the shared ones.
     std::vector<AppFlag> flags;
 };
 
-/// What the app should do after parsing.
-enum class ParseOutcome { Run, Help, Error };
+/// The flags every app understands, writing into `options`.
+std::vector<AppFlag> SharedFlags(AppOptions& options, const AppCommandLine& app);
 
 /// Reads `argv` into `options` and the app's own flags; prints usage for --help and a message
 /// naming the problem for a bad or unknown option.
@@ -100,11 +100,3 @@ std::string OutputFileProblem(std::string_view path);
 
 /// The same for a folder the run writes into: it may be new, but the folder it goes in must exist.
 std::string OutputFolderProblem(std::string_view path);
-
-/// Parses all of `text` as a number of type T: plain decimal digits (with sign, point and
-/// exponent for floating point), nothing before or after; no hexadecimal, no blanks.
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size() && !text.empty();
-}

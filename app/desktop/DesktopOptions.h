@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/common/AppOptions.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/Window.h"
+#include "app/gl/SceneRenderer.h"
+#include "app/sdl/Window.h"
 
 struct DesktopOptions {
     desktop::WindowSettings window;

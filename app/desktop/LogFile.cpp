@@ -6,9 +6,9 @@
 namespace desktop {
 
 LogFile::LogFile() {
-    engine::DataDirResult dir = engine::DataDir::Ensure();
+    engine::Result<std::filesystem::path> dir = engine::DataDir::Ensure();
     if (!dir) return;
-    file_.open(dir.path / "desktop.log", std::ios::trunc);
+    file_.open(dir.value() / "desktop.log", std::ios::trunc);
     if (!file_) return;
     id_ = engine::Log::AddCapture([this](engine::LogLevel level, std::string_view line) {
         const char* tag = level == engine::LogLevel::Error     ? "error: "

@@ -9,21 +9,21 @@
 
 #include "app/common/AppOptions.h"
 #include "app/common/AutoPlayer.h"
-#include "app/desktop/AudioOut.h"
-#include "app/desktop/ControllerRumble.h"
+#include "app/common/DropDemo.h"
+#include "app/common/ThrowDemo.h"
 #include "app/desktop/DesktopOptions.h"
-#include "app/desktop/DropDemo.h"
-#include "app/desktop/Gl.h"
-#include "app/desktop/InputBridge.h"
 #include "app/desktop/LogFile.h"
-#include "app/desktop/ReplayExportRun.h"
-#include "app/desktop/ReplayPlayer.h"
-#include "app/desktop/SceneDraws.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/Screenshot.h"
-#include "app/desktop/ThrowDemo.h"
-#include "app/desktop/UiRenderer.h"
-#include "app/desktop/Window.h"
+#include "app/gl/Gl.h"
+#include "app/gl/SceneDraws.h"
+#include "app/gl/SceneRenderer.h"
+#include "app/gl/Screenshot.h"
+#include "app/gl/UiRenderer.h"
+#include "app/replay/ReplayExportRun.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/sdl/AudioOut.h"
+#include "app/sdl/ControllerRumble.h"
+#include "app/sdl/InputBridge.h"
+#include "app/sdl/Window.h"
 #include "app/session/GameSession.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
@@ -94,12 +94,12 @@ bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& i
 void SaveNumberedScreenshot(int dw, int dh) {
     std::string error;
     std::filesystem::path path = desktop::NextScreenshotPath(error);
-    desktop::WriteResult written =
-        path.empty() ? desktop::WriteResult{error} : desktop::SaveScreenshot(path, dw, dh);
+    engine::Result<void> written =
+        path.empty() ? engine::Result<void>::Fail(error) : desktop::SaveScreenshot(path, dw, dh);
     if (written)
         engine::Log::Info("screenshot saved to " + path.string());
     else
-        engine::Log::Error("screenshot not saved: " + written.error);
+        engine::Log::Error("screenshot not saved: " + written.error());
 }
 
 }  // namespace
@@ -127,10 +127,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     if (int failed = session.Prepare(error); failed != 0)
         return std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str()), failed;
     const double limit = session.Limit();
-    engine::DataDirResult dataDir = engine::DataDir::Resolve();
+    engine::Result<std::filesystem::path> dataDir = engine::DataDir::Resolve();
     std::printf("desktop: %dx%d on %s, audio %s, data in %s\n", s.dw, s.dh,
                 s.window.RendererName().c_str(), s.audio.DriverName().c_str(),
-                dataDir ? dataDir.path.string().c_str() : dataDir.error.c_str());
+                dataDir ? dataDir.value().string().c_str() : dataDir.error().c_str());
     if (int failed = session.LoadStart(error); failed == 3) {
         std::fprintf(stderr,
                      "ragdoll_desktop: the game cannot start: its content has the errors above\n");
@@ -202,11 +202,11 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         }
 
         if (screenshotRun && engine::Time::RealNow() + 1e-9 >= d.at) {
-            desktop::WriteResult written = desktop::SaveScreenshot(d.screenshot, dw, dh);
+            engine::Result<void> written = desktop::SaveScreenshot(d.screenshot, dw, dh);
             if (written) {
                 std::printf("desktop: screenshot saved to %s\n", d.screenshot.c_str());
             } else {
-                std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error.c_str());
+                std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error().c_str());
                 code = 1;
             }
             break;

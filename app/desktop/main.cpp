@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--headless") d.headless = true;
     AppCommandLine app;
     app.program = "ragdoll_desktop";
+    app.summary = "the ragdoll game in a window (SDL2, OpenGL); with --headless, without one";
     app.secondsHelp = "run S seconds of game time, then exit 0 (default: until the window closes)";
     app.flags = DesktopFlags(d);
     switch (ParseAppOptions(argc, argv, app, opt)) {

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     AppOptions opt;
     AppCommandLine app;
     app.program = "ragdoll_headless";
+    app.summary = "the ragdoll game without a window or sound: for tests, the bot and benchmarks";
     switch (ParseAppOptions(argc, argv, app, opt)) {
         case ParseOutcome::Help:
             return 0;

@@ -3,11 +3,12 @@
 // connectivity probe; POST /control switches group and faults while it runs (docs/services.md).
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "app/common/AppOptions.h"
+#include "engine/core/CommandLine.h"
 #include "engine/platform/DataDir.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/CorsPolicy.h"
@@ -20,23 +21,6 @@ void OnSignal(int) {
     g_stop = 1;
 }
 
-void Usage() {
-    std::puts(
-        "usage: ragdoll_services [--port N] [--config DIR] [--group NAME] [--fault NAME] [--value "
-        "N]\n"
-        "                        [--allow-origin ORIGIN]... [--analytics-db FILE] [--counts]\n"
-        "  --port N      port on 127.0.0.1 (default 8787; 0 picks a free one)\n"
-        "  --config DIR  folder of <group>.json files, each {\"values\": {...}}\n"
-        "  --group NAME  A/B group whose values are served (default \"default\"; letters, digits,\n"
-        "                '_' and '-')\n"
-        "  --fault NAME  none, delay, fail, throttle, malformed, truncated, close or hang\n"
-        "  --value N     milliseconds for delay (up to 600000), Retry-After seconds for throttle\n"
-        "                (up to 86400)\n"
-        "  --analytics-db FILE  collector database (default <data dir>/collector.sqlite)\n"
-        "  --counts      print the collector's record counts by service and event name, then exit\n"
-        "  --allow-origin ORIGIN  a web page that may call the server from a browser, e.g. the\n"
-        "                browser game's http://127.0.0.1:8080 (repeatable; default none)");
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,59 +30,65 @@ int main(int argc, char** argv) {
     int value = 0;
     std::string analyticsDb;
     bool printCounts = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--help" || a == "-h") {
-            Usage();
+    engine::CommandLine line{
+        "ragdoll_services",
+        "the development server of the game's online services on 127.0.0.1",
+        {
+            engine::NumberFlag("--port", "N",
+                               "port on 127.0.0.1 (default 8787; 0 picks a free one)",
+                               settings.port, 0, 65535, "a port number"),
+            {"--config", "DIR", "folder of <group>.json files, each {\"values\": {...}}",
+             [&](std::string_view v) -> std::string {
+                 if (v.empty()) return "takes a folder name, got an empty text";
+                 settings.configDir = v;
+                 return {};
+             }},
+            {"--group", "NAME",
+             "A/B group whose values are served (default \"default\"; letters, digits,\n'_' and "
+             "'-')",
+             [&](std::string_view v) -> std::string {
+                 if (!services::IsGroupName(v))
+                     return "takes a name of " + std::string(services::kGroupNameRule);
+                 settings.group = v;
+                 return {};
+             }},
+            {"--fault", "NAME", "none, delay, fail, throttle, malformed, truncated, close or hang",
+             [&](std::string_view v) -> std::string {
+                 auto f = services::ConfigFaultFromName(v);
+                 if (!f)
+                     return "takes none, delay, fail, throttle, malformed, truncated, close or "
+                            "hang";
+                 fault = *f;
+                 return {};
+             }},
+            engine::NumberFlag("--value", "N",
+                               "milliseconds for delay (up to 600000), Retry-After seconds for "
+                               "throttle\n(up to 86400)",
+                               value, 0, std::numeric_limits<int>::max(), "a whole number"),
+            {"--allow-origin", "ORIGIN",
+             "a web page that may call the server from a browser, e.g. the\nbrowser game's "
+             "http://127.0.0.1:8080 (repeatable; default none)",
+             [&](std::string_view v) -> std::string {
+                 auto origin = services::CorsPolicy::ParseOrigin(std::string(v));
+                 if (!origin) return origin.error();
+                 settings.allowedOrigins.push_back(origin.value());
+                 return {};
+             }},
+            engine::TextFlag("--analytics-db", "FILE",
+                             "collector database (default <data dir>/collector.sqlite)",
+                             analyticsDb),
+            engine::SwitchFlag(
+                "--counts",
+                "print the collector's record counts by service and event name, then exit",
+                printCounts),
+        }};
+    switch (engine::ParseCommandLine(argc, argv, line)) {
+        case engine::ParseOutcome::Help:
             return 0;
-        } else if (a == "--port") {
-            if (!(v = next()) || !ParseNumber(v, settings.port) || settings.port < 0 ||
-                settings.port > 65535) {
-                std::fprintf(stderr, "--port takes a port number from 0 to 65535\n");
-                return 2;
-            }
-        } else if (a == "--config") {
-            if (!(v = next())) return std::fprintf(stderr, "--config needs a folder\n"), 2;
-            settings.configDir = v;
-        } else if (a == "--group") {
-            if (!(v = next()) || !services::IsGroupName(v))
-                return std::fprintf(stderr, "--group takes a name of %s\n",
-                                    std::string(services::kGroupNameRule).c_str()),
-                       2;
-            settings.group = v;
-        } else if (a == "--fault") {
-            auto f = (v = next()) ? services::ConfigFaultFromName(v) : std::nullopt;
-            if (!f) {
-                std::fprintf(stderr,
-                             "--fault takes none, delay, fail, throttle, malformed, truncated, "
-                             "close or hang\n");
-                return 2;
-            }
-            fault = *f;
-        } else if (a == "--value") {
-            if (!(v = next()) || !ParseNumber(v, value) || value < 0) {
-                std::fprintf(stderr, "--value takes a whole number >= 0\n");
-                return 2;
-            }
-        } else if (a == "--allow-origin") {
-            if (!(v = next())) return std::fprintf(stderr, "--allow-origin needs an origin\n"), 2;
-            auto origin = services::CorsPolicy::ParseOrigin(v);
-            if (!origin)
-                return std::fprintf(stderr, "--allow-origin: %s\n", origin.error().c_str()), 2;
-            settings.allowedOrigins.push_back(origin.value());
-        } else if (a == "--counts") {
-            printCounts = true;
-        } else if (a == "--analytics-db") {
-            if (!(v = next()) || !*v)
-                return std::fprintf(stderr, "--analytics-db needs a file\n"), 2;
-            analyticsDb = v;
-        } else {
-            std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
-            Usage();
+        case engine::ParseOutcome::Error:
             return 2;
-        }
+        case engine::ParseOutcome::Run:
+            break;
     }
     if (value > services::MaxValueOf(fault)) {
         std::fprintf(stderr, "--value for the %s fault takes 0 to %d\n",
@@ -109,8 +99,8 @@ int main(int argc, char** argv) {
     server.SetFault(fault, value);
     if (analyticsDb.empty()) {
         auto dir = engine::DataDir::Ensure();
-        if (!dir) return std::fprintf(stderr, "ragdoll_services: %s\n", dir.error.c_str()), 1;
-        analyticsDb = (dir.path / "collector.sqlite").string();
+        if (!dir) return std::fprintf(stderr, "ragdoll_services: %s\n", dir.error().c_str()), 1;
+        analyticsDb = (dir.value() / "collector.sqlite").string();
     }
     auto collector = services::Collector::Open(analyticsDb);
     if (!collector)

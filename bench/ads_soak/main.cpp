@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -40,7 +41,15 @@ struct Snapshot {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int cycles = argc > 1 ? std::atoi(argv[1]) : 500;
+    int cycles = 500;
+    const engine::CommandLine line{
+        "ads_soak",
+        "advert cycles through the simulated networks, checking nothing leaks",
+        {engine::NumberFlag("--cycles", "N", "advert cycles (default 500)", cycles, 1, 1000000,
+                            "a number of cycles")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     engine::Log::SetConsole(false);
     engine::Engine engine;
     const auto memFile =

@@ -21,6 +21,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/AllocationCounter.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleDrawData.h"
@@ -315,12 +316,17 @@ int main(int argc, char** argv) {
     int frames = 600;
     int ragdolls = 50;
     std::string wav;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--ragdolls") == 0)
-            ragdolls = std::clamp(std::atoi(argv[i + 1]), 1, 500);
-        if (std::strcmp(argv[i], "--wav") == 0) wav = argv[i + 1];
-    }
+    const engine::CommandLine line{
+        "audio_fx",
+        "the mixer's cost, the particles' and the impact sounds of falling ragdolls",
+        {engine::NumberFlag("--frames", "N", "frames to mix (default 600)", frames, 1, 1000000,
+                            "a number of frames"),
+         engine::NumberFlag("--ragdolls", "N", "ragdolls falling in the impact run (default 50)",
+                            ragdolls, 1, 500, "a number of ragdolls"),
+         engine::TextFlag("--wav", "FILE", "also write the impact run's mix as a WAV file", wav)}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     engine::Log::SetConsole(false);
     {
         engine::Engine engine;

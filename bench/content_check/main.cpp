@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -45,8 +46,14 @@ void WithFreshEngine(const std::function<void(engine::Engine&)>& body) {
 
 int main(int argc, char** argv) {
     int runs = 9;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    const engine::CommandLine line{
+        "content_check",
+        "the cost of checking the shipped content before the first frame",
+        {engine::NumberFlag("--runs", "N", "measured runs (default 9)", runs, 1, 10000,
+                            "a number of runs")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     engine::Log::SetConsole(false);
     std::vector<double> check, splash, gameCold, gameAfter;
     size_t assets = 0;

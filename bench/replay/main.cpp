@@ -12,6 +12,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/AllocationCounter.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/PhysicsSystem.h"
@@ -106,7 +107,16 @@ int main(int argc, char** argv) {
     Prefs::Close();
     RemoteConfig::BossLevel_StartLevel = 100000;
     std::vector<int> counts = {1, 10, 50};
-    if (argc > 1) counts = {std::max(1, std::atoi(argv[1]))};
+    int ragdolls = 0;
+    const engine::CommandLine line{
+        "replay",
+        "the replay recorder's cost per frame with 1, 10 and 50 ragdolls",
+        {engine::NumberFlag("--ragdolls", "N", "measure only this many ragdolls", ragdolls, 1, 1000,
+                            "a number of ragdolls")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (ragdolls > 0) counts = {ragdolls};
     // Awake bodies only: every pose changes every frame.
     Physics::Settings().allowSleeping = false;
     for (int n : counts) Run(n);

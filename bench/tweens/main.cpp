@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/AllocationCounter.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -58,11 +59,16 @@ void RunCase(engine::Engine& engine, std::vector<engine::Transform*>& targets, c
 
 int main(int argc, char** argv) {
     int frames = 600, perFrame = 20;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--per-frame") == 0)
-            perFrame = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const engine::CommandLine line{
+        "tweens",
+        "tweens started per second and heap allocations, by kind of tween",
+        {engine::NumberFlag("--frames", "N", "frames per kind (default 600)", frames, 1, 1000000,
+                            "a number of frames"),
+         engine::NumberFlag("--per-frame", "N", "tweens started each frame (default 20)", perFrame,
+                            1, 10000, "a number of tweens")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     engine::Log::SetConsole(false);
     engine::Engine engine;
     engine::Scene& scene = engine.Scenes().Active();

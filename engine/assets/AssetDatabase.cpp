@@ -637,26 +637,26 @@ Result<DataAsset*> AssetDatabase::Data(std::string_view name) {
     return Result<DataAsset*>::Ok(raw);
 }
 
-Result<bool> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
+Result<void> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
     return BuildSceneFile(name, scene, true);
 }
 
-Result<bool> AssetDatabase::CheckScene(std::string_view name) {
+Result<void> AssetDatabase::CheckScene(std::string_view name) {
     Scene scratch(std::string(name), -1);
     return BuildSceneFile(name, scratch, false);
 }
 
-Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, bool live) {
+Result<void> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, bool live) {
     std::string file = PathOf(name);
     if (file.empty())
-        return Result<bool>::Fail("no scene named '" + std::string(name) + "' under " + root_);
+        return Result<void>::Fail("no scene named '" + std::string(name) + "' under " + root_);
     auto doc = ReadJson(file);
-    if (!doc) return Result<bool>::Fail(doc.error());
+    if (!doc) return Result<void>::Fail(doc.error());
     const Json& j = doc.value();
     LoadContext ctx;
     ctx.file = file;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-        return Result<bool>::Fail(file +
+        return Result<void>::Fail(file +
                                   ": /: expected a scene {\"scene\": name, \"objects\": [nodes]}");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "scene" && it.key() != "objects" && it.key() != "comment")
@@ -689,14 +689,14 @@ Result<bool> AssetDatabase::BuildSceneFile(std::string_view name, Scene& scene, 
         // Still assembling: nothing has woken, so nothing runs on the way out.
         for (auto& r : b.roots)
             if (SceneObject* o = r.Get()) scene.DestroyNow(o);
-        if (!ctx.errors.empty()) return Result<bool>::Fail(JoinErrors(ctx.errors));
-        return Result<bool>::Ok(true);
+        if (!ctx.errors.empty()) return Result<void>::Fail(JoinErrors(ctx.errors));
+        return Result<void>::Ok();
     }
     for (auto& r : b.roots)
         if (SceneObject* o = r.Get()) SceneAccess::SetAssemblingTree(o, false);
     for (auto& r : b.roots)
         if (SceneObject* o = r.Get()) SceneAccess::RefreshTree(o);
-    return Result<bool>::Ok(true);
+    return Result<void>::Ok();
 }
 
 SceneObject* Instantiate(SceneObject* original, Transform* parent) {

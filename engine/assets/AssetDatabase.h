@@ -50,11 +50,11 @@ public:
     /// A data asset by name.
     Result<DataAsset*> Data(std::string_view name);
     /// Builds a scene file's objects into `scene`.
-    Result<bool> BuildScene(std::string_view name, Scene& scene);
+    Result<void> BuildScene(std::string_view name, Scene& scene);
     /// Builds a scene file into a scratch scene that never runs (no component wakes) and drops
     /// it: its errors, and those of every prefab and data asset it refers to, without playing it.
     /// What it loaded stays loaded for the real build.
-    Result<bool> CheckScene(std::string_view name);
+    Result<void> CheckScene(std::string_view name);
     /// Prefabs and data assets loaded so far.
     size_t LoadedCount() const { return prefabs_.size() + data_.size(); }
     /// Parses a prefab from text (tests, tools); `file` names it in errors.
@@ -66,7 +66,7 @@ private:
     void LinkAssets(LoadContext& ctx);
     Result<SceneObject*> LoadPrefabFile(const std::string& name, const Json& doc,
                                         const std::string& file);
-    Result<bool> BuildSceneFile(std::string_view name, Scene& scene, bool live);
+    Result<void> BuildSceneFile(std::string_view name, Scene& scene, bool live);
 
     std::string root_;
     std::map<std::string, std::string, std::less<>> index_;

@@ -103,7 +103,7 @@ Result<PcmSound> ReadWav(const std::string& path) {
     return DecodeWav(bytes, path);
 }
 
-Result<bool> WriteWav(const std::string& path, const PcmSound& sound) {
+Result<void> WriteWav(const std::string& path, const PcmSound& sound) {
     std::string out;
     const uint32_t dataBytes = static_cast<uint32_t>(sound.samples.size() * 2);
     out.reserve(44 + dataBytes);
@@ -125,11 +125,11 @@ Result<bool> WriteWav(const std::string& path, const PcmSound& sound) {
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f)
-        return Result<bool>::Fail(path +
+        return Result<void>::Fail(path +
                                   ": cannot be written (does the folder exist and allow writing?)");
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!f) return Result<bool>::Fail(path + ": write failed (disk full?)");
-    return Result<bool>::Ok(true);
+    if (!f) return Result<void>::Fail(path + ": write failed (disk full?)");
+    return Result<void>::Ok();
 }
 
 }  // namespace engine

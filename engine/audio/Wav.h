@@ -19,6 +19,6 @@ Result<PcmSound> ReadWav(const std::string& path);
 /// Decodes WAV bytes; `what` names the source in errors.
 Result<PcmSound> DecodeWav(const std::vector<unsigned char>& bytes, const std::string& what);
 /// Writes `sound` as 16-bit PCM mono (samples beyond -1..1 are clamped).
-Result<bool> WriteWav(const std::string& path, const PcmSound& sound);
+Result<void> WriteWav(const std::string& path, const PcmSound& sound);
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/platform/Screen.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/tween/TweenManager.h"
 
@@ -19,22 +20,13 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-void Time::Reset() {
-    deltaTime_ = unscaledDeltaTime_ = 0;
-    time_ = realTime_ = 0;
-    timeScale_ = 1;
-    fixedDeltaTime_ = 0.02f;
-    inFixedStep_ = false;
-    frameCount_ = 0;
-    inFrame_ = false;
-    targetFrameRate_ = 60;
-}
-
 Engine::Engine(EngineConfig config) : config_(config) {
     assert(!g_current && "only one Engine may exist at a time");
     if (config_.maxStepsPerFrame < 1) config_.maxStepsPerFrame = 1;
     g_current = this;
-    Time::Reset();
+    Time::clock_ = &clock_;
+    screen_ = *Screen::state_;
+    Screen::state_ = &screen_;
     physics_ = std::make_unique<physics::EnginePhysicsSettings>();
     routines_ = std::make_unique<RoutineScheduler>();
     tweens_ = std::make_unique<TweenManager>();
@@ -55,6 +47,8 @@ Engine::~Engine() {
     tweens_.reset();
     routines_.reset();
     input_.reset();
+    Time::clock_ = &Time::idle_;
+    Screen::state_ = &Screen::idle_;
     g_current = nullptr;
 }
 
@@ -83,11 +77,11 @@ void Engine::Tick(double realSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto frameStart = Clock::now();
     const AllocationScope frameAllocations;
-    Time::inFrame_ = true;
+    clock_.inFrame = true;
     if (realSeconds < 0) realSeconds = 0;
-    float scaled = static_cast<float>(realSeconds) * Time::timeScale_;
-    Time::unscaledDeltaTime_ = static_cast<float>(realSeconds);
-    Time::deltaTime_ = scaled;
+    float scaled = static_cast<float>(realSeconds) * clock_.timeScale;
+    clock_.unscaledDeltaTime = static_cast<float>(realSeconds);
+    clock_.deltaTime = scaled;
 
     // 1. Input.
     input_->BeginFrame();
@@ -95,24 +89,24 @@ void Engine::Tick(double realSeconds) {
     // 2. Physics steps from scaled time.
     const auto physicsStart = Clock::now();
     accumulator_ += scaled;
-    const double h = Time::fixedDeltaTime_;
+    const double h = clock_.fixedDeltaTime;
     int steps = 0;
     while (accumulator_ >= h - 1e-9 && steps < config_.maxStepsPerFrame) {
         accumulator_ -= h;
         ++steps;
-        Time::inFixedStep_ = true;
+        clock_.inFixedStep = true;
         scenes_->ForEach([&](Scene& s) {
             s.StartPending();
             s.FixedUpdate(static_cast<float>(h));
         });
-        Time::inFixedStep_ = false;
+        clock_.inFixedStep = false;
     }
     if (steps == config_.maxStepsPerFrame && accumulator_ >= h) accumulator_ = 0;
     const auto physicsEnd = Clock::now();
 
     // Time moves on before the frame's callbacks read it.
-    Time::time_ += scaled;
-    Time::realTime_ += realSeconds;
+    clock_.time += scaled;
+    clock_.realTime += realSeconds;
 
     // 3. Start and Update.
     scenes_->ForEach([](Scene& s) {
@@ -130,10 +124,10 @@ void Engine::Tick(double realSeconds) {
     // 7. End of frame: timed and deferred destruction, then a requested scene load.
     if (!timedDestroys_.empty()) {
         for (auto& t : timedDestroys_)
-            if (t.at <= Time::time_ + 1e-9)
+            if (t.at <= clock_.time + 1e-9)
                 if (SceneObject* o = t.object.Get()) Destroy(o);
         std::erase_if(timedDestroys_,
-                      [](const Timed& t) { return !t.object || t.at <= Time::time_ + 1e-9; });
+                      [this](const Timed& t) { return !t.object || t.at <= clock_.time + 1e-9; });
     }
     scenes_->ForEach([](Scene& s) { s.FlushDestroyed(); });
     timings_.loadedScene = scenes_->LoadPending();
@@ -141,9 +135,9 @@ void Engine::Tick(double realSeconds) {
     // What the frame draws, for the replay.
     replay_->Capture(*scenes_, realSeconds);
     // 8. Sound: the frame's worth of output from what plays now.
-    audio_->Advance(realSeconds, Time::timeScale_);
-    ++Time::frameCount_;
-    Time::inFrame_ = false;
+    audio_->Advance(realSeconds, clock_.timeScale);
+    ++clock_.frameCount;
+    clock_.inFrame = false;
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     timings_.physicsMs = ms(physicsEnd - physicsStart);
     timings_.updateMs = ms(Clock::now() - frameStart) - timings_.physicsMs;

@@ -11,6 +11,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<ReplayRecorder> replay_;
     double accumulator_ = 0;
     FrameTimings timings_;
+    FrameClock clock_;
+    ScreenState screen_;
     struct Timed {
         Ref<SceneObject> object;
         double at;

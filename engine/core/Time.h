@@ -1,43 +1,51 @@
 #pragma once
-// Frame time as the game reads it. The engine loop writes it; everything else only reads,
-// except the time scale and the target frame rate.
+// Frame time as the game reads it. Each engine owns its clock (`FrameClock`) and its loop writes
+// it; `Time` reads the live engine's clock (an idle one when no engine exists), so everything
+// else only reads, except the time scale and the target frame rate.
 namespace engine {
+
+/// One engine's clock.
+struct FrameClock {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double time = 0;
+    double realTime = 0;
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    bool inFixedStep = false;
+    long frameCount = 0;
+    bool inFrame = false;
+    int targetFrameRate = 60;
+};
 
 class Time {
 public:
     /// Scaled seconds of the current frame (or of the physics step while one runs).
-    static float DeltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    static float DeltaTime() {
+        return clock_->inFixedStep ? clock_->fixedDeltaTime : clock_->deltaTime;
+    }
     /// Real seconds of the current frame, ignoring the time scale.
-    static float UnscaledDeltaTime() { return unscaledDeltaTime_; }
+    static float UnscaledDeltaTime() { return clock_->unscaledDeltaTime; }
     /// Scaled seconds since start (at the beginning of this frame).
-    static double Now() { return time_; }
+    static double Now() { return clock_->time; }
     /// Real seconds since start.
-    static double RealNow() { return realTime_; }
-    static float TimeScale() { return timeScale_; }
-    static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    static double RealNow() { return clock_->realTime; }
+    static float TimeScale() { return clock_->timeScale; }
+    static void SetTimeScale(float scale) { clock_->timeScale = scale < 0 ? 0 : scale; }
     /// Length of one physics step (0.02 s).
-    static float FixedDeltaTime() { return fixedDeltaTime_; }
-    static bool InFixedStep() { return inFixedStep_; }
-    static long FrameCount() { return frameCount_; }
+    static float FixedDeltaTime() { return clock_->fixedDeltaTime; }
+    static bool InFixedStep() { return clock_->inFixedStep; }
+    static long FrameCount() { return clock_->frameCount; }
     /// Whether a frame is running (false between frames: start-up, tests).
-    static bool InFrame() { return inFrame_; }
-    static int TargetFrameRate() { return targetFrameRate_; }
-    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    static bool InFrame() { return clock_->inFrame; }
+    static int TargetFrameRate() { return clock_->targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { clock_->targetFrameRate = fps; }
 
 private:
     friend class Engine;
-    static void Reset();
-
-    static inline float deltaTime_ = 0;
-    static inline float unscaledDeltaTime_ = 0;
-    static inline double time_ = 0;
-    static inline double realTime_ = 0;
-    static inline float timeScale_ = 1;
-    static inline float fixedDeltaTime_ = 0.02f;
-    static inline bool inFixedStep_ = false;
-    static inline long frameCount_ = 0;
-    static inline bool inFrame_ = false;
-    static inline int targetFrameRate_ = 60;
+    // The clock read before any engine exists and after the last one is gone.
+    static inline FrameClock idle_;
+    static inline FrameClock* clock_ = &idle_;
 };
 
 }  // namespace engine

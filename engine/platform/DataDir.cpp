@@ -48,31 +48,33 @@ void DataDir::ClearOverride() {
     overridePath.clear();
 }
 
-DataDirResult DataDir::Resolve() {
-    if (!overridePath.empty()) return {overridePath, {}};
+Result<std::filesystem::path> DataDir::Resolve() {
+    using R = Result<std::filesystem::path>;
+    if (!overridePath.empty()) return R::Ok(overridePath);
     if (std::filesystem::path xdg = AbsoluteEnv("XDG_DATA_HOME"); !xdg.empty()) {
-        return {xdg / appFolder, {}};
+        return R::Ok(xdg / appFolder);
     }
     if (std::filesystem::path home = HomeDir(); !home.empty()) {
-        return {home / ".local" / "share" / appFolder, {}};
+        return R::Ok(home / ".local" / "share" / appFolder);
     }
-    return {{},
-            "cannot find the user data directory: neither XDG_DATA_HOME nor HOME is set to an "
-            "absolute path; set one of them or start the game with --data-dir <dir>"};
+    return R::Fail(
+        "cannot find the user data directory: neither XDG_DATA_HOME nor HOME is set to an "
+        "absolute path; set one of them or start the game with --data-dir <dir>");
 }
 
-DataDirResult DataDir::Ensure() {
-    DataDirResult dir = Resolve();
+Result<std::filesystem::path> DataDir::Ensure() {
+    Result<std::filesystem::path> dir = Resolve();
     if (!dir) return dir;
+    const std::filesystem::path& path = dir.value();
     std::error_code ec;
-    std::filesystem::create_directories(dir.path, ec);
-    if (!ec && !std::filesystem::is_directory(dir.path, ec) && !ec) {
+    std::filesystem::create_directories(path, ec);
+    if (!ec && !std::filesystem::is_directory(path, ec) && !ec) {
         ec = std::make_error_code(std::errc::not_a_directory);
     }
     if (ec) {
-        return {dir.path, "cannot create data directory '" + dir.path.string() +
-                              "': " + ec.message() +
-                              "; make its parent writable or start the game with --data-dir <dir>"};
+        return Result<std::filesystem::path>::Fail(
+            "cannot create data directory '" + path.string() + "': " + ec.message() +
+            "; make its parent writable or start the game with --data-dir <dir>");
     }
     return dir;
 }

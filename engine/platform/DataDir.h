@@ -3,17 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
-
-/// A data directory, or what kept it from being found or created and how to fix that.
-struct [[nodiscard]] DataDirResult {
-    std::filesystem::path path;
-    std::string error;
-
-    /// True when `path` is usable.
-    bool Ok() const { return error.empty(); }
-    explicit operator bool() const { return Ok(); }
-};
 
 /// The per-user directory for saved data (settings, logs), per the XDG base directory rules:
 /// `$XDG_DATA_HOME/ragdoll-sandbox`, else `~/.local/share/ragdoll-sandbox`. An override wins.
@@ -23,10 +15,12 @@ public:
     static void SetOverride(const std::filesystem::path& path);
     /// Returns to the XDG location.
     static void ClearOverride();
-    /// Where the directory is, without creating it.
-    static DataDirResult Resolve();
-    /// The directory, created with its parents if missing.
-    static DataDirResult Ensure();
+    /// Where the directory is, without creating it; fails with what kept it from being found
+    /// and how to fix that.
+    static Result<std::filesystem::path> Resolve();
+    /// The directory, created with its parents if missing; fails with what kept it from being
+    /// found or created and how to fix that.
+    static Result<std::filesystem::path> Ensure();
 };
 
 }  // namespace engine

@@ -205,16 +205,17 @@ void KeyValueStore::Salvage(sqlite3* db, std::vector<Row>& rows) {
     for (auto& [key, row] : found) rows.push_back(std::move(row));
 }
 
-StoreOpenResult KeyValueStore::Open(const std::filesystem::path& path) {
+Result<OpenedStore> KeyValueStore::Open(const std::filesystem::path& path) {
     std::string damage;
     std::vector<Row> salvage;
-    StoreOpenResult opened = OpenAsFound(path, damage, salvage);
-    if (opened.Ok() || damage.empty()) return opened;
+    Result<OpenedStore> opened = OpenAsFound(path, damage, salvage);
+    if (opened || damage.empty()) return opened;
     return Recover(path, damage, salvage);
 }
 
-StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, std::string& damage,
-                                           std::vector<Row>& salvage) {
+Result<OpenedStore> KeyValueStore::OpenAsFound(const std::filesystem::path& path,
+                                               std::string& damage, std::vector<Row>& salvage) {
+    using R = Result<OpenedStore>;
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->path = path;
 
@@ -224,7 +225,10 @@ StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, st
         damage = std::move(cause);
         Salvage(store->db, salvage);
         sqlite3_db_config(store->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        return StoreOpenResult{};
+        // Open replaces the file when `damage` says why; a check that names no cause leaves it.
+        return R::Fail("key-value store " + Quote(path) + " is damaged" +
+                       (damage.empty() ? "" : " (" + damage + ")") +
+                       "; move it away and a fresh store will be created");
     };
     const auto fail = [&](std::string_view step) {
         const int code = store->db ? sqlite3_extended_errcode(store->db) : SQLITE_CANTOPEN;
@@ -232,7 +236,7 @@ StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, st
         if (store->db && IsDamageCode(code)) return damaged(message);
         std::string error = "cannot open key-value store " + Quote(path) + " (" +
                             std::string(step) + "): " + message + "; " + Remedy(code);
-        return StoreOpenResult{nullptr, std::move(error), std::nullopt};
+        return R::Fail(std::move(error));
     };
 
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -264,12 +268,9 @@ StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, st
         version = sqlite3_column_int(query.stmt, 0);
     }
     if (version > schemaVersion) {
-        return StoreOpenResult{nullptr,
-                               "cannot open key-value store " + Quote(path) +
-                                   ": it was written by a newer " + "version of the game (schema " +
-                                   std::to_string(version) +
-                                   "); update the game or move the file away",
-                               std::nullopt};
+        return R::Fail("cannot open key-value store " + Quote(path) +
+                       ": it was written by a newer " + "version of the game (schema " +
+                       std::to_string(version) + "); update the game or move the file away");
     }
 
     // Before anything is written: a damaged file is found here rather than by a later write,
@@ -321,18 +322,17 @@ StoreOpenResult KeyValueStore::OpenAsFound(const std::filesystem::path& path, st
                            SQLITE_PREPARE_PERSISTENT, &store->erase, nullptr) != SQLITE_OK) {
         return fail("prepare statements");
     }
-    return StoreOpenResult{std::move(store), {}, std::nullopt};
+    return R::Ok(OpenedStore{std::move(store), std::nullopt});
 }
 
-StoreOpenResult KeyValueStore::Recover(const std::filesystem::path& path, const std::string& damage,
-                                       const std::vector<Row>& salvage) {
+Result<OpenedStore> KeyValueStore::Recover(const std::filesystem::path& path,
+                                           const std::string& damage,
+                                           const std::vector<Row>& salvage) {
     namespace fs = std::filesystem;
     const auto refuse = [&](const std::string& why) {
-        return StoreOpenResult{nullptr,
-                               "key-value store " + Quote(path) + " is damaged (" + damage +
-                                   ") and could not be replaced: " + why +
-                                   "; move it away and a fresh store will be created",
-                               std::nullopt};
+        return Result<OpenedStore>::Fail("key-value store " + Quote(path) + " is damaged (" +
+                                         damage + ") and could not be replaced: " + why +
+                                         "; move it away and a fresh store will be created");
     };
 
     // The fresh store is written whole under another name first and then renamed over the
@@ -402,12 +402,12 @@ StoreOpenResult KeyValueStore::Recover(const std::filesystem::path& path, const 
 
     std::string again;
     std::vector<Row> ignored;
-    StoreOpenResult opened = OpenAsFound(path, again, ignored);
-    if (!opened.Ok()) {
+    Result<OpenedStore> opened = OpenAsFound(path, again, ignored);
+    if (!opened) {
         if (!again.empty()) return refuse("the fresh store fails its check too: " + again);
         return opened;
     }
-    opened.recovered = StoreRecovery{damage, copy, salvage.size()};
+    opened.value().recovered = StoreRecovery{damage, copy, salvage.size()};
     return opened;
 }
 
@@ -449,25 +449,25 @@ bool KeyValueStore::Has(std::string_view key) const {
     return Find(key) != nullptr;
 }
 
-StoreResult KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
+Result<void> KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
     return Write(key, value);
 }
 
-StoreResult KeyValueStore::SetFloat(std::string_view key, float value) {
+Result<void> KeyValueStore::SetFloat(std::string_view key, float value) {
     return Write(key, value);
 }
 
-StoreResult KeyValueStore::SetString(std::string_view key, std::string_view value) {
+Result<void> KeyValueStore::SetString(std::string_view key, std::string_view value) {
     return Write(key, std::string(value));
 }
 
-StoreResult KeyValueStore::Fail(std::string_view what) const {
+Result<void> KeyValueStore::Fail(std::string_view what) const {
     const int code = sqlite3_extended_errcode(db);
-    return StoreResult{"cannot " + std::string(what) + " in key-value store " + Quote(path) + ": " +
-                       sqlite3_errmsg(db) + "; " + Remedy(code)};
+    return Result<void>::Fail("cannot " + std::string(what) + " in key-value store " + Quote(path) +
+                              ": " + sqlite3_errmsg(db) + "; " + Remedy(code));
 }
 
-StoreResult KeyValueStore::Write(std::string_view key, Value value) {
+Result<void> KeyValueStore::Write(std::string_view key, Value value) {
     // The cache first: the game reads back what it wrote even if the disk refuses it.
     auto it = values.find(key);
     if (it == values.end()) {
@@ -475,8 +475,8 @@ StoreResult KeyValueStore::Write(std::string_view key, Value value) {
     } else {
         it->second = std::move(value);
     }
-    if (!db) return {};
-    StoreResult result = Persist(key, it->second);
+    if (!db) return Result<void>::Ok();
+    Result<void> result = Persist(key, it->second);
     if (!result && (sqlite3_extended_errcode(db) & 0xff) != SQLITE_BUSY) {
         // One more try at once: a transient failure should not leave the value unsaved. A busy
         // store has already been waited for.
@@ -489,7 +489,7 @@ StoreResult KeyValueStore::Write(std::string_view key, Value value) {
     return result;
 }
 
-StoreResult KeyValueStore::Persist(std::string_view key, const Value& held) {
+Result<void> KeyValueStore::Persist(std::string_view key, const Value& held) {
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* foreign = std::get_if<Foreign>(&held)) {
         BindColumn(upsert, 2, foreign->type);
@@ -506,25 +506,25 @@ StoreResult KeyValueStore::Persist(std::string_view key, const Value& held) {
         }
     }
     const int step = sqlite3_step(upsert);
-    StoreResult result =
-        step == SQLITE_DONE ? StoreResult{} : Fail("write '" + std::string(key) + "'");
+    Result<void> result =
+        step == SQLITE_DONE ? Result<void>::Ok() : Fail("write '" + std::string(key) + "'");
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
     return result;
 }
 
-StoreResult KeyValueStore::PersistDelete(std::string_view key) {
+Result<void> KeyValueStore::PersistDelete(std::string_view key) {
     sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int step = sqlite3_step(erase);
-    StoreResult result =
-        step == SQLITE_DONE ? StoreResult{} : Fail("delete '" + std::string(key) + "'");
+    Result<void> result =
+        step == SQLITE_DONE ? Result<void>::Ok() : Fail("delete '" + std::string(key) + "'");
     sqlite3_reset(erase);
     sqlite3_clear_bindings(erase);
     return result;
 }
 
-StoreResult KeyValueStore::RetryUnsaved() {
-    if (!db) return {};
+Result<void> KeyValueStore::RetryUnsaved() {
+    if (!db) return Result<void>::Ok();
     if (unsavedDeleteAll) {
         if (sqlite3_exec(db, "DELETE FROM prefs;", nullptr, nullptr, nullptr) != SQLITE_OK)
             return Fail("delete all keys");
@@ -532,10 +532,10 @@ StoreResult KeyValueStore::RetryUnsaved() {
         // Values written since the failed clear are in memory only: write them all.
         for (const auto& [key, value] : values) unsaved.insert(key);
     }
-    StoreResult first;
+    Result<void> first = Result<void>::Ok();
     for (auto it = unsaved.begin(); it != unsaved.end();) {
         const auto held = values.find(*it);
-        StoreResult r = held == values.end() ? PersistDelete(*it) : Persist(*it, held->second);
+        Result<void> r = held == values.end() ? PersistDelete(*it) : Persist(*it, held->second);
         if (r) {
             it = unsaved.erase(it);
         } else {
@@ -612,19 +612,19 @@ std::string KeyValueStore::Describe(std::string_view key) const {
     return {};
 }
 
-StoreResult KeyValueStore::Copy(std::string_view from, std::string_view to) {
+Result<void> KeyValueStore::Copy(std::string_view from, std::string_view to) {
     const Value* value = Find(from);
-    if (!value) return {};
+    if (!value) return Result<void>::Ok();
     Value copy = *value;
     return Write(to, std::move(copy));
 }
 
-StoreResult KeyValueStore::Delete(std::string_view key) {
+Result<void> KeyValueStore::Delete(std::string_view key) {
     const auto it = values.find(key);
-    if (it == values.end()) return {};
+    if (it == values.end()) return Result<void>::Ok();
     values.erase(it);
-    if (!db) return {};
-    StoreResult result = PersistDelete(key);
+    if (!db) return Result<void>::Ok();
+    Result<void> result = PersistDelete(key);
     if (result)
         unsaved.erase(std::string(key));
     else
@@ -632,16 +632,16 @@ StoreResult KeyValueStore::Delete(std::string_view key) {
     return result;
 }
 
-StoreResult KeyValueStore::DeleteAll() {
+Result<void> KeyValueStore::DeleteAll() {
     values.clear();
     unsaved.clear();
-    if (!db) return {};
+    if (!db) return Result<void>::Ok();
     if (sqlite3_exec(db, "DELETE FROM prefs;", nullptr, nullptr, nullptr) != SQLITE_OK) {
         unsavedDeleteAll = true;
         return Fail("delete all keys");
     }
     unsavedDeleteAll = false;
-    return {};
+    return Result<void>::Ok();
 }
 
 }  // namespace engine

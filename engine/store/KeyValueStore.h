@@ -12,21 +12,14 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
 
 class KeyValueStore;
-
-/// Outcome of a store operation that touches the disk; `error` says what failed and what to do.
-struct [[nodiscard]] StoreResult {
-    std::string error;
-
-    /// True when the operation reached the database (or there is no database to reach).
-    bool Ok() const { return error.empty(); }
-    explicit operator bool() const { return Ok(); }
-};
 
 /// What Open did with a damaged file it found: the file is kept beside the store, never deleted.
 struct StoreRecovery {
@@ -38,16 +31,11 @@ struct StoreRecovery {
     std::size_t salvaged = 0;
 };
 
-/// Outcome of opening a store: the store, or a message naming the path, the cause and the remedy.
-struct [[nodiscard]] StoreOpenResult {
+/// A store that Open opened.
+struct OpenedStore {
     std::unique_ptr<KeyValueStore> store;
-    std::string error;
     /// Set when the file at the path was damaged and `store` is the fresh one that replaced it.
     std::optional<StoreRecovery> recovered;
-
-    /// True when `store` is set.
-    bool Ok() const { return store != nullptr; }
-    explicit operator bool() const { return Ok(); }
 };
 
 /// Kind of value held under a key; a key has exactly one kind at a time. `Other` is a value this
@@ -59,9 +47,11 @@ enum class ValueType : std::uint8_t { Int = 0, Float = 1, Text = 2, Other = 3 };
 ///
 /// Every value is cached in memory when the store opens, so reads never touch the disk. Each
 /// setter is its own committed transaction: once it returns, the value survives the process being
-/// killed. A setter updates the cache even when the disk write fails, so the running game sees what
-/// it wrote; the result reports that it was not persisted, and the key counts as unsaved until a
-/// later write of it or RetryUnsaved reaches the disk.
+/// killed. An operation that touches the disk succeeds once it reaches the database (or when
+/// there is no database to reach), else fails with what failed and what to do. A setter updates
+/// the cache even when the disk write fails, so the running game sees what it wrote; the result
+/// reports that it was not persisted, and the key counts as unsaved until a later write of it or
+/// RetryUnsaved reaches the disk.
 ///
 /// Types: a key remembers the type it was last written with. Reading it as another type returns
 /// the caller's default (an int key is not read as a float, nor a float as an int), and writing it
@@ -72,14 +62,15 @@ enum class ValueType : std::uint8_t { Int = 0, Float = 1, Text = 2, Other = 3 };
 ///
 /// Damage: Open runs SQLite's quick check. A file that fails it (or is no database at all) is
 /// moved aside as `<path>.damaged-<time>` and replaced by a fresh store holding every value that
-/// could still be read; `StoreOpenResult::recovered` says so. The damaged file is copied byte for
+/// could still be read; `OpenedStore::recovered` says so. The damaged file is copied byte for
 /// byte and its log moved with it, so the pair opens as it was found.
 ///
 /// Not thread-safe: use from one thread (the game's main thread).
 class KeyValueStore {
 public:
     /// Opens (creating if needed) the store file at `path`; its directory must already exist.
-    static StoreOpenResult Open(const std::filesystem::path& path);
+    /// Fails with a message naming the path, the cause and the remedy.
+    static Result<OpenedStore> Open(const std::filesystem::path& path);
     /// A store that keeps values for this run only; used when no file can be opened.
     static std::unique_ptr<KeyValueStore> OpenInMemory();
 
@@ -95,18 +86,18 @@ public:
     std::string GetString(std::string_view key, std::string_view def = {}) const;
 
     /// Stores an int under `key` and commits it.
-    StoreResult SetInt(std::string_view key, std::int32_t value);
+    Result<void> SetInt(std::string_view key, std::int32_t value);
     /// Stores a float under `key` and commits it; infinities, -0 and NaN read back as written.
-    StoreResult SetFloat(std::string_view key, float value);
+    Result<void> SetFloat(std::string_view key, float value);
     /// Stores text under `key` and commits it.
-    StoreResult SetString(std::string_view key, std::string_view value);
+    Result<void> SetString(std::string_view key, std::string_view value);
 
     /// Whether any value is stored under `key`.
     bool Has(std::string_view key) const;
     /// Removes `key` if present and commits.
-    StoreResult Delete(std::string_view key);
+    Result<void> Delete(std::string_view key);
     /// Removes every key and commits.
-    StoreResult DeleteAll();
+    Result<void> DeleteAll();
 
     /// Number of keys held.
     std::size_t Count() const { return values.size(); }
@@ -126,12 +117,12 @@ public:
     std::string Describe(std::string_view key) const;
     /// Stores an exact copy of the value under `from` (any kind, `Other` included) under `to`
     /// and commits it; does nothing when `from` is absent.
-    StoreResult Copy(std::string_view from, std::string_view to);
+    Result<void> Copy(std::string_view from, std::string_view to);
 
     /// Keys whose value in memory is not on disk (a write or delete that failed).
     std::size_t UnsavedCount() const { return unsaved.size() + (unsavedDeleteAll ? 1 : 0); }
     /// Writes again every value not yet on disk; ok once all of them are.
-    StoreResult RetryUnsaved();
+    Result<void> RetryUnsaved();
     /// Caps the file at about `bytes` (at least its present size): writes past it fail as on
     /// a full disk. For tests and tools.
     void LimitFileSize(std::uint64_t bytes);
@@ -169,20 +160,20 @@ private:
     KeyValueStore() = default;
     // Opens `path` as it is; on damage fills `damage` (and `salvage` with what could be read)
     // and returns no store.
-    static StoreOpenResult OpenAsFound(const std::filesystem::path& path, std::string& damage,
-                                       std::vector<Row>& salvage);
+    static Result<OpenedStore> OpenAsFound(const std::filesystem::path& path, std::string& damage,
+                                           std::vector<Row>& salvage);
     // Replaces the damaged file at `path` by a fresh store holding `salvage`.
-    static StoreOpenResult Recover(const std::filesystem::path& path, const std::string& damage,
-                                   const std::vector<Row>& salvage);
+    static Result<OpenedStore> Recover(const std::filesystem::path& path, const std::string& damage,
+                                       const std::vector<Row>& salvage);
     static Value Decode(const Raw& type, const Raw& value);
     static Raw ReadColumn(sqlite3_stmt* stmt, int column);
     static void BindColumn(sqlite3_stmt* stmt, int index, const Raw& raw);
     // Every row that can still be read from a damaged file, with a text key.
     static void Salvage(sqlite3* db, std::vector<Row>& rows);
-    StoreResult Write(std::string_view key, Value value);
-    StoreResult Persist(std::string_view key, const Value& held);
-    StoreResult PersistDelete(std::string_view key);
-    StoreResult Fail(std::string_view what) const;
+    Result<void> Write(std::string_view key, Value value);
+    Result<void> Persist(std::string_view key, const Value& held);
+    Result<void> PersistDelete(std::string_view key);
+    Result<void> Fail(std::string_view what) const;
     const Value* Find(std::string_view key) const;
 
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;

@@ -93,20 +93,20 @@ void ReportRecovery(const StoreRecovery& r, const std::filesystem::path& path) {
     notice = "Save was damaged: " + std::to_string(r.salvaged) + " values recovered";
 }
 
-void Check(StoreResult result) {
+void Check(Result<void> result) {
     KeyValueStore& s = *store;
     if (!fallbackReason.empty()) {
         ++fallbackWrites;
         return;
     }
-    if (result.Ok() && s.UnsavedCount() == 0) {
+    if (result.ok() && s.UnsavedCount() == 0) {
         if (writesFailing)
             LogLine(LogLevel::Info, "writes reach the disk again; everything is saved");
         writesFailing = false;
         lastError.clear();
         return;
     }
-    if (!result.Ok()) lastError = result.error;
+    if (!result.ok()) lastError = result.error();
     if (!writesFailing) {
         writesFailing = true;
         LogError(lastError + " -- the game keeps the value and tries again on the next save");
@@ -131,7 +131,7 @@ void KeepOtherType(std::string_view key, ValueType wanted) {
     const auto held = s.TypeOf(key);
     if (!held || *held == wanted) return;
     const std::string kept = KeptKey(s, key, s.KindOf(key));
-    StoreResult r = s.Copy(key, kept);
+    Result<void> r = s.Copy(key, kept);
     LogError("'" + std::string(key) + "' held " + Holding(s, key) + "; it is kept as '" + kept +
              "' and '" + std::string(key) + "' now holds " +
              (wanted == ValueType::Int ? "an " : "a ") + TypeName(wanted));
@@ -140,7 +140,7 @@ void KeepOtherType(std::string_view key, ValueType wanted) {
 
 }  // namespace
 
-StoreResult Prefs::Open(const std::filesystem::path& path) {
+Result<void> Prefs::Open(const std::filesystem::path& path) {
     store.reset();
     writesFailing = false;
     lastError.clear();
@@ -148,26 +148,26 @@ StoreResult Prefs::Open(const std::filesystem::path& path) {
     fallbackReason.clear();
     fallbackWrites = 0;
     notice.clear();
-    StoreOpenResult opened = KeyValueStore::Open(path);
+    Result<OpenedStore> opened = KeyValueStore::Open(path);
     if (!opened) {
-        UseFallback(opened.error);
-        return StoreResult{std::move(opened.error)};
+        UseFallback(opened.error());
+        return Result<void>::Fail(opened.error());
     }
-    store = std::move(opened.store);
-    if (opened.recovered) ReportRecovery(*opened.recovered, path);
-    return {};
+    store = std::move(opened.value().store);
+    if (opened.value().recovered) ReportRecovery(*opened.value().recovered, path);
+    return Result<void>::Ok();
 }
 
-StoreResult Prefs::OpenDefault() {
-    const DataDirResult dir = DataDir::Ensure();
+Result<void> Prefs::OpenDefault() {
+    const Result<std::filesystem::path> dir = DataDir::Ensure();
     if (!dir) {
         store.reset();
         writesFailing = false;
         notice.clear();
-        UseFallback(dir.error);
-        return StoreResult{dir.error};
+        UseFallback(dir.error());
+        return Result<void>::Fail(dir.error());
     }
-    return Open(dir.path / "prefs.sqlite");
+    return Open(dir.value() / "prefs.sqlite");
 }
 
 void Prefs::Close() {
@@ -185,8 +185,8 @@ const std::string& Prefs::Notice() {
 }
 
 std::filesystem::path Prefs::DefaultPath() {
-    const DataDirResult dir = DataDir::Resolve();
-    return dir ? dir.path / "prefs.sqlite" : std::filesystem::path{};
+    const Result<std::filesystem::path> dir = DataDir::Resolve();
+    return dir ? dir.value() / "prefs.sqlite" : std::filesystem::path{};
 }
 
 bool Prefs::IsPersistent() {

@@ -29,9 +29,9 @@ class Prefs {
 public:
     /// Opens the store at `path` (its directory must exist), replacing any open one; on failure
     /// logs, falls back to memory and returns the problem.
-    static StoreResult Open(const std::filesystem::path& path);
+    static Result<void> Open(const std::filesystem::path& path);
     /// Opens the store in the user data directory, creating the directory if needed.
-    static StoreResult OpenDefault();
+    static Result<void> OpenDefault();
     /// Closes the store; the next call opens the default one again.
     static void Close();
     /// Where the default store lives; empty when no data directory can be found.

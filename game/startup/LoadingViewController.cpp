@@ -160,7 +160,8 @@ void LoadingViewController::InitializeRemoteConfig() {
             Log::Info("RemoteConfig configured and ready!");
             self->UpdateServerProgress(0.2f, false);
             service.SetConfigSettingsAsync(
-                {.fetchTimeoutInMilliseconds = 5000, .minimumFetchInternalInMilliseconds = 0},
+                {.fetchTimeoutInMilliseconds = fetchTimeoutMilliseconds,
+                 .minimumFetchInternalInMilliseconds = 0},
                 [self, &service](services::TaskStatus) {
                     if (!self || self->Superseded()) return;
                     service.FetchAsync([self](services::TaskStatus status) {

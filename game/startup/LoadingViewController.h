@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/reflect/Reflect.h"
@@ -30,6 +31,8 @@ public:
     engine::Ref<engine::TextInput> inputField;
     /// The scene's watchdog; once it has fired this controller finishes nothing more.
     engine::Ref<LoadingTimeout> loadingTimeout;
+    /// How long the configuration fetch may take before it fails (tests shorten it).
+    static inline uint64_t fetchTimeoutMilliseconds = 5000;
 
     static void Reflect(engine::Reflector<LoadingViewController>& r);
 

@@ -106,13 +106,13 @@ std::filesystem::path AnalyticsOutbox::DatabasePath() const {
     return settings_.directory / "analytics_outbox.sqlite";
 }
 
-engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
+engine::Result<void> AnalyticsOutbox::OpenDatabase() {
     std::error_code ec;
     std::filesystem::create_directories(settings_.directory, ec);
     const auto path = DatabasePath();
     const auto fail = [&](std::string_view step) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return engine::Result<bool>::Fail("cannot open the analytics outbox '" + path.string() +
+        return engine::Result<void>::Fail("cannot open the analytics outbox '" + path.string() +
                                           "' (" + std::string(step) + "): " + why +
                                           "; check that the data directory is writable");
     };
@@ -138,7 +138,7 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     // A log frame is a page and its 24-byte header, after the log's own 32-byte header.
     dbPages_ = (settings_.maxBytes - logPages_ * (pageSize_ + 24) - 32) / pageSize_;
     if (dbPages_ < 16)
-        return engine::Result<bool>::Fail(fmt::format(
+        return engine::Result<void>::Fail(fmt::format(
             "the analytics outbox needs maxBytes of at least {} KiB with pages of {} bytes",
             (16 * pageSize_ + logPages_ * (pageSize_ + 24) + 32 + 1023) >> 10, pageSize_));
     const std::string logLimit =
@@ -167,7 +167,7 @@ engine::Result<bool> AnalyticsOutbox::OpenDatabase() {
     Exec(db_, fmt::format("PRAGMA max_page_count={};", dbPages_).c_str());
     firstWaiting_ = Clock::now() - settings_.batchDelay;
     nextAttempt_ = Clock::now();
-    return engine::Result<bool>::Ok(true);
+    return engine::Result<void>::Ok();
 }
 
 AnalyticsOutbox::~AnalyticsOutbox() {

@@ -147,7 +147,7 @@ public:
 
 private:
     explicit AnalyticsOutbox(OutboxSettings settings);
-    engine::Result<bool> OpenDatabase();
+    engine::Result<void> OpenDatabase();
     void WriteJsonLine(AnalyticsService service, const std::string& line);
     void SenderLoop();
     // One blocking POST of the oldest batch; true when acknowledged (or nothing to send).

@@ -89,8 +89,8 @@ bool Gate(const httplib::Request& req, httplib::Response& res, const DevServerLi
     return false;
 }
 
-engine::Result<bool> CheckLimits(const DevServerLimits& limits) {
-    using R = engine::Result<bool>;
+engine::Result<void> CheckLimits(const DevServerLimits& limits) {
+    using R = engine::Result<void>;
     // The library may watch sockets with select(), which knows no descriptor past 1023.
     if (limits.maxConnections < 1 || limits.maxConnections > 500 || limits.maxRefusing < 0 ||
         limits.maxRefusing > 500)
@@ -100,7 +100,7 @@ engine::Result<bool> CheckLimits(const DevServerLimits& limits) {
     if (limits.keepAliveSeconds < 0 || limits.keepAliveRequests < 1)
         return R::Fail("keepAliveSeconds takes 0 or more, keepAliveRequests 1 or more");
     if (limits.maxBodyBytes < 1) return R::Fail("maxBodyBytes takes 1 or more");
-    return R::Ok(true);
+    return R::Ok();
 }
 
 engine::Result<std::string> ReadGroupFile(const std::filesystem::path& path) {
@@ -180,8 +180,8 @@ int DevServer::OpenConnections() const {
     return connections_->serving + connections_->refusing;
 }
 
-engine::Result<bool> DevServer::LoadGroupFiles() {
-    using R = engine::Result<bool>;
+engine::Result<void> DevServer::LoadGroupFiles() {
+    using R = engine::Result<void>;
     const auto& dir = settings_.configDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
@@ -207,15 +207,15 @@ engine::Result<bool> DevServer::LoadGroupFiles() {
             return R::Fail(path.string() + ": expected {\"values\": {...}}");
         SetGroupValues(group, doc["values"]);
     }
-    return R::Ok(true);
+    return R::Ok();
 }
 
-engine::Result<bool> DevServer::Start() {
-    if (running_) return engine::Result<bool>::Ok(true);
+engine::Result<void> DevServer::Start() {
+    if (running_) return engine::Result<void>::Ok();
     const DevServerLimits limits = settings_.limits;
     if (auto checked = CheckLimits(limits); !checked) return checked;
     if (!IsGroupName(settings_.group))
-        return engine::Result<bool>::Fail("group " + Quoted(settings_.group) +
+        return engine::Result<void>::Fail("group " + Quoted(settings_.group) +
                                           " is not a group name (" + std::string(kGroupNameRule) +
                                           ")");
     if (!settings_.configDir.empty()) {
@@ -224,7 +224,7 @@ engine::Result<bool> DevServer::Start() {
     std::vector<std::string> origins;
     for (const std::string& text : settings_.allowedOrigins) {
         auto origin = CorsPolicy::ParseOrigin(text);
-        if (!origin) return engine::Result<bool>::Fail("allowed origin: " + origin.error());
+        if (!origin) return engine::Result<void>::Fail("allowed origin: " + origin.error());
         origins.push_back(origin.value());
     }
     server_ = std::make_unique<httplib::Server>();
@@ -278,7 +278,7 @@ engine::Result<bool> DevServer::Start() {
                 : (server_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1);
     if (port_ <= 0) {
         server_.reset();
-        return engine::Result<bool>::Fail("cannot listen on " + settings_.host + ":" +
+        return engine::Result<void>::Fail("cannot listen on " + settings_.host + ":" +
                                           std::to_string(settings_.port) +
                                           " (in use? try another --port)");
     }
@@ -291,7 +291,7 @@ engine::Result<bool> DevServer::Start() {
     for (int waited = 0; !server_->is_running() && waited < 5000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     running_ = true;
-    return engine::Result<bool>::Ok(true);
+    return engine::Result<void>::Ok();
 }
 
 void DevServer::Stop() {

@@ -77,7 +77,7 @@ public:
     /// Loads the group files, binds and starts serving on a thread of its own; the result names
     /// the problem when a file, an allowed origin or a limit is bad or the address cannot be
     /// bound.
-    engine::Result<bool> Start();
+    engine::Result<void> Start();
     /// Stops serving; requests on hold (delay, hang) are let go first.
     void Stop();
     bool Running() const { return running_; }
@@ -114,7 +114,7 @@ public:
 
 private:
     void Routes();
-    engine::Result<bool> LoadGroupFiles();
+    engine::Result<void> LoadGroupFiles();
     // Waits until the server stops.
     void HoldUntilStop();
 

@@ -38,8 +38,8 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override {
         const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                           ("ragdoll-tests-" + std::to_string(::getpid()));
-        const engine::DataDirResult now = engine::DataDir::Resolve();
-        if (now && now.path == dir) return;
+        const engine::Result<std::filesystem::path> now = engine::DataDir::Resolve();
+        if (now && now.value() == dir) return;
         engine::DataDir::SetOverride(dir);
         engine::Prefs::Close();
     }

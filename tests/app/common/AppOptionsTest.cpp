@@ -59,7 +59,7 @@ TEST(AppOptionsTest, OutOfRangeValuesAreRefused) {
 // advert setting out of its range (or one that overflowed a cast), a file whose folder is missing.
 TEST(AppOptionsTest, ValuesThatMeanSomethingElseAreRefused) {
     const std::string missing =
-        (engine::DataDir::Ensure().path / "no-such-folder" / "deeper").string();
+        (engine::DataDir::Ensure().value() / "no-such-folder" / "deeper").string();
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -89,7 +89,7 @@ TEST(AppOptionsTest, ValuesThatMeanSomethingElseAreRefused) {
         {{"--ads", "fill=1,demo=banner"}, "--ads: 'demo=banner': demo takes one of interstitial,"},
         {{"--ads", "delay=0x10"}, "--ads: 'delay=0x10'"},
         {{"--screenshot", missing + "/x.png"}, "does not exist"},
-        {{"--screenshot", engine::DataDir::Ensure().path.string()}, "is a folder"},
+        {{"--screenshot", engine::DataDir::Ensure().value().string()}, "is a folder"},
         {{"--dump-sounds", missing}, "does not exist"},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST(AppOptionsTest, ValuesThatMeanSomethingElseAreRefused) {
 }
 
 TEST(AppOptionsTest, GoodAddressesAdvertSettingsAndFilesAreTaken) {
-    const std::string dir = engine::DataDir::Ensure().path.string();
+    const std::string dir = engine::DataDir::Ensure().value().string();
     const std::vector<std::vector<std::string>> good = {
         {"--services-url", "http://127.0.0.1:8787"},
         {"--services-url", "http://[::1]:8787/base"},

@@ -56,15 +56,15 @@ TEST_P(DataDirLocationTest, FollowsXdgRules) {
     DataDir::ClearOverride();
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
-    const DataDirResult dir = DataDir::Resolve();
+    const Result<fs::path> dir = DataDir::Resolve();
     if (c.expected) {
-        EXPECT_TRUE(dir.Ok()) << dir.error;
-        EXPECT_EQ(dir.path, fs::path(c.expected));
-    } else if (dir.Ok()) {
+        EXPECT_TRUE(dir.ok()) << dir.error();
+        EXPECT_EQ(dir.value(), fs::path(c.expected));
+    } else if (dir.ok()) {
         // With HOME unusable the account database may still name a home directory.
-        EXPECT_TRUE(dir.path.is_absolute()) << dir.path;
+        EXPECT_TRUE(dir.value().is_absolute()) << dir.value();
     } else {
-        EXPECT_NE(dir.error.find("--data-dir"), std::string::npos) << dir.error;
+        EXPECT_NE(dir.error().find("--data-dir"), std::string::npos) << dir.error();
     }
 }
 
@@ -86,14 +86,14 @@ TEST(DataDirTest, OverrideWinsAndIsCreatedOnDemand) {
     ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
 
     DataDir::SetOverride(root / "a" / "b");
-    EXPECT_EQ(DataDir::Resolve().path, root / "a" / "b");
+    EXPECT_EQ(DataDir::Resolve().value(), root / "a" / "b");
     EXPECT_FALSE(fs::exists(root / "a"));
-    const DataDirResult made = DataDir::Ensure();
-    EXPECT_TRUE(made.Ok()) << made.error;
+    const Result<fs::path> made = DataDir::Ensure();
+    EXPECT_TRUE(made.ok()) << made.error();
     EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
 
     DataDir::ClearOverride();
-    EXPECT_EQ(DataDir::Resolve().path, fs::path("/xdg/data/ragdoll-sandbox"));
+    EXPECT_EQ(DataDir::Resolve().value(), fs::path("/xdg/data/ragdoll-sandbox"));
     fs::remove_all(root);
 }
 

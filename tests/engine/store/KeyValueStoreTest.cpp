@@ -33,9 +33,9 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     std::unique_ptr<KeyValueStore> OpenOrFail() {
-        StoreOpenResult opened = KeyValueStore::Open(file);
-        EXPECT_TRUE(opened.Ok()) << opened.error;
-        return std::move(opened.store);
+        Result<OpenedStore> opened = KeyValueStore::Open(file);
+        EXPECT_TRUE(opened.ok()) << opened.error();
+        return std::move(opened.value().store);
     }
 
     fs::path dir;
@@ -70,10 +70,10 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughReopen) {
     {
         auto store = OpenOrFail();
         ASSERT_TRUE(store);
-        for (const auto& [key, value] : ints) EXPECT_TRUE(store->SetInt(key, value).Ok());
-        for (const auto& [key, value] : floats) EXPECT_TRUE(store->SetFloat(key, value).Ok());
-        for (const auto& [key, value] : texts) EXPECT_TRUE(store->SetString(key, value).Ok());
-        EXPECT_TRUE(store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN()).Ok());
+        for (const auto& [key, value] : ints) EXPECT_TRUE(store->SetInt(key, value).ok());
+        for (const auto& [key, value] : floats) EXPECT_TRUE(store->SetFloat(key, value).ok());
+        for (const auto& [key, value] : texts) EXPECT_TRUE(store->SetString(key, value).ok());
+        EXPECT_TRUE(store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN()).ok());
     }
     auto store = OpenOrFail();
     ASSERT_TRUE(store);
@@ -91,9 +91,9 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughReopen) {
 TEST_F(KeyValueStoreTest, ReadingAnotherTypeGivesTheDefault) {
     auto store = OpenOrFail();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->SetInt("i", 7).Ok());
-    ASSERT_TRUE(store->SetFloat("f", 2.5f).Ok());
-    ASSERT_TRUE(store->SetString("s", "12").Ok());
+    ASSERT_TRUE(store->SetInt("i", 7).ok());
+    ASSERT_TRUE(store->SetFloat("f", 2.5f).ok());
+    ASSERT_TRUE(store->SetString("s", "12").ok());
 
     EXPECT_EQ(store->GetFloat("i", -1.0f), -1.0f);
     EXPECT_EQ(store->GetString("i", "def"), "def");
@@ -103,7 +103,7 @@ TEST_F(KeyValueStoreTest, ReadingAnotherTypeGivesTheDefault) {
     EXPECT_TRUE(store->Has("s"));
 
     // A write with another type replaces the type, also on disk.
-    ASSERT_TRUE(store->SetString("i", "now text").Ok());
+    ASSERT_TRUE(store->SetString("i", "now text").ok());
     store.reset();
     store = OpenOrFail();
     ASSERT_TRUE(store);
@@ -125,10 +125,10 @@ TEST_F(KeyValueStoreTest, DeletesPersist) {
     {
         auto store = OpenOrFail();
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->SetInt("a", 1).Ok());
-        ASSERT_TRUE(store->SetInt("b", 2).Ok());
-        ASSERT_TRUE(store->Delete("a").Ok());
-        EXPECT_TRUE(store->Delete("never there").Ok());
+        ASSERT_TRUE(store->SetInt("a", 1).ok());
+        ASSERT_TRUE(store->SetInt("b", 2).ok());
+        ASSERT_TRUE(store->Delete("a").ok());
+        EXPECT_TRUE(store->Delete("never there").ok());
         EXPECT_FALSE(store->Has("a"));
     }
     {
@@ -136,9 +136,9 @@ TEST_F(KeyValueStoreTest, DeletesPersist) {
         ASSERT_TRUE(store);
         EXPECT_FALSE(store->Has("a"));
         EXPECT_EQ(store->GetInt("b"), 2);
-        ASSERT_TRUE(store->DeleteAll().Ok());
+        ASSERT_TRUE(store->DeleteAll().ok());
         EXPECT_EQ(store->Count(), 0u);
-        ASSERT_TRUE(store->SetInt("after", 3).Ok());
+        ASSERT_TRUE(store->SetInt("after", 3).ok());
     }
     auto store = OpenOrFail();
     ASSERT_TRUE(store);
@@ -148,10 +148,10 @@ TEST_F(KeyValueStoreTest, DeletesPersist) {
 
 // A file that is no database is not refused but kept aside (StoreDamageTest).
 TEST_F(KeyValueStoreTest, AMissingDirectoryIsReportedWithThePathAndTheRemedy) {
-    StoreOpenResult missingDir = KeyValueStore::Open(dir / "no such dir" / "prefs.sqlite");
-    EXPECT_FALSE(missingDir.Ok());
-    EXPECT_NE(missingDir.error.find("no such dir"), std::string::npos) << missingDir.error;
-    EXPECT_NE(missingDir.error.find("--data-dir"), std::string::npos) << missingDir.error;
+    Result<OpenedStore> missingDir = KeyValueStore::Open(dir / "no such dir" / "prefs.sqlite");
+    EXPECT_FALSE(missingDir.ok());
+    EXPECT_NE(missingDir.error().find("no such dir"), std::string::npos) << missingDir.error();
+    EXPECT_NE(missingDir.error().find("--data-dir"), std::string::npos) << missingDir.error();
 }
 
 TEST_F(KeyValueStoreTest, RefusesAFileFromANewerVersion) {
@@ -160,18 +160,18 @@ TEST_F(KeyValueStoreTest, RefusesAFileFromANewerVersion) {
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
-    StoreOpenResult opened = KeyValueStore::Open(file);
-    EXPECT_FALSE(opened.Ok());
-    EXPECT_NE(opened.error.find("newer"), std::string::npos) << opened.error;
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find("newer"), std::string::npos) << opened.error();
 }
 
 TEST_F(KeyValueStoreTest, InMemoryStoreHoldsValuesButNoFile) {
     auto store = KeyValueStore::OpenInMemory();
     EXPECT_FALSE(store->IsPersistent());
-    EXPECT_TRUE(store->SetInt("a", 1).Ok());
-    EXPECT_TRUE(store->SetString("b", "x").Ok());
+    EXPECT_TRUE(store->SetInt("a", 1).ok());
+    EXPECT_TRUE(store->SetString("b", "x").ok());
     EXPECT_EQ(store->GetInt("a"), 1);
-    EXPECT_TRUE(store->Delete("a").Ok());
+    EXPECT_TRUE(store->Delete("a").ok());
     EXPECT_FALSE(store->Has("a"));
     EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -234,10 +234,10 @@ TEST_F(KeyValueStoreTest, ValuesOfAnyOtherFormAreKeptExactlyAndReadAsTheDefault)
             EXPECT_EQ(store->GetInt(c.key, 42), 42);
             EXPECT_EQ(store->GetFloat(c.key, 4.5f), 4.5f);
             EXPECT_EQ(store->GetString(c.key, "def"), "def");
-            ASSERT_TRUE(store->Copy(c.key, std::string(c.key) + "#copy").Ok());
+            ASSERT_TRUE(store->Copy(c.key, std::string(c.key) + "#copy").ok());
         }
         // Other keys written meanwhile leave them alone.
-        ASSERT_TRUE(store->SetInt("CurrenctLevel", 3).Ok());
+        ASSERT_TRUE(store->SetInt("CurrenctLevel", 3).ok());
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].key);
@@ -250,22 +250,22 @@ TEST_F(KeyValueStoreTest, ValuesOfAnyOtherFormAreKeptExactlyAndReadAsTheDefault)
     EXPECT_EQ(store->KindOf("BlobInInt#copy"), "blob");
     EXPECT_EQ(store->KindOf("TwoTo31#copy"), "int64");
     // A setter replaces the value and its type, as for any key of another type.
-    ASSERT_TRUE(store->SetInt("TwoTo31", 7).Ok());
+    ASSERT_TRUE(store->SetInt("TwoTo31", 7).ok());
     EXPECT_EQ(store->GetInt("TwoTo31"), 7);
     EXPECT_EQ(testing_support::StoredRow(file, "TwoTo31"), "0|7");
 }
 
 // Child side of the kill test: writes forever and reports each write only after it returned.
 [[noreturn]] void WriteUntilKilled(const fs::path& file, int round, int reportFd) {
-    StoreOpenResult opened = KeyValueStore::Open(file);
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
     if (!opened) _exit(2);
-    KeyValueStore& store = *opened.store;
+    KeyValueStore& store = *opened.value().store;
     const std::string filler(2000, static_cast<char>('a' + round));
     for (std::int32_t i = 0; i < 1'000'000; ++i) {
         const std::string key = "r" + std::to_string(round) + "/" + std::to_string(i);
-        if (!store.SetInt(key, i).Ok()) _exit(3);
-        if (!store.SetString(key + "/text", filler + std::to_string(i)).Ok()) _exit(3);
-        if (!store.SetInt("counter", i).Ok()) _exit(3);
+        if (!store.SetInt(key, i).ok()) _exit(3);
+        if (!store.SetString(key + "/text", filler + std::to_string(i)).ok()) _exit(3);
+        if (!store.SetInt("counter", i).ok()) _exit(3);
         if (write(reportFd, &i, sizeof i) != sizeof i) _exit(4);
     }
     _exit(0);

@@ -64,10 +64,10 @@ TEST_F(PrefsTest, UnopenableStoreLogsOnceAndFallsBackToMemory) {
 
 TEST_F(PrefsTest, FailedOpenReturnsTheProblem) {
     ::testing::internal::CaptureStderr();
-    const StoreResult result = Prefs::Open(dir / "missing" / "prefs.sqlite");
+    const Result<void> result = Prefs::Open(dir / "missing" / "prefs.sqlite");
     ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(result.Ok());
-    EXPECT_NE(result.error.find("missing"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("missing"), std::string::npos) << result.error();
     Prefs::SetInt("still works", 1);
     EXPECT_EQ(Prefs::GetInt("still works"), 1);
 }

@@ -62,16 +62,16 @@ protected:
     // A real store of the game's shape: progress, settings and enough skin keys to fill several
     // data pages. Closed, so everything is in the main file.
     void WriteStore() {
-        StoreOpenResult opened = KeyValueStore::Open(file);
-        ASSERT_TRUE(opened.Ok()) << opened.error;
-        KeyValueStore& store = *opened.store;
-        ASSERT_TRUE(store.SetInt("CurrenctLevel", 5).Ok());
-        ASSERT_TRUE(store.SetInt("WeaponCount", 3).Ok());
-        ASSERT_TRUE(store.SetFloat("BreakForceValue", 1250.5f).Ok());
+        Result<OpenedStore> opened = KeyValueStore::Open(file);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        KeyValueStore& store = *opened.value().store;
+        ASSERT_TRUE(store.SetInt("CurrenctLevel", 5).ok());
+        ASSERT_TRUE(store.SetInt("WeaponCount", 3).ok());
+        ASSERT_TRUE(store.SetFloat("BreakForceValue", 1250.5f).ok());
         for (int i = 0; i < 60; ++i) {
             const std::string key = "skin" + std::to_string(100 + i);
             const std::string text(200, static_cast<char>('a' + i % 26));
-            ASSERT_TRUE(store.SetString(key, text).Ok());
+            ASSERT_TRUE(store.SetString(key, text).ok());
             texts[key] = text;
         }
     }
@@ -116,16 +116,16 @@ TEST_F(StoreDamageTest, FlippedBytesInADataPageAreFoundAtOpenAndTheRestIsSalvage
     ASSERT_GT(lost, 0);
     const std::string damagedBytes = ReadBytes(file);
 
-    StoreOpenResult opened = KeyValueStore::Open(file);
-    ASSERT_TRUE(opened.Ok()) << opened.error;
-    ASSERT_TRUE(opened.recovered);
-    const StoreRecovery& recovery = *opened.recovered;
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    ASSERT_TRUE(opened.value().recovered);
+    const StoreRecovery& recovery = *opened.value().recovered;
     EXPECT_FALSE(recovery.cause.empty());
     const std::size_t total = texts.size() + 3;
     EXPECT_EQ(recovery.salvaged, total - static_cast<std::size_t>(lost));
 
     // Progress reads as it was, not as a fresh install.
-    KeyValueStore& store = *opened.store;
+    KeyValueStore& store = *opened.value().store;
     EXPECT_EQ(store.GetInt("CurrenctLevel", -1), 5);
     EXPECT_EQ(store.GetInt("WeaponCount", -1), 3);
     EXPECT_EQ(store.GetFloat("BreakForceValue"), 1250.5f);
@@ -142,14 +142,14 @@ TEST_F(StoreDamageTest, FlippedBytesInADataPageAreFoundAtOpenAndTheRestIsSalvage
     EXPECT_EQ(ReadBytes(recovery.damagedCopy), damagedBytes);
 
     // The fresh file is sound, keeps what was salvaged, and opens without a second recovery.
-    ASSERT_TRUE(store.SetInt("CurrenctLevel", 6).Ok());
-    opened.store.reset();
+    ASSERT_TRUE(store.SetInt("CurrenctLevel", 6).ok());
+    opened.value().store.reset();
     EXPECT_EQ(IntegrityOf(file), "ok");
-    StoreOpenResult again = KeyValueStore::Open(file);
-    ASSERT_TRUE(again.Ok()) << again.error;
-    EXPECT_FALSE(again.recovered);
-    EXPECT_EQ(again.store->GetInt("CurrenctLevel"), 6);
-    EXPECT_EQ(again.store->Count(), recovery.salvaged);
+    Result<OpenedStore> again = KeyValueStore::Open(file);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_FALSE(again.value().recovered);
+    EXPECT_EQ(again.value().store->GetInt("CurrenctLevel"), 6);
+    EXPECT_EQ(again.value().store->Count(), recovery.salvaged);
     EXPECT_EQ(DamagedCopies(file).size(), 1u);
 }
 
@@ -170,13 +170,13 @@ TEST_F(StoreDamageTest, TheLogMovesWithTheDamagedCopy) {
     ASSERT_GT(FlipBytesInADataPage(), 0);
     const std::string logBytes = ReadBytes(file.string() + "-wal");
 
-    StoreOpenResult opened = KeyValueStore::Open(file);
-    ASSERT_TRUE(opened.Ok()) << opened.error;
-    ASSERT_TRUE(opened.recovered);
-    EXPECT_EQ(opened.store->GetInt("CurrenctLevel"), 9);
-    opened.store.reset();
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    ASSERT_TRUE(opened.value().recovered);
+    EXPECT_EQ(opened.value().store->GetInt("CurrenctLevel"), 9);
+    opened.value().store.reset();
 
-    const fs::path copy = opened.recovered->damagedCopy;
+    const fs::path copy = opened.value().recovered->damagedCopy;
     EXPECT_EQ(ReadBytes(copy.string() + "-wal"), logBytes);
     EXPECT_EQ(StoredRow(copy, "CurrenctLevel"), "0|9");
 }
@@ -185,16 +185,16 @@ TEST_F(StoreDamageTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshStoreStarts) {
     const std::string garbage(4096, 'x');
     WriteBytes(file, garbage);
 
-    StoreOpenResult opened = KeyValueStore::Open(file);
-    ASSERT_TRUE(opened.Ok()) << opened.error;
-    ASSERT_TRUE(opened.recovered);
-    EXPECT_NE(opened.recovered->cause.find("not a database"), std::string::npos)
-        << opened.recovered->cause;
-    EXPECT_EQ(opened.recovered->salvaged, 0u);
-    EXPECT_EQ(ReadBytes(opened.recovered->damagedCopy), garbage);
-    EXPECT_EQ(opened.store->Count(), 0u);
-    EXPECT_TRUE(opened.store->SetInt("CurrenctLevel", 1).Ok());
-    opened.store.reset();
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    ASSERT_TRUE(opened.value().recovered);
+    EXPECT_NE(opened.value().recovered->cause.find("not a database"), std::string::npos)
+        << opened.value().recovered->cause;
+    EXPECT_EQ(opened.value().recovered->salvaged, 0u);
+    EXPECT_EQ(ReadBytes(opened.value().recovered->damagedCopy), garbage);
+    EXPECT_EQ(opened.value().store->Count(), 0u);
+    EXPECT_TRUE(opened.value().store->SetInt("CurrenctLevel", 1).ok());
+    opened.value().store.reset();
     EXPECT_EQ(IntegrityOf(file), "ok");
 }
 
@@ -210,13 +210,13 @@ TEST_F(StoreDamageTest, ATableOfAnotherLayoutIsKeptAside) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    StoreOpenResult opened = KeyValueStore::Open(file);
-    ASSERT_TRUE(opened.Ok()) << opened.error;
-    ASSERT_TRUE(opened.recovered);
-    EXPECT_NE(opened.recovered->cause.find("another layout"), std::string::npos)
-        << opened.recovered->cause;
-    opened.store.reset();
-    EXPECT_EQ(testing_support::StoredRow(opened.recovered->damagedCopy, "a"), "");
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    ASSERT_TRUE(opened.value().recovered);
+    EXPECT_NE(opened.value().recovered->cause.find("another layout"), std::string::npos)
+        << opened.value().recovered->cause;
+    opened.value().store.reset();
+    EXPECT_EQ(testing_support::StoredRow(opened.value().recovered->damagedCopy, "a"), "");
 }
 
 // When the fresh store cannot be made, nothing is touched: the damaged file stays where it was
@@ -227,10 +227,10 @@ TEST_F(StoreDamageTest, ADamagedStoreThatCannotBeReplacedIsLeftAsFound) {
     const std::string damagedBytes = ReadBytes(file);
     fs::create_directories(file.string() + ".recovering" + "/in the way");
 
-    StoreOpenResult opened = KeyValueStore::Open(file);
-    EXPECT_FALSE(opened.Ok());
-    EXPECT_NE(opened.error.find("is damaged"), std::string::npos) << opened.error;
-    EXPECT_NE(opened.error.find(".recovering"), std::string::npos) << opened.error;
+    Result<OpenedStore> opened = KeyValueStore::Open(file);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find("is damaged"), std::string::npos) << opened.error();
+    EXPECT_NE(opened.error().find(".recovering"), std::string::npos) << opened.error();
     EXPECT_EQ(ReadBytes(file), damagedBytes);
     EXPECT_TRUE(DamagedCopies(file).empty());
 }

@@ -26,9 +26,9 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     std::unique_ptr<KeyValueStore> Open() {
-        StoreOpenResult opened = KeyValueStore::Open(file);
-        EXPECT_TRUE(opened.Ok()) << opened.error;
-        return std::move(opened.store);
+        Result<OpenedStore> opened = KeyValueStore::Open(file);
+        EXPECT_TRUE(opened.ok()) << opened.error();
+        return std::move(opened.value().store);
     }
 
     fs::path dir;
@@ -38,20 +38,20 @@ protected:
 TEST_F(StoreFailureTest, FullDiskKeepsTheValueUnsavedUntilARetrySucceeds) {
     auto store = Open();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->SetInt("CurrentLevel", 11).Ok());
+    ASSERT_TRUE(store->SetInt("CurrentLevel", 11).ok());
     store->LimitFileSize(0);
     // Text far larger than the free pages: the disk is full.
     const std::string big(64 * 1024, 'x');
-    StoreResult full = store->SetString("Blob", big);
-    ASSERT_FALSE(full.Ok());
-    EXPECT_NE(full.error.find("'Blob'"), std::string::npos) << full.error;
-    EXPECT_NE(full.error.find("free some disk space"), std::string::npos) << full.error;
+    Result<void> full = store->SetString("Blob", big);
+    ASSERT_FALSE(full.ok());
+    EXPECT_NE(full.error().find("'Blob'"), std::string::npos) << full.error();
+    EXPECT_NE(full.error().find("free some disk space"), std::string::npos) << full.error();
     EXPECT_EQ(store->GetString("Blob"), big);  // the running game still sees it
     EXPECT_EQ(store->UnsavedCount(), 1u);
-    EXPECT_FALSE(store->RetryUnsaved().Ok());
+    EXPECT_FALSE(store->RetryUnsaved().ok());
 
     store->LimitFileSize(1u << 30);
-    EXPECT_TRUE(store->RetryUnsaved().Ok());
+    EXPECT_TRUE(store->RetryUnsaved().ok());
     EXPECT_EQ(store->UnsavedCount(), 0u);
     store.reset();
     store = Open();
@@ -67,18 +67,18 @@ TEST_F(StoreFailureTest, LockedStoreReportsBusyAndSavesOnceReleased) {
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    StoreResult locked = store->SetInt("CurrentLevel", 12);
-    EXPECT_FALSE(locked.Ok());
-    EXPECT_NE(locked.error.find("close other copies of the game"), std::string::npos)
-        << locked.error;
+    Result<void> locked = store->SetInt("CurrentLevel", 12);
+    EXPECT_FALSE(locked.ok());
+    EXPECT_NE(locked.error().find("close other copies of the game"), std::string::npos)
+        << locked.error();
     EXPECT_EQ(store->GetInt("CurrentLevel"), 12);
     EXPECT_EQ(store->UnsavedCount(), 1u);
 
     ASSERT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     // The next write of any key also writes the one left behind.
-    EXPECT_TRUE(store->SetInt("Other", 1).Ok());
-    EXPECT_TRUE(store->RetryUnsaved().Ok());
+    EXPECT_TRUE(store->SetInt("Other", 1).ok());
+    EXPECT_TRUE(store->RetryUnsaved().ok());
     EXPECT_EQ(store->UnsavedCount(), 0u);
     store.reset();
     store = Open();

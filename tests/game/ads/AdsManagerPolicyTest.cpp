@@ -31,7 +31,6 @@ TEST_F(AdsPolicyTest, InterstitialGatesAndContinuation) {
         double sinceLast = 100;
         int delay = 30;
         bool expectShown = true;
-        int expectRunsAtOnce = 0;
     };
     const std::vector<Case> cases = {
         {.name = "all gates pass"},

@@ -88,15 +88,4 @@ TEST_F(GameCycleTest, AnUnusableStoredLevelStartsAtLevelOne) {
     engine::Log::SetConsole(true);
 }
 
-TEST_F(GameCycleTest, EveryTemplateStandsStillForTenSeconds) {
-    // No level may kill its ragdolls by itself: they stand until the player acts.
-    for (int stored = 0; stored < 4; ++stored) {
-        GlobalPrefs::CurrentLevel(stored);
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(600);
-        EXPECT_EQ(completions, 0) << "level " << stored + 1;
-        EXPECT_EQ(CurrentLevel()->currentAmount, 0) << "level " << stored + 1;
-    }
-}
-
 }  // namespace

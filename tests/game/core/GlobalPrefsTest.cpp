@@ -44,8 +44,8 @@ protected:
     // What a relaunch of the game sees: the same file, opened afresh.
     void Reopen() {
         Prefs::Close();
-        const engine::StoreResult opened = Prefs::OpenDefault();
-        ASSERT_TRUE(opened.Ok()) << opened.error;
+        const engine::Result<void> opened = Prefs::OpenDefault();
+        ASSERT_TRUE(opened.ok()) << opened.error();
     }
 
     fs::path dir;
@@ -226,9 +226,10 @@ TEST_F(GlobalPrefsTest, BossLevelRestartedFlagLivesInMemoryOnly) {
     GlobalPrefs::isBossLevelRestarted = true;
     Prefs::Close();
     {
-        engine::StoreOpenResult file = engine::KeyValueStore::Open(dir / "prefs.sqlite");
-        ASSERT_TRUE(file.Ok()) << file.error;
-        EXPECT_EQ(file.store->Count(), 0u) << "the flag must not be stored";
+        engine::Result<engine::OpenedStore> file =
+            engine::KeyValueStore::Open(dir / "prefs.sqlite");
+        ASSERT_TRUE(file.ok()) << file.error();
+        EXPECT_EQ(file.value().store->Count(), 0u) << "the flag must not be stored";
     }
     // A scene reload touches only the store's connection, never static fields.
     Reopen();

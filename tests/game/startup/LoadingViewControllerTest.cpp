@@ -321,13 +321,19 @@ TEST_F(LoadingTest, FailedFetchAfterAnOfflineStartLoadsTheStoredSet) {
 
 // The fetch time-out is 5 s of real time; the fixture's frames take no virtual time meanwhile.
 TEST_F(LoadingTest, FetchPastItsTimeOutFails) {
+    // The game's 5 s, shortened: the request is made with the controller's time-out.
+    struct ShortTimeOut {
+        ShortTimeOut() { LoadingViewController::fetchTimeoutMilliseconds = 300; }
+        ~ShortTimeOut() { LoadingViewController::fetchTimeoutMilliseconds = 5000; }
+    } shortTimeOut;
     MakeHub();
-    Server().SetFault(ConfigFault::Delay, 7000);
+    Server().SetFault(ConfigFault::Delay, 3000);
     const auto start = std::chrono::steady_clock::now();
     Start();
     const double waited =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waited, 4.9);
+    EXPECT_GE(waited, 0.29);
+    EXPECT_LT(waited, 2.5) << "failed at the time-out, not when the server answered";
     EXPECT_TRUE(log_.Contains("Fetch failed for unknown reason"));
     EXPECT_TRUE(log_.Contains("MetaFileSyncFailed"));
     EXPECT_FALSE(Prefs::HasKey(GC::LOCAL_ASSIGNDEFAULTGROUPKEY));

@@ -1,0 +1,72 @@
+#pragma once
+// What the 3D pass draws this frame, read from the scenes' render components: one item per
+// mesh renderer and per skinned part, already placed in the world.
+#include <string_view>
+#include <vector>
+
+#include "app/gl/Mat4.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+class ParticleDrawData;
+class SceneManager;
+}  // namespace engine
+
+namespace desktop {
+
+/// A primitive at its place in the world with its surface look.
+struct DrawItem {
+    engine::PrimitiveMesh mesh = engine::PrimitiveMesh::Box;
+    /// Capsules only: total height in diameters (the renderer keeps one mesh per proportion).
+    float capsuleHeight = 1;
+    Mat4 model;
+    engine::Color color = engine::Color::White();
+    float smoothness = 0.2f;
+    bool castShadows = true;
+    /// A surface tagged "Ground": drawn with the floor's tile pattern.
+    bool ground = false;
+    /// The material's generated pattern (PatternForTexture).
+    int pattern = 0;
+};
+
+/// The pattern the renderer generates for a material's texture name: 1 "stripes", 2 "dots",
+/// 3 "checks"; 0 (plain) for anything else.
+int PatternForTexture(std::string_view texture);
+
+/// A line renderer's points in the world with its widths and colour.
+struct LineDraw {
+    std::vector<engine::Vec3> points;
+    float startWidth = 0.1f;
+    float endWidth = 0.1f;
+    engine::Color color = engine::Color::White();
+};
+
+/// Everything the 3D pass draws in one frame.
+struct FrameDraws {
+    std::vector<DrawItem> items;
+    std::vector<LineDraw> lines;
+    /// Particles to draw instead of the live particle systems' (a replay's); null for the live.
+    const engine::ParticleDrawData* particles = nullptr;
+};
+
+/// Where a primitive goes: the model matrix of the unit mesh and, for capsules, the proportion.
+struct PrimitivePlacement {
+    Mat4 model;
+    float capsuleHeight = 1;
+};
+
+/// Places a primitive drawn by a renderer on an object at (`position`, `rotation`, `scale`) in
+/// the world, with the renderer's local `offset`, `localRotation` and `size` ("diameter, height,
+/// diameter" for round shapes). Capsules keep round ends: their mesh is scaled evenly by the
+/// first diameter and stretched to the height by proportion instead of by scale.
+PrimitivePlacement PlacePrimitive(engine::Vec3 position, engine::Quat rotation, engine::Vec3 scale,
+                                  engine::PrimitiveMesh mesh, engine::Vec3 size,
+                                  engine::Vec3 offset, engine::Quat localRotation);
+
+/// Every live mesh renderer, skinned part and line renderer of the persistent and the active
+/// scene.
+FrameDraws CollectDraws(engine::SceneManager& scenes);
+/// The same into `out`, whose buffers are reused: no allocation once they have grown.
+const FrameDraws& CollectDraws(engine::SceneManager& scenes, FrameDraws& out);
+
+}  // namespace desktop
