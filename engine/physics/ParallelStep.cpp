@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <LinearMath/btThreads.h>
 
 namespace engine::physics {

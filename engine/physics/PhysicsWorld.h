@@ -174,6 +174,9 @@ public:
 
     /// True while a dynamic body sleeps (it is not simulated until touched or woken).
     bool IsSleeping(BodyId body) const;
+    /// The pose of a dynamic body that is awake (false, `pose` untouched, for any other): the
+    /// one look-up a pass over the bodies after a step needs.
+    bool GetAwakePose(BodyId body, Pose& pose) const;
     /// Puts a dynamic body to sleep now (it wakes when touched or pushed).
     void Sleep(BodyId body);
     /// Wakes a sleeping dynamic body.

@@ -111,6 +111,14 @@ Pose PhysicsWorld::GetPose(BodyId id) const {
     return b ? FromBt(impl_->PoseOf(*b)) : Pose{};
 }
 
+bool PhysicsWorld::GetAwakePose(BodyId id, Pose& pose) const {
+    const BodyRecord* b = impl_->Body(id);
+    if (!b || b->motion != MotionType::Dynamic || b->rb->getActivationState() == ISLAND_SLEEPING)
+        return false;
+    pose = FromBt(b->comIsPose ? b->rb->getWorldTransform() : impl_->PoseOf(*b));
+    return true;
+}
+
 void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     Impl& w = *impl_;
     BodyRecord* b = w.Body(id);
@@ -435,6 +443,7 @@ void PhysicsWorld::Impl::RebuildShape(BodyRecord& b, bool inWorld) {
         shape = compound.get();
     }
     b.comInv = b.com.inverse();
+    b.comIsPose = b.com == btTransform::getIdentity();
     if (inWorld) world->removeRigidBody(b.rb.get());
     b.rb->setCollisionShape(shape);
     b.compound = std::move(compound);

@@ -7,7 +7,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/BroadphaseKind.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/LayerFilter.h"
 #include "engine/physics/ObjectTag.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SlotArray.h"
@@ -44,6 +46,9 @@ struct BodyRecord {
     // Centre-of-mass frame in the pose frame: Bullet's transform is pose * com.
     btTransform com = btTransform::getIdentity();
     btTransform comInv = btTransform::getIdentity();
+    // The centre of mass is the pose's origin and its axes the pose's: Bullet's transform is the
+    // pose.
+    bool comIsPose = true;
     // Principal inertia for 1 kg.
     btVector3 unitInertia{1.f / 6, 1.f / 6, 1.f / 6};
     float mass = 1.f;

@@ -368,15 +368,16 @@ void PhysicsSystem::SyncAfterStep() {
     for (RigidBody* rb : bodies_) {
         Transform& t = rb->GetTransform();
         if (!rb->isKinematic_) {
-            if (!world_->IsSleeping(rb->body_)) {
-                const physics::Pose pose = world_->GetPose(rb->body_);
+            physics::Pose pose;
+            if (world_->GetAwakePose(rb->body_, pose)) {
                 t.SetPositionAndRotation(pose.position, pose.rotation);
-            } else if (!SamePose(t.Position(), t.Rotation(), rb->syncedPosition_,
+            } else if (world_->IsSleeping(rb->body_) &&
+                       !SamePose(t.Position(), t.Rotation(), rb->syncedPosition_,
                                  rb->syncedRotation_)) {
                 // A sleeping body whose parent object moved was carried along in the hierarchy;
                 // put its object back where the body lies, or the next step would take that for
                 // a teleport.
-                const physics::Pose pose = world_->GetPose(rb->body_);
+                pose = world_->GetPose(rb->body_);
                 t.SetPositionAndRotation(pose.position, pose.rotation);
             }
         }
