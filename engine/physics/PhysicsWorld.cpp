@@ -38,18 +38,32 @@ struct RemoveEveryPair : btOverlapCallback {
     bool processOverlap(btBroadphasePair&) override { return true; }
 };
 
-PhysicsWorld::Impl::Impl(const WorldSettings& s)
-    : settings(s),
-      h(s.fixedStep > 0 ? s.fixedStep : 0.02f),
+namespace {
+
+const WorldSettings& Usable(const WorldSettings& s) {
+    static const WorldSettings defaults;
+    if (auto valid = Validate(s); !valid) {
+        Log::Error(valid.error() + "\nphysics: this world is built from the default settings");
+        return defaults;
+    }
+    return s;
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(const WorldSettings& given)
+    : settings(Usable(given)),
+      h(settings.fixedStep),
       maxAngularSpeed(0.999f * (kPi / 4) / h),
-      gravity(ToBt(s.gravity)) {
+      gravity(ToBt(settings.gravity)) {
+    const WorldSettings& s = settings;
     CountBulletAllocations();
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = std::max(1, s.manifoldPoolSize);
-    info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(1, s.algorithmPoolSize);
+    info.m_defaultMaxPersistentManifoldPoolSize = s.manifoldPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = s.algorithmPoolSize;
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
     // One thread keeps Bullet's single-threaded classes, so its results stay what they were.
-    threads = UsePhysicsThreads(s.threads <= 0 ? DefaultPhysicsThreads() : std::min(s.threads, 64));
+    threads = UsePhysicsThreads(s.threads == 0 ? DefaultPhysicsThreads() : s.threads);
     if (threads > 1)
         dispatcher = std::make_unique<OrderedDispatcher>(config.get(), &tracker);
     else
@@ -57,7 +71,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
     if (s.broadphase == BroadphaseKind::AxisSweep) {
         const btScalar e = s.worldHalfExtent;
         // Handle 0 is the sweep's sentinel, so n objects take n + 1 handles.
-        sweepCapacity = std::clamp(s.sweepCapacity, 1, 32766);
+        sweepCapacity = s.sweepCapacity;
         broadphase =
             std::make_unique<SweepBroadphase>(btVector3(-e, -e, -e), btVector3(e, e, e),
                                               static_cast<unsigned short>(sweepCapacity + 1));
@@ -80,7 +94,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s)
                                                           solver.get(), config.get());
     }
     world->setGravity(gravity);
-    world->getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
+    world->getSolverInfo().m_numIterations = s.solverIterations;
     world->getSimulationIslandManager()->setSplitIslands(s.splitIslands);
     // Sleeping objects do not move; the world updates static ones itself when they are placed.
     world->setForceUpdateAllAabbs(false);
@@ -204,6 +218,12 @@ void PhysicsWorld::Impl::Insert(BodyRecord& b) {
 
 PhysicsWorld::PhysicsWorld(const WorldSettings& settings)
     : impl_(std::make_unique<Impl>(settings)) {}
+
+Result<std::unique_ptr<PhysicsWorld>> PhysicsWorld::Create(const WorldSettings& settings) {
+    if (auto valid = Validate(settings); !valid)
+        return Result<std::unique_ptr<PhysicsWorld>>::Fail(valid.error());
+    return Result<std::unique_ptr<PhysicsWorld>>::Ok(std::make_unique<PhysicsWorld>(settings));
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -39,6 +39,10 @@ inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 /// several threads shares Bullet's one task scheduler, so worlds must not step at once.
 class PhysicsWorld {
 public:
+    /// A world built from `settings`, or what is wrong with them (see Validate()).
+    static Result<std::unique_ptr<PhysicsWorld>> Create(const WorldSettings& settings);
+    /// Settings that fail Validate() are not used: the error is logged and the world is built
+    /// from the defaults. Create() is the way to learn of it.
     explicit PhysicsWorld(const WorldSettings& settings = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
