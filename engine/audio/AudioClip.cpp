@@ -15,7 +15,7 @@ std::string AudioClip::Loaded(const std::string& assetsRoot) {
         if (!(synth.seconds > 0))
             return "/fields/synth/seconds: expected the clip's length in seconds (above 0) for its "
                    "layers";
-        SetSamples(RenderSynth(synth, AudioMixer::kSampleRate), AudioMixer::kSampleRate);
+        SetSamples(RenderSynthCached(synth, AudioMixer::kSampleRate), AudioMixer::kSampleRate);
         return {};
     }
     if (file.empty()) return {};

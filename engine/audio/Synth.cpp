@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <string>
+
+#include "engine/reflect/FieldCodec.h"
 
 namespace engine {
 
@@ -208,6 +213,54 @@ std::vector<float> RenderSynth(const SynthRecipe& recipe, int sampleRate) {
             for (float& s : mix) s *= recipe.peak / top;
     }
     return mix;
+}
+
+namespace {
+struct SynthCache {
+    std::mutex mutex;
+    bool on = false;
+    size_t samples = 0;
+    std::map<std::string, std::vector<float>> clips;
+};
+SynthCache& TheSynthCache() {
+    static SynthCache cache;
+    return cache;
+}
+// Past this many samples (about 200 MB) the cache starts again.
+constexpr size_t kMaxCachedSamples = size_t{50} << 20;
+}  // namespace
+
+void SetSynthCache(bool on) {
+    SynthCache& cache = TheSynthCache();
+    std::lock_guard lock(cache.mutex);
+    cache.on = on;
+    if (!on) {
+        cache.clips.clear();
+        cache.samples = 0;
+    }
+}
+
+std::vector<float> RenderSynthCached(const SynthRecipe& recipe, int sampleRate) {
+    SynthCache& cache = TheSynthCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (!cache.on) return RenderSynth(recipe, sampleRate);
+    }
+    // The whole recipe as its reflected fields (floats written so they read back exactly).
+    const std::string key =
+        std::to_string(sampleRate) + FieldCodec<SynthRecipe>::Write(recipe).dump();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.clips.find(key); it != cache.clips.end()) return it->second;
+    }
+    std::vector<float> clip = RenderSynth(recipe, sampleRate);
+    std::lock_guard lock(cache.mutex);
+    if (cache.samples + clip.size() > kMaxCachedSamples) {
+        cache.clips.clear();
+        cache.samples = 0;
+    }
+    if (cache.clips.emplace(key, clip).second) cache.samples += clip.size();
+    return clip;
 }
 
 }  // namespace engine

@@ -88,4 +88,10 @@ struct SynthRecipe {
 /// Renders `recipe` as mono samples at `sampleRate`; deterministic for a given recipe.
 std::vector<float> RenderSynth(const SynthRecipe& recipe, int sampleRate);
 
+/// RenderSynth through a cache of finished clips keyed by the whole recipe, when the cache is on.
+/// The game leaves it off (it renders each clip once, and a second copy would cost memory); the
+/// tests turn it on, because every test's engine loads the same sounds again.
+std::vector<float> RenderSynthCached(const SynthRecipe& recipe, int sampleRate);
+void SetSynthCache(bool on);
+
 }  // namespace engine
