@@ -27,8 +27,11 @@ Result<void> Validate(const WorldSettings& s) {
     };
     for (int axis = 0; axis < 3; ++axis) {
         const float g = axis == 0 ? s.gravity.x : axis == 1 ? s.gravity.y : s.gravity.z;
-        if (!std::isfinite(g)) fail(axis == 0 ? "gravity.x" : axis == 1 ? "gravity.y" : "gravity.z",
-                                   g, "a finite number");
+        if (!std::isfinite(g))
+            fail(axis == 0   ? "gravity.x"
+                 : axis == 1 ? "gravity.y"
+                             : "gravity.z",
+                 g, "a finite number");
     }
     if (!(s.fixedStep > 0 && s.fixedStep <= 1))
         fail("fixedStep", s.fixedStep, "more than 0 and at most 1 second");
