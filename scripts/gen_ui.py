@@ -68,13 +68,18 @@ def toggle_row(name, title, glyph, on_name, off_name, method, y):
 REPLAY = {'target': 'Hud/ReplaySlot', 'component': 'ReplayButton', 'method': 'Play'}
 # Screens that cover the game hold the replay's recording while they are up.
 PAUSES_REPLAY = {'type': 'PausesReplay'}
+# Every screen lays out above the advert banner's strip.
+SAFE = {'type': 'SafeArea'}
 
 def game_ui():
-    hud = node('Hud', stretch(), [], [
+    hud = node('Hud', stretch(), [SAFE], [
         # Weapons and spawning put their own pieces (progress bar, buttons, weapon bar) here.
         node('HudSlots', stretch((0, 0, 0, 0))),
         node('LevelPill', rect(amin=(0.5, 1), pos=(0, -110), size=(400, 104)), [pic([0, 0, 0, 0.35], 'pill', False)],
              [label('TxtLevel', 'Lv 1', 56, WHITE, stretch((36, 8, 36, 8)))]),
+        # What to do with a lever, the match or the torch, the first time a level has one.
+        node('PropHint', rect(amin=(0.5, 1), pos=(0, -330), size=(900, 110)), [pic([0, 0, 0, 0.5], 'pill', False)],
+             [label('Text', '', 44, WHITE, stretch((30, 6, 30, 6)))], active=False),
         button('BtnSettings', rect(amin=(0, 1), pos=(110, -110), size=(120, 120)), [1, 1, 1, 0.92],
                [set_active('Settings', True)], [icon('Icon', 'icon_settings', (84, 84), color=INK)], sprite='round'),
         button('BtnRestart', rect(amin=(1, 1), pos=(-110, -110), size=(120, 120)), [1, 1, 1, 0.92],
@@ -99,13 +104,17 @@ def game_ui():
             ]),
         ]),
     ])
-    settings = node('Settings', stretch(), [PAUSES_REPLAY], [
-        dim(),
-        node('Panel', rect(size=(760, 640)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
-            label('Title', 'SETTINGS', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
-            toggle_row('Sound', 'Sound', 'icon_sound', 'SoundOn', 'SoundOff', 'ChangeSound', -230),
-            toggle_row('Haptics', 'Vibration', 'icon_haptics', 'HapticOn', 'HapticOff', 'ChangeHaptic', -380),
-            button('BtnClose', rect(amin=(0.5, 0), pos=(0, 90), size=(360, 110)), BLUE,
+    # A short panel under the HUD row, beside the play field in landscape: the level's ragdolls
+    # and props stay in sight behind a light dim.
+    settings = node('Settings', stretch(), [PAUSES_REPLAY, SAFE], [
+        node('Dim', stretch(), [pic([0, 0, 0, 0.35], '')]),
+        node('Panel', rect(amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -240), size=(760, 520)),
+             [pic(PANEL, 'panel'), {'type': 'ScaleToFit'},
+              {'type': 'OrientationAnchors', 'landscapeAnchorMin': [0.22, 1], 'landscapeAnchorMax': [0.22, 1]}], [
+            label('Title', 'SETTINGS', 64, INK, rect(amin=(0.5, 1), pos=(0, -70), size=(600, 90))),
+            toggle_row('Sound', 'Sound', 'icon_sound', 'SoundOn', 'SoundOff', 'ChangeSound', -190),
+            toggle_row('Haptics', 'Vibration', 'icon_haptics', 'HapticOn', 'HapticOff', 'ChangeHaptic', -320),
+            button('BtnClose', rect(amin=(0.5, 0), pos=(0, 70), size=(360, 110)), BLUE,
                    [set_active('Settings', False)], [label('Text', 'CLOSE', 48)]),
         ]),
     ], active=False)
@@ -113,7 +122,7 @@ def game_ui():
              for i in range(5)]
     rate = node('Rate', stretch(), [{'type': 'GameRateSystem', 'btnStars': [f'Rate/Panel/Stars/Star{i + 1}:Button' for i in range(5)],
                                      'txtMsg': 'Rate/Panel/TxtMsg:Text', 'msgDefault': 'Enjoying the game? Rate us!',
-                                     'msgTy': 'Thank you!'}, PAUSES_REPLAY], [
+                                     'msgTy': 'Thank you!'}, PAUSES_REPLAY, SAFE], [
         dim(),
         node('Panel', rect(size=(800, 560)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'RATE US', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
@@ -123,7 +132,7 @@ def game_ui():
                    [set_active('Rate', False)], [label('Text', 'Later', 40, GREY)]),
         ]),
     ], active=False)
-    cross = node('CrossPromo', stretch(), [PAUSES_REPLAY], [
+    cross = node('CrossPromo', stretch(), [PAUSES_REPLAY, SAFE], [
         dim(),
         node('Panel', rect(size=(760, 600)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit'}], [
             label('Title', 'MORE GAMES', 64, INK, rect(amin=(0.5, 1), pos=(0, -80), size=(600, 90))),
@@ -139,16 +148,17 @@ def game_ui():
                                     'container': 'Win/Container', 'skinHolder': 'Win/Container/Panel/SkinHolder',
                                     'btnContinue': 'Win/Container/Panel/BtnContinue:Button',
                                     'btnRetry': 'Win/Container/Panel/BtnRetry:Button',
-                                    'objAdNotAvailable': 'Win/Container/WinAdNotice'}], [
+                                    'objAdNotAvailable': 'Win/Container/WinAdNotice',
+                                    'panel': 'Win/Container/Panel:RectTransform', 'compactHeight': 700}, SAFE], [
         node('Container', stretch(), [], [
             dim(),
             node('Panel', rect(size=(860, 1180)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit', 'margin': 110}], [
                 node('Ribbon', rect(amin=(0.5, 1), pos=(0, 0), size=(760, 150)), [pic(GREEN, 'pill', False)],
                      [label('Title', 'LEVEL COMPLETE!', 62)]),
-                icon('Star1', 'star_filled', (130, 130), (-170, 380)),
-                icon('Star2', 'star_filled', (170, 170), (0, 410)),
-                icon('Star3', 'star_filled', (130, 130), (170, 380)),
-                node('SkinHolder', rect(pos=(0, 40), size=(560, 500)), [pic('#e8eef7', 'panel', False)], [
+                node('Star1', rect(amin=(0.5, 1), pos=(-170, -210), size=(130, 130)), [pic(WHITE, 'star_filled', False)]),
+                node('Star2', rect(amin=(0.5, 1), pos=(0, -180), size=(170, 170)), [pic(WHITE, 'star_filled', False)]),
+                node('Star3', rect(amin=(0.5, 1), pos=(170, -210), size=(130, 130)), [pic(WHITE, 'star_filled', False)]),
+                node('SkinHolder', rect(amin=(0.5, 1), pos=(0, -550), size=(560, 500)), [pic('#e8eef7', 'panel', False)], [
                     label('Title', 'NEW SKIN!', 50, INK, rect(amin=(0.5, 1), pos=(0, -50), size=(500, 70))),
                     node('Icon', rect(pos=(0, 20), size=(220, 220)), [pic(BLUE, 'skin_icon', False)]),
                     button('BtnUnlock', rect(amin=(0.5, 0), pos=(0, 80), size=(400, 110)), ORANGE,
@@ -171,7 +181,7 @@ def game_ui():
     shop = node('Shop', stretch(), [{'type': 'SkinsController', 'skinItemTemplate': {'prefab': 'SkinCard'},
                                      'skinsContainer': 'Shop/Panel/View/Content',
                                      'btnGetSkin': 'Shop/Panel/BtnGetSkin:Button', 'objAdNotAvailable': 'Shop/ShopAdNotice'},
-                                    PAUSES_REPLAY], [
+                                    PAUSES_REPLAY, SAFE], [
         # The top of the screen stays clear: the level's own ragdolls are the live preview.
         node('Panel', {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 0.6], 'sizeDelta': [0, 0]},
              [pic(PANEL, 'sheet'), {'type': 'OrientationAnchors', 'landscapeAnchorMin': [0.44, 0],
@@ -200,7 +210,8 @@ def game_ui():
         'btnSkins': 'Hud/SkinsSlot/BtnSkins', 'viewHud': 'Hud', 'viewSettings': 'Settings', 'viewRate': 'Rate',
         'viewCrossPromo': 'CrossPromo', 'viewWin': 'Win', 'skinShop': 'Shop', 'timeToShowAgain': 3,
         'txtLevel': 'Hud/LevelPill/TxtLevel:Text'}, {'type': 'ButtonDisabler', 'BtnsToDisable': [
-            'Hud/BtnRestart', 'Hud/SkinsSlot', 'Hud/BtnCrossPromo']}])
+            'Hud/BtnRestart', 'Hud/SkinsSlot', 'Hud/BtnCrossPromo']},
+        {'type': 'PropHint', 'hint': 'Hud/PropHint', 'txtHint': 'Hud/PropHint/Text:Text'}])
     return {'name': 'GameUI', 'layer': 'UI',
             'components': [{'type': 'RectTransform'}, {'type': 'Canvas', 'sortOrder': 10}],
             'children': [manager, hud, settings, rate, cross, win, shop]}
@@ -235,7 +246,7 @@ def boss_hud():
             'children': [
                 button('BtnBossRestart', rect(amin=(1, 1), pos=(-110, -110), size=(120, 120)), ORANGE, [],
                        [icon('Icon', 'icon_restart', (84, 84))], sprite='round', active=False),
-                node('BossOffer', stretch(), [], [
+                node('BossOffer', stretch(), [SAFE], [
                     dim(),
                     node('Panel', rect(size=(840, 1000)), [pic(PANEL, 'panel'), {'type': 'ScaleToFit', 'margin': 110}], [
                         node('Ribbon', rect(amin=(0.5, 1), size=(760, 150)), [pic(RED, 'pill', False)],
@@ -255,7 +266,8 @@ def boss_hud():
 
 def tutorial():
     return {'name': 'Tutorial', 'layer': 'UI',
-            'components': [{'type': 'RectTransform'}, {'type': 'Canvas', 'sortOrder': 15},
+            # Under the game's screens (GameUI draws at 10): menus cover the hand and its text.
+            'components': [{'type': 'RectTransform'}, {'type': 'Canvas', 'sortOrder': 5},
                            {'type': 'TutorialGate', 'lastLevel': 1},
                            {'type': 'TutorialController', 'startPosition': 'TutStart', 'hand': 'TutHand', 'endPosition': 'TutEnd'}],
             'children': [

@@ -1,9 +1,7 @@
-// desktop::VideoExport for the browser: there is no FFmpeg here, so a replay cannot be written
-// as a video; every step says so and the replay screen shows that message. Replaces
-// app/replay/VideoExport.cpp in the web build.
+// desktop::VideoExport for the browser: there is no FFmpeg here; the page writes replay videos
+// itself (web/ReplayVideo.cpp, with the browser's encoders). Every step of this one says so.
+// Replaces app/replay/VideoExport.cpp in the web build.
 #include "app/replay/VideoExport.h"
-
-#include "app/gl/Gl.h"
 
 namespace desktop {
 
@@ -23,13 +21,11 @@ engine::Result<void> VideoExport::Open(const std::filesystem::path&, int, int, V
 engine::Result<void> VideoExport::Add(const unsigned char*) {
     return kUnavailable;
 }
-engine::Result<void> VideoExport::Close() {
+engine::Result<void> VideoExport::AddAudio(const float*, int) {
     return kUnavailable;
 }
-
-void ReadWindowPixels(int width, int height, unsigned char* out) {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+engine::Result<void> VideoExport::Close() {
+    return kUnavailable;
 }
 
 }  // namespace desktop

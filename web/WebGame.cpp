@@ -8,12 +8,16 @@
 #include <cstdio>
 
 #include "app/common/BotAim.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Url.h"
 #include "engine/render/Camera.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
@@ -86,7 +90,17 @@ void Frame() {
     engine::Engine& engine = g.session->Engine();
     engine::Input& input = engine.GetInput();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) g.bridge->Feed(e, input);
+    while (SDL_PollEvent(&e)) {
+        // Replay mode takes the pointer; the game waits.
+        if (ReplayScreen* replay = g.session->Replay()) {
+            // While its video is made only fingers lifting get through: none stays down.
+            const bool lift = e.type == SDL_FINGERUP || e.type == SDL_MOUSEBUTTONUP;
+            if (!g.replayVideo.Busy() || lift)
+                g.replayPlayer.Feed(*replay, e, engine::Screen::Width(), engine::Screen::Height());
+            continue;
+        }
+        g.bridge->Feed(e, input);
+    }
     FollowCanvasSize();
 
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -95,7 +109,21 @@ void Frame() {
     // A hidden tab stops the callbacks; coming back must not become one giant step.
     dt = std::clamp(dt, 0.0, 0.1);
     g.last = now;
+    if (ReplayScreen* replay = g.session->Replay(); replay && g.replayVideo.Busy()) {
+        // The replay's clock stands while its video is made.
+        g.replayVideo.Step(*replay, g.replayPlayer, g.renderer, g.ui, engine::Screen::Width(),
+                           engine::Screen::Height());
+        FlushToIndexedDb();
+        return;
+    }
     g.session->Frame(dt);
+    if (ReplayScreen* replay = g.session->Replay()) {
+        g.replayPlayer.Draw(*replay, engine::Screen::Width(), engine::Screen::Height(), g.renderer,
+                            g.ui);
+        if (replay->TakeExportRequest()) g.replayVideo.Pressed(*replay);
+        FlushToIndexedDb();
+        return;
+    }
     const auto& timings = engine.LastFrameTimings();
     g.physicsMsSum += timings.physicsMs;
     ++g.physicsFrames;
@@ -125,6 +153,63 @@ namespace {
 Level* CurrentLevel() {
     auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
     return lm ? lm->CurrentLevelInstance() : nullptr;
+}
+
+std::string Escaped(const std::string& s);
+
+// The point (CSS pixels from the top left) of drawable point (x, y from the bottom left).
+std::string CssPoint(float x, float y) {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.1f,%.1f]", x / ratio,
+                  (static_cast<float>(engine::Screen::Height()) - y) / ratio);
+    return buf;
+}
+
+// Replay mode and its way in, as JSON: the HUD's replay button while shown, and while replay mode
+// is up its clock, speed, deaths, the points of its marks, scrub bar and buttons, and its video.
+std::string ReplayState(WebGame& g) {
+    std::string out = "\"replayButton\":";
+    engine::Button* hud = nullptr;
+    for (engine::Button* b :
+         engine::Engine::Current().Scenes().Active().FindObjectsOfType<engine::Button>())
+        if (b->Owner()->Name() == "BtnReplay" && b->Owner()->ActiveInHierarchy()) hud = b;
+    if (auto* rect = hud ? hud->GetComponent<engine::RectTransform>() : nullptr) {
+        const engine::Vec2 c = rect->ScreenRect().Center();
+        out += CssPoint(c.x, c.y);
+    } else {
+        out += "null";
+    }
+    ReplayScreen* r = g.session->Replay();
+    if (!r) return out + ",\"replay\":null";
+    r->Layout(engine::Screen::Width(), engine::Screen::Height());
+    const engine::ReplayPlayback& p = r->Playback();
+    char head[256];
+    std::snprintf(head, sizeof head,
+                  ",\"replay\":{\"time\":%.3f,\"duration\":%.3f,\"speed\":%.2f,\"paused\":%s,"
+                  "\"free\":%s,\"exporting\":%s,\"progress\":%.3f,\"deaths\":[",
+                  p.Time(), p.Duration(), p.Speed(), p.Paused() ? "true" : "false",
+                  p.FreeCamera() ? "true" : "false", g.replayVideo.Busy() ? "true" : "false",
+                  g.replayVideo.Progress());
+    out += head;
+    for (size_t i = 0; i < p.Deaths().size(); ++i) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%s%.3f", i ? "," : "", p.Deaths()[i]);
+        out += t;
+    }
+    const ReplayScreen::Rect bar = r->Scrub();
+    out += "],\"marks\":[";
+    for (size_t i = 0; i < r->MarkX().size(); ++i)
+        out += (i ? "," : "") + CssPoint(r->MarkX()[i], bar.y + bar.h * 1.6f);
+    out += "],\"scrubStart\":" + CssPoint(bar.x, bar.y + bar.h * 0.5f) +
+           ",\"scrubEnd\":" + CssPoint(bar.x + bar.w, bar.y + bar.h * 0.5f) + ",\"buttons\":{";
+    bool first = true;
+    for (const ReplayScreen::Button& b : r->Buttons()) {
+        out += std::string(first ? "" : ",") + "\"" + b.label + "\":" +
+               CssPoint(b.x + b.w * 0.5f, b.y + b.h * 0.5f);
+        first = false;
+    }
+    return out + "},\"message\":\"" + Escaped(r->Message()) + "\"}";
 }
 
 std::string Escaped(const std::string& s) {
@@ -203,7 +288,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
                   outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
     g.state = std::string(head) + analytics + "\"group\":\"" +
               web::Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" + web::Escaped(label) +
-              "\",\"limbs\":[" + limbs + "]}";
+              "\",\"limbs\":[" + limbs + "]," + web::ReplayState(g) + "}";
     return g.state.c_str();
 }
 

@@ -10,10 +10,12 @@
 #include "app/gl/SceneDraws.h"
 #include "app/gl/SceneRenderer.h"
 #include "app/gl/UiRenderer.h"
+#include "app/replay/ReplayPlayer.h"
 #include "app/sdl/AudioOut.h"
 #include "app/sdl/InputBridge.h"
 #include "app/sdl/Window.h"
 #include "app/session/GameSession.h"
+#include "web/ReplayVideo.h"
 
 namespace web {
 
@@ -28,6 +30,8 @@ struct WebGame {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<desktop::InputBridge> bridge;
     desktop::FrameDraws draws;
+    desktop::ReplayPlayer replayPlayer;  // draws the session's replay mode
+    ReplayVideo replayVideo;
     Uint64 last = 0;
     int levelsCompleted = 0;
     int levelsLoaded = 0;

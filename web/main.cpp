@@ -43,10 +43,7 @@ int main(int argc, char** argv) {
     setup.audio = g.audio.Live() ? &g.audio : nullptr;
     setup.pumpAnalytics = true;  // no threads in a page: the outbox sends from the frame
     setup.levelFile = g.levelFile;
-    // The replay player is the desktop's alone so far; a browser one opens here.
-    setup.openReplay = [](engine::ReplayRecorder&) {
-        engine::Log::Warning("replay: the browser has no replay player yet");
-    };
+    setup.replayPlayer = true;  // drawn by the page's frame (web/WebGame.cpp)
     g.session = std::make_unique<GameSession>(g.opt, setup);
     web::FollowCanvasSize();
     if (int code = g.session->Prepare(error); code != 0) return web::Fail(code, error);

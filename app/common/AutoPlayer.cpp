@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -76,27 +77,37 @@ bool AutoPlayer::PickTarget() {
         return s.x > 0 && s.y > 0 && s.x < engine::Screen::Width() &&
                s.y < engine::Screen::Height() && !ScreenVerb::OverInterface(s);
     };
-    std::vector<engine::RigidBody*> limbs;
-    // Presses that really grab a limb (nothing in front): preferred.
-    std::vector<BotGrab> reachable;
+    candidates_.clear();
     for (auto& r : level->playerRagdolls) {
         PlayerRagdoll* p = r.Get();
         if (!p || p->isDead || !p->Owner()->ActiveInHierarchy()) continue;
+        p->Owner()->GetComponentsInChildren(bodies_);
+        for (engine::RigidBody* rb : bodies_) candidates_.push_back({p, rb});
+    }
+    // Presses that really grab a limb (nothing in front) are preferred, any of them as likely
+    // as another. The limbs are tried in a random order and the first one that takes a press
+    // wins: the same odds as picking among all that do, without a probe of every limb (each
+    // probe is a sphere cast through the level).
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+        std::swap(
+            candidates_[i],
+            candidates_[std::uniform_int_distribution<size_t>(i, candidates_.size() - 1)(rng_)]);
+        auto [p, rb] = candidates_[i];
         auto ours = [&](engine::Vec2 at, engine::RigidBody* got) {
             return pressable(at) && got->GetComponentInParent<PlayerRagdoll>() == p;
         };
-        for (engine::RigidBody* rb : p->GetComponentsInChildren<engine::RigidBody>()) {
-            engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
-            if (s.z > 0 && pressable({s.x, s.y})) limbs.push_back(rb);
-            if (auto grab = FindGrabPoint(*cam, rb->Position(), ours)) reachable.push_back(*grab);
+        if (auto grab = FindGrabPoint(*cam, rb->Position(), ours)) {
+            target_ = grab->body;
+            pressAt_ = grab->screen;
+            return true;
         }
     }
-    if (!reachable.empty()) {
-        const BotGrab& pick =
-            reachable[std::uniform_int_distribution<size_t>(0, reachable.size() - 1)(rng_)];
-        target_ = pick.body;
-        pressAt_ = pick.screen;
-        return true;
+    // None takes a press: a limb shown on the screen, pressed on its centre.
+    std::vector<engine::RigidBody*>& limbs = limbs_;
+    limbs.clear();
+    for (auto [p, rb] : candidates_) {
+        engine::Vec3 s = cam->WorldToScreenPoint(rb->Position());
+        if (s.z > 0 && pressable({s.x, s.y})) limbs.push_back(rb);
     }
     if (limbs.empty()) return false;
     engine::RigidBody* pick =

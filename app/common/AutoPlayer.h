@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/common/BotAim.h"
 #include "app/common/bot/AdVerb.h"
 #include "app/common/bot/BotVerbs.h"
 #include "app/common/bot/PropVerb.h"
@@ -19,6 +21,7 @@ namespace engine {
 class Engine;
 class RigidBody;
 }  // namespace engine
+class PlayerRagdoll;
 
 class AutoPlayer {
 public:
@@ -86,4 +89,7 @@ private:
     ScreenVerb screens_;
     AdVerb ads_;  // adverts: waits out the countdown, clicks close
     PropVerb props_{engine_};
+    // PickTarget's lists, kept with their room: the bot aims without allocating.
+    std::vector<engine::RigidBody*> bodies_, limbs_;
+    std::vector<std::pair<PlayerRagdoll*, engine::RigidBody*>> candidates_;
 };

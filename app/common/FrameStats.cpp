@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/Engine.h"
 
@@ -13,6 +14,7 @@ void FrameStats::Record(const engine::Engine& engine, double renderMs,
     physicsSum_ += t.physicsMs;
     physicsSteps_ += t.physicsSteps;
     render_.push_back(renderMs);
+    const std::uint64_t driven = std::exchange(driverAllocations_, 0);
     // The first frames of a run start the scene just as a load does.
     if (update_.size() == 1) loadFrames_ = 1;
     if (t.loadedScene) loadFrames_ = 2;
@@ -20,7 +22,7 @@ void FrameStats::Record(const engine::Engine& engine, double renderMs,
         --loadFrames_;
         return;
     }
-    allocations_.push_back(static_cast<double>(t.allocations + renderAllocations));
+    allocations_.push_back(static_cast<double>(t.allocations + renderAllocations + driven));
 }
 
 namespace {
@@ -44,6 +46,10 @@ void FrameStats::Print() const {
     std::printf("physics_ms_per_step mean=%.3f steps=%ld\n",
                 physicsSteps_ ? physicsSum_ / static_cast<double>(physicsSteps_) : 0.0,
                 physicsSteps_);
-    std::printf("allocs_per_frame median=%.0f p90=%.0f max=%.0f\n", Percentile(allocations_, 0.5),
-                Percentile(allocations_, 0.9), Percentile(allocations_, 1.0));
+    const auto allocating =
+        std::count_if(allocations_.begin(), allocations_.end(), [](double n) { return n > 0; });
+    std::printf("allocs_per_frame median=%.0f p90=%.0f p99=%.0f max=%.0f frames_allocating=%ld\n",
+                Percentile(allocations_, 0.5), Percentile(allocations_, 0.9),
+                Percentile(allocations_, 0.99), Percentile(allocations_, 1.0),
+                static_cast<long>(allocating));
 }

@@ -59,6 +59,19 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
              d.exportReplay = v;
              return OutputFileProblem(v);
          }},
+        {"--export-replay-size", "WxH",
+         "size of saved replay videos, --export-replay's and \"Save video\" (default 720x1280)",
+         [&d](std::string_view v) {
+             const size_t x = v.find('x');
+             int w = 0, h = 0;
+             const bool ok = x != std::string_view::npos && ParseNumber(v.substr(0, x), w) &&
+                             ParseNumber(v.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 4096 &&
+                             h <= 4096 && w % 2 == 0 && h % 2 == 0;
+             d.video.width = w;
+             d.video.height = h;
+             return ok ? std::string()
+                       : std::string("takes an even width and height from 16 to 4096, as 720x1280");
+         }},
         {"--replay-screenshot", "FILE",
          "with --export-replay, also a PNG of replay mode from the free camera",
          [&d](std::string_view v) {

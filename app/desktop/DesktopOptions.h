@@ -5,6 +5,7 @@
 
 #include "app/common/AppOptions.h"
 #include "app/gl/SceneRenderer.h"
+#include "app/replay/VideoExport.h"
 #include "app/sdl/Window.h"
 
 struct DesktopOptions {
@@ -20,6 +21,8 @@ struct DesktopOptions {
     std::string levelFile;
     std::string screen;
     std::string exportReplay, replayShot;
+    /// Saved replay videos ("Save video" and --export-replay): size, rate, quality.
+    desktop::VideoSettings video;
     desktop::Look look = desktop::Look::Themed;
 };
 

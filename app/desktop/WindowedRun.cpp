@@ -25,6 +25,7 @@
 #include "app/sdl/InputBridge.h"
 #include "app/sdl/Window.h"
 #include "app/session/GameSession.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -70,11 +71,11 @@ struct DesktopScreen {
 
 // Window events the game hears of; false once the player closes the window.
 bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& input,
-                desktop::ReplayPlayer* replay, bool& saveShot) {
+                ReplayScreen* replay, desktop::ReplayPlayer& player, bool& saveShot) {
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (replay && replay->Feed(e, s.dw, s.dh)) continue;
+        if (replay && player.Feed(*replay, e, s.dw, s.dh)) continue;
         if (bridge.Feed(e, input)) continue;
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) running = false;
@@ -112,15 +113,12 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     if (!s.Open(d, screenshotRun)) return 1;
     services::ScopedHapticsDevice haptics(&s.rumble);
 
-    std::unique_ptr<desktop::ReplayPlayer> replay;  // replay mode, while it is up
+    desktop::ReplayPlayer player;  // draws the session's replay mode
     SessionSetup setup;
     setup.audio = s.audio.Live() ? &s.audio : nullptr;
     setup.levelFile = d.levelFile;
     setup.screen = d.screen;
-    setup.openReplay = [&](engine::ReplayRecorder& recorder) {
-        replay =
-            std::make_unique<desktop::ReplayPlayer>(recorder, s.audio.Live() ? &s.audio : nullptr);
-    };
+    setup.replayPlayer = true;
     GameSession session(opt, setup);
     engine::Engine& engine = session.Engine();
     std::string error;
@@ -151,7 +149,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool saveShot = false;
-    while (PollEvents(s, bridge, engine.GetInput(), replay.get(), saveShot)) {
+    while (PollEvents(s, bridge, engine.GetInput(), session.Replay(), player, saveShot)) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         double dt = 1.0 / 60.0;
         if (!screenshotRun) {
@@ -160,15 +158,14 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
             dt = std::min(std::max(dt, 0.0), 0.1);
         }
         last = frameStart;
-        if (!replay && d.throwDemo) throwDemo.BeforeFrame(engine.GetInput());
-        if (!replay && session.Frame(dt) && d.dropDemo) dropDemo.AfterFrame();
-        if (replay) {
+        if (!session.Replay() && d.throwDemo) throwDemo.BeforeFrame(engine.GetInput());
+        if (session.Frame(dt) && d.dropDemo) dropDemo.AfterFrame();
+        if (ReplayScreen* replay = session.Replay()) {
             // The game waits untouched (no frame runs) while the replay draws in its place.
             s.window.DrawableSize(s.dw, s.dh);
-            replay->Frame(dt, s.dw, s.dh, s.renderer, s.ui);
+            player.Draw(*replay, s.dw, s.dh, s.renderer, s.ui);
             if (replay->TakeExportRequest())
-                desktop::SaveReplayVideo(*replay, s.window, s.renderer, s.ui);
-            if (replay->Finished()) replay.reset();
+                desktop::SaveReplayVideo(*replay, player, s.window, s.renderer, s.ui, d.video);
             s.window.Swap();
             if (!s.window.VsyncOn()) SDL_Delay(15);
             continue;
@@ -218,7 +215,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         AutoPlayer* bot = session.Bot();
         if (bot && bot->Finished() && !d.exportReplay.empty())
             code = desktop::ExportReplayRun(engine.Replay(), d.exportReplay, d.replayShot, s.window,
-                                            s.renderer, s.ui);
+                                            s.renderer, s.ui, d.video);
         if (bot && bot->Finished()) break;
 
         // Capped at the game's target rate also with vsync on: some drivers return at once.

@@ -813,7 +813,10 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     BuildBatches(items, view, pixelsPerRadian, false, &clear_);
     UploadInstances();
 
-    // Shadow map.
+    // Shadow map. The view then goes where drawing went before (the window, or an offscreen
+    // target such as a video's frame).
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glEnable(GL_DEPTH_TEST);
@@ -831,7 +834,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     DrawBatches(0, shadowBatches, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 
     // The view.
     glViewport(0, 0, width, height);

@@ -35,46 +35,58 @@ std::filesystem::path NextReplayPath(std::string& error) {
     return path;
 }
 
-void SaveReplayVideo(ReplayPlayer& player, Window& window, SceneRenderer& renderer,
-                     UiRenderer& ui) {
+void SaveReplayVideo(ReplayScreen& screen, ReplayPlayer& player, Window& window,
+                     SceneRenderer& renderer, UiRenderer& ui, VideoSettings settings) {
     std::string error;
     const std::filesystem::path path = NextReplayPath(error);
     if (path.empty()) {
-        player.SetMessage("Video not saved: " + error);
+        screen.SetMessage("Video not saved: " + error);
         engine::Log::Error("replay video not saved: " + error);
         return;
     }
-    if (engine::Result<void> r = player.Export(path, window, renderer, ui); r)
-        engine::Log::Info("replay video saved to " + path.string());
+    double seconds = 0;
+    if (engine::Result<void> r =
+            player.Export(screen, path, window, renderer, ui, settings, &seconds);
+        r)
+        engine::Log::Info("replay video saved to " + path.string() + " in " +
+                          std::to_string(seconds) + " s");
     else
         engine::Log::Error("replay video not saved: " + r.error());
 }
 
 int ExportReplayRun(const engine::ReplayRecorder& recorder, const std::filesystem::path& video,
                     const std::filesystem::path& shot, Window& window, SceneRenderer& renderer,
-                    UiRenderer& ui) {
-    ReplayPlayer player(recorder, nullptr);
+                    UiRenderer& ui, VideoSettings settings) {
+    ReplayScreen screen(recorder, nullptr, 1);
+    ReplayPlayer player;
     // Half speed: a level's crash lasts a few seconds, and slowed down it reads.
-    player.Playback().SetSpeed(0.5f);
-    std::printf("desktop: exporting the replay (%d frames, %.1f s) to %s\n", recorder.FrameCount(),
-                recorder.Duration(), video.string().c_str());
-    engine::Result<void> r = player.Export(video, window, renderer, ui);
+    screen.Playback().SetSpeed(0.5f);
+    std::printf("desktop: exporting the replay (%d frames, %.1f s, %zu deaths) to %s\n",
+                recorder.FrameCount(), recorder.Duration(), screen.Playback().Deaths().size(),
+                video.string().c_str());
+    double seconds = 0;
+    engine::Result<void> r = player.Export(screen, video, window, renderer, ui, settings, &seconds);
     if (!r) {
         std::fprintf(stderr, "ragdoll_desktop: replay not exported: %s\n", r.error().c_str());
         return 1;
     }
-    std::printf("desktop: replay saved to %s (at half speed)\n", video.string().c_str());
+    const double length = recorder.Duration() / 0.5;
+    std::printf(
+        "desktop: replay saved to %s (%dx%d, at half speed: %.1f s of video in %.1f s, "
+        "%.2fx real time)\n",
+        video.string().c_str(), settings.width & ~1, settings.height & ~1, length, seconds,
+        seconds > 0 ? length / seconds : 0.0);
     if (shot.empty()) return 0;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
-    engine::ReplayPlayback& p = player.Playback();
+    engine::ReplayPlayback& p = screen.Playback();
     p.Seek(0.5f);
     p.SetSpeed(0.5f);
     p.Orbit(110, 15);
     p.Zoom(1.3f);
     p.SetPaused(true);
-    player.SetMessage({});
-    player.Frame(0, w, h, renderer, ui);
+    screen.SetMessage({});
+    player.Draw(screen, w, h, renderer, ui);
     engine::Result<void> written = SaveScreenshot(shot, w, h);
     if (!written) {
         std::fprintf(stderr, "ragdoll_desktop: %s\n", written.error().c_str());

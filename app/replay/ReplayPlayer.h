@@ -1,9 +1,7 @@
 #pragma once
-// Replay mode in the window: the recording drawn through the normal 3D pass while the game waits
-// (the engine is not ticked), with its controls along the bottom: a scrub bar, 0.25x / 0.5x / 1x,
-// pause, the level's camera, "Save video" and "Back". Dragging elsewhere orbits the free camera
-// around the action, the wheel or a pinch zooms. Sounds replay at their times through the sound
-// device, pitched with the speed.
+// Replay mode on a window or a canvas: the session's ReplayScreen drawn through the normal 3D
+// pass with its controls over it, fed the window's pointer events (mouse and fingers, two fingers
+// pinch), and written out as a video at the video's own size.
 #include <SDL2/SDL.h>
 
 #include <filesystem>
@@ -12,9 +10,8 @@
 
 #include "app/gl/SceneDraws.h"
 #include "app/replay/VideoExport.h"
-#include "engine/audio/AudioDevice.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/fx/ParticleDrawData.h"
-#include "engine/replay/ReplayPlayback.h"
 
 namespace desktop {
 
@@ -24,61 +21,32 @@ class Window;
 
 class ReplayPlayer {
 public:
-    /// Plays `recorder`'s frames from the start; sounds go to `audio` (null: silent).
-    ReplayPlayer(const engine::ReplayRecorder& recorder, engine::AudioDevice* audio);
-
-    /// Handles a window event; true when the replay used it (every pointer event does).
-    bool Feed(const SDL_Event& e, int width, int height);
-    /// Moves the replay on by `realSeconds` and draws it with its controls.
-    void Frame(double realSeconds, int width, int height, SceneRenderer& renderer, UiRenderer& ui);
-    /// "Back" was pressed: the game goes on from where it was.
-    bool Finished() const { return finished_; }
-    /// "Save video" was pressed since the last call.
-    bool TakeExportRequest() {
-        const bool r = exportRequested_;
-        exportRequested_ = false;
-        return r;
-    }
-    /// Writes the whole replay at the current speed and camera to `path` (MP4), showing the
-    /// progress in the window; the replay then stands where it was.
-    engine::Result<void> Export(const std::filesystem::path& path, Window& window,
-                                SceneRenderer& renderer, UiRenderer& ui,
-                                VideoSettings settings = {});
-    engine::ReplayPlayback& Playback() { return playback_; }
-    /// A line for the player after an export (where the file went, or why it did not).
-    const std::string& Message() const { return message_; }
-    void SetMessage(std::string m) { message_ = std::move(m); }
+    /// Handles a window event for `screen`; true when replay mode used it (every pointer event
+    /// does). `width` x `height` is the drawable.
+    bool Feed(ReplayScreen& screen, const SDL_Event& e, int width, int height);
+    /// Draws `screen`'s frame and its controls.
+    void Draw(ReplayScreen& screen, int width, int height, SceneRenderer& renderer, UiRenderer& ui);
+    /// The 3D picture alone (a video frame).
+    void DrawScene(const engine::ReplayPlayback& playback, int width, int height,
+                   SceneRenderer& renderer);
+    /// The progress bar of an export, over whatever the window shows.
+    static void DrawProgress(float fraction, int width, int height, UiRenderer& ui);
+    /// Writes the whole replay at its speed and camera to `path` (MP4 with its sound), drawn at
+    /// the video's size offscreen, showing the progress in the window; the replay then stands
+    /// where it was. The time it took goes into `seconds` when given.
+    engine::Result<void> Export(ReplayScreen& screen, const std::filesystem::path& path,
+                                Window& window, SceneRenderer& renderer, UiRenderer& ui,
+                                VideoSettings settings = {}, double* seconds = nullptr);
 
 private:
-    struct Button {
-        float x, y, w, h;
-        const char* label;
-        int action;
-    };
-    struct Voice {
-        const std::vector<float>* samples;
-        double position, step;
-        float left, right;
-    };
-    void Layout(int width, int height);
-    void DrawScene(int width, int height, SceneRenderer& renderer);
-    void DrawControls(int width, int height, UiRenderer& ui);
-    void Press(int action);
-    void MixSounds(double realSeconds);
-    bool InScrub(float x, float y) const;
-
-    engine::ReplayPlayback playback_;
-    engine::AudioDevice* audio_;
     FrameDraws draws_;
     engine::ParticleDrawData particles_;
-    std::vector<Button> buttons_;
-    float scrubX_ = 0, scrubY_ = 0, scrubW_ = 0, scrubH_ = 0;
-    bool scrubbing_ = false, orbiting_ = false;
-    float lastX_ = 0, lastY_ = 0;
-    bool finished_ = false, exportRequested_ = false;
-    std::vector<Voice> voices_;
-    std::vector<float> mix_;
-    std::string message_;
+    // Fingers on the screen (SDL ids), for a pinch.
+    struct Finger {
+        SDL_FingerID id;
+        float x, y;
+    };
+    std::vector<Finger> fingers_;
 };
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 #pragma once
-// Writes frames read back from the window into an MP4 file with H.264 video (FFmpeg's
-// libavcodec, libavformat and libswscale), scaled to the video's size on the way.
+// Writes a replay into an MP4 file: H.264 video from RGBA frames (scaled to the video's size on
+// the way) and AAC sound from 48 kHz stereo samples, through FFmpeg's libavcodec, libavformat and
+// libswscale. Video and sound are interleaved by their times as they come.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,13 +12,18 @@ namespace desktop {
 
 /// The video's size, rate and quality.
 struct VideoSettings {
-    int width = 270, height = 480;  // even numbers (H.264 in 4:2:0)
+    int width = 720, height = 1280;  // even numbers (H.264 in 4:2:0)
     int fps = 30;
-    int bitrate = 250'000;  // bits per second
+    /// Bits per second of the picture; 0: about 3 bits a pixel a second (2.8 Mbit/s at 720x1280).
+    int bitrate = 0;
+    /// Sound: 48 kHz stereo AAC at this many bits per second; 0: no sound track.
+    int audioBitrate = 128'000;
 };
 
 class VideoExport {
 public:
+    static constexpr int kSampleRate = 48000;
+
     VideoExport();
     ~VideoExport();
     VideoExport(const VideoExport&) = delete;
@@ -28,7 +34,10 @@ public:
                               VideoSettings settings = {});
     /// Adds one frame: RGBA rows bottom first (as glReadPixels gives them).
     engine::Result<void> Add(const unsigned char* rgba);
-    /// Flushes the encoder and finishes the file.
+    /// Adds `frames` stereo frames of sound (interleaved left, right; -1..1), the ones that play
+    /// with the pictures added so far.
+    engine::Result<void> AddAudio(const float* samples, int frames);
+    /// Flushes the encoders and finishes the file.
     engine::Result<void> Close();
     /// Name of the H.264 encoder in use.
     const std::string& EncoderName() const { return encoder_; }
@@ -38,8 +47,5 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string encoder_;
 };
-
-/// Reads the window's `width` x `height` pixels (RGBA, bottom row first) into `out`.
-void ReadWindowPixels(int width, int height, unsigned char* out);
 
 }  // namespace desktop

@@ -11,7 +11,9 @@
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
 #include "app/common/bot/ScreenTour.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
@@ -60,12 +62,20 @@ int GameSession::LoadStart(std::string& error) {
 }
 
 bool GameSession::Frame(double dt) {
-    if (setup_.openReplay && engine_->Replay().TakePlaybackRequest()) {
-        setup_.openReplay(engine_->Replay());
+    if (replay_ && replay_->Finished()) replay_.reset();  // "Back": the game goes on
+    if (!replay_ && setup_.replayPlayer && engine_->Replay().TakePlaybackRequest())
+        replay_ = std::make_unique<ReplayScreen>(engine_->Replay(), setup_.audio,
+                                                 engine_->Audio().ListenerVolume());
+    if (replay_) {
+        replay_->Advance(dt);
         return false;
     }
-    if (bot_) bot_->BeforeFrame();
-    if (tour_) tour_->BeforeFrame(engine_->GetInput());
+    {
+        const engine::AllocationScope driven;
+        if (bot_) bot_->BeforeFrame();
+        if (tour_) tour_->BeforeFrame(engine_->GetInput());
+        stats_.AddDriverAllocations(driven.Count());
+    }
     engine_->Tick(dt);
     if (setup_.pumpAnalytics && analytics_.outbox) analytics_.outbox->Pump();
     if (engine::Time::FrameCount() % kRetryUnsavedFrames == 0) engine::Prefs::RetryUnsaved();

@@ -18,6 +18,7 @@ struct AppOptions;
 class AutoPlayer;
 class GameScenes;
 class LevelFollower;
+class ReplayScreen;
 class ScreenTour;
 namespace engine {
 class AudioDevice;
@@ -37,10 +38,10 @@ struct SessionSetup {
     std::string levelFile;
     /// One screen shown (--screen); empty: none.
     std::string screen;
-    /// Shows the replay the player asked for. While it is up the app stops calling Frame() (the
-    /// game waits untouched). None: the request stays with the recorder (a build without a
-    /// replay player).
-    std::function<void(engine::ReplayRecorder&)> openReplay;
+    /// The app draws replay mode: the replay the player asks for opens in place of the game
+    /// (Replay()), which waits untouched while it is up. Without: the request stays with the
+    /// recorder (a build that draws nothing).
+    bool replayPlayer = false;
 };
 
 class GameSession {
@@ -63,9 +64,11 @@ public:
     int LoadStart(std::string& error);
 
     /// One frame of `dt` seconds: the bot's and the tour's input, the engine's tick, the outbox
-    /// sent (pumpAnalytics), unsaved progress tried again now and then. Returns false when the
-    /// player's replay request went to openReplay instead (no tick ran).
+    /// sent (pumpAnalytics), unsaved progress tried again now and then. While replay mode is up
+    /// (or opens now) it moves the replay on instead and returns false (no tick ran).
     bool Frame(double dt);
+    /// Replay mode while it is up (the app feeds it the pointer and draws it), else null.
+    ReplayScreen* Replay() { return replay_.get(); }
 
     /// The run should stop: the bot is finished and its last scene load done.
     bool BotFinished() const;
@@ -102,5 +105,6 @@ private:
     std::unique_ptr<GameScenes> scenes_;
     std::unique_ptr<LevelFollower> follower_;
     std::unique_ptr<AutoPlayer> bot_;
+    std::unique_ptr<ReplayScreen> replay_;
     FrameStats stats_;
 };

@@ -123,17 +123,47 @@ void ApplyDrives(std::vector<World::Drive>& drives) {
     }
 }
 
-}  // namespace
+class BulletSandbox : public Pile {
+public:
+    explicit BulletSandbox(int ragdolls) {
+        w_.world.setGravity(btVector3(0, -9.81f, 0));
+        w_.world.getSolverInfo().m_numIterations = 10;
+        w_.Add(std::make_unique<btBoxShape>(btVector3(15, 0.5f, 15)), 0, btVector3(0, -0.5f, 0));
+        for (int r = 0; r < ragdolls; ++r)
+            AddRagdoll(SlotOf(static_cast<std::size_t>(r), static_cast<std::size_t>(ragdolls)));
+    }
 
-Result RunBulletPile(int ragdolls) {
-    World w;
-    w.world.setGravity(btVector3(0, -9.81f, 0));
-    w.world.getSolverInfo().m_numIterations = 10;
-    w.Add(std::make_unique<btBoxShape>(btVector3(15, 0.5f, 15)), 0, btVector3(0, -0.5f, 0));
+    double Step() override {
+        if (hips_.empty()) return 0;
+        if (step_ % kDropEvery == 0) Drop();
+        for (auto& [when, body] : bundles_)
+            if (when == step_ && body->isInWorld()) w_.world.removeRigidBody(body);
+        ++step_;
+        const auto start = std::chrono::steady_clock::now();
+        ApplyDrives(w_.drives);
+        for (auto& [body, lift] : w_.lifts) body->applyCentralForce(btVector3(0, lift, 0));
+        w_.world.stepSimulation(kStep, 0, kStep);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        last_.physicsMs = ms;
+        return ms;
+    }
+    StepInfo LastStep() const override { return last_; }
+    int Bodies() const override {
+        int n = 0;
+        for (auto& b : w_.bodies)
+            if (b->isInWorld() && b->getInvMass() > 0) ++n;
+        return n;
+    }
+    double MeanHipHeight() const override {
+        double sum = 0;
+        for (btRigidBody* h : hips_) sum += h->getWorldTransform().getOrigin().y();
+        return hips_.empty() ? 0 : sum / static_cast<double>(hips_.size());
+    }
 
-    std::vector<btRigidBody*> hips;
-    for (int r = 0; r < ragdolls; ++r) {
-        const Slot s = SlotOf(static_cast<std::size_t>(r), static_cast<std::size_t>(ragdolls));
+private:
+    void AddRagdoll(const Slot& s) {
         std::array<btRigidBody*, kLimbs.size()> limbs{};
         for (std::size_t i = 0; i < kLimbs.size(); ++i) {
             const Limb& l = kLimbs[i];
@@ -147,15 +177,15 @@ Result RunBulletPile(int ragdolls) {
                 t.setOrigin(btVector3(0, -0.19f, 0.04f));
                 auto foot = std::make_unique<btCapsuleShapeZ>(0.03f, 0.26f - 0.06f);
                 compound->addChildShape(t, foot.get());
-                w.shapes.push_back(std::move(shape));
-                w.shapes.push_back(std::move(foot));
+                w_.shapes.push_back(std::move(shape));
+                w_.shapes.push_back(std::move(foot));
                 shape = std::move(compound);
             }
-            limbs[i] = w.Add(std::move(shape), l.mass, btVector3(s.x + l.x, l.y, s.z));
+            limbs[i] = w_.Add(std::move(shape), l.mass, btVector3(s.x + l.x, l.y, s.z));
             limbs[i]->setDamping(0, 0.05f);
-            if (l.lift != 0) w.lifts.emplace_back(limbs[i], l.lift);
+            if (l.lift != 0) w_.lifts.emplace_back(limbs[i], l.lift);
         }
-        hips.push_back(limbs[0]);
+        hips_.push_back(limbs[0]);
         for (const Joint& j : kJoints) {
             const Limb& child = kLimbs[static_cast<std::size_t>(j.limb)];
             const Limb& parent = kLimbs[static_cast<std::size_t>(j.parent)];
@@ -171,65 +201,52 @@ Result RunBulletPile(int ragdolls) {
             c->setLinearUpperLimit(btVector3(0, 0, 0));
             c->setAngularLowerLimit(btVector3(j.xLow, -j.y_, -j.z));
             c->setAngularUpperLimit(btVector3(j.xHigh, j.y_, j.z));
-            w.world.addConstraint(c.get(), true);
-            w.drives.push_back({c.get(), j.spring, 10, j.maxForce});
-            w.joints.push_back(std::move(c));
+            w_.world.addConstraint(c.get(), true);
+            w_.drives.push_back({c.get(), j.spring, 10, j.maxForce});
+            w_.joints.push_back(std::move(c));
         }
     }
 
-    // Weapon-sized boxes: blade with hilt, star, bundle; a bundle leaves 3 s after it came, as TNT
-    // does.
-    const btVector3 halves[] = {
-        {0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
-    const float masses[] = {1.5f, 0.4f, 2.0f};
-    std::vector<std::pair<int, btRigidBody*>> bundles;  // removal step, body
-    std::vector<double> times;
-    int drops = 0;
-    for (int step = 0; step < kWarmUpSteps + kSteps; ++step) {
-        if (step % kDropEvery == 0) {
-            const int d = drops++;
-            const btVector3 at = hips[DropTarget(d, hips.size())]->getWorldTransform().getOrigin() +
-                                 btVector3(0, kDropHeight, 0);
-            std::unique_ptr<btCollisionShape> shape = std::make_unique<btBoxShape>(halves[d % 3]);
-            if (d % 3 == 0) {
-                // The blade and its hilt, as the weapon's two colliders.
-                auto compound = std::make_unique<btCompoundShape>();
-                btTransform t;
-                t.setIdentity();
-                t.setOrigin(btVector3(0.15f, 0, 0));
-                compound->addChildShape(t, shape.get());
-                t.setOrigin(btVector3(-0.6f, 0, 0));
-                auto hilt = std::make_unique<btBoxShape>(btVector3(0.17f, 0.025f, 0.025f));
-                compound->addChildShape(t, hilt.get());
-                w.shapes.push_back(std::move(shape));
-                w.shapes.push_back(std::move(hilt));
-                shape = std::move(compound);
-            }
-            btRigidBody* b = w.Add(std::move(shape), masses[d % 3], at);
-            if (d % 3 == 2) bundles.emplace_back(step + 150, b);
+    // Weapon-sized boxes: blade with hilt, star, bundle; a bundle leaves 3 s after it came, as
+    // TNT does.
+    void Drop() {
+        static const btVector3 kHalves[] = {
+            {0.55f, 0.035f, 0.02f}, {0.23f, 0.23f, 0.03f}, {0.23f, 0.25f, 0.15f}};
+        static constexpr float kMasses[] = {1.5f, 0.4f, 2.0f};
+        const int d = drops_++;
+        const btVector3 at = hips_[DropTarget(d, hips_.size())]->getWorldTransform().getOrigin() +
+                             btVector3(0, kDropHeight, 0);
+        std::unique_ptr<btCollisionShape> shape = std::make_unique<btBoxShape>(kHalves[d % 3]);
+        if (d % 3 == 0) {
+            // The blade and its hilt, as the weapon's two colliders.
+            auto compound = std::make_unique<btCompoundShape>();
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin(btVector3(0.15f, 0, 0));
+            compound->addChildShape(t, shape.get());
+            t.setOrigin(btVector3(-0.6f, 0, 0));
+            auto hilt = std::make_unique<btBoxShape>(btVector3(0.17f, 0.025f, 0.025f));
+            compound->addChildShape(t, hilt.get());
+            w_.shapes.push_back(std::move(shape));
+            w_.shapes.push_back(std::move(hilt));
+            shape = std::move(compound);
         }
-        for (auto& [when, body] : bundles)
-            if (when == step && body->isInWorld()) w.world.removeRigidBody(body);
-        const auto start = std::chrono::steady_clock::now();
-        ApplyDrives(w.drives);
-        for (auto& [body, lift] : w.lifts) body->applyCentralForce(btVector3(0, lift, 0));
-        w.world.stepSimulation(kStep, 0, kStep);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        if (step >= kWarmUpSteps) times.push_back(ms);
+        btRigidBody* b = w_.Add(std::move(shape), kMasses[d % 3], at);
+        if (d % 3 == 2) bundles_.emplace_back(step_ + 150, b);
     }
-    Result r;
-    r.physicsMsPerStep = Median(times);
-    double sum = 0;
-    for (double t : times) sum += t;
-    r.meanMsPerFrame = sum / static_cast<double>(times.size());
-    for (auto& b : w.bodies)
-        if (b->isInWorld() && b->getInvMass() > 0) ++r.bodies;
-    double hipSum = 0;
-    for (btRigidBody* h : hips) hipSum += h->getWorldTransform().getOrigin().y();
-    r.meanHipHeight = hipSum / static_cast<double>(hips.size());
-    return r;
+
+    World w_;
+    std::vector<btRigidBody*> hips_;
+    std::vector<std::pair<int, btRigidBody*>> bundles_;  // removal step, body
+    int step_ = 0;
+    int drops_ = 0;
+    StepInfo last_;
+};
+
+}  // namespace
+
+std::unique_ptr<Pile> MakeBulletPile(int ragdolls) {
+    return std::make_unique<BulletSandbox>(ragdolls);
 }
 
 }  // namespace sandbox

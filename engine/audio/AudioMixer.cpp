@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 
@@ -17,6 +18,7 @@ constexpr float kLimiterRelease = 1.f / (0.15f * AudioMixer::kSampleRate);
 
 AudioMixer::AudioMixer() {
     voices_.reserve(64);
+    shots_.reserve(kMaxShots);
     block_.resize(2 * kBlock);
 }
 
@@ -31,6 +33,17 @@ void AudioMixer::AddVoice(AudioSource* source) {
 
 void AudioMixer::RemoveVoice(AudioSource* source) {
     std::erase(voices_, source);
+}
+
+void AudioMixer::PlayShot(const AudioClip* clip, float volume, float pitch, float pan) {
+    // A held pitch would never end: such a sound is not replayed.
+    if (!clip || clip->length <= 0 || clip->Samples().empty() || std::fabs(pitch) < 1e-3f ||
+        static_cast<int>(shots_.size()) >= kMaxShots)
+        return;
+    const float gain = std::max(volume, 0.f);
+    pan = std::clamp(pan, -1.f, 1.f);
+    shots_.push_back({clip, 0.0, std::fabs(pitch), gain * std::min(1.f, 1.f - pan),
+                      gain * std::min(1.f, 1.f + pan)});
 }
 
 void AudioMixer::Advance(double realSeconds, float timeScale) {
@@ -50,7 +63,7 @@ void AudioMixer::Advance(double realSeconds, float timeScale) {
 void AudioMixer::Render(float* out, int frames, float timeScale) {
     std::fill(out, out + 2 * frames, 0.f);
     const double step = static_cast<double>(std::max(timeScale, 0.f)) / kSampleRate;
-    const bool silent = voices_.empty();
+    const bool silent = voices_.empty() && shots_.empty();
     // Walk backwards so a voice that ends can leave the list without skipping another.
     for (size_t v = voices_.size(); v-- > 0;) {
         AudioSource* s = voices_[v];
@@ -58,6 +71,26 @@ void AudioMixer::Render(float* out, int frames, float timeScale) {
             voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(v));
             s->VoiceEnded();
         }
+    }
+    // One-shot voices read like a source's: linear between samples, at their pitch.
+    for (size_t v = shots_.size(); v-- > 0;) {
+        Shot& shot = shots_[v];
+        const std::vector<float>& samples = shot.clip->Samples();
+        const size_t n = samples.size();
+        const double rate = shot.clip->SampleRate(), length = shot.clip->length;
+        const double advance = step * shot.pitch;
+        const float gl = shot.left * listenerVolume_, gr = shot.right * listenerVolume_;
+        for (int i = 0; i < frames && shot.position < length; ++i) {
+            const double at = shot.position * rate;
+            const size_t i0 = std::min(static_cast<size_t>(at), n - 1);
+            const float frac = static_cast<float>(at - static_cast<double>(i0));
+            const float a = samples[i0];
+            const float s = a + (samples[std::min(i0 + 1, n - 1)] - a) * frac;
+            out[2 * i] += s * gl;
+            out[2 * i + 1] += s * gr;
+            shot.position += advance;
+        }
+        if (shot.position >= length) shots_.erase(shots_.begin() + static_cast<std::ptrdiff_t>(v));
     }
     // Silence with the limiter at rest stays silence: no need to walk it.
     if (silent && limiterGain_ == 1.f && holdFrames_ == 0) return;

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class AudioClip;
 class AudioDevice;
 class AudioSource;
 
@@ -52,13 +53,28 @@ public:
         if (startHook_) startHook_(startContext_, source);
     }
 
+    /// Plays `clip` once from its start with no source behind it (a replay's recorded sounds,
+    /// mixed live or offline into a video); past kMaxShots at once the newest is not started.
+    /// The clip must outlive its voice (Clear drops every one).
+    void PlayShot(const AudioClip* clip, float volume, float pitch, float pan);
+    /// Drops every voice started by PlayShot.
+    void ClearShots() { shots_.clear(); }
+    int ShotCount() const { return static_cast<int>(shots_.size()); }
+    static constexpr int kMaxShots = 64;
+
     // Called by AudioSource as it starts and stops.
     void AddVoice(AudioSource* source);
     void RemoveVoice(AudioSource* source);
 
 private:
     static constexpr int kBlock = 512;
+    struct Shot {
+        const AudioClip* clip;
+        double position;  // seconds into the clip
+        float pitch, left, right;
+    };
     std::vector<AudioSource*> voices_;
+    std::vector<Shot> shots_;
     std::vector<float> block_;
     AudioDevice* device_ = nullptr;
     float listenerVolume_ = 1;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -41,6 +42,13 @@ SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation
         kind.free.pop_back();
         if (clone && clone->IsDestroying()) clone = nullptr;
     }
+    bool again = false;  // still out: taken back from its last use
+    if (!clone && kind.created >= kind.limit) {
+        clone = SoonestBack(Key(original->Id()));
+        // Switched off and on, so it plays from its start as a new one does.
+        if (clone) clone->SetActive(false);
+        again = clone != nullptr;
+    }
     if (clone) {
         clone->GetTransform().SetParent(parent, false);
         clone->GetTransform().SetPositionAndRotation(position, rotation);
@@ -54,10 +62,31 @@ SceneObject* ObjectPool::Get(SceneObject* original, Vec3 position, Quat rotation
     }
     CloneInfo& info = clones_[Key(clone->Id())];
     info.kind = Key(original->Id());
+    info.clone = clone;
+    info.returnAt = 0;
     info.inUse = true;
     ++info.use;
-    ++kind.inUse;
+    if (!again) ++kind.inUse;
     return clone;
+}
+
+SceneObject* ObjectPool::SoonestBack(uint64_t kind) {
+    SceneObject* best = nullptr;
+    double bestAt = 0;
+    for (auto& [key, info] : clones_) {
+        if (info.kind != kind || !info.inUse || info.returnAt <= 0) continue;
+        SceneObject* c = info.clone.Get();
+        if (!c || c->IsDestroying()) continue;
+        if (!best || info.returnAt < bestAt) {
+            best = c;
+            bestAt = info.returnAt;
+        }
+    }
+    return best;
+}
+
+void ObjectPool::SetLimit(const SceneObject* original, int limit) {
+    if (original) kinds_[Key(original->Id())].limit = limit < 1 ? 1 : limit;
 }
 
 void ObjectPool::Return(SceneObject* clone, float delay) {
@@ -66,16 +95,34 @@ void ObjectPool::Return(SceneObject* clone, float delay) {
     if (it == clones_.end() || !it->second.inUse) return;
     if (delay <= 0)
         PutBack(clone, it->second);
-    else
-        StartRoutine(ReturnLater(Ref<SceneObject>(clone), it->second.use, delay));
+    else {
+        it->second.returnAt = Time::Now() + delay;
+        pending_.push_back(
+            {it->second.returnAt, Ref<SceneObject>(clone), it->first, it->second.use});
+    }
 }
 
-Routine ObjectPool::ReturnLater(Ref<SceneObject> clone, uint32_t use, float delay) {
-    const uint64_t key = Key(clone.Id());
-    co_await WaitSeconds{delay};
-    auto it = clones_.find(key);
-    if (it == clones_.end() || !it->second.inUse || it->second.use != use) co_return;
-    if (SceneObject* c = clone.Get(); c && !c->IsDestroying()) {
+void ObjectPool::Update() {
+    if (pending_.empty()) return;
+    const double now = Time::Now() + 1e-9;
+    // Walked by index: a return asked while a clone is put back (from its OnDisable) lands at
+    // the end, is visited too and kept.
+    size_t kept = 0;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].at <= now)
+            ReturnDue(pending_[i]);
+        else if (kept != i)
+            pending_[kept++] = std::move(pending_[i]);
+        else
+            ++kept;
+    }
+    pending_.resize(kept);
+}
+
+void ObjectPool::ReturnDue(Pending& pending) {
+    auto it = clones_.find(pending.key);
+    if (it == clones_.end() || !it->second.inUse || it->second.use != pending.use) return;
+    if (SceneObject* c = pending.clone.Get(); c && !c->IsDestroying()) {
         PutBack(c, it->second);
     } else {
         // Destroyed while out (with a parent it was spawned under): it no longer counts.
@@ -86,6 +133,7 @@ Routine ObjectPool::ReturnLater(Ref<SceneObject> clone, uint32_t use, float dela
 
 void ObjectPool::PutBack(SceneObject* clone, CloneInfo& info) {
     info.inUse = false;
+    info.returnAt = 0;
     Kind& kind = kinds_[info.kind];
     --kind.inUse;
     clone->SetActive(false);

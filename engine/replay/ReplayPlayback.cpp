@@ -9,6 +9,7 @@ ReplayPlayback::ReplayPlayback(const ReplayRecorder& recorder)
     : recorder_(recorder), reader_(recorder) {
     due_.reserve(static_cast<size_t>(recorder.Config().maxSounds) * 8);
     frameSounds_.reserve(static_cast<size_t>(recorder.Config().maxSounds));
+    recorder.DeathTimes(deaths_);
     ReadAtClock();
 }
 
@@ -39,6 +40,12 @@ void ReplayPlayback::Seek(float fraction) {
     time_ = std::clamp(fraction, 0.f, 1.f) * Duration();
     due_.clear();
     ReadAtClock();
+}
+
+void ReplayPlayback::JumpToDeath(int i) {
+    if (i < 0 || i >= static_cast<int>(deaths_.size())) return;
+    const float d = Duration();
+    Seek(d > 0 ? std::max(deaths_[static_cast<size_t>(i)] - kBeforeDeath, 0.f) / d : 0.f);
 }
 
 void ReplayPlayback::StartFree() {

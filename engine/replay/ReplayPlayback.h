@@ -1,6 +1,7 @@
 #pragma once
 // Watching a recording: a clock over the replay at 1, 0.5 or 0.25 times its speed, pause, a scrub
-// position, the sounds whose start the clock passed, and a free camera that orbits the action.
+// position, the deaths marked on it, the sounds whose start the clock passed, and a free camera
+// that orbits the action.
 // It only reads the recorder: the game is not run or touched while it plays.
 #include <vector>
 
@@ -23,6 +24,12 @@ public:
     bool Paused() const { return paused_; }
     /// Jumps to `fraction` (0..1) of the recording; sounds are not replayed for the jump.
     void Seek(float fraction);
+    /// Seconds into the replay of each death recorded, in time order.
+    const std::vector<float>& Deaths() const { return deaths_; }
+    /// Jumps to one second before death `i` (the run-up to it); sounds are not replayed.
+    void JumpToDeath(int i);
+    /// How far before a death JumpToDeath lands.
+    static constexpr float kBeforeDeath = 1;
     /// Seconds into the replay and its length.
     float Time() const { return time_; }
     float Duration() const { return recorder_.Duration(); }
@@ -49,6 +56,7 @@ private:
     const ReplayRecorder& recorder_;
     ReplayReader reader_;
     std::vector<ReplaySound> due_, frameSounds_;
+    std::vector<float> deaths_;
     float time_ = 0, speed_ = 1;
     bool paused_ = false;
     bool free_ = false;

@@ -110,6 +110,7 @@ ReplayRecorder::~ReplayRecorder() = default;
 
 void ReplayRecorder::Clear() {
     first_ = count_ = 0;
+    pendingDeaths_ = 0;
     head_ = 0;
     sinceKey_ = 0;
     clock_ = 0;
@@ -154,7 +155,7 @@ int ReplayRecorder::FrameAt(float seconds) const {
 }
 
 void ReplayRecorder::SoundStarted(const AudioSource& source) {
-    if (paused_ || nSounds_ >= config_.maxSounds) return;
+    if (Paused() || nSounds_ >= config_.maxSounds) return;
     ReplaySound& s = sounds_[static_cast<size_t>(nSounds_++)];
     s.clip = source.clip.Id();
     s.volume = source.volume;
@@ -226,8 +227,17 @@ void ReplayRecorder::Visit(const void* key, int32_t part, const ReplayPose& pose
     active_.push_back(slot);
 }
 
+void ReplayRecorder::DeathTimes(std::vector<float>& out) const {
+    out.clear();
+    for (int i = 0; i < count_; ++i)
+        if (Index(i).deaths > 0) out.push_back(FrameTime(i));
+}
+
 void ReplayRecorder::Capture(SceneManager& scenes, double realSeconds) {
-    if (paused_) return;
+    if (Paused()) {
+        pendingDeaths_ = 0;  // the frame that held it is not recorded
+        return;
+    }
     clock_ += static_cast<float>(std::max(realSeconds, 0.0));
     const bool keyframe = sinceKey_ == 0 || count_ == 0;
     sinceKey_ = (sinceKey_ + 1) % config_.keyframeEvery;
@@ -360,6 +370,8 @@ void ReplayRecorder::Capture(SceneManager& scenes, double realSeconds) {
     frame.time = clock_;
     frame.gameTime = h.gameTime;
     frame.key = keyframe;
+    frame.deaths = pendingDeaths_;
+    pendingDeaths_ = 0;
     Store(frame);
 }
 

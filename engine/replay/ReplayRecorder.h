@@ -7,7 +7,8 @@
 // the oldest frames go first (the window is then shorter than `seconds`).
 //
 // The engine owns one and calls Capture at the end of every frame; screens that cover the game
-// (menus, full-screen adverts) call Pause(true) while they are up. ReplayReader decodes it.
+// (menus, the level complete screen, the boss offer, full-screen adverts) hold it while they are
+// up. The game marks deaths, which the replay shows on its scrub bar. ReplayReader decodes it.
 #include <cstdint>
 #include <vector>
 
@@ -46,11 +47,30 @@ public:
     /// Records the frame just run: what the active and the persistent scene draw. `realSeconds`
     /// is the frame's real duration (the replay's clock).
     void Capture(SceneManager& scenes, double realSeconds);
-    /// Holds recording (menus, full-screen adverts); frames while held are not recorded.
-    void Pause(bool paused) { paused_ = paused; }
-    bool Paused() const { return paused_; }
+    /// Holds recording (menus, full-screen adverts) while any holder is up: each Pause(true)
+    /// wants its Pause(false), so one screen closing over another does not restart recording.
+    /// Frames while held are not recorded.
+    void Pause(bool paused) {
+        if (paused)
+            ++holds_;
+        else if (holds_ > 0)
+            --holds_;
+    }
+    bool Paused() const { return holds_ > 0; }
+    /// A ragdoll died in the frame being recorded (nothing while held).
+    void MarkDeath() {
+        if (!Paused() && pendingDeaths_ < 255) ++pendingDeaths_;
+    }
+    /// Seconds into the replay of every recorded death, in time order (two deaths in one
+    /// frame: one mark).
+    void DeathTimes(std::vector<float>& out) const;
     /// Forgets every frame (a new level starts a new recording if the game wants that).
     void Clear();
+
+    /// The recording of a won level is kept for the next one until it is played in (the game
+    /// sets and takes it; it lives with the recorder, across scene loads).
+    void KeepForNextLevel(bool keep) { keepForNext_ = keep; }
+    bool KeptForNextLevel() const { return keepForNext_; }
 
     /// Asks the front end to play the recording (the replay buttons); it takes the request.
     void RequestPlayback() { playbackRequested_ = true; }
@@ -89,6 +109,7 @@ private:
         float time = 0;
         double gameTime = 0;
         bool key = false;
+        uint8_t deaths = 0;
     };
     struct Slot {
         ReplayPose pose;
@@ -131,8 +152,10 @@ private:
     uint32_t gen_ = 1;
     int sinceKey_ = 0;
     float clock_ = 0;
-    bool paused_ = false;
+    int holds_ = 0;
+    uint8_t pendingDeaths_ = 0;
     bool playbackRequested_ = false;
+    bool keepForNext_ = false;
     uint64_t dropped_ = 0;
 };
 

@@ -61,6 +61,11 @@ engine::SceneObject* AdOverlay::Button(const std::string& name, engine::SceneObj
     return o;
 }
 
+bool AdOverlay::BannerShown() {
+    const services::AdSimulation* sim = services::AdServices::Simulation();
+    return sim && !sim->bannerVisible.empty();
+}
+
 void AdOverlay::ShowTestScreen(bool shown) {
     testScreen_->SetActive(shown);
 }
@@ -70,7 +75,7 @@ void AdOverlay::Awake() {
     root_->AddComponent<engine::RectTransform>();
     root_->AddComponent<engine::Canvas>()->sortOrder = SORT_ORDER;
 
-    banner_ = Panel("AdBanner", root_, 0, 0, 1, 0.065f, 0xFFFFFF);
+    banner_ = Panel("AdBanner", root_, 0, 0, 1, BANNER_HEIGHT, 0xFFFFFF);
     bannerText_ = Label(banner_, "", 36, 0x1B2233);
     mrec_ = Panel("AdMrec", root_, 0.22f, 0.08f, 0.78f, 0.30f, 0xFFF3C4);
     Label(mrec_, "RAGDOLL SANDBOX\nNew traps every week", 40, 0x1B2233);
@@ -149,7 +154,8 @@ void AdOverlay::Awake() {
     Label(decline, "Decline", 44, 0xFFFFFF);
     // The ad test screen: each button drives one network directly.
     auto* script = Owner()->AddComponent<AdTestScript>();
-    testEntry_ = Button("AdTestEntry", root_, 0.02f, 0.93f, 0.30f, 0.985f, "Ad test",
+    // Below the settings panel: clear of the HUD row (the gear) and of the banner.
+    testEntry_ = Button("AdTestEntry", root_, 0.30f, 0.10f, 0.70f, 0.16f, "Ad test",
                         [this] { ShowTestScreen(true); });
     testScreen_ = Panel("AdTestScreen", root_, 0, 0, 1, 1, 0x101418);
     Label(testScreen_, "Ad test", 64, 0xFFFFFF, 0.90f, 0.97f);

@@ -30,6 +30,12 @@ public:
     /// Opens or closes the ad test screen.
     void ShowTestScreen(bool shown);
 
+    /// Share of the screen's height the banner strip takes at the bottom (screens keep their
+    /// buttons above it, game/screens/SafeArea).
+    static constexpr float BANNER_HEIGHT = 0.065f;
+    /// A banner is on the screen now.
+    static bool BannerShown();
+
     /// Canvas sort order: above every game screen.
     static constexpr int SORT_ORDER = 1000;
 

@@ -74,6 +74,13 @@ void GlobalPrefs::LastBossLevelShownLevel(int value) {
     Prefs::SetInt(lastBossLevelKey, value);
 }
 
+bool GlobalPrefs::PropHintShown(const std::string& kind) {
+    return Prefs::GetInt("PropHint_" + kind, 0) > 0;
+}
+void GlobalPrefs::PropHintShown(const std::string& kind, bool value) {
+    Prefs::SetInt("PropHint_" + kind, value ? 1 : 0);
+}
+
 int GlobalPrefs::FirstTimeBossLevel() {
     return Prefs::GetInt(firstTimeBossLevelKey, 0);
 }

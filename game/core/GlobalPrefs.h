@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace Kestrelan::Tools {
 
@@ -46,6 +47,10 @@ public:
     /// 0-based level from which the next rating prompt may show.
     static int RateLevel();
     static void RateLevel(int value);
+    /// The hint for a kind of prop the player sets off ("Lever", "Match", "Torch") has been
+    /// shown: key "PropHint_" + kind.
+    static bool PropHintShown(const std::string& kind);
+    static void PropHintShown(const std::string& kind, bool value);
 
     /// Joint strength used by the ragdoll binding.
     static float BreakForce();

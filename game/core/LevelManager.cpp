@@ -119,7 +119,8 @@ void LevelManager::PlayNormalLevel() {
     }
     int number = AddClamped(GlobalPrefs::CurrentLevel(), 1);
     Play(sequence[levelIndex].Get(), fmt::format("Level: {0}", number));
-    EventManager::DoFireLevelLoaded(fmt::format("Lv {0}", number));
+    EventManager::DoFireLevelLoaded(levelLabel.empty() ? fmt::format("Lv {0}", number)
+                                                       : levelLabel);
     AnalyticsManager::LogLevelStartEvent(number);
 }
 

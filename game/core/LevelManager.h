@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
@@ -22,6 +23,9 @@ public:
     int adPlacementType = 0;
     /// Whether continuing after this level advances the stored level.
     bool shouldIncrementLevel = false;
+    /// The HUD's level label for the normal level of this scene instead of "Lv N" (a level
+    /// played on its own, --level-file); empty: "Lv N".
+    std::string levelLabel;
 
     static void Reflect(engine::Reflector<LevelManager>& r);
 

@@ -8,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/EventManager.h"
@@ -30,6 +31,9 @@ void LevelCompleteView::Reflect(engine::Reflector<LevelCompleteView>& r) {
     r.Field("skinOfferStartLevel", &LevelCompleteView::skinOfferStartLevel,
             engine::FieldCheck::Between(0, 100000));
     r.Field("objAdNotAvailable", &LevelCompleteView::objAdNotAvailable);
+    r.Field("panel", &LevelCompleteView::panel);
+    r.Field("compactHeight", &LevelCompleteView::compactHeight,
+            engine::FieldCheck::Between(0, 100000));
     r.Method("ButtonContinue", &LevelCompleteView::ButtonContinue);
     r.Method("ButtonRetry", &LevelCompleteView::ButtonRetry);
     r.Method("UnlockSkinOnRewardAd", &LevelCompleteView::UnlockSkinOnRewardAd);
@@ -42,28 +46,41 @@ void LevelCompleteView::Awake() {
 void LevelCompleteView::OnEnable() {
     if (engine::SceneObject* c = container.Get()) c->SetActive(RemoteConfig::enableLevelComplete);
     if (!RemoteConfig::enableLevelComplete) ButtonContinue();
-    offerSkin = -1;
-    if (!skinsData) return;
+    offerSkin = ChooseOffer();
+    FitPanel(offerSkin >= 0);
+}
+
+void LevelCompleteView::FitPanel(bool offered) {
+    engine::RectTransform* rt = panel.Get();
+    if (!rt || compactHeight <= 0) return;
+    if (fullHeight_ < 0) fullHeight_ = rt->sizeDelta.y;
+    const float h = offered ? fullHeight_ : compactHeight;
+    if (rt->sizeDelta.y != h) rt->sizeDelta.y = h;
+}
+
+int LevelCompleteView::ChooseOffer() {
+    if (!skinsData) return -1;
     // The first skin is free: it is never offered, whether or not the shop has opened yet.
     if (!skinsData->skins.empty()) skinsData->skins.front().StoreUnlocked();
     skinsData->RefreshUnlocked();
     engine::SceneObject* holder = skinHolder.Get();
-    if (!holder) return;
+    if (!holder) return -1;
     holder->SetActive(false);
-    if (GlobalPrefs::CurrentLevel() + 1 < skinOfferStartLevel) return;
+    if (GlobalPrefs::CurrentLevel() + 1 < skinOfferStartLevel) return -1;
     std::vector<int> locked;
     for (size_t i = 0; i < skinsData->skins.size(); ++i)
         if (!skinsData->skins[i].isUnlocked) locked.push_back(static_cast<int>(i));
-    if (locked.empty()) return;
+    if (locked.empty()) return -1;
     holder->SetActive(true);
     static std::mt19937 rng{std::random_device{}()};
-    offerSkin = locked[std::uniform_int_distribution<size_t>(0, locked.size() - 1)(rng)];
-    const SkinsData::Skin& s = skinsData->skins[static_cast<size_t>(offerSkin)];
+    const int offer = locked[std::uniform_int_distribution<size_t>(0, locked.size() - 1)(rng)];
+    const SkinsData::Skin& s = skinsData->skins[static_cast<size_t>(offer)];
     if (engine::Picture* icon = imgCharIcon.Get()) {
         icon->sprite = s.spIcon;
         icon->color = s.iconColor;
     }
     engine::Log::Info("level complete: offering skin " + s.prefKey);
+    return offer;
 }
 
 void LevelCompleteView::StopButtons() {

@@ -6,6 +6,7 @@
 namespace engine {
 class Button;
 class Picture;
+class RectTransform;
 }  // namespace engine
 
 /// The screen of the win view: continue (next level, behind an interstitial), retry (same level),
@@ -28,6 +29,11 @@ public:
     /// Index in the catalogue of the offered skin; -1 without an offer.
     int offerSkin = -1;
     int currentSkin = 0;
+    /// The card that holds the buttons and the offer, optional: without an offer it takes
+    /// `compactHeight` (canvas units) instead of its authored height, so no blank space is left
+    /// where the offer would be.
+    engine::Ref<engine::RectTransform> panel;
+    float compactHeight = 0;
 
     static void Reflect(engine::Reflector<LevelCompleteView>& r);
 
@@ -41,4 +47,8 @@ public:
 
 private:
     void StopButtons();
+    // Picks the offered skin (or none) and shows the offer area; the offered index or -1.
+    int ChooseOffer();
+    void FitPanel(bool offered);
+    float fullHeight_ = -1;  // the panel's authored height
 };

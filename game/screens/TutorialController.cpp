@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/EventManager.h"
 
 REGISTER_COMPONENT(TutorialController);
 
@@ -20,6 +21,23 @@ void TutorialController::Reflect(engine::Reflector<TutorialController>& r) {
     r.Method("MoveSprite", &TutorialController::MoveSprite);
 }
 
+void TutorialController::OnEnable() {
+    EventManager::OnDragging.Subscribe(this, &TutorialController::OnDrag);
+}
+
+void TutorialController::OnDisable() {
+    EventManager::OnDragging.Unsubscribe(this, &TutorialController::OnDrag);
+}
+
+void TutorialController::OnDrag(engine::RigidBody*) {
+    if (dragged_) return;
+    dragged_ = true;
+    if (engine::Transform* h = hand.Get()) {
+        engine::Tweens::Kill(h);
+        h->Owner()->SetActive(false);
+    }
+}
+
 void TutorialController::Start() {
     engine::Transform* h = hand.Get();
     engine::Transform* s = startPosition.Get();
@@ -30,7 +48,7 @@ void TutorialController::Start() {
 void TutorialController::MoveSprite() {
     engine::Transform* h = hand.Get();
     engine::Transform* end = endPosition.Get();
-    if (!h || !end) return;
+    if (!h || !end || dragged_) return;
     engine::Ref<TutorialController> self(this);
     tutTween = engine::Tweens::Move(*h, end->Position(), moveToEndDur)
                    .SetEase(easeMoveToEnd)
@@ -41,7 +59,7 @@ void TutorialController::MoveSprite() {
 
 void TutorialController::Press() {
     engine::Transform* h = hand.Get();
-    if (!h) return;
+    if (!h || dragged_) return;
     engine::Ref<TutorialController> self(this);
     engine::Tweens::Scale(*h, h->LocalScale() + engine::Vec3{1, 1, 1} * handScaleAmount, 0.5f)
         .SetEase(easeScale)
@@ -52,7 +70,7 @@ void TutorialController::Press() {
 
 void TutorialController::Return() {
     engine::Transform* h = hand.Get();
-    if (!h) return;
+    if (!h || dragged_) return;
     engine::Tweens::Scale(*h, h->LocalScale() - engine::Vec3{1, 1, 1} * handScaleAmount, 0.1f)
         .SetEase(easeScale);
     engine::Transform* start = startPosition.Get();

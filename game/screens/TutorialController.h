@@ -4,8 +4,13 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
-/// A pointing hand that strokes from one point to another with a press at the end, for ever,
-/// showing where and how to drag.
+namespace engine {
+class RigidBody;
+}
+
+/// A pointing hand that strokes from one point to another with a press at the end, showing
+/// where and how to drag, until the player drags something: then the hand goes for the rest of
+/// the scene (it has made its point, and a looping hand over a drag gets in the way).
 class TutorialController : public engine::Component {
     COMPONENT(TutorialController)
 public:
@@ -23,12 +28,18 @@ public:
 
     static void Reflect(engine::Reflector<TutorialController>& r);
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     /// One stroke; it chains into the next.
     void MoveSprite();
+    /// The player dragged: the hand stops and hides.
+    void OnDrag(engine::RigidBody* body);
+    bool Dragged() const { return dragged_; }
 
 private:
     // The press at the end of a stroke, then the way back.
     void Press();
     void Return();
+    bool dragged_ = false;
 };

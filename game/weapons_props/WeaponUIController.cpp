@@ -1,6 +1,8 @@
 #include "game/weapons_props/WeaponUIController.h"
 
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
@@ -59,6 +61,10 @@ void WeaponUIController::StartIconAnim() {
     if (!icon || shaking_) return;
     shaking_ = true;
     iconRest_ = icon->GetTransform().LocalPosition();
+    if (engine::RectTransform* rt = engine::RectTransform::Of(*icon); rt && !restKnown_) {
+        iconRestAnchored_ = rt->anchoredPosition;
+        restKnown_ = true;
+    }
     engine::Tweens::ShakePosition(icon->GetTransform(), 1.f, 3.f, 12, 90.f, false)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Yoyo)
@@ -71,6 +77,12 @@ void WeaponUIController::StopIconAnim() {
     if (!icon || !shaking_) return;
     shaking_ = false;
     engine::Tweens::Kill(icon);
-    // Back where it rests, not wherever the shake left it.
+    // Back where it rests, not wherever the shake left it. A laid-out icon goes back by its
+    // anchored place: the layout takes the shaken transform in first, then the rest place.
+    if (engine::RectTransform* rt = engine::RectTransform::Of(*icon); rt && restKnown_) {
+        engine::Canvas::ForceUpdateCanvases();
+        rt->anchoredPosition = iconRestAnchored_;
+        return;
+    }
     icon->GetTransform().SetLocalPosition(iconRest_);
 }

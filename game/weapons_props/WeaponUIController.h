@@ -41,4 +41,8 @@ private:
 
     bool shaking_ = false;
     engine::Vec3 iconRest_;
+    // Where the icon rests in its button, as laid out (the transform may not be laid out yet
+    // when the first shake starts).
+    bool restKnown_ = false;
+    engine::Vec2 iconRestAnchored_;
 };

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/audio_fx/EffectsController.h"
@@ -14,9 +15,11 @@ void Weapons::OnCollisionImpact(engine::RigidBody*) {}
 void Weapons::SpawnParticle(engine::Transform* pos) {
     engine::SceneObject* templ = explosionParticle.Get();
     if (!templ || !pos) return;
-    engine::SceneObject* clone = engine::Instantiate(templ, pos->Position(), pos->Rotation());
-    clone->SetActive(true);
-    DestroyObject(clone, 2.f);
+    // Hits come many a second in a rain of weapons: the bursts are reused, not built each time.
+    engine::ObjectPool* pool = engine::ObjectPool::Instance();
+    if (!pool) return;
+    if (engine::SceneObject* clone = pool->Get(templ, pos->Position(), pos->Rotation()))
+        pool->Return(clone, kParticleSeconds);
 }
 
 void Weapons::DestroyObject(engine::SceneObject* objectToDestroy, float time) {

@@ -25,7 +25,8 @@ public:
     /// Upward lift modifier of the explosion.
     int upwardForce = 0;
     engine::physics::ForceMode forceMode = engine::physics::ForceMode::Force;
-    /// Effect template cloned on the limb that is hit (destroyed 2 s later).
+    /// Effect template cloned on the limb that is hit, from the scene's pool (back in it after
+    /// `kParticleSeconds`).
     engine::Ref<engine::SceneObject> explosionParticle;
     engine::Ref<engine::MeshRenderer> _meshRenderer;
     engine::Ref<engine::Collider> _collider;
@@ -36,7 +37,9 @@ public:
 
     /// Reacts to a hit on the limb `rb`.
     virtual void OnCollisionImpact(engine::RigidBody* rb);
-    /// Clones the hit effect at `pos`'s position and rotation.
+    static constexpr float kParticleSeconds = 2.f;
+
+    /// Takes the hit effect from the pool at `pos`'s position and rotation.
     virtual void SpawnParticle(engine::Transform* pos);
     /// Destroys `objectToDestroy` after `time` seconds.
     virtual void DestroyObject(engine::SceneObject* objectToDestroy, float time);

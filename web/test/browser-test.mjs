@@ -12,6 +12,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { checkReplay } from './replay-check.mjs';
 
 const [url, shotDir = '/tmp', servicesUrl] = process.argv.slice(2);
 if (!url) {
@@ -155,6 +156,7 @@ s = await state(page);
 if (!s || s.levelsCompleted < 1) await fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
 if (s.deaths < 1) await fail(`the level completed but no ragdoll died: ${JSON.stringify(s)}`);
 log(`level complete after ${throws} throw(s), ${s.deaths} ragdoll death(s); stored level now ${s.level}`);
+await checkReplay({ page, state, waitFor, fail, log, sleep, nextFrame, shotDir });
 await sleep(1500);
 await page.screenshot({ path: path.join(shotDir, 'next-level.jpg'), type: 'jpeg', quality: 85 });
 s = await waitFor(page, 'progress saved to IndexedDB', s => s.level === 2 && s.unsynced === 0, 20);

@@ -21,9 +21,10 @@ namespace {
 constexpr double kClickGap = 1.2;
 
 // The components of kind T in the active scene whose objects are named `name`, shown or not, in
-// the scene's order. The bot asks every frame; the scene is searched again only when an object
-// was made, renamed or given a component since (a scene load makes them all anew), so a frame
-// in between costs a few handle reads and allocates nothing. Destroyed ones read as missing.
+// the order of the scene's hierarchy. The bot asks every frame; the scene is searched again only
+// when an object was made, renamed or given a component since (a scene load makes them all
+// anew), so a frame in between costs a few handle reads, and no frame allocates once the lists
+// have grown to what the scene holds. Destroyed ones read as missing.
 template <class T>
 class NamedInScene {
 public:
@@ -35,9 +36,15 @@ public:
         NamedInScene& n = it != all.end() ? *it : all.emplace_back(name);
         const std::uint64_t version = engine::SceneObject::LookupVersion();
         if (!n.searched_ || n.version_ != version || n.scene_ != &scene) {
+            // Every object hangs under a root: walking them into buffers that keep their room
+            // finds the same components as a scene search without a new list each time.
+            static std::vector<T*> under;
             n.found_.clear();
-            for (T* c : scene.FindObjectsOfType<T>(true))
-                if (c->Owner()->Name() == name) n.found_.emplace_back(c);
+            for (engine::SceneObject* root : scene.Roots()) {
+                root->GetComponentsInChildren(under, true);
+                for (T* c : under)
+                    if (c->Owner()->Name() == name) n.found_.emplace_back(c);
+            }
             n.searched_ = true;
             n.version_ = version;
             n.scene_ = &scene;
@@ -78,7 +85,9 @@ bool ScreenVerb::IsShown(std::string_view name) {
 }
 
 bool ScreenVerb::OverInterface(engine::Vec2 screenPoint) {
-    return !engine::EventSystem::RaycastAll(screenPoint).empty();
+    static std::vector<engine::UIRaycastResult> hits;  // keeps its room from one ask to the next
+    engine::EventSystem::RaycastAll(screenPoint, hits);
+    return !hits.empty();
 }
 
 bool ScreenVerb::Click(engine::Input& input, engine::Button* button) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/AllocationCounter.h"
 #include "engine/scene/Scene.h"
@@ -113,6 +114,31 @@ TEST_F(ScreenVerbTest, AFrameWithNothingNewAllocatesNothing) {
         EXPECT_EQ(ScreenVerb::FindButton("BtnContinue"), nullptr) << "hidden with its screen";
     }
     EXPECT_EQ(allocations.Count(), 0u);
+}
+
+TEST_F(ScreenVerbTest, SearchingAgainAfterNewObjectsAllocatesNothingOnceTheListsHaveGrown) {
+    // Weapons and effects appear all through a level: each makes the lookups search again.
+    SceneObject* win = Widget("Win");
+    Widget("BtnContinue", &win->GetTransform())->AddComponent<Button>();
+    win->SetActive(false);
+    ScreenVerb verb;
+    Input& input = GetEngine().GetInput();
+    std::vector<SceneObject*> spawned;
+    spawned.reserve(64);
+    auto frame = [&] {
+        spawned.push_back(Create("Shuriken(Clone)"));  // made before the test counts
+        const AllocationScope allocations;
+        EXPECT_FALSE(verb.Step(input));
+        EXPECT_EQ(ScreenVerb::FindButton("BtnContinue"), nullptr);
+        return allocations.Count();
+    };
+    for (int i = 0; i < 8; ++i) frame();
+    for (SceneObject* o : spawned) DestroyImmediate(o);
+    spawned.clear();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(frame(), 0u) << "frame " << i;
+    win->SetActive(true);
+    EXPECT_EQ(ScreenVerb::FindButton("BtnContinue"), SearchButton("BtnContinue"));
+    EXPECT_NE(ScreenVerb::FindButton("BtnContinue"), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/common/AppOptions.h"
 #include "app/session/GameSession.h"
+#include "app/session/ReplayScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/replay/ReplayRecorder.h"
@@ -35,22 +36,33 @@ protected:
 };
 
 TEST_F(GameSessionTest, ReplayRequestOpensThePlayerInPlaceOfTheFrame) {
-    int opened = 0;
     SessionSetup setup;
-    setup.openReplay = [&opened](engine::ReplayRecorder&) { ++opened; };
+    setup.replayPlayer = true;
     GameSession session(opt_, setup);
     Start(session);
-    ASSERT_TRUE(session.Frame(1.0 / 60.0));
+    for (int f = 0; f < 60; ++f) ASSERT_TRUE(session.Frame(1.0 / 60.0));
+    EXPECT_EQ(session.Replay(), nullptr);
     const long frames = engine::Time::FrameCount();
 
     session.Engine().Replay().RequestPlayback();
     EXPECT_FALSE(session.Frame(1.0 / 60.0)) << "the game must wait while the replay is up";
-    EXPECT_EQ(opened, 1);
+    ReplayScreen* replay = session.Replay();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(engine::Time::FrameCount(), frames);
+    // Its clock runs on the session's frames; the game's does not.
+    const float before = replay->Playback().Time();
+    EXPECT_FALSE(session.Frame(0.25));
+    EXPECT_GT(replay->Playback().Time(), before);
     EXPECT_EQ(engine::Time::FrameCount(), frames);
 
-    // The request was taken: the next frame is the game's again.
+    // "Back": the next frame is the game's again.
+    replay->Layout(540, 960);
+    const ReplayScreen::Button back = replay->Buttons().front();
+    ASSERT_EQ(back.action, ReplayScreen::kBack);
+    replay->PointerDown(back.x + 1, back.y + 1);
+    replay->PointerUp();
     EXPECT_TRUE(session.Frame(1.0 / 60.0));
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(session.Replay(), nullptr);
     EXPECT_EQ(engine::Time::FrameCount(), frames + 1);
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/replay/ReplayPlayback.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -146,6 +148,68 @@ TEST_F(ReplayRecorderTest, StartedSoundsAreRecordedWithTheirFrame) {
     EXPECT_EQ(sounds[0].Clip(), asset.get());
     EXPECT_EQ(sounds[0].pitch, 1.5f);
     ShutDown();
+}
+
+TEST_F(ReplayRecorderTest, DeathsAreMarkedAtTheirFrameAndJumpedToFromASecondBefore) {
+    Boxes(1);
+    engine::ReplayRecorder rec({.seconds = 3, .keyframeEvery = 10});
+    auto markAt = [&](int frame) {
+        Move(rec, frame - tick_);
+        rec.MarkDeath();
+        rec.MarkDeath();  // two in one frame: one mark
+    };
+    markAt(30);   // 0.5 s in: dropped with the oldest frames below
+    markAt(150);  // 2.5 s
+    Move(rec, 1);
+    rec.MarkDeath();  // a screen comes up in the same frame: the mark goes with the held frame
+    rec.Pause(true);
+    rec.MarkDeath();  // held: not recorded
+    Move(rec, 10);
+    rec.Pause(false);
+    markAt(250);
+    Move(rec, 30);
+    engine::ReplayPlayback p(rec);
+    const float first = rec.FrameTime(0);
+    ASSERT_EQ(p.Deaths().size(), 2u) << "the first mark went with its frames";
+    const int captured = tick_ - 10;
+    const float oldest = static_cast<float>(captured - rec.FrameCount()) / 60.f;
+    EXPECT_NEAR(p.Deaths()[0], 150 / 60.f - oldest, 1e-3f);
+    EXPECT_NEAR(p.Deaths()[1] - p.Deaths()[0], 90 / 60.f, 1e-3f) << "held frames cut out";
+    EXPECT_EQ(first, 0.f);
+    p.JumpToDeath(1);
+    EXPECT_NEAR(p.Time(), p.Deaths()[1] - engine::ReplayPlayback::kBeforeDeath, 1e-3f);
+    EXPECT_EQ(p.Frame().Current(), rec.FrameAt(p.Time()));
+    p.JumpToDeath(0);
+    EXPECT_NEAR(p.Time(), std::max(p.Deaths()[0] - 1.f, 0.f), 1e-3f);
+    const float before = p.Time();
+    p.JumpToDeath(2);  // no such mark
+    p.JumpToDeath(-1);
+    EXPECT_EQ(p.Time(), before);
+    rec.Clear();
+    Move(rec, 5);
+    engine::ReplayPlayback fresh(rec);
+    EXPECT_TRUE(fresh.Deaths().empty());
+}
+
+TEST_F(ReplayRecorderTest, OneShotVoicesMixThroughTheLimiterAtTheirPitch) {
+    engine::AudioClip clip;
+    clip.SetSamples(std::vector<float>(48000 / 10, 1.f), 48000);  // 0.1 s of full scale
+    engine::AudioMixer mixer;
+    mixer.PlayShot(&clip, 1, 2, 0);  // an octave up: over in 0.05 s
+    mixer.PlayShot(&clip, 1, 1, -1);
+    mixer.PlayShot(&clip, 1, 0, 0);  // held for ever: not started
+    mixer.PlayShot(nullptr, 1, 1, 0);
+    EXPECT_EQ(mixer.ShotCount(), 2);
+    std::vector<float> out(2 * 4800);
+    mixer.Render(out.data(), 2500, 1);
+    EXPECT_EQ(mixer.ShotCount(), 1) << "the octave-up voice ended after half the clip";
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, engine::AudioMixer::kCeiling);
+    EXPECT_GT(out[2 * 2450], 0.3f) << "the left-panned voice still plays on the left";
+    EXPECT_EQ(out[2 * 2450 + 1], 0.f) << "and not on the right";
+    mixer.Render(out.data(), 4800, 1);
+    EXPECT_EQ(mixer.ShotCount(), 0);
 }
 
 TEST_F(ReplayRecorderTest, RecordingAllocatesNothingOnceWarm) {

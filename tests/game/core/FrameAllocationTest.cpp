@@ -126,7 +126,7 @@ TEST_F(FrameAllocationTest, ALevelInPlayAllocatesNothingPerFrameOnceWarm) {
     PlayRoundsExpectingNoAllocation();
 }
 
-// The tutorial hand strokes on through every round, starting its tweens as it goes.
+// The tutorial hand strokes until the first drag, starting its tweens as it goes; then it goes.
 TEST_F(FrameAllocationTest, TheTutorialHandsLoopAllocatesNothingPerFrameOnceWarm) {
     auto* tutorial = ActiveScene().FindObjectOfType<TutorialController>();
     ASSERT_NE(tutorial, nullptr) << "level 1 shows the tutorial hand";
@@ -142,12 +142,10 @@ TEST_F(FrameAllocationTest, TheTutorialHandsLoopAllocatesNothingPerFrameOnceWarm
         return most;
     };
     EXPECT_GT(travel(120), 0.01f) << "the hand strokes";
+    EXPECT_TRUE(engine::Tweens::IsTweening(hand)) << "still stroking before any drag";
     PlayRoundsExpectingNoAllocation();
-    // Still looping after a thousand frames and a dozen strokes, and the strokes alone (no
-    // input) allocate nothing either.
-    EXPECT_TRUE(engine::Tweens::IsTweening(hand));
-    EXPECT_EQ(FramesThatAllocated(CountFrames(3 * 60)), std::vector<int>{});
-    EXPECT_GT(travel(120), 0.01f) << "the hand still strokes";
+    EXPECT_FALSE(hand->Owner()->ActiveInHierarchy()) << "the drags sent the hand away";
+    EXPECT_FALSE(engine::Tweens::IsTweening(hand));
 }
 
 }  // namespace

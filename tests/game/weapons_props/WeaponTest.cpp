@@ -2,6 +2,7 @@
 // through the HUD's buttons and taps on the world, with rewarded adverts answered by script.
 #include <map>
 
+#include "engine/pool/ObjectPool.h"
 #include "engine/ui/Text.h"
 #include "game/ragdoll/TapControl.h"
 #include "game/startup/RemoteConfig.h"
@@ -273,9 +274,15 @@ TEST_F(WeaponTest, TntVanishesAtItsBlastAndIsGoneThreeSecondsLater) {
     engine::Ref<engine::SceneObject> blast(ActiveScene().Find("TntBlast(Clone)"));
     ASSERT_TRUE(blast);
     Frames(95, 0.02);  // 1.92 s
-    EXPECT_TRUE(blast);
+    ASSERT_TRUE(blast);
+    EXPECT_TRUE(blast->ActiveInHierarchy());
     Frames(5, 0.02);
-    EXPECT_FALSE(blast) << "the effect goes 2 s after it came";
+    ASSERT_TRUE(blast) << "kept for the next blast";
+    EXPECT_FALSE(blast->ActiveInHierarchy()) << "the effect goes 2 s after it came";
+    EXPECT_EQ(engine::ObjectPool::Instance()->FreeCount(
+                  tnt->GetComponent<TNT>()->explosionParticle.Get()),
+              1)
+        << "back in the scene's pool";
     EXPECT_TRUE(tnt);
     Frames(55, 0.02);  // 3.12 s
     EXPECT_FALSE(tnt) << "the TNT object goes 3 s after the blast";
