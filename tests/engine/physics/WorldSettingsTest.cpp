@@ -32,8 +32,8 @@ TEST_P(WorldSettingsRejectTest, ValidateAndCreateNameTheSetting) {
     EXPECT_EQ(world.error(), valid.error());
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinite = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Each, WorldSettingsRejectTest,
@@ -41,12 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetting{"zeroStep", [](WorldSettings& s) { s.fixedStep = 0; }, "fixedStep is 0;"},
         BadSetting{"negativeStep", [](WorldSettings& s) { s.fixedStep = -0.02f; },
                    "fixedStep is -0.02;"},
-        BadSetting{"nanStep", [](WorldSettings& s) { s.fixedStep = kNaN; }, "fixedStep is"},
+        BadSetting{"nanStep", [](WorldSettings& s) { s.fixedStep = kNotANumber; }, "fixedStep is"},
         BadSetting{"longStep", [](WorldSettings& s) { s.fixedStep = 2; }, "at most 1 second"},
         BadSetting{"noIterations", [](WorldSettings& s) { s.solverIterations = 0; },
                    "solverIterations is 0; it must be at least 1"},
-        BadSetting{"nanGravity", [](WorldSettings& s) { s.gravity.y = kNaN; }, "gravity.y"},
-        BadSetting{"infiniteGravity", [](WorldSettings& s) { s.gravity.x = kInf; }, "gravity.x"},
+        BadSetting{"nanGravity", [](WorldSettings& s) { s.gravity.y = kNotANumber; }, "gravity.y"},
+        BadSetting{"infiniteGravity", [](WorldSettings& s) { s.gravity.x = kInfinite; },
+                   "gravity.x"},
         BadSetting{"flatWorld", [](WorldSettings& s) { s.worldHalfExtent = 0; },
                    "worldHalfExtent is 0"},
         BadSetting{"sweepTooBig", [](WorldSettings& s) { s.sweepCapacity = 40000; },
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "sweepCapacity is 0"},
         BadSetting{"negativeSleep", [](WorldSettings& s) { s.sleepLinearSpeed = -1; },
                    "sleepLinearSpeed is -1"},
-        BadSetting{"nanSleep", [](WorldSettings& s) { s.sleepAngularSpeed = kNaN; },
+        BadSetting{"nanSleep", [](WorldSettings& s) { s.sleepAngularSpeed = kNotANumber; },
                    "sleepAngularSpeed"},
         BadSetting{"noManifolds", [](WorldSettings& s) { s.manifoldPoolSize = 0; },
                    "manifoldPoolSize is 0; it must be at least 1"},
