@@ -3,10 +3,11 @@
 # thread-safe Bullet once into its cache (scripts/bullet-setup.sh).
 set -euo pipefail
 
+# libgmock-dev stays although no test mocks: Debian's GTest CMake package names its files.
 packages=(build-essential cmake pkg-config ccache dpkg-dev libsqlite3-dev nlohmann-json3-dev
-          libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri
+          libfmt-dev libgtest-dev libgmock-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri
           xvfb xauth clang-format libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
-          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg)
+          libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -132,6 +132,11 @@ void HttpClient::Send(HttpRequest request, Done done) {
     emscripten_fetch(&attr, p->request.url.c_str());
 }
 
+// fetch is part of every browser the page runs in.
+bool HttpClient::TransportAvailable() {
+    return true;
+}
+
 int HttpClient::InFlight() const {
     return static_cast<int>(std::count_if(workers_.begin(), workers_.end(),
                                           [](const Worker& w) { return !w.finished.load(); }));

@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameIdentity.h"
 #include "web/SyncedVfs.h"
 #include "web/WebGame.h"
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     web::WebGame& g = *(web::game = new web::WebGame());
     AppCommandLine app;
     app.program = "ragdoll_web";

@@ -92,7 +92,9 @@ bool AutoPlayer::PickTarget() {
         std::swap(
             candidates_[i],
             candidates_[std::uniform_int_distribution<size_t>(i, candidates_.size() - 1)(rng_)]);
-        auto [p, rb] = candidates_[i];
+        // Named copies, not a structured binding: clang 14 (the browser's) cannot capture one.
+        const auto p = candidates_[i].first;
+        const auto rb = candidates_[i].second;
         auto ours = [&](engine::Vec2 at, engine::RigidBody* got) {
             return pressable(at) && got->GetComponentInParent<PlayerRagdoll>() == p;
         };

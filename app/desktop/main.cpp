@@ -10,8 +10,10 @@
 #include "app/common/SoundDump.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/WindowedRun.h"
+#include "game/core/GameIdentity.h"
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     AppOptions opt;
     opt.seconds = -1;
     DesktopOptions d;

@@ -3,8 +3,10 @@
 #include "app/common/AppOptions.h"
 #include "app/common/HeadlessRun.h"
 #include "app/common/SoundDump.h"
+#include "game/core/GameIdentity.h"
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     AppOptions opt;
     AppCommandLine app;
     app.program = "ragdoll_headless";

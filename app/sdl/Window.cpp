@@ -6,12 +6,42 @@
 
 namespace desktop {
 
-Window::~Window() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-}
+namespace {
 
-bool Window::Open(const WindowSettings& s, std::string& error) {
+#ifdef __EMSCRIPTEN__
+// The page's canvas with a WebGL2 (OpenGL ES 3.0) context.
+constexpr const char* kGlName = "WebGL2";
+
+bool OpenContext(const WindowSettings& s, SDL_Window*& window, SDL_GLContext& context,
+                 std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The canvas is drawn at the device's pixel density: multisampling would cost more than it
+    // shows.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    window = SDL_CreateWindow("Ragdoll Sandbox", 0, 0, s.width, s.height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open the canvas: ") + SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("this browser offers no WebGL2: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+#else
+// A desktop window with an OpenGL 3.3 core context.
+constexpr const char* kGlName = "the OpenGL driver";
+
+bool OpenContext(const WindowSettings& s, SDL_Window*& window, SDL_GLContext& context,
+                 std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int width = s.width, height = s.height;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -36,28 +66,45 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Ragdoll Sandbox", x, y, width, height, flags);
-        if (!window_) {
+        window = SDL_CreateWindow("Ragdoll Sandbox", x, y, width, height, flags);
+        if (!window) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             continue;
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) break;
+        context = SDL_GL_CreateContext(window);
+        if (context) break;
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
     }
-    if (!window_ || !context_) {
+    if (!window || !context) {
         error += "; the game needs OpenGL 3.3 (Mesa's llvmpipe will do: install libgl1-mesa-dri)";
         return false;
     }
+    return true;
+}
+#endif
+
+}  // namespace
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::Open(const WindowSettings& s, std::string& error) {
+    if (!OpenContext(s, window_, context_, error)) return false;
     std::string missing;
     if (!gl::Load(missing)) {
-        error = "the OpenGL driver lacks " + missing;
+        error = std::string(kGlName) + " lacks " + missing;
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    vsync_ = true;  // the browser paces frames with requestAnimationFrame
+#else
     vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
+#endif
     error.clear();
     return true;
 }
@@ -71,7 +118,10 @@ void Window::WindowSize(int& width, int& height) const {
 }
 
 void Window::Swap() {
+#ifndef __EMSCRIPTEN__
+    // The browser presents the canvas itself when the frame's callback returns.
     SDL_GL_SwapWindow(window_);
+#endif
 }
 
 std::string Window::RendererName() const {

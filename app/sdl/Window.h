@@ -1,5 +1,6 @@
 #pragma once
-// The game window with its OpenGL 3.3 core context.
+// The game window with its OpenGL 3.3 core context; in the browser, the page's canvas with a
+// WebGL2 context.
 #include <string>
 
 struct SDL_Window;

@@ -10,6 +10,7 @@
 
 #include "engine/core/CommandLine.h"
 #include "engine/platform/DataDir.h"
+#include "game/core/GameIdentity.h"
 #include "services/devserver/Collector.h"
 #include "services/devserver/CorsPolicy.h"
 #include "services/devserver/DevServer.h"
@@ -24,6 +25,7 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     services::DevServerSettings settings;
     settings.port = 8787;
     services::ConfigFault fault = services::ConfigFault::None;

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/core/GameIdentity.h"
 #include "game/startup/RemoteConfig.h"
 #include "services/ads/AdServices.h"
 #include "services/hub/ServiceHub.h"
@@ -41,6 +42,7 @@ struct Snapshot {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int cycles = 500;
     const engine::CommandLine line{
         "ads_soak",

@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/core/GameIdentity.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/analytics/ByteBrewService.h"
 #include "services/devserver/Collector.h"
@@ -63,6 +64,7 @@ std::vector<double> Time(int n, F&& f) {
 }  // namespace
 
 int main() {
+    UseGameIdentity();
     engine::Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ragdoll-bench-analytics-" + std::to_string(::getpid()));

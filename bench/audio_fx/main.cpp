@@ -34,6 +34,7 @@
 #include "game/audio_fx/ImpactSounds.h"
 #include "game/audio_fx/SoundsController.h"
 #include "game/audio_fx/SoundsData.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
@@ -313,6 +314,7 @@ int BenchImpacts(int ragdolls, const std::string& wavPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int frames = 600;
     int ragdolls = 50;
     std::string wav;

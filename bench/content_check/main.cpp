@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameIdentity.h"
 #include "game/startup/ContentCheck.h"
 #include "game/startup/GameBoot.h"
 
@@ -45,6 +46,7 @@ void WithFreshEngine(const std::function<void(engine::Engine&)>& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int runs = 9;
     const engine::CommandLine line{
         "content_check",

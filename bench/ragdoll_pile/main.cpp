@@ -38,6 +38,7 @@
 
 #include "EngineVariant.h"
 #include "engine/core/AllocationCounter.h"
+#include "game/core/GameIdentity.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ void MeasureThreads(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     const Options o = Parse(argc, argv);
     if (!o.callgrind.empty()) {
         RunCallgrind(o);

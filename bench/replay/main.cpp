@@ -19,6 +19,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
@@ -99,6 +100,7 @@ void Run(int ragdolls) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() / "ragdoll-replay-bench";
     std::filesystem::remove_all(dir);

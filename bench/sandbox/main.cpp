@@ -29,6 +29,7 @@
 
 #include "Measure.h"
 #include "engine/core/CommandLine.h"
+#include "game/core/GameIdentity.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ void RunCallgrind(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     Options o;
     int ragdolls = 0;
     const engine::CommandLine line{

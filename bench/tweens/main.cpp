@@ -18,6 +18,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameIdentity.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void RunCase(engine::Engine& engine, std::vector<engine::Transform*>& targets, c
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int frames = 600, perFrame = 20;
     const engine::CommandLine line{
         "tweens",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/AllocationCounter.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 
@@ -74,10 +76,16 @@ void Run(const Case& c, int layouts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseGameIdentity();
     int layouts = 2000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--layouts") == 0 && i + 1 < argc)
-            layouts = std::max(1, std::atoi(argv[++i]));
+    const engine::CommandLine line{
+        "ui_layout",
+        "the cost of the frame's interface layout on the game scene's canvases",
+        {engine::NumberFlag("--layouts", "N", "layouts measured per case (default 2000)", layouts,
+                            1, 10000000, "a number of layouts")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     Log::SetConsole(false);
     Engine engine;
     GameBoot::RegisterScenes(engine);

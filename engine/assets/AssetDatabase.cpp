@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppIdentity.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneAccess.h"
 
@@ -432,8 +433,10 @@ AssetDatabase::AssetDatabase(std::string root)
     : root_(std::move(root)), templates_("Templates", -1) {
     std::error_code ec;
     if (!fs::is_directory(root_, ec)) {
-        indexErrors_.push_back("assets folder '" + root_ +
-                               "' does not exist (set RAGDOLL_ASSETS to the assets folder)");
+        const std::string& variable = AppIdentity::Current().assetsVariable;
+        indexErrors_.push_back(
+            "assets folder '" + root_ + "' does not exist" +
+            (variable.empty() ? std::string() : " (set " + variable + " to the assets folder)"));
         return;
     }
     std::vector<fs::path> files;

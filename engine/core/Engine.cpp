@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/platform/AppIdentity.h"
 #include "engine/platform/Screen.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/tween/TweenManager.h"
@@ -65,7 +66,8 @@ AssetDatabase& Engine::Assets() {
     if (!assets_) {
         std::string root = config_.assetsRoot;
         if (root.empty()) {
-            const char* env = std::getenv("RAGDOLL_ASSETS");
+            const std::string& variable = AppIdentity::Current().assetsVariable;
+            const char* env = variable.empty() ? nullptr : std::getenv(variable.c_str());
             root = env && *env ? env : ASSETS_DIR;
         }
         assets_ = std::make_unique<AssetDatabase>(root);

@@ -30,7 +30,8 @@ class ReplayRecorder;
 struct EngineConfig {
     /// At most this many physics steps per frame; the rest of a long frame is dropped.
     int maxStepsPerFrame = 8;
-    /// Assets folder; empty means $RAGDOLL_ASSETS, else the source tree's assets/.
+    /// Assets folder; empty means the folder the app identity's assets variable names, else
+    /// the source tree's assets/.
     std::string assetsRoot;
 };
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/platform/AppIdentity.h"
+
 namespace engine {
 
 namespace {
-
-constexpr const char* appFolder = "ragdoll-sandbox";
 
 std::filesystem::path overridePath;
 
@@ -51,6 +51,12 @@ void DataDir::ClearOverride() {
 Result<std::filesystem::path> DataDir::Resolve() {
     using R = Result<std::filesystem::path>;
     if (!overridePath.empty()) return R::Ok(overridePath);
+    const std::string& appFolder = AppIdentity::Current().name;
+    if (appFolder.empty()) {
+        return R::Fail(
+            "cannot find the user data directory: the program set no application identity "
+            "(engine::AppIdentity::Set); start it with --data-dir <dir>");
+    }
     if (std::filesystem::path xdg = AbsoluteEnv("XDG_DATA_HOME"); !xdg.empty()) {
         return R::Ok(xdg / appFolder);
     }

@@ -8,7 +8,8 @@
 namespace engine {
 
 /// The per-user directory for saved data (settings, logs), per the XDG base directory rules:
-/// `$XDG_DATA_HOME/ragdoll-sandbox`, else `~/.local/share/ragdoll-sandbox`. An override wins.
+/// `$XDG_DATA_HOME/<name>`, else `~/.local/share/<name>`, with the name of the program's
+/// `AppIdentity`. An override wins.
 class DataDir {
 public:
     /// Uses `path` instead of the XDG location (`--data-dir`, tests); an empty path clears it.

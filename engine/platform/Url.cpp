@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AppIdentity.h"
 
 extern char** environ;
 
@@ -75,7 +76,7 @@ void Url::SetOpener(std::function<bool(std::string_view)> opener) {
 }
 
 std::string Url::ApplicationId() {
-    return "com.kestrelan.ragdollsandbox";
+    return AppIdentity::Current().id;
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ public:
     static bool Open(std::string_view url);
     /// Replaces the platform opener (null restores it); returns what Open should report.
     static void SetOpener(std::function<bool(std::string_view)> opener);
-    /// The application's identifier as the stores know it.
+    /// The application's identifier as the stores know it (from its `AppIdentity`).
     static std::string ApplicationId();
 
     /// The arguments `xdg-open` is started with for `url` (program name first).

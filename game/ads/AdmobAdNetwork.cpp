@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/ads/AdLoadRetry.h"
 #include "game/ads/AdUnitIds.h"
 #include "game/ads/MainThreadHandOff.h"
 #include "game/ads/RevenueEventsManager.h"
@@ -23,10 +24,6 @@ using services::AdServices;
 
 namespace {
 constexpr auto kAppOpenLifetime = std::chrono::hours(4);
-}
-
-float AdmobAdNetwork::RetryDelaySeconds(int32_t attempt) {
-    return std::pow(2.0f, static_cast<float>(std::min(attempt, 6)));
 }
 
 services::AdmobService* AdmobAdNetwork::Service() const {
@@ -175,9 +172,8 @@ void AdmobAdNetwork::CreateInterstitialAd() {
     interImp = AdImpressionData(INTER_AD_UNIT_ID, AdFormat::Interstitial);
     interstitialAd->OnLoaded = ON_MAIN(n->_retryInterstitialAttempt = 0);
     interstitialAd->OnFailedToLoad = ON_MAIN({
-        ++n->_retryInterstitialAttempt;
         n->Invoke([n] { n->LoadInterstitialAd(); },
-                  RetryDelaySeconds(n->_retryInterstitialAttempt));
+                  AdLoadRetry::Failed(n->_retryInterstitialAttempt));
     });
     interstitialAd->OnClosed = ON_MAIN({
         EventManager::DoFireOnAdmobAdClosed();
@@ -210,8 +206,7 @@ void AdmobAdNetwork::CreateRewardedAd() {
         n->LoadRewardedAd();
     });
     rewardedAd->OnFailedToLoad = ON_MAIN({
-        ++n->_retryRewardedAttempt;
-        n->Invoke([n] { n->LoadRewardedAd(); }, RetryDelaySeconds(n->_retryRewardedAttempt));
+        n->Invoke([n] { n->LoadRewardedAd(); }, AdLoadRetry::Failed(n->_retryRewardedAttempt));
     });
     rewardedAd->OnRewardEarned = ON_MAIN({
         if (auto cb = std::exchange(n->rewardedCallBack, nullptr)) cb(true);

@@ -54,9 +54,6 @@ public:
 
     static void Reflect(engine::Reflector<AdmobAdNetwork>&) {}
 
-    /// Seconds before the next load after `attempt` consecutive failures: 2^min(attempt, 6).
-    static float RetryDelaySeconds(int32_t attempt);
-
     void Initialize() override;
     void LoadRewardedAd() override;
     bool IsRewardedAdLoaded() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "game/ads/AdLoadRetry.h"
 #include "game/ads/MainThreadHandOff.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/ByteBrewAnalyticsManager.h"
@@ -14,10 +15,6 @@ REGISTER_COMPONENT(MaxAdNetwork);
 
 using services::AdServices;
 using services::MaxListener;
-
-float MaxAdNetwork::RetryDelaySeconds(int32_t attempt) {
-    return std::pow(2.0f, static_cast<float>(std::min(6, attempt)));
-}
 
 services::MaxService* MaxAdNetwork::Service() const {
     return AdServices::Max();
@@ -46,8 +43,7 @@ void MaxAdNetwork::OnEnable() {
     l.OnRewardedHidden = on([](MaxAdNetwork& n) { n.LoadRewardedAd(); });
     l.OnRewardedLoaded = on([](MaxAdNetwork& n) { n.rewardedAdRetryAttempt = 0; });
     l.OnRewardedLoadFailed = on([](MaxAdNetwork& n) {
-        ++n.rewardedAdRetryAttempt;
-        n.Invoke([&n] { n.LoadRewardedAd(); }, RetryDelaySeconds(n.rewardedAdRetryAttempt));
+        n.Invoke([&n] { n.LoadRewardedAd(); }, AdLoadRetry::Failed(n.rewardedAdRetryAttempt));
     });
     l.OnRewardedDisplayFailed = on([](MaxAdNetwork& n) {
         if (n._maxInitComplete)
@@ -56,8 +52,7 @@ void MaxAdNetwork::OnEnable() {
     l.OnInterstitialHidden = on([](MaxAdNetwork& n) { n.LoadInterstitialAd(); });
     l.OnInterstitialLoaded = on([](MaxAdNetwork& n) { n.interAdRetryAttempt = 0; });
     l.OnInterstitialLoadFailed = on([](MaxAdNetwork& n) {
-        ++n.interAdRetryAttempt;
-        n.Invoke([&n] { n.LoadInterstitialAd(); }, RetryDelaySeconds(n.interAdRetryAttempt));
+        n.Invoke([&n] { n.LoadInterstitialAd(); }, AdLoadRetry::Failed(n.interAdRetryAttempt));
     });
     l.OnInterstitialDisplayFailed = on([](MaxAdNetwork& n) {
         if (n._maxInitComplete)

@@ -38,9 +38,6 @@ public:
 
     static void Reflect(engine::Reflector<MaxAdNetwork>&) {}
 
-    /// Seconds before the next load after `attempt` consecutive failures: 2^min(6, attempt).
-    static float RetryDelaySeconds(int32_t attempt);
-
     void Initialize() override;
     void LoadRewardedAd() override;
     bool IsRewardedAdLoaded() override;

@@ -5,7 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "game/audio_fx/EffectType.h"
 #include "game/audio_fx/EffectsData.h"
-#include "game/tools/Singleton.h"
+#include "game/helpers/Singleton.h"
 
 namespace engine {
 class SceneObject;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/input/Input.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Joints.h"
@@ -30,7 +31,14 @@ public:
     /// Slack of the spring before it pulls, metres.
     float Distance = 0.2f;
     /// Metres of grab depth per unit of scroll-wheel movement.
-    float ScrollWheelSensitivity = 5;
+    float ScrollWheelSensitivity = kDefaultScrollWheelSensitivity;
+    static constexpr float kDefaultScrollWheelSensitivity = 5;
+    /// Metres the grab depth moves per scroll-wheel notch at the default sensitivity.
+    static constexpr float kMetresPerNotch =
+        engine::Input::kScrollAxisPerNotch * kDefaultScrollWheelSensitivity;
+    /// Scroll-wheel notches that move the grab depth by `metres` (default sensitivity): how a
+    /// scripted finger carries a body nearer or farther.
+    static constexpr float NotchesFor(float metres) { return metres / kMetresPerNotch; }
     /// Optional template of the line drawn between finger and body.
     engine::Ref<engine::LineRenderer> SpringRenderer;
     /// Number in the name of the next dragger object.

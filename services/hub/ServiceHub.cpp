@@ -1,7 +1,5 @@
 #include "services/hub/ServiceHub.h"
 
-#include <curl/curl.h>
-
 #include "engine/core/Engine.h"
 #include "services/platform/Reachability.h"
 
@@ -61,7 +59,7 @@ void ServiceHub::CheckDependenciesAsync(std::function<void(DependencyStatus)> do
     DependencyStatus status = DependencyStatus::Available;
     if (dependency_) {
         status = *dependency_;
-    } else if (!curl_version_info(CURLVERSION_NOW)) {
+    } else if (!HttpClient::TransportAvailable()) {
         status = DependencyStatus::UnavailableMissing;
     } else if (!LooksLikeHttp(settings_.url) || !LooksLikeHttp(settings_.probeUrl)) {
         status = DependencyStatus::UnavailableInvalid;

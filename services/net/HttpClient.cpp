@@ -17,6 +17,14 @@ bool CurlReady() {
     return ready;
 }
 
+}  // namespace
+
+bool HttpClient::TransportAvailable() {
+    return curl_version_info(CURLVERSION_NOW) != nullptr;
+}
+
+namespace {
+
 struct Transfer {
     const HttpRequest* request;
     const std::atomic<bool>* cancel;

@@ -35,6 +35,8 @@ public:
     void Send(HttpRequest request, Done done);
     /// Requests still running.
     int InFlight() const;
+    /// Whether this build has a way to send requests at all (the services' dependency check).
+    static bool TransportAvailable();
 
 private:
     struct Worker {

@@ -7,12 +7,14 @@
 
 #include "engine/platform/DataDir.h"
 #include "engine/store/Prefs.h"
+#include "game/core/GameIdentity.h"
 
 namespace {
 
 class TempDataDir : public ::testing::Environment {
 public:
     void SetUp() override {
+        UseGameIdentity();
         dir_ = std::filesystem::temp_directory_path() /
                ("ragdoll-tests-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/Level.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/ragdoll/Pullable.h"
 #include "game/weapons_props/AerialFireworkThread.h"
@@ -305,9 +306,8 @@ bool PropVerb::Step(Level& level) {
             Action& a = actions_[next_];
             if (engine::Camera* cam = engine::Camera::Main(); cam && a.carry) {
                 const engine::Vec3 eye = cam->GetTransform().Position();
-                const float notches =
-                    (engine::Distance(points_[3], eye) - engine::Distance(points_[0], eye)) /
-                    (engine::Input::kScrollAxisPerNotch * 5);
+                const float notches = DragRigidbodyBetter::NotchesFor(
+                    engine::Distance(points_[3], eye) - engine::Distance(points_[0], eye));
                 if (std::fabs(notches) > 0.01f) input.InjectScroll(notches);
             }
             phase_ = Phase::Scrolled;

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -91,7 +93,10 @@ Probe Read(const std::filesystem::path& path) {
 
 class VideoExportTest : public testing_support::EngineFixture {
 protected:
-    VideoExportTest() : dir_(std::filesystem::temp_directory_path() / "ragdoll-video-test") {
+    // A folder per process: the shuffled whole-suite run may run beside this test's own process.
+    VideoExportTest()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("ragdoll-video-test-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
     }
     ~VideoExportTest() override { std::filesystem::remove_all(dir_); }

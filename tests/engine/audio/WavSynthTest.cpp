@@ -1,6 +1,8 @@
 // WAV files in and out, and the synthesiser's recipes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -20,7 +22,9 @@ TEST(WavTest, WritesAndReadsSixteenBitPcm) {
     for (int i = 0; i < 1000; ++i)
         in.samples.push_back(std::sin(static_cast<float>(i) * 0.05f) * 0.8f);
     in.samples.push_back(3.f);  // clamped, not wrapped
-    const auto path = (std::filesystem::temp_directory_path() / "wav_test_roundtrip.wav").string();
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("wav_test_roundtrip-" + std::to_string(::getpid()) + ".wav"))
+                          .string();
     ASSERT_TRUE(WriteWav(path, in)) << "write";
     auto out = ReadWav(path);
     std::filesystem::remove(path);
@@ -156,7 +160,8 @@ TEST(AudioClipFileTest, LoadsOggAndWavFilesAndNamesBadOnes) {
     for (float s : ogg.Samples()) peak = std::max(peak, std::fabs(s));
     EXPECT_GT(peak, 0.08f) << "stereo mixed down to an audible mono (the file peaks at 1/8)";
 
-    const auto wavPath = std::filesystem::temp_directory_path() / "clip_file_test.wav";
+    const auto wavPath = std::filesystem::temp_directory_path() /
+                         ("clip_file_test-" + std::to_string(::getpid()) + ".wav");
     ASSERT_TRUE(engine::WriteWav(wavPath.string(), {std::vector<float>(4800, 0.5f), 48000}));
     engine::AudioClip wav;
     wav.file = wavPath.filename().string();

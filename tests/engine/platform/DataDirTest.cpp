@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/AppIdentity.h"
+
 namespace engine {
 namespace {
 
@@ -38,6 +40,23 @@ private:
     std::optional<std::string> previous;
 };
 
+// Runs one test as another program, so the folder names come from the identity and not from
+// whichever game links the engine.
+class ScopedIdentity {
+public:
+    explicit ScopedIdentity(AppIdentity identity) : previous(AppIdentity::Current()) {
+        AppIdentity::Set(std::move(identity));
+    }
+    ~ScopedIdentity() { AppIdentity::Set(previous); }
+    ScopedIdentity(const ScopedIdentity&) = delete;
+    ScopedIdentity& operator=(const ScopedIdentity&) = delete;
+
+private:
+    AppIdentity previous;
+};
+
+const AppIdentity kSomeGame{"some-game", "com.example.somegame", "SOME_GAME_ASSETS"};
+
 struct LocationCase {
     const char* name;
     const char* xdgDataHome;
@@ -53,6 +72,7 @@ class DataDirLocationTest : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(DataDirLocationTest, FollowsXdgRules) {
     const LocationCase& c = GetParam();
+    ScopedIdentity identity(kSomeGame);
     DataDir::ClearOverride();
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
@@ -70,13 +90,13 @@ TEST_P(DataDirLocationTest, FollowsXdgRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataDirLocationTest,
-    ::testing::Values(
-        LocationCase{"XdgSet", "/xdg/data", "/home/u", "/xdg/data/ragdoll-sandbox"},
-        LocationCase{"XdgUnset", nullptr, "/home/u", "/home/u/.local/share/ragdoll-sandbox"},
-        LocationCase{"XdgEmpty", "", "/home/u", "/home/u/.local/share/ragdoll-sandbox"},
-        LocationCase{"XdgRelativeIsIgnored", "rel/data", "/home/u",
-                     "/home/u/.local/share/ragdoll-sandbox"},
-        LocationCase{"NoHome", nullptr, nullptr, nullptr}),
+    ::testing::Values(LocationCase{"XdgSet", "/xdg/data", "/home/u", "/xdg/data/some-game"},
+                      LocationCase{"XdgUnset", nullptr, "/home/u",
+                                   "/home/u/.local/share/some-game"},
+                      LocationCase{"XdgEmpty", "", "/home/u", "/home/u/.local/share/some-game"},
+                      LocationCase{"XdgRelativeIsIgnored", "rel/data", "/home/u",
+                                   "/home/u/.local/share/some-game"},
+                      LocationCase{"NoHome", nullptr, nullptr, nullptr}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DataDirTest, OverrideWinsAndIsCreatedOnDemand) {
@@ -84,6 +104,7 @@ TEST(DataDirTest, OverrideWinsAndIsCreatedOnDemand) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path root = pattern;
     ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
+    ScopedIdentity identity(kSomeGame);
 
     DataDir::SetOverride(root / "a" / "b");
     EXPECT_EQ(DataDir::Resolve().value(), root / "a" / "b");
@@ -93,8 +114,23 @@ TEST(DataDirTest, OverrideWinsAndIsCreatedOnDemand) {
     EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
 
     DataDir::ClearOverride();
-    EXPECT_EQ(DataDir::Resolve().value(), fs::path("/xdg/data/ragdoll-sandbox"));
+    EXPECT_EQ(DataDir::Resolve().value(), fs::path("/xdg/data/some-game"));
     fs::remove_all(root);
+}
+
+TEST(DataDirTest, WithoutAnIdentityOnlyAnOverrideIsAPlace) {
+    ScopedIdentity identity({});
+    ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
+    ScopedEnv home("HOME", "/home/u");
+    DataDir::ClearOverride();
+    const Result<fs::path> none = DataDir::Resolve();
+    ASSERT_FALSE(none.ok()) << none.value();
+    EXPECT_NE(none.error().find("identity"), std::string::npos) << none.error();
+    EXPECT_NE(none.error().find("--data-dir"), std::string::npos) << none.error();
+
+    DataDir::SetOverride("/somewhere/data");
+    EXPECT_EQ(DataDir::Resolve().value(), fs::path("/somewhere/data"));
+    DataDir::ClearOverride();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "game/ads/AdLoadRetry.h"
 #include "game/core/EventManager.h"
 #include "tests/game/ads/AdsFixture.h"
 
@@ -346,10 +347,8 @@ TEST_F(AdsPolicyTest, SmallDeviceRefusesEverything) {
 
 TEST_F(AdsPolicyTest, RetryDelaysDoubleUpToSixtyFourSeconds) {
     const std::vector<float> expected = {2, 4, 8, 16, 32, 64, 64, 64};
-    for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
-        EXPECT_EQ(MaxAdNetwork::RetryDelaySeconds(i + 1), expected[i]);
-        EXPECT_EQ(AdmobAdNetwork::RetryDelaySeconds(i + 1), expected[i]);
-    }
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i)
+        EXPECT_EQ(AdLoadRetry::DelaySeconds(i + 1), expected[i]);
 }
 
 TEST_F(AdsPolicyTest, FailedLoadsRetryWithTheGrowingDelayAndResetOnSuccess) {

@@ -20,6 +20,7 @@
 #include "services/haptics/Haptics.h"
 #include "tests/game/audio_fx/AudioFixture.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
@@ -33,25 +34,17 @@ protected:
     SoundsController* sounds = nullptr;
 
     void SetUp() override {
-        Prefs::DeleteAll();
+        testing_support::FreshGameStore(6);  // the seventh level, with the spike block
         GlobalPrefs::Sound(1);
         GlobalPrefs::Haptics(1);
-        RemoteConfig::BossLevel_StartLevel = 1000;
-        GlobalPrefs::CurrentLevel(6);  // the seventh level, with the spike block
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
-        auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
-        ASSERT_NE(lm, nullptr);
-        level = lm->CurrentLevelInstance();
+        level = testing_support::StartGameScene(GetEngine());
         ASSERT_NE(level, nullptr);
         sounds = SoundsController::_soundController();
         ASSERT_NE(sounds, nullptr) << "the game scene has a sounds controller";
     }
     ~LevelAudioFxTest() override {
         ShutDown();
-        RemoteConfig::BossLevel_StartLevel = 5;
-        Prefs::DeleteAll();
+        testing_support::ForgetGameScene();
     }
     // Clips of the impact voices playing now.
     std::set<const AudioClip*> ImpactsPlaying() const {

@@ -20,27 +20,15 @@
 #include "game/screens/TutorialController.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
 using Kestrelan::Tools::GlobalPrefs;
 
-class FrameAllocationTest : public testing_support::EngineFixture {
+class FrameAllocationTest : public testing_support::GameSceneFixture {
 protected:
-    void SetUp() override {
-        engine::Prefs::DeleteAll();
-        RemoteConfig::BossLevel_StartLevel = 1000;
-        GlobalPrefs::CurrentLevel(0);
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
-    }
-    ~FrameAllocationTest() override {
-        ShutDown();
-        RemoteConfig::BossLevel_StartLevel = 5;
-        engine::Prefs::DeleteAll();
-    }
+    void SetUp() override { LoadGameLevel(0); }
     // Allocations of each of the next `n` frames, the pointer moved by `step` pixels before each.
     std::vector<std::uint64_t> CountFrames(int n, engine::Vec2 step = {}) {
         std::vector<std::uint64_t> counts;

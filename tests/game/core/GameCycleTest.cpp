@@ -12,6 +12,7 @@
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/GameBoot.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameSceneFixture.h"
 #include "tests/support/StoreFile.h"
 
 namespace {
@@ -41,8 +42,7 @@ protected:
 };
 
 TEST_F(GameCycleTest, DeathsCompleteTheLevelAndContinueLoadsTheNext) {
-    GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-    Frames(30);
+    testing_support::StartGameScene(GetEngine(), 30);
     ASSERT_EQ(labels, std::vector<std::string>{"Lv 1"});
     Level* level = CurrentLevel();
     ASSERT_NE(level, nullptr);
@@ -74,8 +74,7 @@ TEST_F(GameCycleTest, AnUnusableStoredLevelStartsAtLevelOne) {
             engine::Prefs::DefaultPath(),
             std::string("INSERT OR REPLACE INTO prefs VALUES ('CurrenctLevel', 0, ") + stored +
                 ");");
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(30);
+        testing_support::StartGameScene(GetEngine(), 30);
         EXPECT_EQ(labels, std::vector<std::string>{"Lv 1"});
         Level* level = CurrentLevel();
         ASSERT_NE(level, nullptr);

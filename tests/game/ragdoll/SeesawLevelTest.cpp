@@ -20,6 +20,7 @@
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
@@ -29,23 +30,14 @@ using Kestrelan::Tools::GlobalPrefs;
 class SeesawLevelTest : public RagdollFixture {
 protected:
     void SetUp() override {
-        engine::Prefs::DeleteAll();
-        RemoteConfig::BossLevel_StartLevel = 1000;
-        GlobalPrefs::CurrentLevel(6);  // the seventh level of the loop
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
-        auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
-        ASSERT_NE(lm, nullptr);
-        level = lm->CurrentLevelInstance();
+        level = testing_support::LoadGameScene(GetEngine(), 6);  // the seventh level of the loop
         ASSERT_NE(level, nullptr);
         camera = engine::Camera::Main();
         ASSERT_NE(camera, nullptr);
     }
     ~SeesawLevelTest() override {
         ShutDown();
-        RemoteConfig::BossLevel_StartLevel = 5;
-        engine::Prefs::DeleteAll();
+        testing_support::ForgetGameScene();
     }
     engine::SceneObject* Find(std::string_view path) const {
         engine::Transform* t = level->GetTransform().Find(path);

@@ -17,6 +17,7 @@
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace ragdoll_test {
 
@@ -33,21 +34,15 @@ protected:
 
     /// Fresh store, the features' start levels, then the game scene at stored level `level`.
     void LoadLevel(int level, int tapStart = 1200, int rainStart = 1000, int weaponsStart = 1) {
-        engine::Prefs::DeleteAll();
-        RemoteConfig::BossLevel_StartLevel = 1000;
+        testing_support::FreshGameStore(level);
         RemoteConfig::enableRagdollTapToSpawn = tapStart;
         RemoteConfig::enableRainOfRagdoll = rainStart;
         RemoteConfig::enableWeapons = weaponsStart;
-        Kestrelan::Tools::GlobalPrefs::CurrentLevel(level);
         Reload();
     }
     /// Loads the game scene again with the store as it is.
     void Reload() {
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
-        auto* lm = ActiveScene().FindObjectOfType<LevelManager>();
-        level = lm ? lm->CurrentLevelInstance() : nullptr;
+        level = testing_support::StartGameScene(GetEngine());
         camera = engine::Camera::Main();
     }
 

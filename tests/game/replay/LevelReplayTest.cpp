@@ -23,7 +23,7 @@
 #include "game/core/GlobalPrefs.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
@@ -40,20 +40,10 @@ bool Bits(const void* a, const void* b, size_t n) {
     return std::memcmp(a, b, n) == 0;
 }
 
-class LevelReplayTest : public testing_support::EngineFixture {
+class LevelReplayTest : public testing_support::GameSceneFixture {
 protected:
-    void SetUp() override {
-        engine::Prefs::DeleteAll();
-        RemoteConfig::BossLevel_StartLevel = 1000;
-        GlobalPrefs::CurrentLevel(0);
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-    }
-    ~LevelReplayTest() override {
-        ShutDown();
-        RemoteConfig::BossLevel_StartLevel = 5;
-        engine::Prefs::DeleteAll();
-    }
+    // The tests count the frames from the load on.
+    void SetUp() override { LoadGameLevel(0, 0); }
     Truth Observe() {
         Truth t;
         auto& scenes = GetEngine().Scenes();

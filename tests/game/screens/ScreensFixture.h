@@ -24,6 +24,7 @@
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace testing_support {
 
@@ -66,8 +67,7 @@ protected:
     /// Loads the game scene at 1-based `level` and lets it start.
     void StartAt(int level) {
         GlobalPrefs::CurrentLevel(level - 1);
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
+        testing_support::StartGameScene(GetEngine());
     }
     Level* CurrentLevel() {
         auto* lm = ActiveScene().FindObjectOfType<LevelManager>();

@@ -12,9 +12,11 @@
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
+#include "game/ragdoll/DragRigidbodyBetter.h"
 #include "game/startup/GameBoot.h"
 #include "game/startup/RemoteConfig.h"
 #include "tests/game/ragdoll/RagdollFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace props_test {
 
@@ -37,11 +39,8 @@ protected:
             RemoteConfig::BossLevel_StartLevel = 100000;
             Kestrelan::Tools::GlobalPrefs::CurrentLevel(index);
         }
-        GameBoot::RegisterScenes(GetEngine());
-        GetEngine().Scenes().LoadSceneNow(GameBoot::kGameScene);
-        Frames(2);
+        level = testing_support::StartGameScene(GetEngine());
         manager = ActiveScene().FindObjectOfType<LevelManager>();
-        level = manager ? manager->CurrentLevelInstance() : nullptr;
         camera = engine::Camera::Main();
         return level != nullptr;
     }
@@ -75,9 +74,8 @@ protected:
         GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
         const engine::Vec3 eye = camera->GetTransform().Position();
-        const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
-        const float notches =
-            (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        const float notches = DragRigidbodyBetter::NotchesFor(engine::Distance(to, eye) -
+                                                              engine::Distance(world, eye));
         if (std::fabs(notches) > 0.01f) {
             GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
@@ -108,9 +106,8 @@ protected:
         GetEngine().GetInput().InjectPointerDown(ScreenOf(world));
         Frames(1);
         const engine::Vec3 eye = camera->GetTransform().Position();
-        const float metresPerNotch = engine::Input::kScrollAxisPerNotch * 5;
-        const float notches =
-            (engine::Distance(to, eye) - engine::Distance(world, eye)) / metresPerNotch;
+        const float notches = DragRigidbodyBetter::NotchesFor(engine::Distance(to, eye) -
+                                                              engine::Distance(world, eye));
         if (std::fabs(notches) > 0.01f) {
             GetEngine().GetInput().InjectScroll(notches);
             Frames(1);
