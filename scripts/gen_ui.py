@@ -91,6 +91,10 @@ def game_ui():
         ]),
         button('BtnCrossPromo', rect(amin=(0, 1), pos=(110, -260), size=(120, 120)), ORANGE,
                [ui_call('CrossPromotion')], [icon('Icon', 'icon_gift', (80, 80))], sprite='round', active=False),
+        # The sandbox in place of the level (game/sandbox).
+        button('BtnSandbox', rect(amin=(0, 1), pos=(130, -410), size=(210, 84)), GREEN,
+               [{'target': 'Hud/BtnSandbox', 'component': 'SandboxButton', 'method': 'Open'}],
+               [label('Text', 'Sandbox', 38)], sprite='pill', extra=[{'type': 'SandboxButton'}]),
         # Home is x = 0 at the right edge (the slide moves it to 300, off screen); the face
         # keeps a margin inside it.
         node('SkinsSlot', stretch(), [], [

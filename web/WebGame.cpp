@@ -22,6 +22,7 @@
 #include "game/core/GlobalPrefs.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
+#include "game/impact_fx/ImpactFeedback.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/RemoteConfig.h"
 #include "services/platform/Reachability.h"
@@ -66,6 +67,14 @@ bool OpenCanvas(WebGame& g, std::string& error) {
     settings.height = std::max(64, static_cast<int>(cssH));
     if (!g.window.Open(settings, error) || !g.renderer.Init(error)) return false;
     if (!g.ui.Init(error)) std::printf("ragdoll_web: interface text is off: %s\n", error.c_str());
+    ImpactFeedback::SetOn(true);  // the page draws the themed look
+    if (g.renderScale > 0) {
+        g.renderer.SetRenderScale(g.renderScale);
+    } else {
+        g.scaleChooser = std::make_unique<engine::RenderScaleChooser>(
+            static_cast<float>(emscripten_get_device_pixel_ratio()));
+        g.renderer.SetRenderScale(g.scaleChooser->Scale());
+    }
     if (!g.audio.Open(error)) std::printf("web: %s; sound is off\n", error.c_str());
     error.clear();
     return true;
@@ -107,6 +116,10 @@ void Frame() {
     double dt =
         static_cast<double>(now - g.last) / static_cast<double>(SDL_GetPerformanceFrequency());
     // A hidden tab stops the callbacks; coming back must not become one giant step.
+    // The scene's resolution follows the time between frames (vsync included: a phone held at
+    // 60 frames a second reads as fast).
+    if (g.scaleChooser && g.scaleChooser->Observe(dt * 1000.0))
+        g.renderer.SetRenderScale(g.scaleChooser->Scale());
     dt = std::clamp(dt, 0.0, 0.1);
     g.last = now;
     if (ReplayScreen* replay = g.session->Replay(); replay && g.replayVideo.Busy()) {
@@ -272,14 +285,14 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
         head, sizeof head,
         "{\"frame\":%ld,\"scene\":%d,\"level\":%lld,\"levelsCompleted\":%d,\"levelsLoaded\":%d,"
         "\"alive\":%d,\"dead\":%d,\"unsynced\":%d,\"unsaved\":%d,\"physicsMs\":%.4f,"
-        "\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,",
+        "\"physicsStepMs\":%.4f,\"width\":%d,\"height\":%d,\"renderScale\":%.2f,",
         engine::Time::FrameCount(), g.session->Engine().Scenes().Active().BuildIndex(),
         static_cast<long long>(Kestrelan::Tools::GlobalPrefs::CurrentLevel()) + 1,
         g.levelsCompleted, g.levelsLoaded, alive, dead, web::UnsyncedCommits(),
         static_cast<int>(engine::Prefs::UnsavedCount()),
         g.physicsFrames ? g.physicsMsSum / static_cast<double>(g.physicsFrames) : 0.0,
         g.physicsSteps ? g.physicsMsSum / static_cast<double>(g.physicsSteps) : 0.0,
-        engine::Screen::Width(), engine::Screen::Height());
+        engine::Screen::Width(), engine::Screen::Height(), g.renderer.RenderScale());
     const services::AnalyticsOutbox* outbox = g.session->Outbox();
     char analytics[128];
     std::snprintf(analytics, sizeof analytics,

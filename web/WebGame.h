@@ -15,6 +15,7 @@
 #include "app/sdl/InputBridge.h"
 #include "app/sdl/Window.h"
 #include "app/session/GameSession.h"
+#include "engine/render/RenderScale.h"
 #include "web/ReplayVideo.h"
 
 namespace web {
@@ -39,6 +40,9 @@ struct WebGame {
     long physicsFrames = 0;
     long physicsSteps = 0;
     std::string state;  // the last web_state() answer, kept alive for the caller
+    /// The page's `render-scale`: fixed when given (0 follows the frame time).
+    float renderScale = 0;
+    std::unique_ptr<engine::RenderScaleChooser> scaleChooser;  // when it follows the frame time
 
     int ragdollDeaths = 0;
 

@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
              g.levelFile = v;
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
+        {"--render-scale", "S",
+         "draw the 3D scene at S (0.25 to 1) of the canvas's resolution; without it the scale "
+         "follows the device pixel ratio and the frame time",
+         [&g](std::string_view v) {
+             float s = 0;
+             if (!ParseNumber(v, s) || !(s >= 0.25f && s <= 1.f))
+                 return std::string("takes a scale from 0.25 to 1");
+             g.renderScale = s;
+             return std::string();
+         }},
     };
     // The page runs without simulated adverts unless its address asks (`?ads=fill=1`): with
     // them, a load without fill is logged as an error, which the browser test counts as a fault.

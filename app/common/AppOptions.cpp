@@ -60,6 +60,33 @@ std::vector<AppFlag> SharedFlags(AppOptions& o, const AppCommandLine& app) {
                    "start in the game scene, without the splash and loading scenes (as\n"
                    "--autoplay does, on the built-in configuration)",
                    o.skipStartup),
+        SwitchFlag("--sandbox",
+                   "open the sandbox: a free level to place, join and save everything the\n"
+                   "game has (starts in the game scene)",
+                   o.sandbox),
+        {"--sandbox-tour", "",
+         "open the sandbox and let the bot place from every group, freeze, run the\n"
+         "clock, save, load back and compare (fails when the build differs)",
+         [&o](std::string_view) {
+             o.sandbox = o.sandboxTour = true;
+             return std::string();
+         }},
+        {"--sandbox-import", "FILE",
+         "import the sandbox creation FILE into the saved creations (checked first;\n"
+         "refused with a message when it is unsafe or broken)",
+         [&o](std::string_view v) -> std::string {
+             if (v.empty()) return "takes a file name, got an empty text";
+             o.sandboxImport = v;
+             return {};
+         }},
+        {"--sandbox-export", "NAME=FILE", "export the saved sandbox creation NAME as FILE",
+         [&o](std::string_view v) -> std::string {
+             const size_t eq = v.find('=');
+             if (eq == std::string_view::npos || eq == 0 || eq + 1 == v.size())
+                 return "takes NAME=FILE, e.g. my-fort=/tmp/my-fort.json";
+             o.sandboxExport = v;
+             return OutputFileProblem(v.substr(eq + 1));
+         }},
         SwitchFlag("--quiet", "keep the engine log off the console", o.quiet),
         {"--dump-sounds", "DIR",
          "write every catalogued sound clip as a 16-bit WAV file into DIR, exit",

@@ -39,6 +39,15 @@ struct AppOptions {
     std::string servicesUrl;
     /// Start in the game scene, without splash and loading.
     bool skipStartup = false;
+    /// Open the sandbox (its free level with the last build) instead of the level cycle.
+    bool sandbox = false;
+    /// With the sandbox: the bot tours it (places from every group, freezes, runs the clock,
+    /// saves, loads back and compares) and the run fails when the build did not come back.
+    bool sandboxTour = false;
+    /// A creation file to import (outside input: checked, refused with a message) and one to
+    /// export ("NAME=FILE"), done before the first frame.
+    std::string sandboxImport;
+    std::string sandboxExport;
     /// Keep the engine log off the console.
     bool quiet = false;
     /// Write every catalogued sound clip as a WAV file into this folder and exit; empty: play.

@@ -26,9 +26,13 @@ int RunHeadless(const AppOptions& opt) {
                     : (std::to_string(static_cast<int>(opt.seconds)) + " s of game time").c_str(),
                 opt.skipStartup || opt.autoplay ? "game scene" : "splash, loading, game scene",
                 engine::Prefs::DefaultPath().string().c_str());
-    if (session.LoadStart(error) != 0) {
+    if (const int failed = session.LoadStart(error); failed == 3) {
         std::fprintf(stderr, "headless: the game cannot start: its content has the errors above\n");
         return 3;
+    } else if (failed != 0) {
+        // Not the content: a level file that cannot be played, a creation refused.
+        std::fprintf(stderr, "headless: %s\n", error.c_str());
+        return failed;
     }
     engine::Engine& engine = session.Engine();
     const bool online = session.Online();

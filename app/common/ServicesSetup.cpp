@@ -35,7 +35,7 @@ std::unique_ptr<services::ServiceHub> StartServices(engine::Engine& engine, cons
 int StartSceneIndex(const AppOptions& opt) {
     // The bot plays the game on the built-in configuration, the same on every machine, so its
     // runs compare; it starts in the game scene.
-    const bool game = opt.skipStartup || opt.autoplay;
+    const bool game = opt.skipStartup || opt.autoplay || opt.sandbox;
     return game ? GameBoot::kGameScene : GameBoot::kSplashScene;
 }
 

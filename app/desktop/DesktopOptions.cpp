@@ -89,6 +89,25 @@ std::vector<AppFlag> DesktopFlags(DesktopOptions& d) {
                  return std::string("takes themed or basic");
              return std::string();
          }},
+        {"--render-scale", "S",
+         "draw the 3D scene at S (0.25 to 1) of the window's resolution, the interface at full",
+         [&d](std::string_view v) {
+             float s = 0;
+             if (!ParseNumber(v, s) || !(s >= 0.25f && s <= 1.f))
+                 return std::string("takes a scale from 0.25 to 1");
+             d.renderScale = s;
+             return std::string();
+         }},
+        {"--quality", "NAME", "shadow quality: high (default: a 1024 map, soft edges) or low",
+         [&d](std::string_view v) {
+             if (v == "high")
+                 d.quality = desktop::Quality::High;
+             else if (v == "low")
+                 d.quality = desktop::Quality::Low;
+             else
+                 return std::string("takes high or low");
+             return std::string();
+         }},
         {"--level-file", "NAME", "play only the level prefab NAME (e.g. Bench20, Bench50)",
          [&d](std::string_view v) {
              d.levelFile = v;

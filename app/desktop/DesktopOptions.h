@@ -24,6 +24,8 @@ struct DesktopOptions {
     /// Saved replay videos ("Save video" and --export-replay): size, rate, quality.
     desktop::VideoSettings video;
     desktop::Look look = desktop::Look::Themed;
+    float renderScale = 1;
+    desktop::Quality quality = desktop::Quality::High;
 };
 
 /// The flags that fill `d`; `d` must outlive the returned table.

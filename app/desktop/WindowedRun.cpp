@@ -35,6 +35,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
+#include "game/impact_fx/ImpactFeedback.h"
 #include "services/ads/AdServices.h"
 
 namespace {
@@ -52,11 +53,15 @@ struct DesktopScreen {
         std::string error;
         // A screenshot run draws as fast as it can on its own clock: no waiting for the display.
         d.window.vsync = !screenshotRun;
+        if (d.renderScale < 0.999f) d.window.samples = 0;
         if (!window.Open(d.window, error) || !renderer.Init(error)) {
             std::fprintf(stderr, "ragdoll_desktop: %s\n", error.c_str());
             return false;
         }
         renderer.SetLook(d.look);
+        ImpactFeedback::SetOn(d.look == desktop::Look::Themed);
+        renderer.SetQuality(d.quality);
+        renderer.SetRenderScale(d.renderScale);
         if (!ui.Init(error))
             std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
         if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
@@ -146,6 +151,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     desktop::ThrowDemo throwDemo;
     desktop::InputBridge bridge(s.window);
     desktop::FrameDraws draws;  // reused every frame
+    draws.contactShadowsWanted = d.look == desktop::Look::Themed;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool saveShot = false;

@@ -27,7 +27,27 @@ struct DrawItem {
     bool ground = false;
     /// The material's generated pattern (PatternForTexture).
     int pattern = 0;
+    /// The parts of one skinned renderer (one ragdoll) share a number; -1 for everything else.
+    int group = -1;
+    /// A joint filler (AppendJointFillers): small, drawn with the coarsest round mesh.
+    bool filler = false;
 };
+
+/// A soft dark disc on whatever lies under a body (the themed look's contact shadow).
+struct ContactShadow {
+    engine::Vec3 centre;  // on the surface below
+    float radius = 0.5f;
+    float strength = 0.5f;  // 0..1, fading as the body rises
+};
+
+/// How dark a body's contact shadow is when its lowest point is `height` metres above the
+/// surface under it: darkest touching, gone from `fadeHeight`.
+float ContactShadowStrength(float height, float fadeHeight = 1.5f);
+
+/// Spheres that round off the joints of one group's parts: where the ends of two of its round
+/// parts meet (closer than their radii), a sphere as wide as the thinner one, in its colour.
+/// Appended to `out`.
+void AppendJointFillers(const DrawItem* parts, size_t count, std::vector<DrawItem>& out);
 
 /// The pattern the renderer generates for a material's texture name: 1 "stripes", 2 "dots",
 /// 3 "checks"; 0 (plain) for anything else.
@@ -47,6 +67,9 @@ struct FrameDraws {
     std::vector<LineDraw> lines;
     /// Particles to draw instead of the live particle systems' (a replay's); null for the live.
     const engine::ParticleDrawData* particles = nullptr;
+    /// Under each skinned body, when `contactShadowsWanted` (the themed look).
+    std::vector<ContactShadow> contactShadows;
+    bool contactShadowsWanted = true;
 };
 
 /// Where a primitive goes: the model matrix of the unit mesh and, for capsules, the proportion.

@@ -8,8 +8,10 @@
 #include <numbers>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/Transform.h"
 
@@ -45,13 +47,23 @@ out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;
 flat out vec3 vSurface;
+flat out float vShine;
+flat out float vGloss;
 out vec3 vLocal;
 void main() {
     vec4 world = aModel * vec4(Stretched(aPosition), 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
+    vColor = aColor;  // linear light: converted once per item on the CPU
     vSurface = vec3(aSurface.xy, aSurface.w);
+    // The specular exponent is the item's: worked out per vertex, not per fragment.
+#ifdef THEMED
+    // Bodies are a little glossier than their material says, so their curves catch the sun.
+    vShine = aSurface.y > 0.5 ? aSurface.x : max(aSurface.x, 0.3);
+#else
+    vShine = aSurface.x;
+#endif
+    vGloss = exp2(3.0 + 7.0 * vShine);
     vLocal = aPosition;
     gl_Position = uViewProjection * world;
 }
@@ -62,6 +74,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
 flat in vec3 vSurface;
+flat in float vShine;
+flat in float vGloss;
 in vec3 vLocal;
 out vec4 fragColor;
 uniform vec3 uToLight;
@@ -84,8 +98,12 @@ uniform float uGroundTile;         // metres of floor one repeat covers
 uniform vec3 uFogDisplay;          // the haze in display colour
 #endif
 
-vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
-vec3 ToDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+// pow(c, 1 / 2.2) within 1/255 everywhere in 0..1, from two square roots: a third of the cost
+// of the logarithm and exponential that pow() takes per channel on a software renderer.
+vec3 ToDisplay(vec3 c) {
+    vec3 s = sqrt(max(c, vec3(0.0)));
+    return 0.9550167 * s - 0.0511517 * c + 0.0955154 * sqrt(s);
+}
 
 // Box-filtered checker: tiles without shimmering in the distance.
 float Checker(vec2 p) {
@@ -112,7 +130,10 @@ float Shadow(vec3 n) {
     vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-#ifdef THEMED
+#if defined(ONE_TAP)
+    // The low quality: one bilinear comparison of a coarser map, soft enough at phone sizes.
+    return texture(uShadowMap, vec3(s.xy, s.z - 0.0006));
+#elif defined(THEMED)
     // Two bilinear comparisons across a diagonal: the soft edge of four at the cost the themed
     // ground's texture needs.
     float a = texture(uShadowMap, vec3(s.xy + vec2(-0.6, -0.6) * uShadowTexel, s.z - 0.0006));
@@ -132,7 +153,7 @@ float Shadow(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 albedo = vColor.rgb;
     float smoothness = vSurface.x;
 #ifdef THEMED
     // The floor takes the theme's material on its top; its sides (a platform's) keep their colour.
@@ -158,9 +179,8 @@ void main() {
 #ifdef THEMED
     // Hemisphere fill: the sky's colour from above, the ground's bounce from below.
     vec3 ambient = mix(uGroundFill, uSkyFill, sky) * 0.6;
-    // Bodies are a little glossier than their material says, so their curves catch the sun.
-    float shine = vSurface.y > 0.5 ? smoothness : max(smoothness, 0.3);
-    float specular = pow(max(dot(n, halfway), 0.0), exp2(3.0 + 7.0 * shine)) * shine * 0.6 * step(0.0, nl);
+    float shine = vShine;
+    float specular = pow(max(dot(n, halfway), 0.0), vGloss) * shine * 0.6 * step(0.0, nl);
     // A rim from behind in the sky's colour keeps silhouettes apart from the horizon behind them.
     float facing = 1.0 - max(dot(n, toEye), 0.0);
     float rim = vSurface.y > 0.5 ? 0.0 : facing * facing * facing * 0.55 * (0.4 + 0.6 * sky);
@@ -172,8 +192,7 @@ void main() {
     fragColor = vec4(color + dither, vColor.a);
 #else
     vec3 ambient = uAmbient * mix(vec3(0.42, 0.40, 0.38), vec3(1.12, 1.14, 1.22), sky);
-    float gloss = exp2(3.0 + 7.0 * smoothness);
-    float specular = pow(max(dot(n, halfway), 0.0), gloss) * smoothness * 0.45 * step(0.0, nl);
+    float specular = pow(max(dot(n, halfway), 0.0), vGloss) * smoothness * 0.45 * step(0.0, nl);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.35;
     vec3 color = albedo * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow
                + rim * uSkyColor * (0.35 + 0.65 * sky) * albedo;
@@ -245,7 +264,8 @@ void main() {
 #endif
     c = mix(c, uHorizon * 0.92, smoothstep(0.0, -0.2, dir.y));
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)) + dither, 1.0);
+    vec3 r = sqrt(max(c, vec3(0.0)));  // pow(c, 1 / 2.2) within 1/255, as in the lit pass
+    fragColor = vec4(0.9550167 * r - 0.0511517 * c + 0.0955154 * sqrt(r) + dither, 1.0);
 }
 )";
 
@@ -313,11 +333,61 @@ Vec3 FromDisplay(engine::Color c) {
 }
 
 // The same shader built as the basic look or the themed one: the version line stays first.
-std::string Variant(const char* source, bool themed) {
+std::string Variant(const char* source, bool themed, bool oneTap = false) {
     std::string s = source;
+    if (oneTap) s.insert(s.find('\n') + 1, "#define ONE_TAP 1\n");
     if (themed) s.insert(s.find('\n') + 1, "#define THEMED 1\n");
     return s;
 }
+
+// Contact shadows: a disc on the surface under each body, darkest in the middle.
+const char* kContactVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aDisc;      // centre, radius
+layout(location = 2) in float aStrength;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+flat out float vStrength;
+void main() {
+    vUv = aCorner;
+    vStrength = aStrength;
+    vec3 world = aDisc.xyz + vec3(aCorner.x * aDisc.w, 0.01, aCorner.y * aDisc.w);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kContactFragment = R"(#version 330 core
+in vec2 vUv;
+flat in float vStrength;
+out vec4 fragColor;
+void main() {
+    float d2 = dot(vUv, vUv);
+    if (d2 >= 1.0) discard;
+    float k = 1.0 - d2;
+    fragColor = vec4(0.0, 0.0, 0.0, vStrength * 0.55 * k * k);
+}
+)";
+
+// The scaled scene stretched over the screen.
+const char* kPresentVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+void main() {
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+    gl_FragDepth = texture(uDepth, vUv).r;
+}
+)";
 
 }  // namespace
 
@@ -412,7 +482,13 @@ SceneRenderer::~SceneRenderer() {
     for (GLuint t : groundTex_)
         if (t) glDeleteTextures(1, &t);
     if (noiseTex_) glDeleteTextures(1, &noiseTex_);
-    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_})
+    ReleaseTarget();
+    if (presentVao_) gl::DeleteVertexArrays(1, &presentVao_);
+    if (contactVao_) gl::DeleteVertexArrays(1, &contactVao_);
+    for (GLuint b : {contactQuad_, contactVbo_})
+        if (b) gl::DeleteBuffers(1, &b);
+    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_, litLow_, litThemedLow_,
+                     present_, contact_})
         if (p) gl::DeleteProgram(p);
 }
 
@@ -421,10 +497,41 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(depth_ = gl::BuildProgram(kDepthVertex, kDepthFragment, error))) return false;
     if (!(sky_ = gl::BuildProgram(kSkyVertex, kSkyFragment, error))) return false;
     if (!(line_ = gl::BuildProgram(kLineVertex, kLineFragment, error))) return false;
-    if (!(litThemed_ = gl::BuildProgram(kLitVertex, Variant(kLitFragment, true).c_str(), error)))
+    const std::string themedVertex = Variant(kLitVertex, true);
+    if (!(litThemed_ =
+              gl::BuildProgram(themedVertex.c_str(), Variant(kLitFragment, true).c_str(), error)))
         return false;
     if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
         return false;
+    if (!(litLow_ =
+              gl::BuildProgram(kLitVertex, Variant(kLitFragment, false, true).c_str(), error)))
+        return false;
+    if (!(litThemedLow_ = gl::BuildProgram(themedVertex.c_str(),
+                                           Variant(kLitFragment, true, true).c_str(), error)))
+        return false;
+    if (!(present_ = gl::BuildProgram(kPresentVertex, kPresentFragment, error))) return false;
+    gl::GenVertexArrays(1, &presentVao_);
+    if (!(contact_ = gl::BuildProgram(kContactVertex, kContactFragment, error))) return false;
+    {
+        gl::GenVertexArrays(1, &contactVao_);
+        gl::BindVertexArray(contactVao_);
+        const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        gl::GenBuffers(1, &contactQuad_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, contactQuad_);
+        gl::BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        gl::EnableVertexAttribArray(0);
+        gl::GenBuffers(1, &contactVbo_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, contactVbo_);
+        gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                                reinterpret_cast<const void*>(4 * sizeof(float)));
+        gl::EnableVertexAttribArray(1);
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribDivisor(1, 1);
+        gl::VertexAttribDivisor(2, 1);
+        gl::BindVertexArray(0);
+    }
     if (!particles_.Init(error)) return false;
     gl::GenVertexArrays(1, &lineVao_);
     gl::BindVertexArray(lineVao_);
@@ -449,6 +556,13 @@ bool SceneRenderer::Init(std::string& error) {
         noiseTex_ = UploadTiling(kNoiseSize, GL_R8, GL_RED, MakeNoiseTexture(kNoiseSize));
     }
 
+    return MakeShadowMap(error);
+}
+
+bool SceneRenderer::MakeShadowMap(std::string& error) {
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
@@ -473,6 +587,65 @@ bool SceneRenderer::Init(std::string& error) {
         error = "the shadow map framebuffer is incomplete (status " + std::to_string(status) + ")";
         return false;
     }
+    return true;
+}
+
+void SceneRenderer::SetQuality(Quality quality) {
+    if (quality == quality_) return;
+    quality_ = quality;
+    shadowSize_ = quality == Quality::Low ? 512 : 1024;
+    if (!shadowFbo_) return;  // not initialised yet: Init makes the map at this size
+    std::string error;
+    if (!MakeShadowMap(error)) engine::Log::Error("renderer: " + error);
+}
+
+void SceneRenderer::SetRenderScale(float scale) {
+    renderScale_ = engine::ClampRenderScale(scale);
+}
+
+void SceneRenderer::ReleaseTarget() {
+    if (targetFbo_) gl::DeleteFramebuffers(1, &targetFbo_);
+    if (targetColor_) glDeleteTextures(1, &targetColor_);
+    if (targetDepth_) glDeleteTextures(1, &targetDepth_);
+    targetFbo_ = targetColor_ = targetDepth_ = 0;
+    targetW_ = targetH_ = 0;
+}
+
+bool SceneRenderer::EnsureTarget(int w, int h) {
+    if (targetFbo_ && w == targetW_ && h == targetH_) return true;
+    ReleaseTarget();
+    glGenTextures(1, &targetColor_);
+    glBindTexture(GL_TEXTURE_2D, targetColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Depth as a texture: the present pass hands it on, for the panels drawn in the scene.
+    glGenTextures(1, &targetDepth_);
+    glBindTexture(GL_TEXTURE_2D, targetDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl::GenFramebuffers(1, &targetFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targetDepth_, 0);
+    const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        engine::Log::Error("renderer: the scaled scene's target is incomplete (status " +
+                           std::to_string(status) + "); drawing at full resolution");
+        ReleaseTarget();
+        renderScale_ = 1;
+        return false;
+    }
+    targetW_ = w;
+    targetH_ = h;
     return true;
 }
 
@@ -555,6 +728,8 @@ int SceneRenderer::DetailFor(const DrawItem& item, const ViewSetup& view,
                              float pixelsPerRadian) const {
     if (item.mesh != engine::PrimitiveMesh::Sphere && item.mesh != engine::PrimitiveMesh::Capsule)
         return 0;
+    // Mostly hidden inside the limbs they join: only their rim shows.
+    if (item.filler) return kDetails - 1;
     // The unit mesh's diameter is scaled into the model's first column.
     const Vec3 across{item.model.At(0, 0), item.model.At(1, 0), item.model.At(2, 0)};
     const float radius = 0.5f * across.Length();
@@ -592,7 +767,10 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
     }
     // Opaque order does not change the picture (depth-tested): grouped by mesh for the draws,
     // nearest first within a mesh so hidden pixels fail the depth test before shading.
+    // Joint fillers last: mostly inside the limbs drawn before them, they fail the depth test
+    // there instead of being shaded and then covered.
     std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.item->filler != b.item->filler) return b.item->filler;
         return a.mesh < b.mesh || (a.mesh == b.mesh && a.depth < b.depth);
     });
     auto add = [&](const Mesh* mesh, const DrawItem& item, bool merge) {
@@ -600,9 +778,10 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
         std::copy_n(item.model.Data(), 16, in.model);
         const Mat3 nm = NormalMatrix(item.model);
         std::copy_n(nm.Data(), 9, in.normal);
-        in.color[0] = item.color.r;
-        in.color[1] = item.color.g;
-        in.color[2] = item.color.b;
+        // In linear light, once per item here rather than in every fragment or vertex.
+        in.color[0] = std::pow(std::max(item.color.r, 0.f), 2.2f);
+        in.color[1] = std::pow(std::max(item.color.g, 0.f), 2.2f);
+        in.color[2] = std::pow(std::max(item.color.b, 0.f), 2.2f);
         in.color[3] = item.color.a;
         in.surface[0] = std::clamp(item.smoothness, 0.f, 1.f);
         in.surface[1] = item.ground ? 1.f : 0.f;
@@ -619,15 +798,18 @@ void SceneRenderer::BuildBatches(const std::vector<DrawItem>& items, const ViewS
     };
     const size_t firstBatch = batches_.size();
     for (const Sorted& e : sorted_) add(e.mesh, *e.item, batches_.size() > firstBatch);
+    opaqueBatchEnd_ = batches_.size();
     if (shadow || !clear || clear->empty()) return;
-    // The see-through ones after, farthest first, each its own batch so the order holds.
+    // The see-through ones after, farthest first; neighbours in that order with one mesh share a
+    // draw (instances are drawn in order, so the order holds).
     auto depth = [&](const DrawItem* i) {
         Vec3 c{i->model.At(0, 3), i->model.At(1, 3), i->model.At(2, 3)};
         return (c - view.position).SqrLength();
     };
     std::sort(clear->begin(), clear->end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
     for (const DrawItem* item : *clear)
-        add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item, false);
+        add(&MeshFor(*item, DetailFor(*item, view, pixelsPerRadian)), *item,
+            batches_.size() > opaqueBatchEnd_);
 }
 
 void SceneRenderer::UploadInstances() {
@@ -748,6 +930,41 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     if (cull) glEnable(GL_CULL_FACE);
 }
 
+void SceneRenderer::DrawContactShadows(const Mat4& viewProj,
+                                       const std::vector<ContactShadow>& shadows) {
+    if (shadows.empty()) return;
+    contactData_.clear();
+    for (const ContactShadow& c : shadows)
+        contactData_.insert(contactData_.end(),
+                            {c.centre.x, c.centre.y, c.centre.z, c.radius, c.strength});
+    gl::BindVertexArray(contactVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, contactVbo_);
+    if (contactData_.size() > contactCapacity_) {
+        contactCapacity_ = contactData_.size() * 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(contactCapacity_ * sizeof(float)),
+                       nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(contactData_.size() * sizeof(float)),
+                      contactData_.data());
+    gl::UseProgram(contact_);
+    gl::UniformMatrix4fv(U(contact_, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    const bool cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -2.f);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (cull) glEnable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
+}
+
 void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
                               const std::vector<LineDraw>& lines) {
     if (lines.empty()) return;
@@ -792,18 +1009,49 @@ void SceneRenderer::DrawLines(const Mat4& viewProj, const ViewSetup& view,
 
 void SceneRenderer::Render(int width, int height, const ViewSetup& view,
                            const LightSetup& sceneLight, const FrameDraws& draws) {
+    // Drawn where the caller points (the screen, a video's frame), through the scaled target.
+    GLint out = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+    const int fullW = width, fullH = height;
+    bool scaled = false;
+    if (renderScale_ < 0.999f && width > 0 && height > 0) {
+        const int w = std::max(1, static_cast<int>(std::lround(width * renderScale_)));
+        const int h = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
+        if (EnsureTarget(w, h)) {
+            scaled = true;
+            width = w;
+            height = h;
+        }
+    }
+    const GLuint sceneFbo = scaled ? targetFbo_ : static_cast<GLuint>(out);
     palette_ = MakePalette(sceneLight);
     const LightSetup& light = palette_.light;
-    const std::vector<DrawItem>& items = draws.items;
-    const float aspect =
-        static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
-    const Mat4 lightVp = LightViewProjection(view, light, aspect);
     // Pixels on the screen per radian of view (per metre of orthographic view).
     const float pixelsPerRadian =
         view.orthographic ? 0.5f * static_cast<float>(height)
                           : 0.5f * static_cast<float>(height) /
                                 std::tan(view.fieldOfView * std::numbers::pi_v<float> / 360.f);
-
+    // The themed look rounds off the bodies' joints: spheres where two parts' ends meet, on
+    // bodies near enough for the notches to show (their first part, the hips, drawn with more
+    // than the coarsest mesh).
+    const std::vector<DrawItem>* itemsIn = &draws.items;
+    if (palette_.themed) {
+        lookItems_ = draws.items;
+        const std::vector<DrawItem>& src = draws.items;
+        for (size_t i = 0; i < src.size();) {
+            size_t j = i + 1;
+            if (src[i].group >= 0)
+                while (j < src.size() && src[j].group == src[i].group) ++j;
+            if (src[i].group >= 0 && DetailFor(src[i], view, pixelsPerRadian) < kDetails - 1)
+                AppendJointFillers(&src[i], j - i, lookItems_);
+            i = j;
+        }
+        itemsIn = &lookItems_;
+    }
+    const std::vector<DrawItem>& items = *itemsIn;
+    const float aspect =
+        static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+    const Mat4 lightVp = LightViewProjection(view, light, aspect);
     // One buffer of instances: the shadow casters' batches, then the view's.
     instances_.clear();
     batches_.clear();
@@ -813,10 +1061,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     BuildBatches(items, view, pixelsPerRadian, false, &clear_);
     UploadInstances();
 
-    // Shadow map. The view then goes where drawing went before (the window, or an offscreen
-    // target such as a video's frame).
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    // Shadow map; the view then goes to the scaled target or where drawing went before.
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glEnable(GL_DEPTH_TEST);
@@ -834,7 +1079,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     DrawBatches(0, shadowBatches, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
 
     // The view.
     glViewport(0, 0, width, height);
@@ -842,7 +1087,9 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Mat4 viewProj = ViewProjection(view, aspect);
-    const GLuint lit = palette_.themed ? litThemed_ : lit_;
+    const bool low = quality_ == Quality::Low;
+    const GLuint lit =
+        palette_.themed ? (low ? litThemedLow_ : litThemed_) : (low ? litLow_ : lit_);
     gl::UseProgram(lit);
     gl::UniformMatrix4fv(U(lit, "uViewProjection"), 1, GL_FALSE, viewProj.Data());
     gl::UniformMatrix4fv(U(lit, "uLightViewProjection"), 1, GL_FALSE, lightVp.Data());
@@ -888,8 +1135,9 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     glCullFace(GL_BACK);
     // The engine's world is left-handed; with outward-wound meshes front faces turn clockwise.
     glFrontFace(GL_CW);
-    const size_t opaqueEnd = batches_.size() - clear_.size();
+    const size_t opaqueEnd = opaqueBatchEnd_;
     DrawBatches(shadowBatches, opaqueEnd);
+    if (palette_.themed) DrawContactShadows(viewProj, draws.contactShadows);
     DrawSky(view, aspect);
     if (!clear_.empty()) {
         gl::UseProgram(lit);
@@ -906,6 +1154,29 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
         particles_.Render(viewProj, *draws.particles);
     else
         particles_.Render(viewProj, view);
+    if (scaled) {
+        // Stretched over the caller's framebuffer, filtered: the interface draws over it there.
+        gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(out));
+        glViewport(0, 0, fullW, fullH);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        gl::UseProgram(present_);
+        gl::ActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D, targetDepth_);
+        gl::ActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, targetColor_);
+        gl::Uniform1i(U(present_, "uScene"), 0);
+        gl::Uniform1i(U(present_, "uDepth"), 4);
+        gl::BindVertexArray(presentVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gl::ActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+        glDepthFunc(GL_LESS);
+    }
     gl::BindVertexArray(0);
 }
 

@@ -45,6 +45,10 @@ struct LightSetup {
 /// scene's light as authored) or each level's theme.
 enum class Look { Basic, Themed };
 
+/// What the shadows cost: high is a 1024-texel map read with two (themed) or four (basic)
+/// filtered taps; low a 512-texel map read with one.
+enum class Quality { Low, High };
+
 /// The view of the main camera (a default framing without one).
 ViewSetup MainView();
 /// World to clip space for `view` on a screen of `aspect` (width over height).
@@ -65,6 +69,14 @@ public:
     bool Init(std::string& error);
     /// The look of the frames drawn from now on (themed by default).
     void SetLook(Look look) { look_ = look; }
+    Look GetLook() const { return look_; }
+    /// Shadow map size and taps from now on (high by default).
+    void SetQuality(Quality quality);
+    /// The share of the screen's resolution the 3D scene is drawn at (0.25 to 1, 1 by default):
+    /// below 1 it is drawn into a smaller target that is stretched over the screen; whatever is
+    /// drawn after Render (the interface) stays at full resolution.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale_; }
     /// Draws the frame's items and lines into the current framebuffer of `width` x `height`
     /// pixels.
     void Render(int width, int height, const ViewSetup& view, const LightSetup& light,
@@ -114,10 +126,28 @@ private:
     };
     Palette MakePalette(const LightSetup& light) const;
     void DrawSky(const ViewSetup& view, float aspect);
+    // The themed look's soft discs under the bodies, one instanced draw.
+    void DrawContactShadows(const Mat4& viewProj, const std::vector<ContactShadow>& shadows);
+    GLuint contact_ = 0, contactVao_ = 0, contactQuad_ = 0, contactVbo_ = 0;
+    size_t contactCapacity_ = 0;
+    std::vector<float> contactData_;
+    // The frame's items with the themed look's joint fillers added.
+    std::vector<DrawItem> lookItems_;
     void DrawLines(const Mat4& viewProj, const ViewSetup& view, const std::vector<LineDraw>& lines);
 
     GLuint lit_ = 0, depth_ = 0, sky_ = 0, line_ = 0;
     GLuint litThemed_ = 0, skyThemed_ = 0;  // the same with the themed look's sky, ground and tone
+    GLuint litLow_ = 0, litThemedLow_ = 0;  // both looks with the low quality's one shadow tap
+    Quality quality_ = Quality::High;
+    // The scaled scene's target and the pass that stretches it over the screen.
+    float renderScale_ = 1;
+    GLuint present_ = 0, presentVao_ = 0;
+    GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    // Makes the scaled target `w` x `h` (kept while the size holds); false when it cannot be.
+    bool EnsureTarget(int w, int h);
+    void ReleaseTarget();
+    bool MakeShadowMap(std::string& error);
     Look look_ = Look::Themed;
     Palette palette_;  // this frame's
     GLuint skyVao_ = 0;
@@ -140,6 +170,7 @@ private:
     // Reused every frame: no allocation once they have grown.
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
+    size_t opaqueBatchEnd_ = 0;  // the view's opaque batches end here, the see-through ones follow
     struct Sorted {
         const Mesh* mesh;
         const DrawItem* item;

@@ -57,7 +57,7 @@ bool OpenContext(const WindowSettings& s, SDL_Window*& window, SDL_GLContext& co
         }
     }
     // Multisampled first; some drivers and virtual displays refuse it, so try again without.
-    for (int samples : {4, 0}) {
+    for (int samples : {std::max(s.samples, 0), 0}) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -14,6 +14,9 @@ struct WindowSettings {
     bool fullscreen = false;
     /// Waits for the display's refresh on swap when the driver can.
     bool vsync = true;
+    /// Samples per pixel of the window's framebuffer (0: none; a scaled scene brings its own
+    /// smoothing, so it asks for none).
+    int samples = 4;
 };
 
 /// The SDL window and the OpenGL context drawn into it.

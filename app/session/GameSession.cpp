@@ -10,6 +10,7 @@
 #include "app/common/LevelOverride.h"
 #include "app/common/ServicesSetup.h"
 #include "app/common/StartContent.h"
+#include "app/common/bot/SandboxVerb.h"
 #include "app/common/bot/ScreenTour.h"
 #include "app/session/ReplayScreen.h"
 #include "engine/audio/AudioMixer.h"
@@ -18,6 +19,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
+#include "game/sandbox/SandboxMode.h"
 #include "game/startup/GameBoot.h"
 
 GameSession::GameSession(const AppOptions& options, SessionSetup setup)
@@ -58,6 +60,15 @@ int GameSession::LoadStart(std::string& error) {
         return 3;
     }
     if (!setup_.levelFile.empty() && !UseLevelPrefab(*engine_, setup_.levelFile, error)) return 2;
+    if (!opt_.sandboxImport.empty() || !opt_.sandboxExport.empty()) {
+        if (std::string e = Sandbox::ShareFiles(*engine_, opt_.sandboxImport, opt_.sandboxExport);
+            !e.empty()) {
+            error = e;
+            return 2;
+        }
+    }
+    if (opt_.sandbox) Sandbox::OpenSoon(*engine_);
+    if (opt_.sandboxTour) sandboxTour_ = std::make_unique<SandboxVerb>(*engine_);
     return 0;
 }
 
@@ -74,6 +85,13 @@ bool GameSession::Frame(double dt) {
         const engine::AllocationScope driven;
         if (bot_) bot_->BeforeFrame();
         if (tour_) tour_->BeforeFrame(engine_->GetInput());
+        if (sandboxTour_) {
+            std::mt19937 unused;
+            if (!sandboxTour_->Started())
+                sandboxTour_->TryStart(unused);
+            else
+                sandboxTour_->Step();
+        }
         stats_.AddDriverAllocations(driven.Count());
     }
     engine_->Tick(dt);
@@ -100,6 +118,10 @@ int GameSession::End(const char* app, int code, bool checkBot,
     engine::Prefs::RetryUnsaved();
     if (doneLine) doneLine();
     if (bot_) bot_->PrintSummary();
+    if (sandboxTour_) {
+        std::printf("%s\n", sandboxTour_->Summary().c_str());
+        if (code == 0 && !sandboxTour_->Passed()) code = 1;
+    }
     if (opt_.stats) stats_.Print();
     if (engine::Prefs::UnsavedCount() > 0) {
         std::printf("%s: progress NOT saved (%zu values only in memory): %s\n", app,

@@ -19,6 +19,7 @@ class AutoPlayer;
 class GameScenes;
 class LevelFollower;
 class ReplayScreen;
+class SandboxVerb;
 class ScreenTour;
 namespace engine {
 class AudioDevice;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<GameScenes> scenes_;
     std::unique_ptr<LevelFollower> follower_;
     std::unique_ptr<AutoPlayer> bot_;
+    std::unique_ptr<SandboxVerb> sandboxTour_;
     std::unique_ptr<ReplayScreen> replay_;
     FrameStats stats_;
 };

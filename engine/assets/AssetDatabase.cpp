@@ -562,6 +562,13 @@ Result<SceneObject*> AssetDatabase::PrefabFromText(const std::string& text,
     return LoadPrefabFile(file, doc.value(), file);
 }
 
+void AssetDatabase::DropPrefab(std::string_view name) {
+    auto it = prefabs_.find(name);
+    if (it == prefabs_.end()) return;
+    if (SceneObject* root = it->second.Get()) templates_.DestroyNow(root);
+    prefabs_.erase(it);
+}
+
 Result<SceneObject*> AssetDatabase::LoadPrefabFile(const std::string& name, const Json& doc,
                                                    const std::string& file) {
     loading_.push_back(name);

@@ -59,6 +59,8 @@ public:
     size_t LoadedCount() const { return prefabs_.size() + data_.size(); }
     /// Parses a prefab from text (tests, tools); `file` names it in errors.
     Result<SceneObject*> PrefabFromText(const std::string& text, const std::string& file);
+    /// Forgets a prefab made by PrefabFromText and destroys its template (clones stay).
+    void DropPrefab(std::string_view name);
 
 private:
     Result<Json> ReadJson(const std::string& path) const;

@@ -45,6 +45,8 @@ public:
         Quat rotation;
         /// Index into `materials`.
         int material = 0;
+        /// 0..1 toward a bright flash (the impact feedback's hit limb); not saved.
+        float flash = 0;
         static void Reflect(Reflector<Part>& r);
     };
     std::vector<Part> parts;

@@ -47,7 +47,7 @@ Vec3 CameraNoise::Offset() const {
     auto wave = [phase](double a, double b) {
         return static_cast<float>(std::sin(phase * a) * 0.6 + std::sin(phase * b + 1.3) * 0.4);
     };
-    float k = amplitudeGain * 0.02f;
+    float k = (amplitudeGain + feedbackGain) * 0.02f;
     return {wave(17.3, 29.1) * k, wave(19.7, 31.3) * k, 0};
 }
 

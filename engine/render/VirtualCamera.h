@@ -10,6 +10,9 @@ class CameraNoise : public Component {
 public:
     float amplitudeGain = 0;
     float frequencyGain = 1;
+    /// Shake added by the impact feedback on top of `amplitudeGain`, which the level's own
+    /// shake owns (and reads): kept apart so neither cuts the other short. Not saved.
+    float feedbackGain = 0;
     /// Offset the noise adds to the camera now: a function of real time, so it reads the same
     /// whoever asks first in a frame.
     Vec3 Offset() const;

@@ -166,6 +166,22 @@ constexpr EventRow kEvents[] = {
      .byteBrew = "ui_banner_hide", .byteBrewParams = kNetworkAsPlacement, .gameAnalytics = "ui_banner_hide:{network}"},
     {.event = E::LogBannerFailedToDisplayEvent, .takes = {F::Network},
      .gameAnalytics = "ads_banner_failed_to_display:{network}"},
+    // The sandbox's: what was placed ("Weapons:TNT") and how a creation was used travel as
+    // the config value.
+    {.event = E::LogSandboxOpened, .takes = {F::Level},
+     .byteBrew = "sandbox_opened", .byteBrewParams = kLevelParam,
+     .gameAnalytics = "sandbox_opened:level_{level}"},
+    {.event = E::LogSandboxObjectSpawned, .takes = {F::Config},
+     .byteBrew = "sandbox_spawned", .byteBrewParams = {{{"kind", F::Config}}},
+     .gameAnalytics = "sandbox_spawned:{config}"},
+    {.event = E::LogSandboxCreationSaved,
+     .byteBrew = "sandbox_saved", .gameAnalytics = "sandbox_creation:saved"},
+    {.event = E::LogSandboxCreationLoaded, .takes = {F::Config},
+     .byteBrew = "sandbox_loaded", .byteBrewParams = {{{"how", F::Config}}},
+     .gameAnalytics = "sandbox_creation:loaded:{config}"},
+    {.event = E::LogSandboxCreationShared, .takes = {F::Config},
+     .byteBrew = "sandbox_shared", .byteBrewParams = {{{"how", F::Config}}},
+     .gameAnalytics = "sandbox_creation:shared:{config}"},
 };
 
 #pragma GCC diagnostic pop
@@ -221,7 +237,7 @@ std::string FieldText(const EventArgs& args, EventField field) {
 std::string DesignId(const EventRow& row, const EventArgs& args) {
     static constexpr std::pair<std::string_view, EventField> kSlots[] = {
         {"{level}", F::Level}, {"{placement}", F::Placement}, {"{network}", F::Network},
-        {"{weapon}", F::Weapon}, {"{skin}", F::Skin}};
+        {"{weapon}", F::Weapon}, {"{skin}", F::Skin}, {"{config}", F::Config}};
     const std::string_view pattern = row.gameAnalytics ? row.gameAnalytics : "";
     std::string id;
     for (size_t i = 0; i < pattern.size();) {

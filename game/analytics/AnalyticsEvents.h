@@ -52,6 +52,12 @@ enum class AnalyticsEvent : uint8_t {
     LogBannerShownEvent,
     LogBannerHideEvent,
     LogBannerFailedToDisplayEvent,
+    // The sandbox's own events (game/sandbox), beside the levels' catalogue.
+    LogSandboxOpened,
+    LogSandboxObjectSpawned,
+    LogSandboxCreationSaved,
+    LogSandboxCreationLoaded,
+    LogSandboxCreationShared,
 };
 
 template <>
@@ -95,6 +101,11 @@ struct engine::EnumNames<AnalyticsEvent> {
         "LogBannerShownEvent",
         "LogBannerHideEvent",
         "LogBannerFailedToDisplayEvent",
+        "LogSandboxOpened",
+        "LogSandboxObjectSpawned",
+        "LogSandboxCreationSaved",
+        "LogSandboxCreationLoaded",
+        "LogSandboxCreationShared",
     };
 };
 
@@ -185,7 +196,8 @@ struct EventRow {
     EventHook byteBrewAfter = nullptr;
 
     /// The GameAnalytics design event id, or null when GameAnalytics does not hear it.
-    /// "{level}", "{placement}", "{network}", "{weapon}" and "{skin}" stand for the values.
+    /// "{level}", "{placement}", "{network}", "{weapon}", "{skin}" and "{config}" stand for the
+    /// values.
     const char* gameAnalytics = nullptr;
     const char* gameAnalyticsOnceKey = nullptr;
     EventHook gameAnalyticsBefore = nullptr;

@@ -218,3 +218,19 @@ void AnalyticsManager::LogBannerFailedToDisplayEvent(AdNetwork adNetwork) {
     Fan(AnalyticsEvent::LogBannerFailedToDisplayEvent,
         analytics::EventArgs().Network(Text(adNetwork)));
 }
+
+void AnalyticsManager::LogSandboxOpened(int level) {
+    Fan(AnalyticsEvent::LogSandboxOpened, analytics::EventArgs().Level(level));
+}
+void AnalyticsManager::LogSandboxObjectSpawned(const std::string& kind) {
+    Fan(AnalyticsEvent::LogSandboxObjectSpawned, analytics::EventArgs().Config(kind));
+}
+void AnalyticsManager::LogSandboxCreationSaved() {
+    Fan(AnalyticsEvent::LogSandboxCreationSaved, analytics::EventArgs());
+}
+void AnalyticsManager::LogSandboxCreationLoaded(const std::string& how) {
+    Fan(AnalyticsEvent::LogSandboxCreationLoaded, analytics::EventArgs().Config(how));
+}
+void AnalyticsManager::LogSandboxCreationShared(const std::string& how) {
+    Fan(AnalyticsEvent::LogSandboxCreationShared, analytics::EventArgs().Config(how));
+}

@@ -110,4 +110,15 @@ public:
     static void LogBannerShownEvent(AdNetwork adNetwork);
     static void LogBannerHideEvent(AdNetwork adNetwork);
     static void LogBannerFailedToDisplayEvent(AdNetwork adNetwork);
+
+    // The sandbox.
+
+    static void LogSandboxOpened(int level);
+    /// `kind`: the catalogue group and entry, "Weapons:TNT".
+    static void LogSandboxObjectSpawned(const std::string& kind);
+    static void LogSandboxCreationSaved();
+    /// `how`: "edit" or "play".
+    static void LogSandboxCreationLoaded(const std::string& how);
+    /// `how`: "export" or "import".
+    static void LogSandboxCreationShared(const std::string& how);
 };

@@ -11,6 +11,10 @@
 #include "engine/math/Vec3.h"
 #include "game/audio_fx/ImpactSurface.h"
 
+namespace engine {
+class Collider;
+}
+
 class ImpactLimiter {
 public:
     /// Kept at once while a step is chosen; the most a step can play.
@@ -35,6 +39,9 @@ public:
         float impulse = 0;
         ImpactKind kind = ImpactKind::Prop;
         engine::Vec3 point;
+        /// The two colliders, valid during the step that made the impact.
+        engine::Collider* colliderA = nullptr;
+        engine::Collider* colliderB = nullptr;
     };
 
     /// New settings; the budget starts full.

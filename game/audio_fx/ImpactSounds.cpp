@@ -201,9 +201,16 @@ void ImpactSounds::Hear() {
         impact.point = pair.pointCount > 0 && pair.firstPoint < events.points.size()
                            ? events.points[pair.firstPoint].point
                            : b->GetTransform().Position();
+        impact.colliderA = a;
+        impact.colliderB = b;
         limiter_.Offer(impact);
     }
     if (limiter_.ChosenCount() == 0) return;
+    if (listener_)
+        for (int i = 0; i < limiter_.ChosenCount(); ++i) {
+            const ImpactLimiter::Impact& impact = limiter_.Chosen(i);
+            listener_(listenerContext_, impact, Hardness(impact.impulse, minImpulse, fullImpulse));
+        }
     // The same switches as every other sound effect.
     if (Kestrelan::Tools::GlobalPrefs::Sound() == 0 || !SoundsController::SoundEffects()) return;
     const engine::Camera* camera = engine::Camera::Main();

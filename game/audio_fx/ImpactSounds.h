@@ -87,6 +87,16 @@ public:
     /// What a collider sounds like when hit, and whether it keeps quiet against bodies.
     static ImpactKind KindOf(const engine::Collider& collider, bool* quietOnBodies = nullptr);
 
+    /// Who else follows the impacts chosen in each step (the impact feedback's dust, sparks and
+    /// flashes): called with each chosen impact and its hardness, whether or not it is heard
+    /// (the sound switches do not apply). One listener; null for none.
+    using ImpactListener = void (*)(void* context, const ImpactLimiter::Impact& impact,
+                                    float hardness);
+    void SetListener(ImpactListener listener, void* context) {
+        listener_ = listener;
+        listenerContext_ = context;
+    }
+
     /// Impacts played since creation (tests, benches).
     int ImpactsPlayed() const { return played_; }
     /// The voice sources (tests).
@@ -103,4 +113,6 @@ private:
     int voiceCount_ = 0;
     uint64_t heardStep_ = 0;
     int played_ = 0;
+    ImpactListener listener_ = nullptr;
+    void* listenerContext_ = nullptr;
 };

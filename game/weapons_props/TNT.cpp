@@ -3,6 +3,7 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/impact_fx/ImpactFeedback.h"
 
 REGISTER_COMPONENT(TNT);
 
@@ -14,5 +15,6 @@ void TNT::OnCollisionImpact(engine::RigidBody* rb) {
     if (engine::MeshRenderer* mesh = _meshRenderer.Get()) mesh->SetEnabled(false);
     SpawnParticle(&rb->GetTransform());
     HitFeedback(rb->GetTransform());
+    ImpactFeedback::Blast(rb->Position());
     DestroyObject(Owner(), destroyDelay);
 }

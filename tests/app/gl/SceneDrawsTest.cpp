@@ -93,3 +93,69 @@ TEST(SceneDrawsTest, RibbonsSkipLinesWithoutLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A limb as the ragdoll prefab has it: an upright capsule of `diameter` and `height` at `centre`.
+desktop::DrawItem Limb(Vec3 centre, float diameter, float height, engine::Color color,
+                       Quat rot = Quat::Identity()) {
+    auto p = desktop::PlacePrimitive(centre, rot, {1, 1, 1}, PrimitiveMesh::Capsule,
+                                     {diameter, height, diameter}, {}, Quat::Identity());
+    desktop::DrawItem item;
+    item.mesh = PrimitiveMesh::Capsule;
+    item.capsuleHeight = p.capsuleHeight;
+    item.model = p.model;
+    item.color = color;
+    return item;
+}
+
+}  // namespace
+
+TEST(SceneDrawsTest, JointFillersSitWhereTwoLimbsMeetInTheThinnerOnesColour) {
+    const engine::Color thigh{0.1f, 0.1f, 0.4f, 1}, shin{0.2f, 0.2f, 0.5f, 1};
+    // Thigh above shin, a knee between them (their caps' centres 0.14 m apart).
+    std::vector<desktop::DrawItem> legs = {Limb({0, 0.63f, 0}, 0.14f, 0.42f, thigh),
+                                           Limb({0, 0.21f, 0}, 0.12f, 0.42f, shin)};
+    std::vector<desktop::DrawItem> out;
+    desktop::AppendJointFillers(legs.data(), legs.size(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].mesh, PrimitiveMesh::Sphere);
+    // Halfway between the thigh's lower cap (0.49 m) and the shin's upper one (0.36 m).
+    ExpectNear(out[0].model.TransformPoint({}), {0, 0.425f, 0}, "at the knee");
+    EXPECT_NEAR(out[0].model.At(0, 0), 0.12f * 0.96f, 1e-4f)
+        << "as wide as the shin, a little less";
+    EXPECT_EQ(out[0].color.b, shin.b);
+
+    // Apart, crossed at their middles, or a box: no joint.
+    struct Case {
+        const char* what;
+        std::vector<desktop::DrawItem> parts;
+    } none[] = {
+        {"a metre apart",
+         {Limb({0, 2, 0}, 0.14f, 0.42f, thigh), Limb({0, 0.2f, 0}, 0.12f, 0.42f, shin)}},
+        {"lying across each other",
+         {Limb({0, 0.5f, 0}, 0.14f, 0.42f, thigh),
+          Limb({0, 0.5f, 0}, 0.12f, 0.42f, shin, Quat::Euler(0, 0, 90))}},
+    };
+    for (const Case& c : none) {
+        out.clear();
+        desktop::AppendJointFillers(c.parts.data(), c.parts.size(), out);
+        EXPECT_TRUE(out.empty()) << c.what;
+    }
+    desktop::DrawItem box = legs[1];
+    box.mesh = PrimitiveMesh::Box;
+    std::vector<desktop::DrawItem> withBox = {legs[0], box};
+    out.clear();
+    desktop::AppendJointFillers(withBox.data(), withBox.size(), out);
+    EXPECT_TRUE(out.empty()) << "only round parts are joined";
+}
+
+TEST(SceneDrawsTest, ContactShadowsFadeAsTheBodyRises) {
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(0), 1);
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(-0.1f), 1) << "sunk a little into the floor";
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(0.75f), 0.25f);
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(1.5f), 0);
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(9), 0);
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(NAN), 0);
+    EXPECT_FLOAT_EQ(desktop::ContactShadowStrength(0.5f, 0), 0);
+}

@@ -3,6 +3,8 @@
 // the recorder in a build that has none.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/common/AppOptions.h"
@@ -11,6 +13,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxWorld.h"
 #include "game/startup/GameBoot.h"
 
 namespace {
@@ -92,6 +96,35 @@ TEST_F(GameSessionTest, LevelFileThatIsNoLevelStopsTheStart) {
     ASSERT_EQ(session.Prepare(error), 0) << error;
     EXPECT_NE(session.LoadStart(error), 0);
     EXPECT_NE(error, "");
+}
+
+// The bot's sandbox tour, through the sandbox's own screen: a tile of every group dragged into
+// the scene, a freeze, the clock run, a save, the load screen, and the build compared.
+TEST_F(GameSessionTest, SandboxTourBuildsSavesAndLoadsBackTheSameBuild) {
+    opt_.sandbox = opt_.sandboxTour = true;
+    GameSession session(opt_, SessionSetup{});
+    Start(session);
+    for (int i = 0; i < 600; ++i) session.Frame(1.0 / 60.0);
+    SandboxWorld* world = Sandbox::Current(session.Engine());
+    ASSERT_TRUE(world);
+    EXPECT_GE(world->ObjectCount(), 6u) << "one from every group";
+    EXPECT_EQ(session.End("test", 0, false, nullptr), 0) << "the tour passes";
+}
+
+TEST_F(GameSessionTest, ARefusedSandboxImportStopsTheStartWithItsReason) {
+    const auto file = std::filesystem::temp_directory_path() / "sandbox-import-test.json";
+    {
+        std::ofstream out(file);
+        out << R"({"name": "x", "components": [{"type": "SandboxWorld"}],
+                   "children": [{"prefab": "../../../etc/passwd"}]})";
+    }
+    opt_.sandboxImport = file.string();
+    GameSession session(opt_, SessionSetup{});
+    std::string error;
+    ASSERT_EQ(session.Prepare(error), 0) << error;
+    EXPECT_EQ(session.LoadStart(error), 2);
+    EXPECT_NE(error.find("not an asset name"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ struct BackEndRow {
     std::function<void()> gameAnalytics;
 };
 
+BackEndRow SandboxRow(AnalyticsEvent event, std::function<void()> fanOut,
+                      analytics::EventArgs args) {
+    return {event, std::move(fanOut), [event, args] { analytics::SendToByteBrew(event, args); },
+            [event, args] { analytics::SendToGameAnalytics(event, args); }};
+}
+
 class AnalyticsEventsTest : public testing_support::EngineFixture,
                             public testing_support::AnalyticsFixture {};
 
@@ -159,6 +165,22 @@ TEST_F(AnalyticsEventsTest, EachBackEndOperationSendsItsPartOfTheFanOut) {
          [] { AM::LogBannerFailedToDisplayEvent(N::MaxAdNetwork); },
          {},
          [] { GA::LogBannerFailedToDisplayEvent(N::MaxAdNetwork); }},
+        // The sandbox's events have no operation of their own on the back ends: each back end
+        // hears its part through the table.
+        SandboxRow(
+            E::LogSandboxOpened, [] { AM::LogSandboxOpened(3); }, analytics::EventArgs().Level(3)),
+        SandboxRow(
+            E::LogSandboxObjectSpawned, [] { AM::LogSandboxObjectSpawned("Weapons:TNT"); },
+            analytics::EventArgs().Config("Weapons:TNT")),
+        SandboxRow(
+            E::LogSandboxCreationSaved, [] { AM::LogSandboxCreationSaved(); },
+            analytics::EventArgs()),
+        SandboxRow(
+            E::LogSandboxCreationLoaded, [] { AM::LogSandboxCreationLoaded("play"); },
+            analytics::EventArgs().Config("play")),
+        SandboxRow(
+            E::LogSandboxCreationShared, [] { AM::LogSandboxCreationShared("export"); },
+            analytics::EventArgs().Config("export")),
     };
     ASSERT_EQ(rows.size(), engine::EnumCount<AnalyticsEvent>()) << "one row per event";
     for (size_t i = 0; i < rows.size(); ++i) {
