@@ -13,12 +13,7 @@
 // With --threads 1,2,4,8 it measures instead, per N, the engine's step with each physics thread
 // count beside plain single-threaded Bullet, interleaved the same way:
 //   threads ragdolls=N bullet_ms=Y t1_ms=A t2_ms=B ... t2/t1=... (and tT/bullet)
-//
-// Options: --counts 1,10,50,100  --warmup 150  --chunks 20  --reps 5  --broadphase dbvt|sweep
-//          --nosleep  --splitislands 0|1  --pool N (both Bullet pools)  --only engine|game|reload
-//          --callgrind engine|bullet|world|game (one run, instructions counted only while timed)
-//          --verbose (adds the mean hip height, to see the pile really fell)
-//          --threads 1,2,4,8 (the engine per physics thread count; WorldSettings::threads)
+// Options: --help.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +33,7 @@
 
 #include "EngineVariant.h"
 #include "engine/core/AllocationCounter.h"
+#include "engine/core/CommandLine.h"
 #include "game/core/GameIdentity.h"
 
 namespace {
@@ -131,53 +127,86 @@ void RunCallgrind(const Options& o) {
     }
 }
 
-std::vector<int> ParseList(const std::string& list) {
-    std::vector<int> out;
-    for (size_t p = 0; p < list.size();) {
-        const size_t comma = list.find(',', p);
-        out.push_back(std::atoi(list.substr(p, comma - p).c_str()));
-        p = comma == std::string::npos ? list.size() : comma + 1;
-    }
-    return out;
+// A list of counts, "1,10,50": every item a number from 1 to `most`.
+engine::Flag ListFlag(std::string name, std::string help, std::vector<int>& out, int most) {
+    return {std::move(name), "N,N,...", std::move(help),
+            [&out, most](std::string_view list) -> std::string {
+                std::vector<int> parsed;
+                for (size_t p = 0; p <= list.size();) {
+                    const size_t comma = std::min(list.find(',', p), list.size());
+                    int n = 0;
+                    if (!engine::ParseNumber(list.substr(p, comma - p), n) || n < 1 || n > most)
+                        return "takes numbers from 1 to " + std::to_string(most) +
+                               " joined by commas, got '" + std::string(list) + "'";
+                    parsed.push_back(n);
+                    p = comma + 1;
+                }
+                out = parsed;
+                return {};
+            }};
 }
 
-Options Parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--counts" && hasValue)
-            o.counts = ParseList(argv[++i]);
-        else if (a == "--warmup" && hasValue)
-            o.warmup = std::max(0, std::atoi(argv[++i]));
-        else if (a == "--chunks" && hasValue)
-            o.chunks = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--reps" && hasValue)
-            o.reps = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--broadphase" && hasValue)
-            o.settings.broadphase = std::strcmp(argv[++i], "sweep") == 0
-                                        ? engine::physics::BroadphaseKind::AxisSweep
-                                        : engine::physics::BroadphaseKind::Dbvt;
-        else if (a == "--nosleep")
-            o.settings.allowSleeping = false;
-        else if (a == "--splitislands" && hasValue)
-            o.settings.splitIslands = std::atoi(argv[++i]) != 0;
-        else if (a == "--pool" && hasValue)
-            o.settings.manifoldPoolSize = o.settings.algorithmPoolSize = std::atoi(argv[++i]);
-        else if (a == "--only" && hasValue)
-            o.only = argv[++i];
-        else if (a == "--callgrind" && hasValue)
-            o.callgrind = argv[++i];
-        else if (a == "--verbose")
-            o.verbose = true;
-        else if (a == "--threads" && hasValue)
-            o.threads = ParseList(argv[++i]);
-        else {
-            std::fprintf(stderr, "unknown option %s (see the top of main.cpp)\n", a.c_str());
-            std::exit(2);
-        }
-    }
-    return o;
+// Reads the options into `o`; false when the program should stop (help shown, or an error).
+bool Parse(int argc, char** argv, Options& o, int& exitCode) {
+    using engine::NumberFlag;
+    const engine::CommandLine line{
+        "ragdoll_pile",
+        "a pile of ragdolls stepped through the engine, our physics world and plain Bullet",
+        {ListFlag("--counts", "ragdolls in each pile (default 1,10,50,100)", o.counts, 10000),
+         NumberFlag("--warmup", "N", "steps before timing (default 150)", o.warmup, 0, 100000,
+                    "a number of steps"),
+         NumberFlag("--chunks", "N", "timed chunks of 10 steps (default 20)", o.chunks, 1, 100000,
+                    "a number of chunks"),
+         NumberFlag("--reps", "N", "repetitions, each chunk's minimum kept (default 5)", o.reps, 1,
+                    1000, "a number of repetitions"),
+         {"--broadphase", "dbvt|sweep", "the broadphase",
+          [&o](std::string_view v) -> std::string {
+              if (v != "dbvt" && v != "sweep") return "takes dbvt or sweep";
+              o.settings.broadphase = v == "sweep" ? engine::physics::BroadphaseKind::AxisSweep
+                                                   : engine::physics::BroadphaseKind::Dbvt;
+              return {};
+          }},
+         {"--nosleep", "", "bodies never sleep",
+          [&o](std::string_view) {
+              o.settings.allowSleeping = false;
+              return std::string();
+          }},
+         {"--splitislands", "0|1", "Bullet's split islands",
+          [&o](std::string_view v) -> std::string {
+              if (v != "0" && v != "1") return "takes 0 or 1";
+              o.settings.splitIslands = v == "1";
+              return {};
+          }},
+         {"--pool", "N", "both Bullet pools' size",
+          [&o](std::string_view v) -> std::string {
+              int n = 0;
+              if (!engine::ParseNumber(v, n) || n < 1 || n > 1 << 24)
+                  return "takes a pool size from 1 to 16777216";
+              o.settings.manifoldPoolSize = o.settings.algorithmPoolSize = n;
+              return {};
+          }},
+         {"--only", "engine|game|reload", "measure one part",
+          [&o](std::string_view v) -> std::string {
+              if (v != "engine" && v != "game" && v != "reload")
+                  return "takes engine, game or reload";
+              o.only = v;
+              return {};
+          }},
+         {"--callgrind", "engine|bullet|world|game",
+          "one run, instructions counted only while timed",
+          [&o](std::string_view v) -> std::string {
+              if (v != "engine" && v != "bullet" && v != "world" && v != "game")
+                  return "takes engine, bullet, world or game";
+              o.callgrind = v;
+              return {};
+          }},
+         engine::SwitchFlag("--verbose", "adds the mean hip height, to see the pile really fell",
+                            o.verbose),
+         ListFlag("--threads", "the engine per physics thread count (WorldSettings::threads)",
+                  o.threads, 64)}};
+    const engine::ParseOutcome outcome = engine::ParseCommandLine(argc, argv, line);
+    exitCode = outcome == engine::ParseOutcome::Error ? 2 : 0;
+    return outcome == engine::ParseOutcome::Run;
 }
 
 // The engine per physics thread count, beside plain single-threaded Bullet.
@@ -222,7 +251,8 @@ void MeasureThreads(const Options& o) {
 
 int main(int argc, char** argv) {
     UseGameIdentity();
-    const Options o = Parse(argc, argv);
+    Options o;
+    if (int code = 0; !Parse(argc, argv, o, code)) return code;
     if (!o.callgrind.empty()) {
         RunCallgrind(o);
         return 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/PhysicsSystem.h"
@@ -39,7 +40,15 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int ragdolls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    int ragdolls = 100;
+    const engine::CommandLine line{
+        "sandbox_fill",
+        "the sandbox filled with ragdolls through its catalogue: physics and update per frame",
+        {engine::NumberFlag("--ragdolls", "N", "ragdolls placed (default 100)", ragdolls, 1, 1000,
+                            "a number of ragdolls")}};
+    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
+        outcome != engine::ParseOutcome::Run)
+        return outcome == engine::ParseOutcome::Help ? 0 : 2;
     engine::Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() / "ragdoll-sandbox-fill-bench";
     std::filesystem::remove_all(dir);

@@ -63,6 +63,7 @@ void AudioMixer::Advance(double realSeconds, float timeScale) {
 void AudioMixer::Render(float* out, int frames, float timeScale) {
     std::fill(out, out + 2 * frames, 0.f);
     const double step = static_cast<double>(std::max(timeScale, 0.f)) / kSampleRate;
+    const bool silent = voices_.empty() && shots_.empty();
     // Walk backwards so a voice that ends can leave the list without skipping another.
     for (size_t v = voices_.size(); v-- > 0;) {
         AudioSource* s = voices_[v];
@@ -91,6 +92,8 @@ void AudioMixer::Render(float* out, int frames, float timeScale) {
         }
         if (shot.position >= length) shots_.erase(shots_.begin() + static_cast<std::ptrdiff_t>(v));
     }
+    // Silence with the limiter at rest stays silence: no need to walk it.
+    if (silent && limiterGain_ == 1.f && holdFrames_ == 0) return;
     for (int i = 0; i < frames; ++i) {
         float& l = out[2 * i];
         float& r = out[2 * i + 1];

@@ -21,6 +21,10 @@ struct ObjectTag {
     bool moving = false;
     /// Has at least one enabled solid collider (bodies) or is enabled (triggers).
     bool solid = false;
+    /// Some collider of it may listen to contact stays / trigger stays
+    /// (PhysicsWorld::SetColliderHearsStay).
+    bool hearsContactStay = true;
+    bool hearsTriggerStay = true;
 };
 
 }  // namespace engine::physics

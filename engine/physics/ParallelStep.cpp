@@ -47,8 +47,8 @@ int UsePhysicsThreads(int threads) {
     return scheduler->getNumThreads();
 }
 
-OrderedDispatcher::OrderedDispatcher(btCollisionConfiguration* config)
-    : btCollisionDispatcherMt(config) {
+OrderedDispatcher::OrderedDispatcher(btCollisionConfiguration* config, ContactTracker* tracker)
+    : btCollisionDispatcherMt(config), tracker_(tracker) {
     // The scheduler may later run more threads than it does now (another world's count).
     const int slots =
         std::max(btGetTaskScheduler()->getMaxNumThreads(), btGetTaskScheduler()->getNumThreads());
@@ -85,6 +85,11 @@ void OrderedDispatcher::releaseManifold(btPersistentManifold* manifold) {
         released_[static_cast<size_t>(btGetCurrentThreadIndex())].push_back(Note(manifold));
         return;
     }
+    Release(manifold);
+}
+
+void OrderedDispatcher::Release(btPersistentManifold* manifold) {
+    if (tracker_) tracker_->Release(*manifold);
     btCollisionDispatcherMt::releaseManifold(manifold);
 }
 
@@ -115,7 +120,7 @@ void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCa
             m_manifoldsPtr[before + static_cast<int>(i)] = merged_[i].manifold;
     for (int i = before; i < m_manifoldsPtr.size(); ++i) m_manifoldsPtr[i]->m_index1a = i;
     gather(released_);
-    for (const Change& c : merged_) btCollisionDispatcherMt::releaseManifold(c.manifold);
+    for (const Change& c : merged_) Release(c.manifold);
 }
 
 }  // namespace engine::physics

@@ -6,6 +6,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcherMt.h>
 
+#include "engine/physics/ContactTracker.h"
+
 namespace engine::physics {
 
 /// The default physics thread count: the cores less one (the main thread keeps one), at most 8,
@@ -18,6 +20,21 @@ int DefaultPhysicsThreads();
 /// than asked when the machine has fewer threads. Call from the thread that steps the worlds.
 int UsePhysicsThreads(int threads);
 
+/// The single-threaded dispatcher, telling the contact tracker of every manifold it frees.
+class TrackingDispatcher : public btCollisionDispatcher {
+public:
+    TrackingDispatcher(btCollisionConfiguration* config, ContactTracker* tracker)
+        : btCollisionDispatcher(config), tracker_(tracker) {}
+    void releaseManifold(btPersistentManifold* manifold) override {
+        if (tracker_) tracker_->Release(*manifold);
+        btCollisionDispatcher::releaseManifold(manifold);
+    }
+    void StopTracking() { tracker_ = nullptr; }
+
+private:
+    ContactTracker* tracker_;
+};
+
 /// Bullet's multi-threaded dispatcher finds each pair's contacts on whichever worker takes the
 /// pair and appends new manifolds per worker, so their order (which the island solver and the
 /// contact events follow) would change from run to run. This one records, for every manifold
@@ -26,7 +43,8 @@ int UsePhysicsThreads(int threads);
 /// thread count.
 class OrderedDispatcher : public btCollisionDispatcherMt {
 public:
-    explicit OrderedDispatcher(btCollisionConfiguration* config);
+    OrderedDispatcher(btCollisionConfiguration* config, ContactTracker* tracker);
+    void StopTracking() { tracker_ = nullptr; }
 
     btPersistentManifold* getNewManifold(const btCollisionObject* body0,
                                          const btCollisionObject* body1) override;
@@ -45,6 +63,9 @@ private:
                                     const btDispatcherInfo& info);
     Change Note(btPersistentManifold* manifold);
 
+    void Release(btPersistentManifold* manifold);
+
+    ContactTracker* tracker_;
     bool parallel_ = false;
     const btBroadphasePair* pairs_ = nullptr;
     // One list per scheduler thread, indexed by btGetCurrentThreadIndex().

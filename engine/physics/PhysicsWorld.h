@@ -39,6 +39,10 @@ inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 /// several threads shares Bullet's one task scheduler, so worlds must not step at once.
 class PhysicsWorld {
 public:
+    /// A world built from `settings`, or what is wrong with them (see Validate()).
+    static Result<std::unique_ptr<PhysicsWorld>> Create(const WorldSettings& settings);
+    /// Settings that fail Validate() are not used: the error is logged and the world is built
+    /// from the defaults. Create() is the way to learn of it.
     explicit PhysicsWorld(const WorldSettings& settings = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -71,6 +75,18 @@ public:
     void Step();
     /// What the last Step() produced.
     const StepEvents& Events() const;
+    /// False (the default): every staying pair is in Events() each step and every joint's
+    /// force is measured. True: only the pairs with a side that may hear stays are reported as
+    /// staying (see SetColliderHearsStay; enters and exits are always reported), and only the
+    /// joints that can break, or whose force was asked for, are measured. A resting pile then
+    /// costs a look at each manifold and nothing more.
+    void SetListenersOnly(bool listenersOnly);
+    /// Whether a collider may listen to trigger stays (`triggerStays`) or contact stays (every
+    /// collider starts hearing both). A solid collider speaks for its whole body: the body's
+    /// pairs stay reported while any of its solid colliders hears.
+    void SetColliderHearsStay(ColliderId collider, bool triggerStays, bool hears);
+    /// Every collider may hear stays again (something that listens may have appeared).
+    void SetAllCollidersHearStay();
 
     // --- Bodies --------------------------------------------------------------------------
 
@@ -162,6 +178,9 @@ public:
 
     /// True while a dynamic body sleeps (it is not simulated until touched or woken).
     bool IsSleeping(BodyId body) const;
+    /// The pose of a dynamic body that is awake (false, `pose` untouched, for any other): the
+    /// one look-up a pass over the bodies after a step needs.
+    bool GetAwakePose(BodyId body, Pose& pose) const;
     /// Puts a dynamic body to sleep now (it wakes when touched or pushed).
     void Sleep(BodyId body);
     /// Wakes a sleeping dynamic body.
@@ -220,6 +239,9 @@ public:
     /// Current joint angles about joint X, Y, Z (0 at the rest pose).
     Vec3 GetJointAngles(JointId joint) const;
     /// Force and torque (about the anchor) the joint carried on its connected side last step.
+    /// With SetListenersOnly(true) only joints that can break are measured from the start
+    /// (measuring costs the solver a pass over every joint row); an unbreakable joint reports
+    /// zero until the step after its force or torque is first asked for.
     Vec3 GetJointForce(JointId joint) const;
     Vec3 GetJointTorque(JointId joint) const;
 

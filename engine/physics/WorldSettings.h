@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/BroadphaseKind.h"
 
@@ -34,5 +35,12 @@ struct WorldSettings {
     /// at most 8 (DefaultPhysicsThreads()).
     int threads = 1;
 };
+
+/// Most threads a world steps on (Bullet's own limit).
+inline constexpr int kMaxPhysicsThreads = 64;
+
+/// Whether `settings` can build a world: a failure names every setting out of its range and the
+/// range, one per line. The world and the content check both ask it; nothing is clamped.
+Result<void> Validate(const WorldSettings& settings);
 
 }  // namespace engine::physics

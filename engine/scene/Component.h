@@ -81,6 +81,9 @@ public:
     /// False once the base OnCollisionStay / OnTriggerStay ran: the type does not handle it.
     bool HearsCollisionStay() const { return (staySilent_ & 1u) == 0; }
     bool HearsTriggerStay() const { return (staySilent_ & 2u) == 0; }
+    /// Goes up each time some component anywhere comes live (is enabled, or its object is
+    /// activated): whoever caches who listens to what starts over when it changed.
+    static uint64_t LiveGeneration() { return liveGeneration_; }
 
 protected:
     Component() = default;
@@ -102,6 +105,7 @@ private:
     bool started_ = false;
     bool destroying_ = false;
     unsigned char staySilent_ = 0;  // bit 0: collision stay, bit 1: trigger stay
+    static inline uint64_t liveGeneration_ = 0;
 };
 
 }  // namespace engine

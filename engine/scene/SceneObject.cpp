@@ -117,6 +117,7 @@ void Component::Refresh() {
     bool shouldLive = active && enabled_;
     if (shouldLive && !live_) {
         live_ = true;
+        ++liveGeneration_;
         if (!started_) owner_->scene_->QueueStart(this);
         OnEnable();
     } else if (!shouldLive && live_) {

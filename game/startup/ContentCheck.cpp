@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/EnginePhysicsSettings.h"
 #include "game/audio_fx/EffectsData.h"
 #include "game/audio_fx/SoundsData.h"
 #include "game/skins/SkinsData.h"
@@ -54,7 +55,12 @@ std::string ContentReport::Text() const {
 }
 
 ContentReport CheckContent(engine::Engine& engine, std::string_view levelFile) {
-    return CheckContent(engine.Assets(), levelFile);
+    ContentReport report = CheckContent(engine.Assets(), levelFile);
+    // Every scene's physics world is built from these (the game's tuning included); a world
+    // would not take them.
+    if (auto valid = engine::physics::Validate(engine.PhysicsSettings().world); !valid)
+        report.errors.push_back(valid.error());
+    return report;
 }
 
 ContentReport CheckContent(engine::AssetDatabase& db, std::string_view levelFile) {

@@ -35,7 +35,8 @@ struct ContentReport {
 /// Loads and checks the whole start content of `assets`; `levelFile` is a level prefab played on
 /// its own (the apps' --level-file), checked too when given.
 ContentReport CheckContent(engine::AssetDatabase& assets, std::string_view levelFile = {});
-/// The same on `engine`'s own asset database, the one its scenes are built from.
+/// The same on `engine`'s own asset database, the one its scenes are built from, and the
+/// engine's physics world settings (engine::physics::Validate).
 ContentReport CheckContent(engine::Engine& engine, std::string_view levelFile = {});
 
 }  // namespace GameBoot

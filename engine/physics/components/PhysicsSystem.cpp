@@ -72,6 +72,9 @@ void ForLiveComponents(SceneObject* o, F&& f) {
 PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
     const physics::EnginePhysicsSettings& settings = EngineSettings();
     world_ = std::make_unique<physics::PhysicsWorld>(settings.world);
+    // Stays go only to colliders that may hear them, joints are measured only where they can
+    // break or someone asks: the rest is Bullet's own cost.
+    world_->SetListenersOnly(true);
     for (uint32_t a = 0; a < 32; ++a)
         for (uint32_t b = a; b < 32; ++b)
             if (settings.ignore[a] & (1u << b)) world_->SetLayerCollision(a, b, false);
@@ -123,7 +126,14 @@ void PhysicsSystem::AddBody(RigidBody* rb) {
     }
     rb->syncedPosition_ = d.pose.position;
     rb->syncedRotation_ = d.pose.rotation;
-    bodies_.push_back(rb);
+    // A body comes before the bodies below it in the hierarchy, so that the one pass after a
+    // step has written every object above a body before it writes and reads back that body.
+    auto at = bodies_.end();
+    for (RigidBody* below : rb->Owner()->GetComponentsInChildren<RigidBody>()) {
+        if (below == rb || !below->body_) continue;
+        if (auto it = std::find(bodies_.begin(), at, below); it < at) at = it;
+    }
+    bodies_.insert(at, rb);
     FlushColliders();
 }
 
@@ -352,24 +362,25 @@ void PhysicsSystem::SyncBeforeStep() {
     }
 }
 
+// One pass in hierarchy order (see AddBody): an awake body's object takes the body's pose; a
+// sleeping one is checked after everything above it has moved.
 void PhysicsSystem::SyncAfterStep() {
     for (RigidBody* rb : bodies_) {
-        if (rb->isKinematic_ || world_->IsSleeping(rb->body_)) continue;
-        physics::Pose pose = world_->GetPose(rb->body_);
-        rb->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
-    }
-    // A sleeping body whose parent object moved was carried along in the hierarchy; put its
-    // object back where the body lies, or the next step would take that for a teleport.
-    for (RigidBody* rb : bodies_) {
-        if (rb->isKinematic_ || !world_->IsSleeping(rb->body_)) continue;
-        const Transform& t = rb->GetTransform();
-        if (SamePose(t.Position(), t.Rotation(), rb->syncedPosition_, rb->syncedRotation_))
-            continue;
-        physics::Pose pose = world_->GetPose(rb->body_);
-        rb->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
-    }
-    for (RigidBody* rb : bodies_) {
-        const Transform& t = rb->GetTransform();
+        Transform& t = rb->GetTransform();
+        if (!rb->isKinematic_) {
+            physics::Pose pose;
+            if (world_->GetAwakePose(rb->body_, pose)) {
+                t.SetPositionAndRotation(pose.position, pose.rotation);
+            } else if (world_->IsSleeping(rb->body_) &&
+                       !SamePose(t.Position(), t.Rotation(), rb->syncedPosition_,
+                                 rb->syncedRotation_)) {
+                // A sleeping body whose parent object moved was carried along in the hierarchy;
+                // put its object back where the body lies, or the next step would take that for
+                // a teleport.
+                pose = world_->GetPose(rb->body_);
+                t.SetPositionAndRotation(pose.position, pose.rotation);
+            }
+        }
         rb->syncedPosition_ = t.Position();
         rb->syncedRotation_ = t.Rotation();
     }
@@ -379,6 +390,12 @@ void PhysicsSystem::FixedStep(float) {
     FlushColliders(true);
     CreatePendingJoints();
     SyncBeforeStep();
+    if (liveGeneration_ != Component::LiveGeneration()) {
+        // Something that may listen came live: every collider may hear stays until its
+        // listeners show they do not.
+        liveGeneration_ = Component::LiveGeneration();
+        world_->SetAllCollidersHearStay();
+    }
     world_->Step();
     SyncAfterStep();
     DispatchEvents();
@@ -451,7 +468,10 @@ void PhysicsSystem::DispatchEvents() {
     auto dispatchContacts = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
         forPairs(pairs, [&](const physics::ContactPair& pair, Collider* self, Collider* other,
                             float sign) {
-            if (kind == Kind::Stay && !hearsStay(self, false)) return;
+            if (kind == Kind::Stay && !hearsStay(self, false)) {
+                world_->SetColliderHearsStay(self->handle_, false, false);
+                return;
+            }
             Collision& col = scratch_;
             col.contacts.clear();
             // Room for a busy pair's manifold points up front, so the first pile-up does not
@@ -484,7 +504,10 @@ void PhysicsSystem::DispatchEvents() {
     };
     auto dispatchTriggers = [&](const std::vector<physics::ContactPair>& pairs, Kind kind) {
         forPairs(pairs, [&](const physics::ContactPair&, Collider* self, Collider* other, float) {
-            if (kind == Kind::Stay && !hearsStay(self, true)) return;
+            if (kind == Kind::Stay && !hearsStay(self, true)) {
+                world_->SetColliderHearsStay(self->handle_, true, false);
+                return;
+            }
             listeners(self, [&](Component* c) {
                 switch (kind) {
                     case Kind::Enter:

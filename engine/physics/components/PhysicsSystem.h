@@ -63,13 +63,15 @@ private:
 
     Scene& scene_;
     std::unique_ptr<physics::PhysicsWorld> world_;
-    std::vector<RigidBody*> bodies_;  // creation order
+    std::vector<RigidBody*> bodies_;  // creation order, a body before those below it
     std::vector<Collider*> statics_;  // colliders on their own static bodies
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<ConfigurableJoint>> joints_;
     Collision scratch_;  // reused for every contact callback of a step
+    // Component::LiveGeneration() when the colliders' stay listening was last reset.
+    uint64_t liveGeneration_ = ~uint64_t{0};
 };
 
 /// Scene queries in the active scene, and the current engine's physics settings.

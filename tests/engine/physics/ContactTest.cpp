@@ -122,5 +122,83 @@ TEST_F(PhysicsFixture, TriggerFollowsItsKinematicOwner) {
     EXPECT_EQ(world->GetPose(target).position.x, 5);
 }
 
+TEST_F(PhysicsFixture, APairStaysWhenItsBodyReentersTheBroadphase) {
+    const BodyId ground = Ground();
+    const BodyId box = Box({0, 0.5f, 0});
+    Steps(30);
+    ASSERT_EQ(world->Events().contactStay.size(), 1u);
+    const ColliderId boxCollider = world->Events().contactStay[0].colliderB;
+    // A second collider rebuilds the shape and re-enters the body: Bullet frees the pair's
+    // manifold and makes a new one, which is still the same touching pair.
+    ColliderDesc knob = ColliderDesc::Sphere(0.1f);
+    knob.localPose.position = {0, 0.6f, 0};
+    world->AddCollider(box, knob);
+    world->SetLayer(box, 3);
+    world->SetLayer(box, 0);
+    world->Step();
+    const StepEvents& e = world->Events();
+    EXPECT_TRUE(e.contactEnter.empty());
+    EXPECT_TRUE(e.contactExit.empty());
+    ASSERT_EQ(e.contactStay.size(), 1u);
+    EXPECT_EQ(e.contactStay[0].bodyA, ground);
+    EXPECT_EQ(e.contactStay[0].colliderB, boxCollider);
+    EXPECT_GE(e.contactStay[0].pointCount, 1u);
+    // Taken out for good, it leaves with one exit.
+    world->SetLayer(box, 3);
+    world->SetLayerCollision(0, 3, false);
+    world->Step();
+    EXPECT_EQ(world->Events().contactExit.size(), 1u);
+    world->Step();
+    EXPECT_TRUE(world->Events().contactExit.empty());
+}
+
+TEST_F(PhysicsFixture, ListenersOnlyReportsStaysToThoseWhoHearAndMeasuresBreakableJoints) {
+    world->SetListenersOnly(true);
+    Ground();
+    const BodyId quiet = Box({0, 0.5f, 0});
+    const BodyId heard = Box({3, 0.5f, 0});
+    BodyDesc d;
+    d.pose.position = {-3, 0.5f, 0};
+    const BodyId third = world->CreateBody(d);
+    const ColliderId thirdCollider = world->AddCollider(third, ColliderDesc::Box({1, 1, 1}));
+    (void)heard;
+    ColliderId quietCollider, groundCollider;
+    int enters = 0;
+    for (int i = 0; i < 5; ++i) {
+        world->Step();
+        enters += static_cast<int>(world->Events().contactEnter.size());
+        for (const ContactPair& p : world->Events().contactEnter)
+            if (p.bodyB == quiet) {
+                quietCollider = p.colliderB;
+                groundCollider = p.colliderA;
+            }
+    }
+    EXPECT_EQ(enters, 3) << "enters are reported to everyone";
+    // A pair is reported while either side hears.
+    world->SetColliderHearsStay(groundCollider, false, false);
+    world->Step();
+    EXPECT_EQ(world->Events().contactStay.size(), 3u);
+    world->SetColliderHearsStay(quietCollider, false, false);
+    world->SetColliderHearsStay(thirdCollider, true, false);  // trigger stays only
+    world->Step();
+    EXPECT_EQ(world->Events().contactStay.size(), 2u);
+    EXPECT_FALSE(std::any_of(world->Events().contactStay.begin(), world->Events().contactStay.end(),
+                             [&](const ContactPair& p) { return p.bodyB == quiet; }));
+    world->SetAllCollidersHearStay();
+    world->Step();
+    EXPECT_EQ(world->Events().contactStay.size(), 3u);
+
+    // An unbreakable joint is measured from the step after it is first asked.
+    const BodyId beam = Box({0, 5, 0});
+    ConfigurableJointDesc j;
+    j.body = beam;
+    j.anchor = {0, 0.5f, 0};
+    const JointId joint = world->CreateJoint(j);
+    world->Step();
+    EXPECT_EQ(world->GetJointForce(joint).Length(), 0.f);
+    Steps(3);
+    EXPECT_NEAR(world->GetJointForce(joint).Length(), 9.81f, 0.5f);
+}
+
 }  // namespace
 }  // namespace engine::physics::test

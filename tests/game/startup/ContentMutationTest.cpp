@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/physics/EnginePhysicsSettings.h"
 #include "game/startup/ContentCheck.h"
+#include "game/startup/GameBoot.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -805,6 +807,18 @@ void ContentMutationTest::ExpectEachFailsOnALineOfItsOwnFile(const std::vector<M
 }
 
 // One suite per kind of content, each case a fresh copy of the assets through the whole check.
+TEST_F(ContentMutationTest, TheGamesWorldSettingsPassAndBadOnesFailTheCheck) {
+    engine::Engine& e = GetEngine();
+    GameBoot::ApplyWorldSettings(e);
+    const GameBoot::ContentReport shipped = GameBoot::CheckContent(e);
+    EXPECT_TRUE(shipped.Ok()) << shipped.Text();
+    e.PhysicsSettings().world.fixedStep = 0;
+    const GameBoot::ContentReport bad = GameBoot::CheckContent(e);
+    ASSERT_EQ(bad.errors.size(), 1u) << bad.Text();
+    EXPECT_NE(bad.errors[0].find("physics settings: fixedStep is 0"), std::string::npos)
+        << bad.Text();
+}
+
 TEST_F(ContentMutationTest, LevelPrefabAndMaterialFaults) {
     ExpectEachFailsOnALineOfItsOwnFile(LevelMutations());
 }

@@ -258,6 +258,42 @@ TEST_F(PhysicsComponentTest, StayCallbacksReachTheComponentsThatHandleThemEveryS
     EXPECT_EQ(late->contacts, 3);
 }
 
+TEST_F(PhysicsComponentTest, StayListenerSwitchedOnLaterHearsFromItsFirstStep) {
+    Ground();
+    auto* box = Box("Box", {0, 0.5f, 0});
+    box->AddComponent<Recorder>();
+    auto* counter = box->AddComponent<StayCounter>();
+    counter->SetEnabled(false);
+    Steps(10);  // nobody hears the stays: they are no longer even gathered
+    ASSERT_EQ(counter->contacts, 0);
+    counter->SetEnabled(true);
+    Steps(3);
+    EXPECT_EQ(counter->contacts, 3);
+}
+
+TEST_F(PhysicsComponentTest, ChildBodyMadeBeforeItsParentsFollowsItsOwnBody) {
+    Ground();
+    auto* parent = Create("Parent");
+    parent->GetTransform().SetPosition({0, 4, 0});
+    auto* child = Create("Child", &parent->GetTransform());
+    child->GetTransform().SetLocalPosition({2, 0, 0});
+    child->AddComponent<BoxCollider>();
+    auto* childBody = child->AddComponent<RigidBody>();
+    Steps(1);
+    parent->AddComponent<BoxCollider>();
+    auto* parentBody = parent->AddComponent<RigidBody>();
+    parentBody->SetVelocity({0, 0, 5});
+    childBody->SetVelocity({0, 0, -5});
+    for (int i = 0; i < 20; ++i) {
+        Steps(1);
+        EXPECT_NEAR(Distance(child->GetTransform().Position(), childBody->WorldCenterOfMass()), 0,
+                    1e-4f)
+            << "step " << i << ": moving the parent's object after the child's would drag it";
+        EXPECT_NEAR(Distance(parent->GetTransform().Position(), parentBody->WorldCenterOfMass()), 0,
+                    1e-4f);
+    }
+}
+
 TEST_F(PhysicsComponentTest, ConstantForcePushesTheBodyItHasNowAfterTheOldOneIsReplaced) {
     auto* box = Box("Box", {0, 5, 0});
     box->GetComponent<RigidBody>()->SetUseGravity(false);
