@@ -24,8 +24,11 @@ build: setup
 	@$(CONFIGURE)
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The game talks to the development server of the online services, started for its lifetime on a
+# free local port (the default group); OFFLINE=1 plays without it.
+OFFLINE ?= 0
 play: build
-	@./scripts/play.sh $(BUILD_DIR) $(ARGS)
+	@OFFLINE=$(OFFLINE) ./scripts/play.sh $(BUILD_DIR) $(ARGS)
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
@@ -47,11 +50,12 @@ services-server: setup
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ragdoll_services
 
 # The game in the browser (WebAssembly): sets up emscripten and the libraries, builds into
-# build-web/ and serves it on 127.0.0.1:$(WEB_PORT); WEB_HOST=0.0.0.0 lets a phone on the network in.
+# build-web/ and serves it on 127.0.0.1:$(WEB_PORT) with the online services' development server
+# beside it (OFFLINE=1: without); WEB_HOST=0.0.0.0 lets a phone on the network in.
 WEB_HOST ?= 127.0.0.1
 WEB_PORT ?= 8080
-web: web-build
-	@./scripts/web-serve.py --host $(WEB_HOST) --port $(WEB_PORT)
+web: web-build $(if $(filter 1,$(OFFLINE)),,services-server)
+	@OFFLINE=$(OFFLINE) ./scripts/web-run.sh $(BUILD_DIR) $(WEB_HOST) $(WEB_PORT)
 
 web-build:
 	@JOBS=$(JOBS) ./scripts/web-build.sh

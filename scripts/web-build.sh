@@ -9,9 +9,36 @@ JOBS=${JOBS:-4}
 source "$HOME/.cache/ragdoll-web/paths.env"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 out=${WEB_BUILD_DIR:-build-web}
-emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release \
+# One build at a time into the same folder (the library cache has its own lock).
+mkdir -p "$out"
+exec 8>"$out/.lock"
+if ! flock -n 8; then
+  echo "web: another build is writing $out; waiting for it"
+  flock 8
+fi
+# The font cut down to Latin-1, typographic punctuation, arrows and check marks (all the game
+# writes), without hinting: 18 KB to download instead of 380.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+small_font=$out/font/DejaVuSans.ttf
+if [ ! -s "$small_font" ] || [ "$font" -nt "$small_font" ] || [ "$0" -nt "$small_font" ]; then
+  mkdir -p "$out/font"
+  /usr/bin/python3 -m fontTools.subset "$font" --output-file="$small_font.tmp" \
+    --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030,U+2039,U+203A,U+20AC,U+2122,U+2190-2193,U+2713-2716,U+FFFD" \
+    --layout-features='kern,liga' --legacy-kern --no-hinting 2>/dev/null
+  mv "$small_font.tmp" "$small_font"
+fi
+emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
   -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null
 cmake --build "$out" -j "$JOBS"
-cp web/shell/index.html "$out/index.html"
-echo "web: built $out/index.html ($(du -ch "$out"/ragdoll.{js,wasm,data} | tail -1 | cut -f1) before compression)"
+# The installable app's files, and its service worker stamped with this build's version (a hash of
+# what it caches): a changed build is a changed worker, which browsers pick up and install.
+cp web/shell/index.html web/shell/manifest.webmanifest "$out/"
+rm -rf "$out/icons"; cp -r web/shell/icons "$out/icons"
+version=$(cat web/shell/sw.js "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll.{js,wasm,data} \
+  | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/" web/shell/sw.js >"$out/sw.js.tmp" && mv "$out/sw.js.tmp" "$out/sw.js"
+gz=$(cat "$out"/index.html "$out"/ragdoll.{js,wasm,data} | wc -c)
+gzipped=0
+for f in "$out"/index.html "$out"/ragdoll.{js,wasm,data}; do gzipped=$((gzipped + $(gzip -9c "$f" | wc -c))); done
+echo "web: built $out/index.html, version $version ($(numfmt --to=iec "$gz") before compression, $(numfmt --to=iec "$gzipped") gzipped)"

@@ -2,7 +2,8 @@
 """Serves the browser build (build-web/) on 127.0.0.1:8080 with the headers it wants.
 
 --host 0.0.0.0 lets a phone on the same network open it (off by default); --port picks the port
-(0: a free one, printed). Only the regular files inside the folder are served.
+(0: a free one, printed); --services-url makes the bare address open the game pointed at those
+online services. Only the regular files inside the folder are served.
 """
 import argparse
 import functools
@@ -24,7 +25,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     """
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         # Cross-origin isolation: harmless without threads, needed the day the build uses them.
@@ -42,6 +44,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return real == root or real.startswith(root + os.sep)
 
     def send_head(self):
+        parts = urllib.parse.urlsplit(self.path)
+        if self.server.services_url and parts.path in ("/", "/index.html") and not parts.query:
+            # The bare address opens the game pointed at the local online services.
+            self.send_response(HTTPStatus.FOUND)
+            self.send_header("Location", "/?" + urllib.parse.urlencode({"services-url": self.server.services_url}))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
         real = os.path.realpath(self.translate_path(self.path))
         if not self._inside(real):
             self.send_error(HTTPStatus.NOT_FOUND, "File not found")
@@ -91,6 +101,8 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="address to bind (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--services-url", default="",
+                        help="the online services the bare address points the game at (make web)")
     a = parser.parse_args()
     if not os.path.isfile(os.path.join(a.dir, "index.html")):
         sys.exit(f"web-serve: {a.dir}/index.html is missing; run make web first")
@@ -98,6 +110,9 @@ def main():
     server = http.server.ThreadingHTTPServer((a.host, a.port), functools.partial(Handler, directory=root))
     server.root = root
     server.quiet = a.quiet
+    if a.services_url and not a.services_url.startswith(("http://", "https://")):
+        sys.exit(f"web-serve: --services-url takes an http:// or https:// address, not {a.services_url!r}")
+    server.services_url = a.services_url
     shown = "localhost" if a.host == "127.0.0.1" else a.host
     print(f"web: serving {a.dir} on http://{shown}:{server.server_address[1]}/", flush=True)
     try:

@@ -8,6 +8,16 @@ here=$PWD
 JOBS=${JOBS:-4}
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
+cache=$HOME/.cache/ragdoll-web
+mkdir -p "$cache/src"
+# One set-up at a time per cache: a second `make web-build` (another checkout, another terminal)
+# waits here for the first to finish its packages and libraries, then finds them built.
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+  echo "web-setup: another build is setting up the libraries in $cache; waiting for it"
+  flock 9
+fi
+
 mapfile -t packages < <(grep -v '^#' scripts/web-packages.txt | grep .)
 missing=()
 for p in "${packages[@]}"; do
@@ -28,8 +38,6 @@ fi
 
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-cache=$HOME/.cache/ragdoll-web
-mkdir -p "$cache/src"
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 
 srcver() { apt-cache showsrc "$1" | awk '/^Version:/{print $2; exit}'; }
@@ -39,10 +47,23 @@ fetch() {
   local pkg=$1 ver=$2 dir="$cache/src/$1-$2"
   if [ ! -d "$dir" ]; then
     local tmp; tmp=$(mktemp -d "$cache/src/tmp.XXXX")
-    (cd "$tmp" && apt-get source --download-only "$pkg=$ver" >/dev/null 2>&1 && dpkg-source -x --no-check ./*.dsc out >/dev/null)
+    if ! (cd "$tmp" && apt-get source --download-only "$pkg=$ver" >"$tmp/log" 2>&1 \
+          && dpkg-source -x --no-check ./*.dsc out >>"$tmp/log" 2>&1); then
+      echo "web-setup: cannot fetch Debian's source of $pkg $ver:" >&2
+      tail -20 "$tmp/log" >&2
+      rm -rf "$tmp"
+      return 1
+    fi
     mv "$tmp/out" "$dir"; rm -rf "$tmp"
   fi
   echo "$dir"
+}
+
+# Says which library did not build and why (the end of its log), for a failed step.
+failed() {
+  echo "web-setup: building $1 for wasm FAILED; the end of its log ($2):" >&2
+  tail -25 "$2" | cut -c1-300 >&2
+  echo "web-setup: the next make web-build starts that library afresh" >&2
 }
 
 # Builds one library with emcmake into $cache/<name>-<version>-em<emver>/prefix unless done.
@@ -52,9 +73,11 @@ build_cmake() {
   [ -f "$out/done" ] && return 0
   echo "web-setup: building $name $ver for wasm"
   rm -rf "$out"; mkdir -p "$out"
-  emcmake cmake -S "$src" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out/prefix" "$@" >"$out/log" 2>&1
-  cmake --build "$out/build" -j "$JOBS" >>"$out/log" 2>&1
-  cmake --install "$out/build" >>"$out/log" 2>&1
+  if ! { emcmake cmake -S "$src" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out/prefix" "$@" \
+         && cmake --build "$out/build" -j "$JOBS" && cmake --install "$out/build"; } >"$out/log" 2>&1; then
+    failed "$name $ver" "$out/log"
+    return 1
+  fi
   touch "$out/done"
 }
 
@@ -72,11 +95,14 @@ sqlite() {
   [ -f "$out/done" ] && return 0
   echo "web-setup: building sqlite $v for wasm"
   rm -rf "$out"; mkdir -p "$out/build" "$out/prefix/lib" "$out/prefix/include"
-  (cd "$out/build" && "$s/configure" --disable-tcl >"$out/log" 2>&1 && make sqlite3.c >>"$out/log" 2>&1)
   # No WAL: the browser file system has no shared memory, and a rollback journal is what
   # IndexedDB syncs best.
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL -c "$out/build/sqlite3.c" -o "$out/build/sqlite3.o"
-  emar rcs "$out/prefix/lib/libsqlite3.a" "$out/build/sqlite3.o"
+  if ! { (cd "$out/build" && "$s/configure" --disable-tcl && make sqlite3.c) \
+         && emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL -c "$out/build/sqlite3.c" -o "$out/build/sqlite3.o" \
+         && emar rcs "$out/prefix/lib/libsqlite3.a" "$out/build/sqlite3.o"; } >"$out/log" 2>&1; then
+    failed "sqlite $v" "$out/log"
+    return 1
+  fi
   cp "$out/build/sqlite3.h" "$out/prefix/include/"
   touch "$out/done"
 }
@@ -106,8 +132,13 @@ bullet & b=$!
 sqlite & q=$!
 freetype & f=$!
 sdl2 & s=$!
-wait $b; wait $q; wait $f; wait $s
-sdl2_ttf
+ok=1
+for job in $b $q $f $s; do wait "$job" || ok=0; done
+[ $ok = 1 ] && sdl2_ttf || ok=0
+if [ $ok = 0 ]; then
+  echo "web-setup: the web libraries are not ready (see above)" >&2
+  exit 1
+fi
 
 # The folder the web build reads the libraries from.
 {

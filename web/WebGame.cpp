@@ -25,6 +25,14 @@
 #include "game/impact_fx/ImpactFeedback.h"
 #include "game/ragdoll/PlayerRagdoll.h"
 #include "game/startup/RemoteConfig.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdOverlay.h"
+#include "game/ads/AdmobAdNetwork.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio_fx/HapticImpact.h"
+#include "services/ads/AdServices.h"
+#include "services/platform/MemoryTable.h"
 #include "services/platform/Reachability.h"
 #include "web/SyncedVfs.h"
 
@@ -46,6 +54,13 @@ void InstallPagePlatform() {
     // The browser has no route table: it says itself whether it is online.
     services::Reachability::SetPlatformCheck(
         [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
+    // Nor a sysinfo: the memory is what the browser tells (navigator.deviceMemory, gigabytes,
+    // rounded and capped at 8 by Chromium). A browser that does not tell (Safari, Firefox) is
+    // taken for a 4 GB phone, the common case among phones that run WebGL2, rather than for one
+    // too small for adverts.
+    services::MemoryTable::SetPlatformInstalled([]() -> int64_t {
+        return EM_ASM_INT({ return Math.round((navigator.deviceMemory || 4) * 1024); });
+    });
     // Web and store addresses open in a new tab; nothing but http(s) is ever opened.
     engine::Url::SetOpener([](std::string_view url) {
         const std::string u(url);
@@ -78,6 +93,48 @@ bool OpenCanvas(WebGame& g, std::string& error) {
     if (!g.audio.Open(error)) std::printf("web: %s; sound is off\n", error.c_str());
     error.clear();
     return true;
+}
+
+namespace {
+
+// Hidden (another tab, the home screen, a locked phone): progress goes to IndexedDB now, as the
+// page may never come back; the game and its sound stop until it is shown again, and the ad
+// services hear of it as the app going to the background and back.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    WebGame& g = *game;
+    const bool hidden = e->hidden != 0;
+    if (hidden == g.hidden) return EM_TRUE;
+    g.hidden = hidden;
+    if (hidden) {
+        engine::Prefs::RetryUnsaved();
+        SaveNow();
+        emscripten_pause_main_loop();
+        EM_ASM({
+            if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.suspend();
+        });
+    } else {
+        EM_ASM({
+            if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.resume();
+        });
+        g.last = SDL_GetPerformanceCounter();  // the time away is no game time
+        emscripten_resume_main_loop();
+    }
+    ++g.visibilityChanges;
+    if (services::AdmobService* admob = services::AdServices::Admob())
+        admob->NotifyAppState(!hidden);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+void SaveNow() {
+    EM_ASM({
+        if (Module.ragdollSync) Module.ragdollSync();
+    });
+}
+
+void FollowPageLifecycle() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
 }
 
 void FollowCanvasSize() {
@@ -166,6 +223,63 @@ namespace {
 Level* CurrentLevel() {
     auto* lm = engine::Engine::Current().Scenes().Active().FindObjectOfType<LevelManager>();
     return lm ? lm->CurrentLevelInstance() : nullptr;
+}
+
+// The CSS point (from the top left) at the middle of an active interface rectangle; "null" when
+// it is not on screen.
+std::string CssCenter(engine::SceneObject* o) {
+    if (!o || !o->ActiveInHierarchy()) return "null";
+    engine::RectTransform* rt = engine::RectTransform::Of(*o);
+    if (!rt) return "null";
+    const engine::Vec2 c = rt->ScreenRect().Center();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.1f,%.1f]", c.x / ratio,
+                  (static_cast<float>(engine::Screen::Height()) - c.y) / ratio);
+    return buf;
+}
+
+const char* AdKindName(services::SimAdKind kind) {
+    switch (kind) {
+        case services::SimAdKind::Interstitial:
+            return "interstitial";
+        case services::SimAdKind::Rewarded:
+            return "rewarded";
+        case services::SimAdKind::AppOpen:
+            return "app_open";
+        default:
+            return "none";
+    }
+}
+
+// The simulated adverts as the player sees them: what is up, where its buttons are.
+std::string AdState() {
+    services::AdSimulation* sim = services::AdServices::Simulation();
+    if (!sim) return "null";
+    AdOverlay* overlay = nullptr;
+    engine::Engine::Current().Scenes().ForEach([&overlay](engine::Scene& scene) {
+        if (!overlay) overlay = scene.FindObjectOfType<AdOverlay>();
+    });
+    const auto& full = sim->FullScreen();
+    std::string out = "{\"shown\":" + std::to_string(sim->Shown()) + ",\"fullScreen\":\"" +
+                      (full ? AdKindName(full->kind) : "none") + "\",\"banner\":\"" +
+                      sim->bannerVisible + "\",\"consent\":" +
+                      (sim->ConsentAsked() ? "true" : "false");
+    // An app-open advert would come up on the next return to the foreground.
+    bool appOpenReady = false;
+    if (AdsManager* ads = AdsManager::Instance(); ads && ads->canShowAppOpenAd)
+        if (auto* admob = dynamic_cast<AdmobAdNetwork*>(ads->admobAdNetwork.Get()))
+            appOpenReady = admob->IsAdAvailable();
+    out += std::string(",\"appOpenReady\":") + (appOpenReady ? "true" : "false");
+    if (overlay) {
+        out += ",\"closeAt\":" +
+               (full && sim->CloseOffered() && overlay->CloseButton()
+                    ? CssCenter(overlay->CloseButton()->Owner())
+                    : std::string("null"));
+        out += ",\"agreeAt\":" +
+               (overlay->AgreeButton() ? CssCenter(overlay->AgreeButton()->Owner()) : "null");
+    }
+    return out + "}";
 }
 
 std::string Escaped(const std::string& s);
@@ -299,10 +413,38 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
                   "\"deaths\":%d,\"analyticsWaiting\":%lld,\"analyticsSent\":%lld,",
                   g.ragdollDeaths, outbox ? static_cast<long long>(outbox->Pending()) : -1LL,
                   outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
-    g.state = std::string(head) + analytics + "\"group\":\"" +
+    g.state = std::string(head) + analytics + "\"hidden\":" + (g.hidden ? "true" : "false") +
+              ",\"visibilityChanges\":" + std::to_string(g.visibilityChanges) +
+              ",\"ads\":" + web::AdState() + ",\"group\":\"" +
               web::Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" + web::Escaped(label) +
               "\",\"limbs\":[" + limbs + "]," + web::ReplayState(g) + "}";
     return g.state.c_str();
+}
+
+/// The CSS point (from the top left) at the middle of the active interface object `path` in any
+/// loaded scene, as "[x,y]"; "null" when there is none on screen. `path` is an object's name, or
+/// a name then a path below it ("Haptics/Toggle"). The browser test presses buttons with it.
+EMSCRIPTEN_KEEPALIVE const char* web_find(const char* path) {
+    static std::string answer;
+    const std::string_view whole(path);
+    const size_t slash = whole.find('/');
+    const std::string_view top = whole.substr(0, slash);
+    engine::SceneObject* found = nullptr;
+    engine::Engine::Current().Scenes().ForEach([&](engine::Scene& scene) {
+        engine::SceneObject* o = found ? nullptr : scene.Find(top);
+        if (o && slash != std::string_view::npos) {
+            engine::Transform* below = o->GetTransform().Find(whole.substr(slash + 1));
+            o = below ? below->Owner() : nullptr;
+        }
+        if (o && o->ActiveInHierarchy()) found = o;
+    });
+    answer = web::CssCenter(found);
+    return answer.c_str();
+}
+
+/// One medium haptic impact asked the way the game asks (silent with the vibration setting off).
+EMSCRIPTEN_KEEPALIVE void web_haptic() {
+    HapticImpact::MediumHapticImpact();
 }
 
 /// Starts the physics-step average afresh (a benchmark's warm-up is over).

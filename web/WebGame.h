@@ -45,6 +45,8 @@ struct WebGame {
     std::unique_ptr<engine::RenderScaleChooser> scaleChooser;  // when it follows the frame time
 
     int ragdollDeaths = 0;
+    bool hidden = false;  // the page is out of sight: no frames, no sound
+    int visibilityChanges = 0;
 
     void OnLevelComplete(bool) { ++levelsCompleted; }
     void OnRagdollDie() { ++ragdollDeaths; }
@@ -63,6 +65,11 @@ void InstallPagePlatform();
 /// SDL, the window and WebGL2 context of the canvas, the renderers and the sound; false (with
 /// `error`) when the game cannot draw.
 bool OpenCanvas(WebGame& g, std::string& error);
+/// Pauses the game and its sound while the page is hidden (saving first), resumes it when shown;
+/// the ad services see hidden and shown as background and foreground.
+void FollowPageLifecycle();
+/// Copies the data folder to IndexedDB now (a copy under way is followed by another).
+void SaveNow();
 /// The canvas drawn at the device's pixel density, at whatever size the page gives it.
 void FollowCanvasSize();
 /// One animation frame: input, the session's frame, drawing, the copy to IndexedDB.

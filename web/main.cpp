@@ -8,7 +8,9 @@
 #include "engine/platform/Screen.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameIdentity.h"
+#include "services/haptics/Haptics.h"
 #include "web/SyncedVfs.h"
+#include "web/Vibration.h"
 #include "web/WebGame.h"
 
 int main(int argc, char** argv) {
@@ -35,14 +37,13 @@ int main(int argc, char** argv) {
              return std::string();
          }},
     };
-    // The page runs without simulated adverts unless its address asks (`?ads=fill=1`): with
-    // them, a load without fill is logged as an error, which the browser test counts as a fault.
-    g.opt.ads = "off";
     // The flags come from the page's address: say so on the page, not only in the console.
     if (ParseAppOptions(argc, argv, app, g.opt) != ParseOutcome::Run)
         return web::Fail(2, "the page address has a setting it does not take (see the console)",
                          true);
     web::InstallPagePlatform();
+    static web::Vibration vibration;  // the page's whole life
+    services::Haptics::SetDevice(&vibration);
     // The page mounts IndexedDB here before the game starts (web/shell/pre.js).
     if (g.opt.dataDir.empty()) g.opt.dataDir = "/data";
     if (!web::InstallSyncedVfs())
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     g.last = SDL_GetPerformanceCounter();
     std::printf("web: %dx%d on %s, audio %s\n", engine::Screen::Width(), engine::Screen::Height(),
                 g.window.RendererName().c_str(), g.audio.DriverName().c_str());
+    web::FollowPageLifecycle();
     emscripten_set_main_loop(web::Frame, 0, 0);
     return 0;
 }

@@ -335,7 +335,13 @@ void AdmobAdNetwork::LoadAppOpenAd() {
 void AdmobAdNetwork::OnAppOpenLoaded(std::shared_ptr<services::AdmobFullScreenAd> ad,
                                      const std::optional<AdmobError>& error) {
     if (!ad && error) {
-        Log::Error(">>> [AppOpen]: Failed to load APPOPEN ad. (reason: " + error->message + ")");
+        // An empty fill is the network's everyday answer; only a real failure is an error.
+        const std::string line =
+            ">>> [AppOpen]: Failed to load APPOPEN ad. (reason: " + error->message + ")";
+        if (error->noFill)
+            Log::Info(line);
+        else
+            Log::Error(line);
         return;
     }
     if (!ad) return;

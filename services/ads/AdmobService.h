@@ -15,6 +15,8 @@ namespace services {
 /// What AdMob reports when something went wrong.
 struct AdmobError {
     std::string message;
+    /// Nothing to show: the network had no advert for the request. Normal, not a fault.
+    bool noFill = false;
 };
 
 /// One full-screen ad object; set the callbacks before Load.

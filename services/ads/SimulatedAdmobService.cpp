@@ -35,7 +35,7 @@ public:
                 if (filled) {
                     if (self->OnLoaded) self->OnLoaded();
                 } else if (self->OnFailedToLoad) {
-                    self->OnFailedToLoad({"No fill."});
+                    self->OnFailedToLoad({"No fill.", true});
                 }
             });
     }
@@ -97,7 +97,7 @@ public:
                 auto self = weak.lock();
                 if (!self) return;
                 if (filled && self->OnLoaded) self->OnLoaded();
-                if (!filled && self->OnFailedToLoad) self->OnFailedToLoad({"No fill."});
+                if (!filled && self->OnFailedToLoad) self->OnFailedToLoad({"No fill.", true});
             });
     }
     bool HasLoadedAd() const override { return loaded_; }
@@ -192,7 +192,7 @@ void SimulatedAdmobService::LoadAppOpen(
             if (filled)
                 done(ad, std::nullopt);
             else
-                done(nullptr, AdmobError{"No fill."});
+                done(nullptr, AdmobError{"No fill.", true});
         });
 }
 

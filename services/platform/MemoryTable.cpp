@@ -67,7 +67,16 @@ std::optional<MemoryTableValues> MemoryTable::Read(const std::filesystem::path& 
     return Parse(text.str());
 }
 
+namespace {
+int64_t (*g_platformInstalled)() = nullptr;
+}
+
+void MemoryTable::SetPlatformInstalled(int64_t (*installedMegabytes)()) {
+    g_platformInstalled = installedMegabytes;
+}
+
 int64_t MemoryTable::InstalledMegabytes() {
+    if (g_platformInstalled) return g_platformInstalled();
     struct sysinfo info {};
     if (sysinfo(&info) != 0) return 0;
     return static_cast<int64_t>(info.totalram) * info.mem_unit / (1024 * 1024);

@@ -30,8 +30,12 @@ public:
     /// Parses the text of a table: each line's name (before ":"), in lower case, picks the field;
     /// the first decimal number on the line is its value, capped at the 32-bit range.
     static MemoryTableValues Parse(const std::string& text);
-    /// Installed memory in megabytes as the system reports it (sysinfo), 0 when unknown.
+    /// Installed memory in megabytes: the platform's answer (SetPlatformInstalled), else the
+    /// system's (sysinfo); 0 when unknown.
     static int64_t InstalledMegabytes();
+    /// Replaces sysinfo for the rest of the process (the browser has none: it asks the page);
+    /// null restores it.
+    static void SetPlatformInstalled(int64_t (*installedMegabytes)());
 };
 
 }  // namespace services

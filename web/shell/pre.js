@@ -36,5 +36,16 @@
     });
   });
   // A tab being closed or hidden gets one more copy, in case a save is still on its way.
-  addEventListener('pagehide', function () { if (typeof FS !== 'undefined' && FS.syncfs) sync(); });
+  function saveBeforeLeaving() { if (typeof FS !== 'undefined' && FS.syncfs) sync(); }
+  addEventListener('pagehide', saveBeforeLeaving);
+  document.addEventListener('visibilitychange', function () { if (document.hidden) saveBeforeLeaving(); });
+
+  // Haptics (web/Vibration.cpp): browsers refuse vibration before the player's first touch and
+  // some have none; both stay silent.
+  Module.ragdollVibrations = 0;
+  Module.ragdollVibrate = function (pattern) {
+    if (typeof navigator.vibrate !== 'function') return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    if (navigator.vibrate(Array.from(pattern))) ++Module.ragdollVibrations;
+  };
 })();

@@ -4,7 +4,10 @@
 // Any console error, page error or WebGL complaint fails it. Given the address of a development
 // server (ragdoll_services, with this page's origin allowed), the page talks to it: the test
 // checks that the configuration it serves is the one in force and that the analytics batches
-// reach its collector.
+// reach its collector. With adverts on (the default), it answers them as a player would, by touch;
+// it watches a rewarded advert from the skin shop to its end, and checks the phone vibrates, the
+// game stops while the page is hidden, the installed app's manifest and service worker satisfy
+// Chromium, and the page reloads and plays with the network off.
 //
 //   node web/test/browser-test.mjs http://127.0.0.1:8080/ SCREENSHOT_DIR [SERVICES_URL]    (DPR=3 for full density)
 import puppeteer from 'puppeteer-core';
@@ -29,6 +32,7 @@ const sleep = ms => new Promise(r => setTimeout(r, ms));
 // The phone's screen in CSS pixels, drawn at DPR device pixels per CSS pixel (1 by default; 3, a
 // phone's real density, draws nine times the pixels, slow under software WebGL on few cores).
 const dpr = +(process.env.DPR || 1);
+let offline = false;  // the network is blocked (offlineReload)
 
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -42,11 +46,26 @@ async function openPage() {
   const page = await browser.newPage();
   page.on('console', m => {
     const text = m.text();
-    if (m.type() === 'error' || /GL_INVALID|WebGL: /.test(text)) problems.push(`console.${m.type()}: ${text}`);
+    // The browser's own line for a request that failed offline to the online services is
+    // expected (requestfailed below judges the requests themselves).
+    const from = m.location()?.url ?? '';
+    const offlineServices = offline && servicesUrl && from.startsWith(servicesUrl) && /ERR_INTERNET_DISCONNECTED/.test(text);
+    if (!offlineServices && (m.type() === 'error' || /GL_INVALID|WebGL: /.test(text)))
+      problems.push(`console.${m.type()}: ${text}${from ? ` (${from})` : ''}`);
     if (process.env.VERBOSE) console.log(`  console.${m.type()}: ${text}`);
   });
   page.on('pageerror', e => problems.push('page error: ' + e.message));
-  page.on('requestfailed', r => problems.push('request failed: ' + r.url()));
+  page.on('requestfailed', r => {
+    // With the network off only the online services fail, as they do on a phone in a tunnel.
+    if (offline && servicesUrl && r.url().startsWith(servicesUrl)) return;
+    problems.push('request failed: ' + r.url());
+  });
+  // Counts what reaches the browser's vibration (the page refuses it before the first touch).
+  await page.evaluateOnNewDocument(() => {
+    window.ragdollVibrateCalls = 0;
+    const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
+    navigator.vibrate = pattern => { ++window.ragdollVibrateCalls; return real ? real(pattern) : true; };
+  });
   await page.emulate({
     viewport: { width: 390, height: 844, deviceScaleFactor: dpr, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156 Mobile Safari/537.36',
@@ -63,7 +82,8 @@ async function waitFor(page, what, test, seconds) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
     const s = await state(page);
-    if (s && test(s)) return s;
+    if (s && (await test(s))) return s;
+    if (s && answerAdverts.active && (await answerAdverts(page, s))) continue;
     if (problems.length) await fail(problems.join('\n'));
     if (Date.now() > end) await fail(`${what}: not within ${seconds} s; last state ${JSON.stringify(s)}`);
     await sleep(100);
@@ -118,6 +138,186 @@ async function fling(page, at, direction) {
   await t.touchEnd();
 }
 
+// The place of the interface object `name` on the page (CSS pixels), null when it is not shown.
+const findOnPage = (page, name) => page
+  .evaluate(n => JSON.parse(UTF8ToString(Module.ccall('web_find', 'number', ['string'], [n]))), name)
+  .catch(() => null);
+
+async function tap(page, at) {
+  await page.touchscreen.touchStart(at[0], at[1]);
+  await nextFrame(page);
+  await nextFrame(page);
+  await page.touchscreen.touchEnd();
+  await nextFrame(page);
+}
+
+// Adverts answered as a player would: consent agreed to, an advert closed once it offers its
+// close button. Returns whether it pressed something.
+answerAdverts.active = true;  // off while a check watches an advert itself
+async function answerAdverts(page, s) {
+  const ads = s?.ads;
+  if (!ads) return false;
+  if (ads.consent && ads.agreeAt) return tap(page, ads.agreeAt).then(() => true);
+  if (ads.fullScreen !== 'none' && ads.closeAt) return tap(page, ads.closeAt).then(() => true);
+  return false;
+}
+
+// A rewarded advert from the skin shop, watched to its end and closed by touch: the skin is the
+// reward, and the game comes back to the shop.
+async function advertByTouch(page) {
+  let s = await waitFor(page, 'adverts loaded (the banner up)', s => s.ads && s.ads.banner !== '', 30);
+  const shop = await findOnPage(page, 'BtnSkins');
+  if (!shop) await fail(`no skin shop button on the level screen: ${JSON.stringify(s)}`);
+  answerAdverts.active = false;
+  const shownBefore = s.ads.shown;
+  const shown = async (name, what) => {
+    for (let i = 0; i < 50; ++i) {
+      const at = await findOnPage(page, name);
+      if (at) return at;
+      await sleep(100);
+    }
+    return fail(what);
+  };
+  await tap(page, shop);
+  await shown('Card1', 'the skin shop did not open with its skin cards');
+  await sleep(600);  // the shop's opening slide
+  await tap(page, await findOnPage(page, 'Card1'));  // the second skin, locked on a fresh start
+  await shown('BtnGetSkin', 'a locked skin picked in the shop shows no "get skin" button');
+  // Its lower half lies under the banner at a phone's proportions: pressed on its upper half.
+  const getSkin = await findOnPage(page, 'BtnGetSkin');
+  await tap(page, [getSkin[0], getSkin[1] - 18]);
+  s = await waitFor(page, 'the rewarded advert on screen', s => s.ads.fullScreen === 'rewarded', 20);
+  await sleep(300);
+  await page.screenshot({ path: path.join(shotDir, 'advert.png') });  // flat colours: small as PNG
+  s = await waitFor(page, 'the advert\'s close button after its countdown', s => s.ads.closeAt !== null, 20);
+  await tap(page, s.ads.closeAt);
+  s = await waitFor(page, 'the advert closed', s => s.ads.fullScreen === 'none', 10);
+  answerAdverts.active = true;
+  if (s.ads.shown !== shownBefore + 1) await fail(`one advert should have been shown, not ${s.ads.shown - shownBefore}`);
+  // The reward: the skin unlocked, its "get skin" button gone.
+  await waitFor(page, 'the skin unlocked after the reward', async () => !(await findOnPage(page, 'BtnGetSkin')), 10);
+  log(`a rewarded advert from the skin shop watched and closed by touch; the skin unlocked (${s.ads.shown} advert(s) shown so far)`);
+  const close = await findOnPage(page, 'BtnClose');
+  if (close) await tap(page, close);
+  await waitFor(page, 'the skin shop closed', async () => !(await findOnPage(page, 'BtnGetSkin')), 10);
+}
+
+// Haptics: a haptic impact asked the way the game asks buzzes the phone through navigator.vibrate;
+// once the player turns vibration off in the settings (by touch), it does not.
+async function vibration(page) {
+  const calls = () => page.evaluate(() => window.ragdollVibrateCalls);
+  const impact = () => page.evaluate(() => Module._web_haptic());
+  const before = await calls();
+  await impact();
+  if ((await calls()) !== before + 1) await fail(`a haptic impact with vibration on made ${(await calls()) - before} navigator.vibrate call(s), not 1`);
+  const settings = await findOnPage(page, 'BtnSettings');
+  if (!settings) await fail('no settings button on the level screen');
+  await tap(page, settings);
+  await waitFor(page, 'the settings view open', async () => !!(await findOnPage(page, 'Haptics/Toggle')), 10);
+  await sleep(600);  // its opening slide
+  await tap(page, await findOnPage(page, 'Haptics/Toggle'));
+  await waitFor(page, 'vibration shown off', async () => !!(await findOnPage(page, 'Haptics/Toggle/HapticOff')), 10);
+  await page.screenshot({ path: path.join(shotDir, 'settings.jpg'), type: 'jpeg', quality: 85 });
+  const off = await calls();
+  await impact();
+  if ((await calls()) !== off) await fail('a haptic impact still reached navigator.vibrate with vibration turned off');
+  // Back on, as the rest of the test and the next visit expect.
+  await tap(page, await findOnPage(page, 'Haptics/Toggle'));
+  await waitFor(page, 'vibration shown on', async () => !!(await findOnPage(page, 'Haptics/Toggle/HapticOn')), 10);
+  const close = await findOnPage(page, 'BtnClose');
+  if (close) await tap(page, close);
+  await waitFor(page, 'the settings view closed', async () => !(await findOnPage(page, 'Haptics/Toggle')), 10);
+  log('vibration: one navigator.vibrate call per impact with the setting on, none with it off');
+}
+
+// The page hidden (another tab, the home screen): the game stops, its progress is in IndexedDB;
+// shown again, it goes on, and the return to the foreground brings the app-open advert, closed
+// by touch. Browsers decide visibility themselves; the page is told it changed.
+async function hiddenAndBack(page) {
+  // Every advert fills on this visit: the app-open advert loads once, at the start, and the
+  // default fill may leave the run without one (a no-fill, which the first visit shows is no error).
+  await page.goto(`${pageUrl}${pageUrl.includes('?') ? '&' : '?'}ads=fill=1`);
+  await waitFor(page, 'an app-open advert ready', s => s.scene === 2 && s.ads?.appOpenReady, 60);
+  answerAdverts.active = false;
+  const setHidden = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const a = await waitFor(page, 'the game paused while hidden', s => s.hidden, 5);
+  await sleep(500);
+  const b = await state(page);
+  if (b.frame > a.frame + 1) await fail(`the game ran ${b.frame - a.frame} frames while the page was hidden`);
+  await page.waitForFunction(() => !Module.ragdollSyncing(), { timeout: 20000 });
+  await setHidden(false);
+  const c = await waitFor(page, 'the game running again once shown', s => !s.hidden && s.frame > b.frame + 10, 10);
+  if (c.visibilityChanges < 2) await fail(`the game heard of ${c.visibilityChanges} visibility change(s), not 2`);
+  let s = await waitFor(page, 'the app-open advert on the return', s => s.ads.fullScreen === 'app_open', 10);
+  s = await waitFor(page, 'the app-open advert\'s close button', s => s.ads.closeAt !== null, 20);
+  await tap(page, s.ads.closeAt);
+  await waitFor(page, 'the app-open advert closed', s => s.ads.fullScreen === 'none', 10);
+  answerAdverts.active = true;
+  log('hidden: the game stopped and saved; shown: it went on, with the app-open advert (closed by touch)');
+}
+
+// The manifest and service worker pass Chromium's installability checks (what makes it offer
+// "Install app").
+async function installable(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  const manifest = await cdp.send('Page.getAppManifest');
+  await cdp.detach();
+  if (manifest.errors?.length) await fail(`the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+  if (installabilityErrors.length) await fail(`Chromium would not install the app: ${JSON.stringify(installabilityErrors)}`);
+  log(`installable: ${manifest.url} accepted with its service worker`);
+}
+
+// The network off: the page reloads from the service worker's cache and the saved level is there.
+async function offlineReload(page, level) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    for (const n of names) if ((await (await caches.open(n)).keys()).length >= 4) return true;
+    return false;
+  }, { timeout: 30000 });
+  offline = true;
+  await page.setOfflineMode(true);
+  await page.reload();
+  const s = await waitFor(page, 'the game offline after a reload', s => s.scene === 2 && s.label !== '' && s.frame > 30, 60);
+  const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+  if (!controlled) await fail('the offline page is not the service worker\'s');
+  if (s.level !== level) await fail(`offline the stored level is ${s.level}, not ${level}`);
+  log(`offline: the page came from the service worker's cache at level ${s.level} ("${s.label}")`);
+  await sleep(1000);
+  await page.screenshot({ path: path.join(shotDir, 'offline.jpg'), type: 'jpeg', quality: 85 });
+  await page.setOfflineMode(false);
+  offline = false;
+}
+
+// A new build served (its service worker's version changed, in the folder the server serves,
+// SITE_DIR): the page takes it up, the old build's cache goes, the saved level stays.
+async function newBuildServed(page, level) {
+  const site = process.env.SITE_DIR;
+  if (!site) return log('update: skipped (no SITE_DIR to serve a new build from)');
+  const swPath = path.join(site, 'sw.js');
+  const text = fs.readFileSync(swPath, 'utf8');
+  const old = text.match(/const VERSION = '([^']*)'/)?.[1];
+  if (!old) await fail('sw.js carries no version');
+  const next = old + '-next';
+  fs.writeFileSync(swPath, text.replace(`const VERSION = '${old}'`, `const VERSION = '${next}'`));
+  await page.reload();
+  await page.waitForFunction(async want => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] === want;
+  }, { timeout: 60000 }, 'ragdoll-' + next).catch(async () =>
+    fail(`after a new build the caches are ${JSON.stringify(await page.evaluate(() => caches.keys()))}, not only ragdoll-${next}`));
+  const s = await waitFor(page, 'the game after the update', s => s.scene === 2 && s.label !== '' && s.frame > 30, 60);
+  if (s.level !== level) await fail(`after the update the stored level is ${s.level}, not ${level}`);
+  log(`update: build ${old} replaced by ${next}, its cache dropped; still at level ${s.level}`);
+}
+
 // First visit: the real start (splash, loading) into level 1.
 let page = await openPage();
 const openedAt = Date.now();
@@ -134,6 +334,8 @@ if (servicesUrl) {
 }
 await sleep(800);  // the ragdoll settles
 await page.screenshot({ path: path.join(shotDir, 'level-start.jpg'), type: 'jpeg', quality: 85 });
+await advertByTouch(page);
+await vibration(page);
 
 // Throw the ragdoll until it dies and the level completes.
 let throws = 0;
@@ -141,6 +343,7 @@ const playEnd = Date.now() + 90000;
 while (Date.now() < playEnd) {
   s = await state(page);
   if (s?.levelsCompleted > 0) break;
+  if (await answerAdverts(page, s)) continue;
   if (!s || s.limbs.length === 0 || s.scene !== 2) {
     await sleep(250);
     continue;
@@ -176,6 +379,10 @@ if (servicesUrl) {
 }
 await sleep(1000);
 await page.screenshot({ path: path.join(shotDir, 'after-reload.jpg'), type: 'jpeg', quality: 85 });
+await hiddenAndBack(page);
+await installable(page);
+await offlineReload(page, 2);
+await newBuildServed(page, 2);
 
 if (problems.length) await fail(problems.join('\n'));
 await browser.close();

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdLoadRetry.h"
@@ -315,6 +316,30 @@ TEST_F(AdsPolicyTest, AppOpenOnlyThroughAdmobAndNotRightAfterAFullScreenClose) {
     Sim().Close();
     Run(0.1);
     EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+// A network without an advert to give is everyday business: its app-open no-fill is noted, not
+// reported as an error (a page counts console errors as faults).
+TEST_F(AdsPolicyTest, AppOpenNoFillIsNotAnError) {
+    services::AdSimSettings s = Defaults();
+    s.fill = 0;
+    Services(s);
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    const int id = engine::Log::AddCapture([&lines](engine::LogLevel level, std::string_view m) {
+        lines.emplace_back(level, std::string(m));
+    });
+    engine::Log::SetEnabled(true);  // the fixture keeps the log off
+    StartedManager(1.5);
+    Run(2);
+    engine::Log::SetEnabled(false);
+    engine::Log::RemoveCapture(id);
+    int noFills = 0;
+    for (const auto& [level, text] : lines) {
+        EXPECT_NE(level, engine::LogLevel::Error) << text;
+        if (text == ">>> [AppOpen]: Failed to load APPOPEN ad. (reason: No fill.)") ++noFills;
+    }
+    EXPECT_EQ(noFills, 1) << "the load result is still written";
+    EXPECT_FALSE(Admob()->IsAdAvailable());
 }
 
 TEST_F(AdsPolicyTest, AppOpenLifetimeIsUnderFourHours) {

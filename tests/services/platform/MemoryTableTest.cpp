@@ -65,4 +65,14 @@ TEST(MemoryTable, ReadsAFileAndReportsAMissingOne) {
     EXPECT_GT(MemoryTable::InstalledMegabytes(), 0);
 }
 
+// A platform without sysinfo (the browser) answers for the installed memory; taking its answer
+// away gives the system's again.
+TEST(MemoryTable, ThePlatformsInstalledMemoryWinsUntilRemoved) {
+    const int64_t system = MemoryTable::InstalledMegabytes();
+    MemoryTable::SetPlatformInstalled([]() -> int64_t { return 3072; });
+    EXPECT_EQ(MemoryTable::InstalledMegabytes(), 3072);
+    MemoryTable::SetPlatformInstalled(nullptr);
+    EXPECT_EQ(MemoryTable::InstalledMegabytes(), system);
+}
+
 }  // namespace
