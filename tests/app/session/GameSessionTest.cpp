@@ -3,6 +3,8 @@
 // the recorder in a build that has none.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,7 +114,8 @@ TEST_F(GameSessionTest, SandboxTourBuildsSavesAndLoadsBackTheSameBuild) {
 }
 
 TEST_F(GameSessionTest, ARefusedSandboxImportStopsTheStartWithItsReason) {
-    const auto file = std::filesystem::temp_directory_path() / "sandbox-import-test.json";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("sandbox-import-test-" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream out(file);
         out << R"({"name": "x", "components": [{"type": "SandboxWorld"}],
