@@ -129,8 +129,9 @@ void Level::Update() {
     if (below_.empty()) return;
     // Deaths below raise events whose handlers may deactivate or destroy things: hold the
     // bodies by handle from here on.
-    std::vector<engine::Ref<engine::RigidBody>> fallen(below_.begin(), below_.end());
-    for (const auto& ref : fallen) {
+    // (Destruction waits for the end of the frame, so the list outlives the loop.)
+    fallen_.assign(below_.begin(), below_.end());
+    for (const auto& ref : fallen_) {
         engine::RigidBody* rb = ref.Get();
         if (!rb || !rb->Owner()->ActiveInHierarchy()) continue;  // went with an earlier one
         if (PlayerRagdoll* ragdoll = rb->GetComponentInParent<PlayerRagdoll>()) {

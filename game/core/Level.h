@@ -78,5 +78,6 @@ private:
     static constexpr uint64_t kStepsPerCheck = 5;  // physics steps between two looks below
     float killY_ = -kKillMargin;
     uint64_t nextCheckStep_ = 0;
-    std::vector<engine::RigidBody*> below_;  // reused at every look
+    std::vector<engine::RigidBody*> below_;               // reused at every look
+    std::vector<engine::Ref<engine::RigidBody>> fallen_;  // the same bodies, held by handle
 };
