@@ -24,14 +24,7 @@ int main(int argc, char** argv) {
     app.summary = "the ragdoll game in a window (SDL2, OpenGL); with --headless, without one";
     app.secondsHelp = "run S seconds of game time, then exit 0 (default: until the window closes)";
     app.flags = DesktopFlags(d);
-    switch (ParseAppOptions(argc, argv, app, opt)) {
-        case ParseOutcome::Help:
-            return 0;
-        case ParseOutcome::Error:
-            return 2;
-        case ParseOutcome::Run:
-            break;
-    }
+    if (auto code = engine::ExitCode(ParseAppOptions(argc, argv, app, opt))) return *code;
     if (d.atGiven && d.screenshot.empty()) {
         std::fprintf(stderr, "--at says when to take --screenshot; give --screenshot FILE too\n");
         return 2;

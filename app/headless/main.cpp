@@ -11,14 +11,7 @@ int main(int argc, char** argv) {
     AppCommandLine app;
     app.program = "ragdoll_headless";
     app.summary = "the ragdoll game without a window or sound: for tests, the bot and benchmarks";
-    switch (ParseAppOptions(argc, argv, app, opt)) {
-        case ParseOutcome::Help:
-            return 0;
-        case ParseOutcome::Error:
-            return 2;
-        case ParseOutcome::Run:
-            break;
-    }
+    if (auto code = engine::ExitCode(ParseAppOptions(argc, argv, app, opt))) return *code;
     ApplyAppOptions(opt);
     if (!opt.dumpSounds.empty()) return DumpSounds(opt.dumpSounds);
     return RunHeadless(opt);

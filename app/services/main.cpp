@@ -84,14 +84,7 @@ int main(int argc, char** argv) {
                 "print the collector's record counts by service and event name, then exit",
                 printCounts),
         }};
-    switch (engine::ParseCommandLine(argc, argv, line)) {
-        case engine::ParseOutcome::Help:
-            return 0;
-        case engine::ParseOutcome::Error:
-            return 2;
-        case engine::ParseOutcome::Run:
-            break;
-    }
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     if (value > services::MaxValueOf(fault)) {
         std::fprintf(stderr, "--value for the %s fault takes 0 to %d\n",
                      std::string(services::ToString(fault)).c_str(), services::MaxValueOf(fault));

@@ -49,9 +49,7 @@ int main(int argc, char** argv) {
         "advert cycles through the simulated networks, checking nothing leaks",
         {engine::NumberFlag("--cycles", "N", "advert cycles (default 500)", cycles, 1, 1000000,
                             "a number of cycles")}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     engine::Log::SetConsole(false);
     engine::Engine engine;
     const auto memFile =

@@ -326,9 +326,7 @@ int main(int argc, char** argv) {
          engine::NumberFlag("--ragdolls", "N", "ragdolls falling in the impact run (default 50)",
                             ragdolls, 1, 500, "a number of ragdolls"),
          engine::TextFlag("--wav", "FILE", "also write the impact run's mix as a WAV file", wav)}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     engine::Log::SetConsole(false);
     {
         engine::Engine engine;

@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
         "the cost of checking the shipped content before the first frame",
         {engine::NumberFlag("--runs", "N", "measured runs (default 9)", runs, 1, 10000,
                             "a number of runs")}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     engine::Log::SetConsole(false);
     std::vector<double> check, splash, gameCold, gameAfter;
     size_t assets = 0;

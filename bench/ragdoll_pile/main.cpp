@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,8 @@ engine::Flag ListFlag(std::string name, std::string help, std::vector<int>& out,
             }};
 }
 
-// Reads the options into `o`; false when the program should stop (help shown, or an error).
-bool Parse(int argc, char** argv, Options& o, int& exitCode) {
+// Reads the options into `o`; the exit status when the program should stop (help, an error).
+std::optional<int> Parse(int argc, char** argv, Options& o) {
     using engine::NumberFlag;
     const engine::CommandLine line{
         "ragdoll_pile",
@@ -204,9 +205,7 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
                             o.verbose),
          ListFlag("--threads", "the engine per physics thread count (WorldSettings::threads)",
                   o.threads, 64)}};
-    const engine::ParseOutcome outcome = engine::ParseCommandLine(argc, argv, line);
-    exitCode = outcome == engine::ParseOutcome::Error ? 2 : 0;
-    return outcome == engine::ParseOutcome::Run;
+    return engine::ExitCode(engine::ParseCommandLine(argc, argv, line));
 }
 
 // The engine per physics thread count, beside plain single-threaded Bullet.
@@ -252,7 +251,7 @@ void MeasureThreads(const Options& o) {
 int main(int argc, char** argv) {
     UseGameIdentity();
     Options o;
-    if (int code = 0; !Parse(argc, argv, o, code)) return code;
+    if (auto code = Parse(argc, argv, o)) return *code;
     if (!o.callgrind.empty()) {
         RunCallgrind(o);
         return 0;

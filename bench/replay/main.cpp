@@ -115,9 +115,7 @@ int main(int argc, char** argv) {
         "the replay recorder's cost per frame with 1, 10 and 50 ragdolls",
         {engine::NumberFlag("--ragdolls", "N", "measure only this many ragdolls", ragdolls, 1, 1000,
                             "a number of ragdolls")}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     if (ragdolls > 0) counts = {ragdolls};
     // Awake bodies only: every pose changes every frame.
     Physics::Settings().allowSleeping = false;

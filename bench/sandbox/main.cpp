@@ -131,9 +131,7 @@ int main(int argc, char** argv) {
               o.callgrind = v;
               return {};
           }}}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     if (ragdolls > 0) o.counts = {ragdolls};
     if (!o.callgrind.empty()) {
         RunCallgrind(o);

@@ -46,9 +46,7 @@ int main(int argc, char** argv) {
         "the sandbox filled with ragdolls through its catalogue: physics and update per frame",
         {engine::NumberFlag("--ragdolls", "N", "ragdolls placed (default 100)", ragdolls, 1, 1000,
                             "a number of ragdolls")}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     engine::Log::SetConsole(false);
     const auto dir = std::filesystem::temp_directory_path() / "ragdoll-sandbox-fill-bench";
     std::filesystem::remove_all(dir);

@@ -68,9 +68,7 @@ int main(int argc, char** argv) {
                             "a number of frames"),
          engine::NumberFlag("--per-frame", "N", "tweens started each frame (default 20)", perFrame,
                             1, 10000, "a number of tweens")}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     engine::Log::SetConsole(false);
     engine::Engine engine;
     engine::Scene& scene = engine.Scenes().Active();

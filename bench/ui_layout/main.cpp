@@ -83,9 +83,7 @@ int main(int argc, char** argv) {
         "the cost of the frame's interface layout on the game scene's canvases",
         {engine::NumberFlag("--layouts", "N", "layouts measured per case (default 2000)", layouts,
                             1, 10000000, "a number of layouts")}};
-    if (auto outcome = engine::ParseCommandLine(argc, argv, line);
-        outcome != engine::ParseOutcome::Run)
-        return outcome == engine::ParseOutcome::Help ? 0 : 2;
+    if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     Log::SetConsole(false);
     Engine engine;
     GameBoot::RegisterScenes(engine);

@@ -78,6 +78,18 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const CommandLine& line) {
     return ParseOutcome::Run;
 }
 
+std::optional<int> ExitCode(ParseOutcome outcome) {
+    switch (outcome) {
+        case ParseOutcome::Run:
+            return std::nullopt;
+        case ParseOutcome::Help:
+            return 0;
+        case ParseOutcome::Error:
+            break;
+    }
+    return 2;
+}
+
 Flag SwitchFlag(std::string name, std::string help, bool& on) {
     return {std::move(name), "", std::move(help), [&on](std::string_view) {
                 on = true;

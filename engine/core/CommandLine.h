@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,6 +41,10 @@ enum class ParseOutcome { Run, Help, Error };
 /// value prints the flag's error and an unknown flag "unknown option '<flag>'" and the usage
 /// text on stderr.
 ParseOutcome ParseCommandLine(int argc, char** argv, const CommandLine& line);
+
+/// How a program that stops after parsing exits: 0 after --help, 2 for a bad command line; none
+/// when it runs. `if (auto code = ExitCode(ParseCommandLine(argc, argv, line))) return *code;`
+std::optional<int> ExitCode(ParseOutcome outcome);
 
 /// Writes the usage text of `line` to `out`: the usage line, the summary, then one row per flag.
 void PrintUsage(const CommandLine& line, std::FILE* out = stdout);
