@@ -36,9 +36,10 @@ struct WorldSettings {
     /// one, at most 8 (DefaultPhysicsThreads()), which may be 1.
     int threads = 1;
     /// The multi-threaded world steps on its calling thread alone while fewer of its dynamic
-    /// bodies than this are awake: below it, handing the loops out costs more than it gains.
-    /// Its results are the same either way.
-    int threadedAwakeBodies = 0;
+    /// bodies than this are awake: below it (a pile of fewer than about 180 ragdolls, measured
+    /// in docs/physics-settings.md) handing the loops out cost more than it gave. Its results
+    /// are the same either way; 0 always uses the threads.
+    int threadedAwakeBodies = 2000;
 };
 
 /// Most threads a world steps on (Bullet's own limit).
