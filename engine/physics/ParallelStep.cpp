@@ -57,7 +57,8 @@ namespace {
 // gaps of a step: they sleep when the step ends (the world says so) or after kSpinBudget idle.
 class StepScheduler final : public btITaskScheduler {
 public:
-    StepScheduler() : btITaskScheduler("engine") {}
+    StepScheduler()
+        : btITaskScheduler("engine"), slots_(std::make_unique<Slot[]>(BT_MAX_THREAD_COUNT)) {}
     // Lives as long as the process (its workers are asleep between steps).
     ~StepScheduler() override = default;
 
@@ -119,8 +120,7 @@ private:
         // Closed first: a thread still on the last loop claims nothing while this one is
         // written, because its claim expects the last loop's tag.
         for (int k = 0; k < std::max(parts, lastParts_); ++k)
-            slots_[static_cast<size_t>(k)]->cursor.store(Pack(loop, kClosed),
-                                                         std::memory_order_seq_cst);
+            slots_[k].cursor.store(Pack(loop, kClosed), std::memory_order_seq_cst);
         lastParts_ = parts;
         forBody_.store(forBody, std::memory_order_release);
         sumBody_.store(sumBody, std::memory_order_release);
@@ -133,12 +133,11 @@ private:
         rest_.store(false, std::memory_order_relaxed);
         btPushThreadsAreRunning();
         for (int k = 0; k < parts; ++k)
-            slots_[static_cast<size_t>(k)]->cursor.store(
-                Pack(loop, static_cast<uint32_t>(ShareStart(k, chunks, parts))),
-                std::memory_order_seq_cst);
+            slots_[k].cursor.store(Pack(loop, static_cast<uint32_t>(ShareStart(k, chunks, parts))),
+                                   std::memory_order_seq_cst);
         published_.store(loop, std::memory_order_seq_cst);
         for (int k = 1; k < parts; ++k) {
-            Slot& slot = *slots_[static_cast<size_t>(k)];
+            Slot& slot = slots_[k];
             if (slot.asleep.load(std::memory_order_seq_cst)) {
                 slot.wake.fetch_add(1, std::memory_order_seq_cst);
                 slot.wake.notify_one();
@@ -154,7 +153,7 @@ private:
         const int parts = parts_.load(std::memory_order_acquire);
         for (int i = 0; i < parts; ++i) {
             const int k = (self + i) % parts;
-            Slot& slot = *slots_[static_cast<size_t>(k)];
+            Slot& slot = slots_[k];
             for (;;) {
                 uint64_t v = slot.cursor.load(std::memory_order_acquire);
                 if (uint32_t(v >> 32) != loop || uint32_t(v) == kClosed) return;
@@ -194,8 +193,6 @@ private:
 
     void Spawn() {
         const int self = static_cast<int>(workers_.size()) + 1;
-        if (slots_.empty()) slots_.push_back(std::make_unique<Slot>());  // the caller's share
-        slots_.push_back(std::make_unique<Slot>());
         std::atomic<bool> started{false};
         workers_.emplace_back([this, self, &started] {
             // Bullet numbers threads as they first ask; one at a time keeps the numbers small.
@@ -209,7 +206,7 @@ private:
     }
 
     void Loop(int self) {
-        Slot& slot = *slots_[static_cast<size_t>(self)];
+        Slot& slot = slots_[self];
         uint32_t seen = published_.load(std::memory_order_acquire);
         auto idleSince = std::chrono::steady_clock::now();
         for (int spins = 0;; ++spins) {
@@ -239,7 +236,8 @@ private:
     int lastParts_ = 0;
     uint32_t loop_ = 0;
     std::vector<std::thread> workers_;
-    std::vector<std::unique_ptr<Slot>> slots_;
+    // Fixed: a worker still finishing the last loop reads them while more threads start.
+    std::unique_ptr<Slot[]> slots_;
     std::vector<btScalar> sums_;
     alignas(64) std::atomic<uint32_t> published_{0};
     alignas(64) std::atomic<int> done_{0};
