@@ -125,6 +125,12 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
+    // Buffers a destruction borrows and gives back, so destroying in play allocates nothing once
+    // they have grown. A nested destruction (from a handler) finds them lent and makes its own.
+    std::vector<Ref<SceneObject>> spareObjects_;
+    std::vector<Ref<Component>> spareComponents_;
+    std::vector<Ref<Component>> spareComps_;
+    std::vector<SceneObject*> spareSubtree_;
     bool hasGaps_ = false;
     bool clearing_ = false;
     bool closing_ = false;
