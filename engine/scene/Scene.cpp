@@ -60,22 +60,29 @@ void Scene::StartPending() {
 }
 
 void Scene::FixedUpdate(float h) {
-    Walk([](Component* c) {
+    Walk(0, [](Component* c) {
         if (c->started_) c->FixedUpdate();
     });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->FixedStep(h);
 }
 
 void Scene::Update() {
-    Walk([](Component* c) {
+    Walk(1, [](Component* c) {
         if (c->started_) c->Update();
     });
 }
 
 void Scene::LateUpdate() {
-    Walk([](Component* c) {
+    Walk(2, [](Component* c) {
         if (c->started_) c->LateUpdate();
     });
+    ErasePhaseGaps();
+}
+
+void Scene::ErasePhaseGaps() {
+    if (!phaseGaps_) return;
+    for (auto& list : phases_) std::erase(list, nullptr);
+    phaseGaps_ = false;
 }
 
 void Scene::MarkDestroy(SceneObject* object) {
@@ -123,6 +130,7 @@ void Scene::FlushDestroyed() {
         std::erase(components_, nullptr);
         hasGaps_ = false;
     }
+    ErasePhaseGaps();
 }
 
 void Scene::Unregister(Component* c) {
@@ -131,6 +139,13 @@ void Scene::Unregister(Component* c) {
     if (it != components_.end()) {
         *it = nullptr;
         hasGaps_ = true;
+    }
+    for (auto& list : phases_) {
+        auto at = std::find(list.begin(), list.end(), c);
+        if (at != list.end()) {
+            *at = nullptr;
+            phaseGaps_ = true;
+        }
     }
     std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
 }
@@ -220,6 +235,8 @@ void Scene::Clear() {
     }
     objects_.clear();
     components_.clear();
+    for (auto& list : phases_) list.clear();
+    phaseGaps_ = false;
     startQueue_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();
