@@ -89,7 +89,7 @@ void PrintAllocationStacks(std::FILE* out, int top) {
             total += s.allocations;
         }
     std::sort(used.begin(), used.end(),
-              [](const Stack* a, const Stack* b) { return a->allocations > b->allocations; });
+              [](const Stack* a, const Stack* b) { return a->frames_seen > b->frames_seen; });
     std::fprintf(out, "traced allocations=%ld stacks=%zu lost=%ld frames=%d\n", total,
                  used.size(), g_lost, g_frame);
     for (int i = 0; i < top && i < static_cast<int>(used.size()); ++i) {
