@@ -13,7 +13,7 @@ bool AllocationTracing();
 void SetAllocationTracing(bool on);
 /// Marks the start of a frame, so each stack also counts the frames it allocated in.
 void TraceNextFrame();
-/// The stacks noted so far, most allocations first, at most `top` of them.
+/// The stacks noted so far, those in most frames first, at most `top` of them.
 void PrintAllocationStacks(std::FILE* out, int top);
 
 }  // namespace sandbox
