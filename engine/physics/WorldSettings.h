@@ -37,8 +37,8 @@ struct WorldSettings {
     int threads = 1;
     /// The multi-threaded world steps on its calling thread alone while fewer of its dynamic
     /// bodies than this are awake: below it (a pile of fewer than about 180 ragdolls, measured
-    /// in docs/physics-settings.md) handing the loops out cost more than it gave. Its results
-    /// are the same either way; 0 always uses the threads.
+    /// in docs/physics-settings.md) handing the loops out could cost more than it gave. Its
+    /// results are the same either way; 0 always uses the threads.
     int threadedAwakeBodies = 2000;
 };
 
