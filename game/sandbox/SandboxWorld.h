@@ -112,9 +112,11 @@ public:
     void SetSpeed(float speed);
     float Speed() const { return speed_; }
     bool Paused() const { return speed_ == 0; }
-    /// While paused: the clock runs at full speed until one physics step (0.02 s of game time)
-    /// has passed, then stops again.
+    /// While paused: the next frame runs one display frame of game time (FrameSeconds()), then
+    /// the clock stands still again.
     void StepFrame();
+    /// A display frame of game time at 1x (1/60 s).
+    static float FrameSeconds();
 
     /// The live level this component stands on.
     Level* LevelOf() const;
@@ -146,6 +148,8 @@ private:
     void Remove(Live& live);
     void ApplyFrozen(Live& live);
     engine::Vec3 PositionOf(const Live& live) const;
+    void CapturePose(const Live& live, SandboxObject& o) const;
+    void ApplyPose(Live& live, const SandboxObject& o);
     engine::RigidBody* BodyAt(int id, const std::string& path) const;
     std::string PathOf(int id, const engine::RigidBody* body) const;
     void KeepDeadRagdolls();
@@ -163,7 +167,5 @@ private:
     int selected_ = 0;
     unsigned long revision_ = 0;
     float speed_ = 1;
-    bool stepping_ = false;
-    long stepFrame_ = 0;
     bool started_ = false;
 };

@@ -43,6 +43,13 @@ public:
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void QueueJoint(ConfigurableJoint* joint);
+    /// Puts the colliders and joints waiting for the next step into the world now. A joint's
+    /// rest pose is the pose its bodies have when it enters, so code that builds an object and
+    /// then poses its bodies lets the object's joints in first.
+    void EnterPending() {
+        FlushColliders(true);
+        CreatePendingJoints();
+    }
     void RemoveJoint(ConfigurableJoint* joint);
     void QueueSpring(SpringJoint* spring);
     void RemoveSpring(SpringJoint* spring);
