@@ -1,6 +1,7 @@
 #include "game/sandbox/SandboxMode.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,7 @@
 REGISTER_COMPONENT(SandboxAutosave);
 REGISTER_COMPONENT(SandboxOpener);
 REGISTER_COMPONENT(SandboxButton);
+REGISTER_COMPONENT(SandboxReturn);
 
 void SandboxButton::Reflect(engine::Reflector<SandboxButton>& r) {
     r.Method("Open", &SandboxButton::Open);
@@ -32,6 +34,20 @@ void SandboxButton::Open() {
 void SandboxOpener::Update() {
     std::string error;
     if (!Sandbox::Open(engine::Engine::Current(), error)) engine::Log::Warning("sandbox: " + error);
+    engine::Destroy(Owner());
+}
+
+void SandboxReturn::Update() {
+    // Until then the scene is the one being left (its level gone, or the creation still in it).
+    engine::Engine& engine = engine::Engine::Current();
+    LevelManager* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>();
+    if (!manager || !manager->CurrentLevelInstance() || Sandbox::Current(engine)) return;
+    std::string error;
+    if (SandboxWorld* world = Sandbox::OpenState(engine, Sandbox::AutosavedBuild(engine), true,
+                                                 error))
+        world->loadAfterStart = played;
+    else
+        engine::Log::Warning("sandbox: " + error);
     engine::Destroy(Owner());
 }
 
@@ -148,7 +164,7 @@ SandboxWorld* OpenState(engine::Engine& engine, const SandboxState& state, bool 
     return world;
 }
 
-SandboxWorld* Open(engine::Engine& engine, std::string& error) {
+SandboxState AutosavedBuild(engine::Engine& engine) {
     SandboxState state;
     const engine::Result<std::filesystem::path> dir = engine::DataDir::Resolve();
     if (dir) {
@@ -158,7 +174,23 @@ SandboxWorld* Open(engine::Engine& engine, std::string& error) {
             !why.empty())
             engine::Log::Warning("sandbox autosave not restored: " + why);
     }
-    return OpenState(engine, state, true, error);
+    return state;
+}
+
+SandboxWorld* Open(engine::Engine& engine, std::string& error) {
+    std::optional<SandboxState> played;
+    if (const SandboxWorld* now = Current(engine); now && !now->editing)
+        played = now->PlayedBuild();
+    SandboxWorld* world = OpenState(engine, AutosavedBuild(engine), true, error);
+    if (world && played) world->loadAfterStart = std::move(played);
+    return world;
+}
+
+void ReturnAfterPlay(engine::Engine& engine, const SandboxState& played) {
+    engine::Scene& kept = engine.Scenes().Persistent();
+    SandboxReturn* back = kept.FindObjectOfType<SandboxReturn>();
+    if (!back) back = kept.CreateObject("SandboxReturn")->AddComponent<SandboxReturn>();
+    back->played = played;
 }
 
 }  // namespace Sandbox

@@ -19,6 +19,7 @@
 #include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxHud.h"
 #include "game/sandbox/SandboxJointLink.h"
+#include "game/sandbox/SandboxMode.h"
 #include "game/skins/PlayerSkinHandler.h"
 #include "game/weapons_props/TNT.h"
 
@@ -136,11 +137,13 @@ void SandboxWorld::Awake() {
 void SandboxWorld::OnEnable() {
     EventManager::OnRagdollDie.Subscribe(this, &SandboxWorld::KeepDeadRagdolls);
     EventManager::OnLevelComplete.Subscribe(this, &SandboxWorld::PlayedThrough);
+    EventManager::OnResetLevel.Subscribe(this, &SandboxWorld::PlayLeft);
 }
 
 void SandboxWorld::OnDisable() {
     EventManager::OnRagdollDie.Unsubscribe(this, &SandboxWorld::KeepDeadRagdolls);
     EventManager::OnLevelComplete.Unsubscribe(this, &SandboxWorld::PlayedThrough);
+    EventManager::OnResetLevel.Unsubscribe(this, &SandboxWorld::PlayLeft);
     // The clock belongs to the whole game: a sandbox that goes leaves it running.
     if (started_ && speed_ != 1) engine::Time::SetTimeScale(1);
 }
@@ -180,6 +183,12 @@ void SandboxWorld::Start() {
         }
     }
     for (const SandboxJoint& j : authored.joints) BuildJoint(j);
+    if (!editing) played_ = authored;
+    if (editing && loadAfterStart) {
+        std::string why;
+        if (!Sandbox::SameBuild(Capture(), *loadAfterStart, 1e-3f, &why)) Load(*loadAfterStart);
+        loadAfterStart.reset();
+    }
     if (editing) {
         if (Level* level = LevelOf()) level->isTaskComplete = true;
         engine::SceneObject* screen =
@@ -238,6 +247,12 @@ void SandboxWorld::PlayedThrough(bool) {
     if (editing) return;
     if (LevelManager* manager = GetComponentInParent<LevelManager>())
         manager->shouldIncrementLevel = false;
+}
+
+void SandboxWorld::PlayLeft() {
+    // Finished (the complete screen's buttons) or left (the restart arrow), a played creation
+    // reloads the game scene like any level; the sandbox comes back in the new one with it.
+    if (!editing) Sandbox::ReturnAfterPlay(engine::Engine::Current(), played_);
 }
 
 void SandboxWorld::KeepDeadRagdolls() {
@@ -326,9 +341,10 @@ void SandboxWorld::ApplyFrozen(Live& live) {
 }
 
 engine::Vec3 SandboxWorld::PositionOf(const Live& live) const {
+    // Read while the level is being switched off too (the autosave on the way out): the body
+    // has left the world then, but its transform is where the world last put it.
     const engine::RigidBody* body = live.anchor.Get();
-    if (body && body->Owner()->ActiveInHierarchy())
-        return body->GetTransform().Position() - Yaw(live.yaw) * live.offset;
+    if (body) return body->GetTransform().Position() - Yaw(live.yaw) * live.offset;
     const engine::SceneObject* root = live.root.Get();
     return root ? root->GetTransform().Position() : engine::Vec3{};
 }

@@ -7,6 +7,7 @@
 // none of its behaviour.
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     /// Being edited: the level never completes (a death is counted, nothing more). Off when a
     /// creation is played as a level. Run-time only, set before the first frame.
     bool editing = true;
+    /// Run-time: a build loaded as one undo step once the authored one stands (coming back from
+    /// playing a creation that is not the build being edited).
+    std::optional<SandboxState> loadAfterStart;
 
     void Awake() override;
     void OnEnable() override;
@@ -120,6 +124,9 @@ public:
 
     /// The live level this component stands on.
     Level* LevelOf() const;
+    bool Started() const { return started_; }
+    /// Played as a level: the build as it stood when play began.
+    const SandboxState& PlayedBuild() const { return played_; }
 
 private:
     struct Live {
@@ -154,6 +161,7 @@ private:
     std::string PathOf(int id, const engine::RigidBody* body) const;
     void KeepDeadRagdolls();
     void PlayedThrough(bool);
+    void PlayLeft();
     void Blast(const engine::Vec3& centre);
     void Push(std::deque<SandboxState>& stack, SandboxState state);
 
@@ -163,6 +171,7 @@ private:
     std::deque<SandboxState> undo_;
     std::deque<SandboxState> redo_;
     SandboxRules rules_;
+    SandboxState played_;
     int next_ = 1;
     int selected_ = 0;
     unsigned long revision_ = 0;
