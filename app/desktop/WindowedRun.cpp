@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/AppOptions.h"
 #include "app/common/AutoPlayer.h"
@@ -76,10 +77,16 @@ struct DesktopScreen {
 
 // Window events the game hears of; false once the player closes the window.
 bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& input,
-                ReplayScreen* replay, desktop::ReplayPlayer& player, bool& saveShot) {
+                ReplayScreen* replay, desktop::ReplayPlayer& player, bool& saveShot,
+                std::vector<std::string>& dropped) {
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_DROPFILE) {  // a file let go over the window: a creation to import
+            if (e.drop.file) dropped.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+            continue;
+        }
         if (replay && player.Feed(*replay, e, s.dw, s.dh)) continue;
         if (bridge.Feed(e, input)) continue;
         if (e.type == SDL_QUIT) running = false;
@@ -155,7 +162,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool saveShot = false;
-    while (PollEvents(s, bridge, engine.GetInput(), session.Replay(), player, saveShot)) {
+    std::vector<std::string> dropped;
+    while (PollEvents(s, bridge, engine.GetInput(), session.Replay(), player, saveShot, dropped)) {
+        for (const std::string& file : dropped) session.DropFile(file);
+        dropped.clear();
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         double dt = 1.0 / 60.0;
         if (!screenshotRun) {

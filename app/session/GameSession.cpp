@@ -20,6 +20,7 @@
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxShare.h"
 #include "game/startup/GameBoot.h"
 
 GameSession::GameSession(const AppOptions& options, SessionSetup setup)
@@ -70,6 +71,12 @@ int GameSession::LoadStart(std::string& error) {
     if (opt_.sandbox) Sandbox::OpenSoon(*engine_);
     if (opt_.sandboxTour) sandboxTour_ = std::make_unique<SandboxVerb>(*engine_);
     return 0;
+}
+
+std::string GameSession::DropFile(const std::string& path) {
+    const std::string message = Sandbox::ImportCreationFile(*engine_, path);
+    Sandbox::Tell(*engine_, message);
+    return message;
 }
 
 bool GameSession::Frame(double dt) {

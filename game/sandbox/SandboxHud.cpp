@@ -28,6 +28,7 @@
 #include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxCreation.h"
 #include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxShare.h"
 #include "game/sandbox/SandboxWorld.h"
 
 REGISTER_COMPONENT(SandboxHud);
@@ -369,6 +370,8 @@ void SandboxHud::Refresh() {
 
 void SandboxHud::Say(const std::string& text) {
     if (engine::Text* m = message_.Get()) m->text = text;
+    if (!text.empty()) note_ = text;
+    if (engine::Text* n = loadNote_.Get(); n && !text.empty()) n->text = text;
     messageUntil_ = engine::Time::RealNow() + 3;
 }
 
@@ -458,14 +461,32 @@ void SandboxHud::RefreshLoadScreen() {
                 Say(e);
             }
         };
+        MakeButton(rowObj, "Export", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Export",
+                   [this, name] { Say(Sandbox::ExportCreation(name)); });
         MakeButton(rowObj, "Edit", {1, 0.5f}, {-230, 0}, {130, 76}, kKey, "Edit",
                    [open] { open(true); });
         MakeButton(rowObj, "Play", {1, 0.5f}, {-85, 0}, {130, 76}, kOn, "Play",
                    [open] { open(false); });
         y -= 115;
     }
-    MakeButton(l, "Close", {0.5f, 0}, {0, 80}, {300, 96}, kKey, "Close",
+    MakeButton(l, "Import", {0.5f, 0}, {-170, 80}, {300, 96}, kOn, "Import", [this] {
+        engine::Engine& engine = engine::Engine::Current();
+        Say(Sandbox::ImportWaitingFiles(engine));
+        // Not now: this button is one of the rows' neighbours the list is rebuilt from.
+        listStale_ = true;
+    });
+    MakeButton(l, "Close", {0.5f, 0}, {170, 80}, {300, 96}, kKey, "Close",
                [this] { ShowLoadScreen(false); });
+    // What Export, Import and a dropped file said, over the buttons (the screen's message
+    // line is under this screen).
+    engine::SceneObject* note = Rect(l, "Note", {0.5f, 0}, {0, 190}, {880, 70});
+    auto* nt = note->AddComponent<engine::Text>();
+    nt->text = note_.empty() ? "Drop a creation file on the window to import it" : note_;
+    nt->fontSize = 26;
+    nt->color = kInk;
+    nt->alignment = engine::TextAlignment::MiddleCenter;
+    nt->raycastTarget = false;
+    loadNote_ = nt;
 }
 
 bool SandboxHud::OverUi(engine::Vec2 screen) const {
@@ -653,6 +674,10 @@ void SandboxHud::Update() {
     if (!root_) return;
     CameraInput();
     if (!LoadScreenShown()) PointerInScene();
+    if (listStale_) {
+        listStale_ = false;
+        if (LoadScreenShown()) RefreshLoadScreen();
+    }
     if (messageUntil_ > 0 && engine::Time::RealNow() > messageUntil_) {
         messageUntil_ = 0;
         if (engine::Text* m = message_.Get()) m->text.clear();

@@ -1,0 +1,118 @@
+#include "game/sandbox/SandboxShare.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
+#include "engine/scene/Scene.h"
+#include "game/sandbox/SandboxAnalytics.h"
+#include "game/sandbox/SandboxCatalogue.h"
+#include "game/sandbox/SandboxCreation.h"
+#include "game/sandbox/SandboxHud.h"
+
+namespace fs = std::filesystem;
+
+namespace Sandbox {
+
+namespace {
+
+// At most this many waiting files are looked at per press: a folder of thousands is not read
+// in one frame.
+constexpr size_t kMaxWaitingFiles = 20;
+
+// A path as the player may see it: printable, not endless.
+std::string Shown(const fs::path& path) {
+    std::string s = path.string();
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s.size() > 120 ? "..." + s.substr(s.size() - 117) : s;
+}
+
+}  // namespace
+
+fs::path ExportFolder(const fs::path& dataDir) {
+    return dataDir / "exports";
+}
+
+fs::path ImportFolder(const fs::path& dataDir) {
+    return dataDir / "imports";
+}
+
+void Tell(engine::Engine& engine, const std::string& message) {
+    engine::Log::Info("sandbox: " + message);
+    if (SandboxHud* hud = engine.Scenes().Active().FindObjectOfType<SandboxHud>()) {
+        hud->Say(message);
+        hud->ListChanged();
+    }
+}
+
+std::string ExportCreation(const std::string& name, fs::path* written) {
+    const engine::Result<fs::path> dir = engine::DataDir::Ensure();
+    if (!dir) return "Not exported: " + dir.error();
+    const fs::path to = ExportFolder(dir.value()) / (name + ".json");
+    // The store refuses a name that is no plain file name before anything is written.
+    if (const std::string e = CreationStore(dir.value()).Export(name, to); !e.empty())
+        return "Not exported: " + e;
+    ReportShared("export");
+    if (written) *written = to;
+    return "Exported to " + Shown(to);
+}
+
+std::string ImportCreationFile(engine::Engine& engine, const fs::path& path, bool* ok) {
+    if (ok) *ok = false;
+    const engine::Result<fs::path> dir = engine::DataDir::Ensure();
+    if (!dir) return "Not imported: " + dir.error();
+    std::string saved;
+    const std::string e = CreationStore(dir.value())
+                              .Import(path, BuildCatalogue(engine.Assets()), engine.Assets(), &saved);
+    const std::string file = Shown(path.filename());
+    if (!e.empty()) return "Not imported: " + file + ": " + e;
+    ReportShared("import");
+    if (ok) *ok = true;
+    return "Imported " + file + " as " + saved;
+}
+
+std::string ImportWaitingFiles(engine::Engine& engine) {
+    const engine::Result<fs::path> dir = engine::DataDir::Ensure();
+    if (!dir) return "Not imported: " + dir.error();
+    const fs::path folder = ImportFolder(dir.value());
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::vector<fs::path> waiting;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;  // the "imported" folder, links to elsewhere
+        waiting.push_back(it->path());
+    }
+    if (waiting.empty()) return "Nothing to import: put creation files in " + Shown(folder);
+    std::sort(waiting.begin(), waiting.end());
+    if (waiting.size() > kMaxWaitingFiles) waiting.resize(kMaxWaitingFiles);
+    int imported = 0;
+    std::string last, refusal;
+    for (const fs::path& file : waiting) {
+        bool ok = false;
+        last = ImportCreationFile(engine, file, &ok);
+        if (!ok) {
+            engine::Log::Warning("sandbox: " + last);
+            if (refusal.empty()) refusal = last;
+            continue;
+        }
+        ++imported;
+        // Out of the way, so the next press does not bring it in again; never deleted.
+        const fs::path done = folder / "imported";
+        fs::create_directories(done, ec);
+        fs::rename(file, done / file.filename(), ec);
+        if (ec) engine::Log::Warning("sandbox: " + Shown(file) + " stays in the imports folder: " +
+                                     ec.message());
+    }
+    const int refused = static_cast<int>(waiting.size()) - imported;
+    if (waiting.size() == 1) return last;
+    std::string message = "Imported " + std::to_string(imported) + " of " +
+                          std::to_string(waiting.size()) + " files";
+    if (refused > 0) message += "; " + std::to_string(refused) + " refused. " + refusal;
+    return message;
+}
+
+}  // namespace Sandbox
