@@ -20,6 +20,7 @@
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxLink.h"
 #include "game/sandbox/SandboxShare.h"
 #include "game/startup/GameBoot.h"
 
@@ -75,6 +76,17 @@ int GameSession::LoadStart(std::string& error) {
 
 std::string GameSession::DropFile(const std::string& path) {
     const std::string message = Sandbox::ImportCreationFile(*engine_, path);
+    Sandbox::Tell(*engine_, message);
+    return message;
+}
+
+std::string GameSession::OpenLink(const std::string& fragment) {
+    if (!Sandbox::IsCreationFragment(fragment)) return {};
+    bool ok = false;
+    const std::string message = Sandbox::ImportCreationLink(*engine_, fragment, &ok);
+    // A link refused still lands in the sandbox it was meant for, saying why.
+    if (!ok && !Sandbox::Current(*engine_))
+        Sandbox::OpenWith(*engine_, Sandbox::AutosavedBuild(*engine_), message);
     Sandbox::Tell(*engine_, message);
     return message;
 }

@@ -27,6 +27,7 @@
 #include "game/ragdoll/DragRigidbodyBetter.h"
 #include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxCreation.h"
+#include "game/sandbox/SandboxLink.h"
 #include "game/sandbox/SandboxMode.h"
 #include "game/sandbox/SandboxShare.h"
 #include "game/sandbox/SandboxWorld.h"
@@ -461,27 +462,36 @@ void SandboxHud::RefreshLoadScreen() {
                 Say(e);
             }
         };
-        MakeButton(rowObj, "Export", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Export",
-                   [this, name] { Say(Sandbox::ExportCreation(name)); });
+        // A file beside the creations on the desktop; in the browser, a link.
+        if (Sandbox::GetLinkSharer())
+            MakeButton(rowObj, "Share", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Share", [this, name] {
+                Say(Sandbox::ShareCreation(engine::Engine::Current(), name));
+            });
+        else
+            MakeButton(rowObj, "Export", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Export",
+                       [this, name] { Say(Sandbox::ExportCreation(name)); });
         MakeButton(rowObj, "Edit", {1, 0.5f}, {-230, 0}, {130, 76}, kKey, "Edit",
                    [open] { open(true); });
         MakeButton(rowObj, "Play", {1, 0.5f}, {-85, 0}, {130, 76}, kOn, "Play",
                    [open] { open(false); });
         y -= 115;
     }
-    MakeButton(l, "Import", {0.5f, 0}, {-170, 80}, {300, 96}, kOn, "Import", [this] {
+    const bool links = static_cast<bool>(Sandbox::GetLinkSharer());
+    if (!links) MakeButton(l, "Import", {0.5f, 0}, {-170, 80}, {300, 96}, kOn, "Import", [this] {
         engine::Engine& engine = engine::Engine::Current();
         Say(Sandbox::ImportWaitingFiles(engine));
         // Not now: this button is one of the rows' neighbours the list is rebuilt from.
         listStale_ = true;
     });
-    MakeButton(l, "Close", {0.5f, 0}, {170, 80}, {300, 96}, kKey, "Close",
+    MakeButton(l, "Close", {0.5f, 0}, {links ? 0.f : 170.f, 80}, {300, 96}, kKey, "Close",
                [this] { ShowLoadScreen(false); });
     // What Export, Import and a dropped file said, over the buttons (the screen's message
     // line is under this screen).
     engine::SceneObject* note = Rect(l, "Note", {0.5f, 0}, {0, 190}, {880, 70});
     auto* nt = note->AddComponent<engine::Text>();
-    nt->text = note_.empty() ? "Drop a creation file on the window to import it" : note_;
+    nt->text = !note_.empty() ? note_
+               : links        ? "Share a creation: its link opens it in the sandbox"
+                              : "Drop a creation file on the window to import it";
     nt->fontSize = 26;
     nt->color = kInk;
     nt->alignment = engine::TextAlignment::MiddleCenter;

@@ -45,8 +45,10 @@ void SandboxReturn::Update() {
     std::string error;
     if (SandboxWorld* world = Sandbox::OpenState(engine, Sandbox::AutosavedBuild(engine), true,
                                                  error))
+    {
         world->loadAfterStart = played;
-    else
+        world->greeting = message;
+    } else
         engine::Log::Warning("sandbox: " + error);
     engine::Destroy(Owner());
 }
@@ -186,11 +188,12 @@ SandboxWorld* Open(engine::Engine& engine, std::string& error) {
     return world;
 }
 
-void ReturnAfterPlay(engine::Engine& engine, const SandboxState& played) {
+void OpenWith(engine::Engine& engine, const SandboxState& played, const std::string& message) {
     engine::Scene& kept = engine.Scenes().Persistent();
     SandboxReturn* back = kept.FindObjectOfType<SandboxReturn>();
     if (!back) back = kept.CreateObject("SandboxReturn")->AddComponent<SandboxReturn>();
     back->played = played;
+    back->message = message;
 }
 
 }  // namespace Sandbox

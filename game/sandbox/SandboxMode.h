@@ -46,15 +46,16 @@ public:
     void Update() override;
 };
 
-/// Kept across the scene load that ends a played creation: once the game scene is back with a
-/// level of its own, opens the sandbox in its place with the creation that was played, then
-/// goes.
+/// Kept across scene loads (the one that ends a played creation): once the game scene has a
+/// level of its own, opens the sandbox in its place with a build (the creation that was
+/// played), then goes.
 class SandboxReturn : public engine::Component {
     COMPONENT(SandboxReturn)
 public:
     static void Reflect(engine::Reflector<SandboxReturn>&) {}
-    /// Run-time: the creation as it stood when play began.
+    /// Run-time: the build (the creation as it stood when play began).
     SandboxState played;
+    std::string message;
     void Update() override;
 };
 
@@ -80,8 +81,11 @@ void OpenSoon(engine::Engine& engine);
 /// creation being played comes with it (as one undo step when it differs from that build).
 /// Null (and `error`) when the game scene cannot take it.
 SandboxWorld* Open(engine::Engine& engine, std::string& error);
-/// After the scene load that ends playing `played`, the sandbox opens again with it.
-void ReturnAfterPlay(engine::Engine& engine, const SandboxState& played);
+/// As soon as the game scene has a level of its own (after the scene load that ends playing a
+/// creation, or at start), the sandbox opens with `state` (one undo over the autosaved build
+/// when it differs from it).
+/// `message`: said on the sandbox's screen when it opens.
+void OpenWith(engine::Engine& engine, const SandboxState& state, const std::string& message = {});
 /// Opens `state`: for editing, or played as a level (`editing` false: the level completes when
 /// its ragdolls are dead, no autosave).
 SandboxWorld* OpenState(engine::Engine& engine, const SandboxState& state, bool editing,

@@ -12,6 +12,9 @@
 #include "game/sandbox/SandboxCatalogue.h"
 #include "game/sandbox/SandboxCreation.h"
 #include "game/sandbox/SandboxHud.h"
+#include "game/sandbox/SandboxLink.h"
+#include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +76,52 @@ std::string ImportCreationFile(engine::Engine& engine, const fs::path& path, boo
     ReportShared("import");
     if (ok) *ok = true;
     return "Imported " + file + " as " + saved;
+}
+
+std::string ImportCreationLink(engine::Engine& engine, std::string_view fragment, bool* ok) {
+    if (ok) *ok = false;
+    const engine::Result<std::string> text = CreationFromFragment(fragment);
+    if (!text) return "Not imported: the link: " + text.error();
+    const engine::Result<fs::path> dir = engine::DataDir::Ensure();
+    if (!dir) return "Not imported: " + dir.error();
+    CreationStore store(dir.value());
+    const std::vector<SandboxEntry> catalogue = BuildCatalogue(engine.Assets());
+    std::string saved;
+    if (const std::string e = store.ImportText(text.value(), catalogue, engine.Assets(), &saved);
+        !e.empty())
+        return "Not imported: the link: " + e;
+    ReportShared("link import");
+    if (ok) *ok = true;
+    // Straight into the sandbox, over the build there (one undo away).
+    SandboxState state;
+    std::string title;
+    const std::string message = "Imported the link as " + saved;
+    if (store.Load(saved, catalogue, engine.Assets(), state, title).empty()) {
+        SandboxWorld* w = Current(engine);
+        if (w && w->editing && w->Started())
+            w->Load(state);
+        else
+            OpenWith(engine, state, message);
+    }
+    return message;
+}
+
+std::string ShareCreation(engine::Engine& engine, const std::string& name) {
+    const LinkSharer& share = GetLinkSharer();
+    if (!share) return "Sharing a link needs the browser";
+    const engine::Result<fs::path> dir = engine::DataDir::Resolve();
+    if (!dir) return "Not shared: " + dir.error();
+    // Read back under the import's limits and written anew: the link carries what a link
+    // import accepts, whatever the file on disk holds.
+    const std::vector<SandboxEntry> catalogue = BuildCatalogue(engine.Assets());
+    SandboxState state;
+    std::string title;
+    if (const std::string e =
+            CreationStore(dir.value()).Load(name, catalogue, engine.Assets(), state, title);
+        !e.empty())
+        return "Not shared: " + e;
+    ReportShared("link");
+    return share(LinkFragment(LevelJson(state, title, catalogue)), title);
 }
 
 std::string ImportWaitingFiles(engine::Engine& engine) {

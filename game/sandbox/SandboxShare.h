@@ -5,6 +5,7 @@
 // import (CreationStore::Import): what it refuses is said, and nothing else happens.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Engine;
@@ -28,6 +29,13 @@ std::string ImportCreationFile(engine::Engine& engine, const std::filesystem::pa
 /// Imports every file in the imports folder; each one imported moves into its "imported"
 /// folder (refused ones stay where they are). The message for the player.
 std::string ImportWaitingFiles(engine::Engine& engine);
+
+/// Imports the creation a page address's fragment carries ("#c=...", see SandboxLink.h) and
+/// opens the sandbox with it. The message for the player; `ok` as above.
+std::string ImportCreationLink(engine::Engine& engine, std::string_view fragment,
+                               bool* ok = nullptr);
+/// Offers a link to the saved creation `name` through the app's sharer. The message.
+std::string ShareCreation(engine::Engine& engine, const std::string& name);
 
 /// Shows `message` on the sandbox's screen when it is open (and logs it either way), the load
 /// screen brought up to date.

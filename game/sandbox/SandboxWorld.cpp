@@ -196,6 +196,7 @@ void SandboxWorld::Start() {
         auto* hud = screen->AddComponent<SandboxHud>();
         hud->world = this;
         hud->Build();
+        if (!greeting.empty()) hud->Say(greeting);
         Sandbox::ReportOpened();
     }
 }
@@ -252,7 +253,7 @@ void SandboxWorld::PlayedThrough(bool) {
 void SandboxWorld::PlayLeft() {
     // Finished (the complete screen's buttons) or left (the restart arrow), a played creation
     // reloads the game scene like any level; the sandbox comes back in the new one with it.
-    if (!editing) Sandbox::ReturnAfterPlay(engine::Engine::Current(), played_);
+    if (!editing) Sandbox::OpenWith(engine::Engine::Current(), played_);
 }
 
 void SandboxWorld::KeepDeadRagdolls() {

@@ -51,6 +51,8 @@ public:
     /// Run-time: a build loaded as one undo step once the authored one stands (coming back from
     /// playing a creation that is not the build being edited).
     std::optional<SandboxState> loadAfterStart;
+    /// Run-time: said on the sandbox's screen when it opens.
+    std::string greeting;
 
     void Awake() override;
     void OnEnable() override;

@@ -17,7 +17,9 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/platform/DataDir.h"
 #include "game/sandbox/SandboxCreation.h"
+#include "game/sandbox/SandboxCatalogue.h"
 #include "game/sandbox/SandboxHud.h"
+#include "game/sandbox/SandboxLink.h"
 #include "game/sandbox/SandboxMode.h"
 #include "game/sandbox/SandboxShare.h"
 #include "game/sandbox/SandboxWorld.h"
@@ -215,6 +217,49 @@ TEST_F(GameSessionTest, DroppedAndWaitingCreationFilesComeInThroughTheCheckedImp
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(imports);
     std::filesystem::remove_all(Sandbox::ExportFolder(data));
+}
+
+// A page opened with a creation in its address: the creation comes in through the checked
+// import and the sandbox opens with it; a refused link opens the sandbox saying why, and
+// nothing is saved.
+TEST_F(GameSessionTest, ALinkedCreationOpensInTheSandboxAndARefusedOneSaysWhy) {
+    GameSession session(opt_, SessionSetup{});
+    Start(session);
+    session.Frame(1.0 / 60.0);
+    const std::filesystem::path data = engine::DataDir::Resolve().value();
+    std::filesystem::remove(data / "sandbox_autosave.json");
+    const std::vector<SandboxEntry> catalogue = Sandbox::BuildCatalogue(session.Engine().Assets());
+    SandboxState build;
+    build.objects.push_back({1, "Ragdoll#7", {1, 0, 0}, 90, false, {}, false, {}});
+    build.objects.push_back({2, "Piano", {-2, 0, 1}, 0, false, {}, false, {}});
+    build.nextId = 3;
+    const std::string text = Sandbox::LevelJson(build, "Linked", catalogue);
+    EXPECT_EQ(session.OpenLink("#level=2"), "") << "not the sandbox's: nothing happens";
+
+    std::string bad = text;
+    bad.replace(bad.find("\"Ragdoll\""), 9, "\"/etc/shadow\"");
+    const auto before = Sandbox::CreationStore(data).List().size();
+    const std::string refused = session.OpenLink("#" + Sandbox::LinkFragment(bad));
+    EXPECT_EQ(refused.rfind("Not imported: the link: ", 0), 0u) << refused;
+    for (int i = 0; i < 5; ++i) session.Frame(1.0 / 60.0);
+    EXPECT_EQ(Sandbox::CreationStore(data).List().size(), before) << "nothing saved";
+    SandboxWorld* world = Sandbox::Current(session.Engine());
+    ASSERT_TRUE(world) << "the sandbox the link was meant for";
+    EXPECT_EQ(world->ObjectCount(), 0u);
+    auto* hud = session.Engine().Scenes().Active().FindObjectOfType<SandboxHud>();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->Message(), refused);
+
+    const std::string said = session.OpenLink("#" + Sandbox::LinkFragment(text));
+    EXPECT_EQ(said, "Imported the link as linked");
+    for (int i = 0; i < 5; ++i) session.Frame(1.0 / 60.0);
+    world = Sandbox::Current(session.Engine());
+    ASSERT_TRUE(world);
+    std::string why;
+    EXPECT_TRUE(Sandbox::SameBuild(build, world->Capture(), 0.1f, &why)) << why;
+    EXPECT_EQ(Sandbox::CreationStore(data).List().size(), before + 1);
+    EXPECT_TRUE(world->Undo()) << "the build before is one undo away";
+    EXPECT_EQ(world->ObjectCount(), 0u);
 }
 
 }  // namespace
