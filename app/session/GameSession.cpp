@@ -19,8 +19,8 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
-#include "game/sandbox/SandboxMode.h"
 #include "game/sandbox/SandboxLink.h"
+#include "game/sandbox/SandboxMode.h"
 #include "game/sandbox/SandboxShare.h"
 #include "game/startup/GameBoot.h"
 

@@ -370,7 +370,8 @@ void SandboxHud::Refresh() {
 }
 
 void SandboxHud::Say(const std::string& text) {
-    if (engine::Text* m = message_.Get()) m->text = text;
+    // Over the load screen its own note says it; the message line is under the screen.
+    if (engine::Text* m = message_.Get()) m->text = LoadScreenShown() ? std::string() : text;
     if (!text.empty()) note_ = text;
     if (engine::Text* n = loadNote_.Get(); n && !text.empty()) n->text = text;
     messageUntil_ = engine::Time::RealNow() + 3;
@@ -378,6 +379,8 @@ void SandboxHud::Say(const std::string& text) {
 
 std::string SandboxHud::Message() const {
     const engine::Text* m = message_.Get();
+    const engine::Text* n = loadNote_.Get();
+    if (LoadScreenShown() && n) return n->text;
     return m ? m->text : std::string();
 }
 
@@ -464,9 +467,9 @@ void SandboxHud::RefreshLoadScreen() {
         };
         // A file beside the creations on the desktop; in the browser, a link.
         if (Sandbox::GetLinkSharer())
-            MakeButton(rowObj, "Share", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Share", [this, name] {
-                Say(Sandbox::ShareCreation(engine::Engine::Current(), name));
-            });
+            MakeButton(
+                rowObj, "Share", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Share",
+                [this, name] { Say(Sandbox::ShareCreation(engine::Engine::Current(), name)); });
         else
             MakeButton(rowObj, "Export", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Export",
                        [this, name] { Say(Sandbox::ExportCreation(name)); });
@@ -477,12 +480,13 @@ void SandboxHud::RefreshLoadScreen() {
         y -= 115;
     }
     const bool links = static_cast<bool>(Sandbox::GetLinkSharer());
-    if (!links) MakeButton(l, "Import", {0.5f, 0}, {-170, 80}, {300, 96}, kOn, "Import", [this] {
-        engine::Engine& engine = engine::Engine::Current();
-        Say(Sandbox::ImportWaitingFiles(engine));
-        // Not now: this button is one of the rows' neighbours the list is rebuilt from.
-        listStale_ = true;
-    });
+    if (!links)
+        MakeButton(l, "Import", {0.5f, 0}, {-170, 80}, {300, 96}, kOn, "Import", [this] {
+            engine::Engine& engine = engine::Engine::Current();
+            Say(Sandbox::ImportWaitingFiles(engine));
+            // Not now: this button is one of the rows' neighbours the list is rebuilt from.
+            listStale_ = true;
+        });
     MakeButton(l, "Close", {0.5f, 0}, {links ? 0.f : 170.f, 80}, {300, 96}, kKey, "Close",
                [this] { ShowLoadScreen(false); });
     // What Export, Import and a dropped file said, over the buttons (the screen's message

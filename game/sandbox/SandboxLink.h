@@ -28,7 +28,8 @@ engine::Result<std::string> FromBase64Url(std::string_view text);
 
 /// Where the app offers a link to the player (the browser: the Web Share sheet, or the
 /// clipboard); returns what to tell them. None set: no Share button.
-using LinkSharer = std::function<std::string(const std::string& fragment, const std::string& title)>;
+using LinkSharer =
+    std::function<std::string(const std::string& fragment, const std::string& title)>;
 void SetLinkSharer(LinkSharer sharer);
 const LinkSharer& GetLinkSharer();
 

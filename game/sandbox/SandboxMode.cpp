@@ -43,9 +43,8 @@ void SandboxReturn::Update() {
     LevelManager* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>();
     if (!manager || !manager->CurrentLevelInstance() || Sandbox::Current(engine)) return;
     std::string error;
-    if (SandboxWorld* world = Sandbox::OpenState(engine, Sandbox::AutosavedBuild(engine), true,
-                                                 error))
-    {
+    if (SandboxWorld* world =
+            Sandbox::OpenState(engine, Sandbox::AutosavedBuild(engine), true, error)) {
         world->loadAfterStart = played;
         world->greeting = message;
     } else

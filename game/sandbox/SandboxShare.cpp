@@ -69,8 +69,9 @@ std::string ImportCreationFile(engine::Engine& engine, const fs::path& path, boo
     const engine::Result<fs::path> dir = engine::DataDir::Ensure();
     if (!dir) return "Not imported: " + dir.error();
     std::string saved;
-    const std::string e = CreationStore(dir.value())
-                              .Import(path, BuildCatalogue(engine.Assets()), engine.Assets(), &saved);
+    const std::string e =
+        CreationStore(dir.value())
+            .Import(path, BuildCatalogue(engine.Assets()), engine.Assets(), &saved);
     const std::string file = Shown(path.filename());
     if (!e.empty()) return "Not imported: " + file + ": " + e;
     ReportShared("import");
@@ -153,13 +154,14 @@ std::string ImportWaitingFiles(engine::Engine& engine) {
         const fs::path done = folder / "imported";
         fs::create_directories(done, ec);
         fs::rename(file, done / file.filename(), ec);
-        if (ec) engine::Log::Warning("sandbox: " + Shown(file) + " stays in the imports folder: " +
-                                     ec.message());
+        if (ec)
+            engine::Log::Warning("sandbox: " + Shown(file) +
+                                 " stays in the imports folder: " + ec.message());
     }
     const int refused = static_cast<int>(waiting.size()) - imported;
     if (waiting.size() == 1) return last;
-    std::string message = "Imported " + std::to_string(imported) + " of " +
-                          std::to_string(waiting.size()) + " files";
+    std::string message =
+        "Imported " + std::to_string(imported) + " of " + std::to_string(waiting.size()) + " files";
     if (refused > 0) message += "; " + std::to_string(refused) + " refused. " + refusal;
     return message;
 }

@@ -14,10 +14,10 @@
 #include "app/session/ReplayScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/replay/ReplayRecorder.h"
 #include "engine/platform/DataDir.h"
-#include "game/sandbox/SandboxCreation.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "game/sandbox/SandboxCatalogue.h"
+#include "game/sandbox/SandboxCreation.h"
 #include "game/sandbox/SandboxHud.h"
 #include "game/sandbox/SandboxLink.h"
 #include "game/sandbox/SandboxMode.h"
@@ -135,7 +135,6 @@ TEST_F(GameSessionTest, ARefusedSandboxImportStopsTheStartWithItsReason) {
     EXPECT_NE(error.find("not an asset name"), std::string::npos) << error;
     std::filesystem::remove(file);
 }
-
 
 // Files from outside through the window: a creation dropped on it, the files waiting in the
 // imports folder, an export. Each goes through the checked import; a refused one says why on

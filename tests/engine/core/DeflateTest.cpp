@@ -39,7 +39,8 @@ TEST(DeflateTest, WhatItPacksUnpacksExactlyAndTextShrinks) {
     } cases[] = {
         {"nothing", ""},
         {"one byte", "x"},
-        {"every byte value", [] {
+        {"every byte value",
+         [] {
              std::string s;
              for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
              return s;
