@@ -475,13 +475,13 @@ void SandboxWorld::Push(std::deque<SandboxState>& stack, SandboxState state) {
 }
 
 void SandboxWorld::RecordUndo() {
-    Push(undo_, Capture());
+    Push(undo_, Snapshot());
     redo_.clear();
 }
 
 bool SandboxWorld::Undo() {
     if (undo_.empty()) return false;
-    Push(redo_, Capture());
+    Push(redo_, Snapshot());
     SandboxState state = std::move(undo_.back());
     undo_.pop_back();
     Restore(state);
@@ -490,7 +490,7 @@ bool SandboxWorld::Undo() {
 
 bool SandboxWorld::Redo() {
     if (redo_.empty()) return false;
-    Push(undo_, Capture());
+    Push(undo_, Snapshot());
     SandboxState state = std::move(redo_.back());
     redo_.pop_back();
     Restore(state);
@@ -503,6 +503,14 @@ void SandboxWorld::Load(const SandboxState& state) {
 }
 
 SandboxState SandboxWorld::Capture() const {
+    return Capture(false);
+}
+
+SandboxState SandboxWorld::Snapshot() const {
+    return Capture(true);
+}
+
+SandboxState SandboxWorld::Capture(bool poses) const {
     SandboxState s;
     s.rules = rules_;
     s.nextId = next_;
@@ -515,7 +523,7 @@ SandboxState SandboxWorld::Capture() const {
         o.position = PositionOf(l);
         o.yaw = l.yaw;
         o.frozen = l.frozen;
-        CapturePose(l, o);
+        if (poses) CapturePose(l, o);
         s.objects.push_back(o);
     }
     for (const LiveJoint& j : liveJoints_) {

@@ -97,8 +97,12 @@ public:
     size_t UndoCount() const { return undo_.size(); }
     size_t RedoCount() const { return redo_.size(); }
 
-    /// The build as it stands now.
+    /// The build as it stands now: what a saved creation keeps (each object's place, turn and
+    /// freeze).
     SandboxState Capture() const;
+    /// The same with every body's pose and motion and the ragdolls' deaths: what an undo step
+    /// keeps and brings back.
+    SandboxState Snapshot() const;
     /// Replaces the build with `state` (no undo step); what is placed now goes.
     void Restore(const SandboxState& state);
     /// The same, as one undo step (loading a creation into the sandbox).
@@ -157,6 +161,7 @@ private:
     void Remove(Live& live);
     void ApplyFrozen(Live& live);
     engine::Vec3 PositionOf(const Live& live) const;
+    SandboxState Capture(bool poses) const;
     void CapturePose(const Live& live, SandboxObject& o) const;
     void ApplyPose(Live& live, const SandboxObject& o);
     engine::RigidBody* BodyAt(int id, const std::string& path) const;

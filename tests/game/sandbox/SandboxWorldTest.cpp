@@ -76,7 +76,7 @@ TEST_F(SandboxWorldTest, UndoAndRedoWalkBackAndForthThroughExactBuilds) {
     SandboxWorld* w = OpenWorld();
     ASSERT_TRUE(w);
     w->SetSpeed(0);  // nothing moves by itself between the steps
-    std::vector<SandboxState> states{w->Capture()};
+    std::vector<SandboxState> states{w->Snapshot()};
     const int ragdoll = Place(*w, "Ragdoll#2", 0);
     // Its limbs in a pose of their own: an arm torn off (the ragdoll dies of it), the rest
     // flung and caught mid-air by the pause, so every body lies and moves as no fresh one does.
@@ -94,35 +94,35 @@ TEST_F(SandboxWorldTest, UndoAndRedoWalkBackAndForthThroughExactBuilds) {
     w->SetSpeed(0);
     ASSERT_TRUE(doll->isDead);
     ASSERT_FALSE(doll->confJoints[torn]);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_EQ(states.back().objects.size(), 1u);
     const SandboxObject fallen = states.back().objects[0];
     EXPECT_TRUE(fallen.dead);
     EXPECT_EQ(fallen.broken, std::vector<int>{static_cast<int>(torn)});
     EXPECT_GT(fallen.pose.size(), 10u);
     const int boulder = Place(*w, "Boulder", 3, 1);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     const int katana = Place(*w, "Katana", -3, 1);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Move(boulder, {4, 0.5f, 2}));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Rotate(ragdoll, 90));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Lift(katana, 1.5f));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Freeze(boulder, true));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     const int copy = w->Duplicate(boulder);
     ASSERT_GT(copy, 0);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_GT(w->Join(SandboxJointKind::Rope, Body(*w, copy), Body(*w, copy)->Position(),
                       Body(*w, boulder), Body(*w, boulder)->Position()),
               0);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Delete(katana));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     w->ClearAll();
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     EXPECT_TRUE(states.back().objects.empty());
 
     EXPECT_FLOAT_EQ(states[5].objects[0].yaw, 90);
@@ -131,12 +131,12 @@ TEST_F(SandboxWorldTest, UndoAndRedoWalkBackAndForthThroughExactBuilds) {
 
     for (size_t i = states.size() - 1; i > 0; --i) {
         ASSERT_TRUE(w->Undo());
-        ExpectSameBuild(states[i - 1], w->Capture(), "undo");
+        ExpectSameBuild(states[i - 1], w->Snapshot(), "undo");
     }
     EXPECT_FALSE(w->Undo());
     for (size_t i = 1; i < states.size(); ++i) {
         ASSERT_TRUE(w->Redo());
-        ExpectSameBuild(states[i], w->Capture(), "redo");
+        ExpectSameBuild(states[i], w->Snapshot(), "redo");
     }
     EXPECT_FALSE(w->Redo());
     // The ragdoll came back as it lay: dead, its arm off, every limb where it was.
