@@ -12,6 +12,7 @@
 #include "app/common/AutoPlayer.h"
 #include "app/common/DropDemo.h"
 #include "app/common/ThrowDemo.h"
+#include "app/desktop/CatalogueIcons.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/LogFile.h"
 #include "app/gl/Gl.h"
@@ -37,6 +38,7 @@
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/impact_fx/ImpactFeedback.h"
+#include "game/sandbox/SandboxCatalogue.h"
 #include "services/ads/AdServices.h"
 
 namespace {
@@ -46,6 +48,7 @@ struct DesktopScreen {
     desktop::Window window;
     desktop::SceneRenderer renderer;
     desktop::UiRenderer ui;
+    desktop::CatalogueIcons icons;  // before the window goes: they are its textures
     desktop::AudioOut audio;
     desktop::ControllerRumble rumble;
     int dw = 0, dh = 0;
@@ -65,6 +68,8 @@ struct DesktopScreen {
         renderer.SetRenderScale(d.renderScale);
         if (!ui.Init(error))
             std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
+        ui.SetSpriteTextures([this](std::string_view sprite) { return icons.Find(sprite); });
+        Sandbox::SetTileIcons(true);
         if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
         FollowSize();
         return true;
@@ -191,6 +196,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         const engine::AllocationScope renderAllocations;
         s.window.DrawableSize(s.dw, s.dh);
         const int dw = s.dw, dh = s.dh;
+        s.icons.MakePending(s.renderer, engine);
         const desktop::ViewSetup view = desktop::MainView();
         s.renderer.Render(dw, dh, view, desktop::MainLight(),
                           desktop::CollectDraws(engine.Scenes(), draws));

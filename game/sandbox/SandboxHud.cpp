@@ -243,6 +243,10 @@ void SandboxHud::Build() {
         g->fontSize = 72;
         g->alignment = engine::TextAlignment::MiddleCenter;
         g->raycastTarget = false;
+        // The entry's rendered picture where the app draws one (in place of the letter).
+        engine::SceneObject* icon = Rect(tile, "Icon", {0.5f, 0.5f}, {0, 25}, {130, 130});
+        icon->AddComponent<engine::Picture>()->raycastTarget = false;
+        icon->SetActive(false);
         tiles_.push_back(tile);
         tileEntries_.emplace_back();
     }
@@ -354,7 +358,11 @@ void SandboxHud::RefreshTiles() {
         auto* label = tile->GetTransform().Find("Text")->Owner()->GetComponent<engine::Text>();
         label->text = TileText(*all[at]);
         auto* glyph = tile->GetTransform().Find("Glyph")->Owner()->GetComponent<engine::Text>();
-        glyph->text = all[at]->label.substr(0, 1);
+        const bool icons = Sandbox::TileIcons();
+        glyph->text = icons ? std::string() : all[at]->label.substr(0, 1);
+        engine::SceneObject* icon = tile->GetTransform().Find("Icon")->Owner();
+        icon->SetActive(icons);
+        if (icons) icon->GetComponent<engine::Picture>()->sprite = Sandbox::IconSprite(*all[at]);
     }
 }
 
