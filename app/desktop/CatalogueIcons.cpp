@@ -31,11 +31,12 @@ CatalogueIcons::~CatalogueIcons() {
 const TextCache::Texture* CatalogueIcons::Find(std::string_view sprite) {
     if (sprite.substr(0, Sandbox::kIconSpritePrefix.size()) != Sandbox::kIconSpritePrefix)
         return nullptr;
-    const std::string entry(sprite.substr(Sandbox::kIconSpritePrefix.size()));
-    if (auto it = icons_.find(entry); it != icons_.end()) return &it->second;
-    if (std::find(pending_.begin(), pending_.end(), entry) == pending_.end() &&
-        std::find(failed_.begin(), failed_.end(), entry) == failed_.end())
-        pending_.push_back(entry);
+    // Asked for every tile of every frame: the key's buffer is reused, nothing is allocated.
+    key_.assign(sprite.substr(Sandbox::kIconSpritePrefix.size()));
+    if (auto it = icons_.find(key_); it != icons_.end()) return &it->second;
+    if (std::find(pending_.begin(), pending_.end(), key_) == pending_.end() &&
+        std::find(failed_.begin(), failed_.end(), key_) == failed_.end())
+        pending_.push_back(key_);
     return &none_;  // nothing drawn meanwhile
 }
 
@@ -61,9 +62,8 @@ void CatalogueIcons::MakePending(SceneRenderer& renderer, engine::Engine& engine
 
 bool CatalogueIcons::Make(SceneRenderer& renderer, engine::Engine& engine, const std::string& id,
                           TextCache::Texture& out) {
-    static std::vector<SandboxEntry> catalogue;
-    if (catalogue.empty()) catalogue = Sandbox::BuildCatalogue(engine.Assets());
-    const SandboxEntry* entry = Sandbox::FindEntry(catalogue, id);
+    if (catalogue_.empty()) catalogue_ = Sandbox::BuildCatalogue(engine.Assets());
+    const SandboxEntry* entry = Sandbox::FindEntry(catalogue_, id);
     engine::SceneObject* prefab = entry ? engine::Resources::LoadPrefab(entry->prefab) : nullptr;
     if (!prefab) return false;
     CollectObjectDraws(*prefab, draws_);

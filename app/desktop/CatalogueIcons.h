@@ -10,6 +10,7 @@
 
 #include "app/gl/SceneDraws.h"
 #include "app/gl/TextCache.h"
+#include "game/sandbox/SandboxCatalogue.h"
 
 namespace engine {
 class Engine;
@@ -43,6 +44,8 @@ private:
     std::vector<std::string> pending_;
     std::vector<std::string> failed_;
     TextCache::Texture none_;
+    std::string key_;
+    std::vector<SandboxEntry> catalogue_;
     FrameDraws draws_;
     GLuint fbo_ = 0, depth_ = 0;
 };

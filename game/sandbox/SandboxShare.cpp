@@ -133,7 +133,8 @@ std::string ImportWaitingFiles(engine::Engine& engine) {
     fs::create_directories(folder, ec);
     std::vector<fs::path> waiting;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;  // the "imported" folder, links to elsewhere
+        // Files only: not the "imported" folder, not a link to somewhere else on the disk.
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
         waiting.push_back(it->path());
     }
     if (waiting.empty()) return "Nothing to import: put creation files in " + Shown(folder);

@@ -194,16 +194,19 @@ TEST_F(GameSessionTest, DroppedAndWaitingCreationFilesComeInThroughTheCheckedImp
         EXPECT_EQ(world->ObjectCount(), objects) << "the build stays";
     }
 
-    // The imports folder: the good file comes in and moves aside, the refused one stays.
+    // The imports folder: the good file comes in and moves aside, the refused one stays, a link
+    // to a file elsewhere is passed over.
     const std::filesystem::path imports = Sandbox::ImportFolder(data);
     std::filesystem::create_directories(imports);
     std::filesystem::copy_file(folder / "good.json", imports / "a.json");
     std::filesystem::copy_file(folder / "outside.json", imports / "b.json");
+    std::filesystem::create_symlink(folder / "good.json", imports / "c.json");
     const std::string said = Sandbox::ImportWaitingFiles(session.Engine());
     EXPECT_EQ(said.rfind("Imported 1 of 2 files; 1 refused. Not imported: b.json", 0), 0u) << said;
     EXPECT_TRUE(std::filesystem::exists(imports / "imported" / "a.json"));
     EXPECT_FALSE(std::filesystem::exists(imports / "a.json")) << "not brought in twice";
     EXPECT_TRUE(std::filesystem::exists(imports / "b.json"));
+    EXPECT_TRUE(std::filesystem::is_symlink(imports / "c.json")) << "a link is never followed";
 
     // Export: a saved creation into the exports folder, its path said; no name reaches out.
     std::filesystem::path written;
