@@ -25,7 +25,9 @@ CatalogueIcons::~CatalogueIcons() {
     for (auto& [name, t] : icons_)
         if (t.id) glDeleteTextures(1, &t.id);
     if (depth_) gl::DeleteRenderbuffers(1, &depth_);
+    if (colour_) gl::DeleteRenderbuffers(1, &colour_);
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
+    if (copyFbo_) gl::DeleteFramebuffers(1, &copyFbo_);
 }
 
 const TextCache::Texture* CatalogueIcons::Find(std::string_view sprite) {
@@ -91,17 +93,22 @@ bool CatalogueIcons::Make(SceneRenderer& renderer, engine::Engine& engine, const
     const engine::Vec3 from = engine::Vec3{0.55f, 0.45f, 1}.Normalized();
     const float distance = span * 0.5f / std::tan(15 * 3.14159265f / 180) * 1.05f;
     view.position = centre + from * distance;
-    // Rolled half a turn: the texture's rows then run top down, as the interface reads them
-    // (the picture comes out mirrored, which a catalogue tile does not mind).
-    view.rotation = engine::Quat::LookRotation(-from, engine::Vec3::Down());
+    view.rotation = engine::Quat::LookRotation(-from, engine::Vec3::Up());
     view.nearPlane = std::max(0.01f, distance - span * 2);
     view.farPlane = distance + span * 2 + 10;
 
     if (!fbo_) {
         gl::GenFramebuffers(1, &fbo_);
+        gl::GenFramebuffers(1, &copyFbo_);
+        gl::GenRenderbuffers(1, &colour_);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, colour_);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
         gl::GenRenderbuffers(1, &depth_);
         gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
         gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     out.width = out.height = kSize;
     glGenTextures(1, &out.id);
@@ -112,10 +119,11 @@ bool CatalogueIcons::Make(SceneRenderer& renderer, engine::Engine& engine, const
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out.id, 0);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    const bool copyComplete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (!copyComplete || gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         engine::Log::Warning("sandbox icons: no offscreen target; the tiles keep their letters");
         glDeleteTextures(1, &out.id);
         out.id = 0;
@@ -123,6 +131,9 @@ bool CatalogueIcons::Make(SceneRenderer& renderer, engine::Engine& engine, const
     }
     glViewport(0, 0, kSize, kSize);
     renderer.Render(kSize, kSize, view, LightSetup{}, draws_);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
+    gl::BlitFramebuffer(0, 0, kSize, kSize, 0, kSize, kSize, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return true;
 }
 

@@ -47,7 +47,9 @@ private:
     std::string key_;
     std::vector<SandboxEntry> catalogue_;
     FrameDraws draws_;
-    GLuint fbo_ = 0, depth_ = 0;
+    // Drawn into colour_ and depth_ (fbo_), then copied upside down into the icon's texture
+    // (copyFbo_), whose rows then run top down as the interface reads them.
+    GLuint fbo_ = 0, colour_ = 0, depth_ = 0, copyFbo_ = 0;
 };
 
 }  // namespace desktop

@@ -10,6 +10,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/EventManager.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/sandbox/SandboxAnalytics.h"
@@ -162,6 +163,8 @@ SandboxWorld* OpenState(engine::Engine& engine, const SandboxState& state, bool 
     }
     world->editing = editing;
     if (editing) clone->AddComponent<SandboxAutosave>();
+    // The HUD's label names the mode, not the level that was being played.
+    EventManager::DoFireLevelLoaded(editing ? "Sandbox" : "Creation");
     return world;
 }
 

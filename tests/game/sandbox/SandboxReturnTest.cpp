@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/platform/DataDir.h"
+#include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/ragdoll/PlayerRagdoll.h"
@@ -51,6 +52,13 @@ protected:
         return w && w->editing && w->Started() ? w : nullptr;
     }
 
+    // What the HUD's level label reads.
+    static std::string LevelLabel() {
+        const UIManager* ui = UIManager::Instance();
+        const engine::Text* t = ui ? ui->txtLevel.Get() : nullptr;
+        return t ? t->text : std::string("(no label)");
+    }
+
     std::error_code ec_;
 };
 
@@ -89,9 +97,11 @@ TEST_F(SandboxReturnTest, APlayedCreationFinishedOrLeftComesBackToTheSandboxToBe
         const SandboxState built = w->Capture();
         SandboxWorld* played = Play(built);
         ASSERT_TRUE(played);
+        EXPECT_EQ(LevelLabel(), "Creation");
         way.end(*played);
         SandboxWorld* back = BackInTheSandbox();
         ASSERT_TRUE(back) << "the sandbox, not the level cycle";
+        EXPECT_EQ(LevelLabel(), "Sandbox") << "the HUD names the mode, not the level left";
         ExpectSame(built, back->Capture());
         EXPECT_EQ(back->UndoCount(), 0u) << "the build played was the build edited";
         EXPECT_EQ(GlobalPrefs::CurrentLevel(), 3) << "the stored level stays";
