@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 JOBS=${JOBS:-4}
 ./scripts/web-setup.sh
 # shellcheck disable=SC1091
-source "$HOME/.cache/ragdoll-web/paths.env"
+source "$HOME/.cache/ragdoll-web/libs.env"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 out=${WEB_BUILD_DIR:-build-web}
 # One build at a time into the same folder (the library cache has its own lock).
@@ -38,7 +38,16 @@ rm -rf "$out/icons"; cp -r web/shell/icons "$out/icons"
 version=$(cat web/shell/sw.js "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll.{js,wasm,data} \
   | sha256sum | cut -c1-16)
 sed "s/@VERSION@/$version/" web/shell/sw.js >"$out/sw.js.tmp" && mv "$out/sw.js.tmp" "$out/sw.js"
-gz=$(cat "$out"/index.html "$out"/ragdoll.{js,wasm,data} | wc -c)
-gzipped=0
-for f in "$out"/index.html "$out"/ragdoll.{js,wasm,data}; do gzipped=$((gzipped + $(gzip -9c "$f" | wc -c))); done
-echo "web: built $out/index.html, version $version ($(numfmt --to=iec "$gz") before compression, $(numfmt --to=iec "$gzipped") gzipped)"
+# What a first visit downloads (scripts/web-serve.py sends it gzipped, as a web server would):
+# the page, the game, its data, and the installable app's worker, manifest and icons.
+first_load=(index.html ragdoll.js ragdoll.wasm ragdoll.data sw.js manifest.webmanifest icons/icon-192.png
+            icons/icon-512.png icons/maskable-512.png)
+raw=0 gzipped=0 parts=()
+for f in "${first_load[@]}"; do
+  size=$(wc -c <"$out/$f")
+  case $f in *.png) packed=$size ;; *) packed=$(gzip -9c "$out/$f" | wc -c) ;; esac
+  raw=$((raw + size)) gzipped=$((gzipped + packed))
+  parts+=("$f $packed")
+done
+printf 'web: download (gzipped bytes):'; printf ' %s' "${parts[@]/ /=}"; echo
+echo "web: built $out/index.html, version $version ($raw bytes, $gzipped gzipped: $(awk "BEGIN{printf \"%.3f\", $gzipped/1e6}") MB)"

@@ -3,14 +3,18 @@
 
 --host 0.0.0.0 lets a phone on the same network open it (off by default); --port picks the port
 (0: a free one, printed); --services-url makes the bare address open the game pointed at those
-online services. Only the regular files inside the folder are served.
+online services. Only the regular files inside the folder are served; the game's files go out
+gzipped to a browser that takes it (every browser does), as a web server would send them.
 """
 import argparse
 import functools
+import gzip
 import http.server
+import io
 import os
 import stat
 import sys
+import threading
 import urllib.parse
 from http import HTTPStatus
 
@@ -28,8 +32,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
                       ".webmanifest": "application/manifest+json"}
 
+    # Sent gzipped: text and the game's own binaries (PNG and JPEG are compressed already).
+    compressible = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".css", ".svg", ".txt")
+
     def end_headers(self):
-        # Cross-origin isolation: harmless without threads, needed the day the build uses them.
+        # Cross-origin isolation (crossOriginIsolated in the page): browsers give shared memory, and
+        # with it the threaded build, only to an isolated page.
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
@@ -83,16 +91,52 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(HTTPStatus.NOT_FOUND, "File not found")
             return None
         f = os.fdopen(fd, "rb")
+        body = None
+        if real.endswith(self.compressible) and self._takes_gzip():
+            body = self.server.gzipped(real, info, f)
         self.send_response(HTTPStatus.OK)
         self.send_header("Content-type", self.guess_type(real))
-        self.send_header("Content-Length", str(info.st_size))
+        if body is not None:
+            f.close()
+            self.send_header("Content-Encoding", "gzip")
+            f = io.BytesIO(body)
+        self.send_header("Content-Length", str(len(body) if body is not None else info.st_size))
+        self.send_header("Vary", "Accept-Encoding")
         self.send_header("Last-Modified", self.date_time_string(int(info.st_mtime)))
         self.end_headers()
         return f
 
+    def _takes_gzip(self):
+        for part in self.headers.get("Accept-Encoding", "").split(","):
+            name, _, params = part.strip().partition(";")
+            if name.strip().lower() in ("gzip", "*") and params.replace(" ", "") not in ("q=0", "q=0.0"):
+                return True
+        return False
+
     def list_directory(self, path):
         self.send_error(HTTPStatus.FORBIDDEN, "Folders are not listed")
         return None
+
+
+class Server(http.server.ThreadingHTTPServer):
+    """Keeps each file's gzipped form while the file is unchanged (the wasm takes a second)."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self._gzipped = {}
+        self._lock = threading.Lock()
+
+    def gzipped(self, real, info, f):
+        key = (real, info.st_mtime_ns, info.st_size, info.st_ino)
+        with self._lock:
+            hit = self._gzipped.get(key)
+        if hit is None:
+            hit = gzip.compress(f.read(), compresslevel=9, mtime=0)
+            with self._lock:
+                # One entry per path: an older build's copy goes.
+                self._gzipped = {k: v for k, v in self._gzipped.items() if k[0] != real}
+                self._gzipped[key] = hit
+        return hit
 
 
 def main():
@@ -107,7 +151,7 @@ def main():
     if not os.path.isfile(os.path.join(a.dir, "index.html")):
         sys.exit(f"web-serve: {a.dir}/index.html is missing; run make web first")
     root = os.path.realpath(a.dir)
-    server = http.server.ThreadingHTTPServer((a.host, a.port), functools.partial(Handler, directory=root))
+    server = Server((a.host, a.port), functools.partial(Handler, directory=root))
     server.root = root
     server.quiet = a.quiet
     if a.services_url and not a.services_url.startswith(("http://", "https://")):
