@@ -91,8 +91,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(HTTPStatus.NOT_FOUND, "File not found")
             return None
         f = os.fdopen(fd, "rb")
+        # The file's own tag (a rewritten file is a new one, whatever the clock says): a browser
+        # that has this very file gets a 304 instead of the file again.
+        zipped = real.endswith(self.compressible) and self._takes_gzip()
+        etag = f'"{info.st_mtime_ns:x}-{info.st_size:x}-{info.st_ino:x}{"-gz" if zipped else ""}"'
+        if etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            f.close()
+            self.send_response(HTTPStatus.NOT_MODIFIED)
+            self.send_header("ETag", etag)
+            self.end_headers()
+            return None
         body = None
-        if real.endswith(self.compressible) and self._takes_gzip():
+        if zipped:
             body = self.server.gzipped(real, info, f)
         self.send_response(HTTPStatus.OK)
         self.send_header("Content-type", self.guess_type(real))
@@ -102,6 +112,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             f = io.BytesIO(body)
         self.send_header("Content-Length", str(len(body) if body is not None else info.st_size))
         self.send_header("Vary", "Accept-Encoding")
+        self.send_header("ETag", etag)
         self.send_header("Last-Modified", self.date_time_string(int(info.st_mtime)))
         self.end_headers()
         return f

@@ -10,9 +10,10 @@ const FILES = ['./', 'ragdoll.js', 'ragdoll.wasm', 'ragdoll.data', 'manifest.web
                'icons/icon-192.png', 'icons/icon-512.png', 'icons/maskable-512.png'];
 
 self.addEventListener('install', event => {
-  // Fresh copies (not the HTTP cache's): the files of this very build.
+  // The files of this very build: the HTTP cache's copies only once the server confirms them
+  // (what the page has just downloaded is not downloaded twice).
   event.waitUntil(caches.open(CACHE)
-    .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'reload' }))))
+    .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 
