@@ -37,9 +37,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         # Cross-origin isolation (crossOriginIsolated in the page): browsers give shared memory, and
-        # with it the threaded build, only to an isolated page.
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        # with it the threaded build, only to an isolated page. The online services answer the
+        # page's requests with CORS, which an isolated page accepts.
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -156,6 +158,8 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="address to bind (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--no-isolation", action="store_true",
+                        help="serve without cross-origin isolation (the page then loads the single-threaded game)")
     parser.add_argument("--services-url", default="",
                         help="the online services the bare address points the game at (make web)")
     a = parser.parse_args()
@@ -165,6 +169,7 @@ def main():
     server = Server((a.host, a.port), functools.partial(Handler, directory=root))
     server.root = root
     server.quiet = a.quiet
+    server.isolated = not a.no_isolation
     if a.services_url and not a.services_url.startswith(("http://", "https://")):
         sys.exit(f"web-serve: --services-url takes an http:// or https:// address, not {a.services_url!r}")
     server.services_url = a.services_url

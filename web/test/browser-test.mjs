@@ -86,6 +86,10 @@ async function openPage(context = browser, { noWebCodecs = false } = {}) {
       };
     });
   }
+  // A phone of four cores, whatever this machine has: the threaded game steps its physics on
+  // three (the cores less the page's own).
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: 4 });
   await page.emulate({
     viewport: { width: 390, height: 844, deviceScaleFactor: dpr, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156 Mobile Safari/537.36',
@@ -338,6 +342,19 @@ async function newBuildServed(page, level) {
   log(`update: build ${old} replaced by ${next}, its cache dropped; still at level ${s.level}`);
 }
 
+// Which game the page loaded: with cross-origin isolation and a threaded build, the threaded one
+// with its physics on more than one thread; else the single-threaded one.
+async function checkBuild(page, s, { isolated, threaded }) {
+  const seen = await page.evaluate(() => ({ isolated: window.crossOriginIsolated, build: window.ragdollBuild,
+                                            cores: navigator.hardwareConcurrency }));
+  const want = isolated && threaded ? 'threaded' : 'single';
+  if (seen.isolated !== isolated) await fail(`crossOriginIsolated is ${seen.isolated}, not ${isolated}`);
+  if (seen.build !== want) await fail(`the page loaded the ${seen.build} game, not the ${want} one`);
+  if (want === 'threaded' ? !(s.physicsThreads > 1) : s.physicsThreads !== 1)
+    await fail(`the ${want} game steps its physics on ${s.physicsThreads} thread(s)`);
+  log(`crossOriginIsolated ${seen.isolated}: the ${seen.build} game, physics on ${s.physicsThreads} thread(s) of ${seen.cores} cores`);
+}
+
 // Throws the ragdoll by touch until it dies and the level completes; returns the game's state.
 async function winLevel(page, { shots = true } = {}) {
   let throws = 0, s = null;
@@ -374,13 +391,16 @@ const firstFrameMs = await page.evaluate(() => window.ragdollFirstFrameMs);
 const fetched = await page.evaluate(() => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
   .filter(e => new URL(e.name).origin === location.origin)
   .map(e => ({ name: new URL(e.name).pathname, transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize })));
-const wasm = fetched.find(e => e.name.endsWith('/ragdoll.wasm'));
+const wasm = fetched.find(e => /\/ragdoll(-mt)?\.wasm$/.test(e.name));
 if (!wasm || !(wasm.encoded > 0 && wasm.encoded < wasm.decoded * 0.5))
   await fail(`the wasm did not come compressed: ${JSON.stringify(wasm)}`);
 log(`first visit: ${fetched.length} file(s), ${fetched.reduce((n, e) => n + e.transfer, 0)} bytes over the network ` +
     `(${fetched.map(e => `${e.name.replace(/.*\//, '') || '/'} ${e.encoded}`).join(', ')})`);
 log(`level ${s.level} ("${s.label}") playing ${((Date.now() - openedAt) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
 if (s.level !== 1) await fail(`a fresh profile starts at level ${s.level}, not 1`);
+// The page is cross-origin isolated: the threaded game where the build has one.
+const threadedBuilt = !!process.env.SITE_DIR && fs.existsSync(path.join(process.env.SITE_DIR, 'ragdoll-mt.wasm'));
+await checkBuild(page, s, { isolated: true, threaded: threadedBuilt });
 if (servicesUrl) {
   const served = (await serverJson('/config')).values.ab_test_group;
   if (s.group !== served) await fail(`the game plays group "${s.group}", not "${served}" of ${servicesUrl}: the configuration did not come from the server`);
@@ -432,13 +452,16 @@ await installable(page);
 await offlineReload(page, 2);
 await newBuildServed(page, 2);
 
-// A browser without WebCodecs, in a context of its own (a fresh profile: level 1 again): the
-// replay's video comes from MediaRecorder as a WebM.
+// A browser without WebCodecs, in a context of its own (a fresh profile: level 1 again), on a
+// page served without cross-origin isolation (PLAIN_URL; else the same page): the game is the
+// single-threaded one, and the replay's video comes from MediaRecorder as a WebM.
 await page.close();
 const context = await browser.createBrowserContext();
 const plain = await openPage(context, { noWebCodecs: true });
-await plain.goto(`${pageUrl}${pageUrl.includes('?') ? '&' : '?'}ads=off`);
-await waitFor(plain, 'the first level without WebCodecs', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
+const plainUrl = process.env.PLAIN_URL || url;
+await plain.goto(`${plainUrl}?${servicesUrl ? `services-url=${encodeURIComponent(servicesUrl)}&` : ''}ads=off`);
+s = await waitFor(plain, 'the first level without WebCodecs', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
+if (process.env.PLAIN_URL) await checkBuild(plain, s, { isolated: false, threaded: threadedBuilt });
 await winLevel(plain, { shots: false });
 await checkVideoFallback({ page: plain, waitFor, fail, log, nextFrame });
 await context.close();
