@@ -14,8 +14,7 @@ const FILES = ['./', 'ragdoll.data', 'manifest.webmanifest', 'icons/icon-192.png
                                                          : ['ragdoll.js', 'ragdoll.wasm']);
 
 self.addEventListener('install', event => {
-  // The files of this very build: the HTTP cache's copies only once the server confirms them
-  // (what the page has just downloaded is not downloaded twice).
+  // The files of this very build: the HTTP cache's copies only once the server confirms them.
   event.waitUntil(caches.open(CACHE)
     .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));

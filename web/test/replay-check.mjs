@@ -217,9 +217,12 @@ export async function checkVideoFallback({ page, waitFor, fail, log, nextFrame }
   if (await page.evaluate(() => typeof VideoEncoder !== 'undefined')) await fail('the page still has a VideoEncoder');
   const replaySeconds = s.replay.duration;
   s = await saveVideo({ page, waitFor, fail, log, tap, s, kind: 'webm' });
-  // Recorded in real time from the replay's start to its end.
+  // Recorded in real time from the replay's start to its end: the whole replay, and longer where
+  // the machine draws it slower than 30 frames a second while recording (a recorder takes frames
+  // as they come).
   const made = s.videoSeconds;
-  if (!(Math.abs(made - replaySeconds) < 1.5)) await fail(`the WebM lasts ${made} s for a replay of ${replaySeconds} s`);
+  if (!(made > replaySeconds - 1.5)) await fail(`the WebM lasts ${made} s for a replay of ${replaySeconds} s`);
+  log(`the WebM lasts ${made.toFixed(2)} s for a replay of ${replaySeconds.toFixed(2)} s`);
   if (s.replay.message !== 'Video ready: tap Save video to share it')
     await fail(`with sharing there, the finished video says "${s.replay.message}"`);
   await tap(s.replay.buttons['Save video']);
