@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the browser game into build-web/ (ragdoll.js, ragdoll.wasm, ragdoll.data, index.html),
-# after scripts/web-setup.sh has the libraries ready, and beside it the threaded game
-# (ragdoll-mt.js, .wasm, .worker.js; its objects in build-web-mt/), which the page loads when it
-# is cross-origin isolated. WEB_THREADS=0 builds the single-threaded game alone.
+# after scripts/web-setup.sh has the libraries ready. WEB_THREADS=1 also builds the threaded game
+# (ragdoll-mt.js, .wasm, .worker.js; its objects in build-web-mt/), which the page then loads
+# when it is cross-origin isolated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-4}
-threads=${WEB_THREADS:-1}
+threads=${WEB_THREADS:-0}
 WEB_THREADS=0 ./scripts/web-setup.sh
 [ "$threads" = 1 ] && WEB_THREADS=1 ./scripts/web-setup.sh
 # shellcheck disable=SC1091

@@ -10,8 +10,8 @@ if [ ! -x "$services_bin" ]; then
   echo "web-test: $services_bin is missing (make web-test builds it)" >&2
   exit 1
 fi
-# Both games: the threaded one for the cross-origin isolated page, the other for the plain page.
-WEB_THREADS=${WEB_THREADS:-1} ./scripts/web-build.sh
+# WEB_THREADS=1: both games, the threaded one for the cross-origin isolated page (checked there).
+./scripts/web-build.sh
 # One pinned version, in a folder named after it: a new version installs beside the old one.
 puppeteer=puppeteer-core@22.15.0
 node_dir=$HOME/.cache/ragdoll-web/$puppeteer
