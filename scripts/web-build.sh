@@ -31,7 +31,8 @@ if [ ! -s "$small_font" ] || [ "$font" -nt "$small_font" ] || [ "$0" -nt "$small
     --layout-features='kern,liga' --legacy-kern --no-hinting 2>/dev/null
   mv "$small_font.tmp" "$small_font"
 fi
-emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
+emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_THREADS=OFF \
+  -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
   -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null
 cmake --build "$out" -j "$JOBS"
