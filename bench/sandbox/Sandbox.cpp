@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocTrace.h"
 #include "Measure.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
@@ -88,7 +89,13 @@ public:
                                                   t->Position() + Vec3{0, kDropHeight, 0});
         }
         const auto start = std::chrono::steady_clock::now();
+        const bool trace = AllocationTracing();
+        if (trace) {
+            TraceNextFrame();
+            TraceAllocations(true);
+        }
         engine_->Tick(kStep);
+        if (trace) TraceAllocations(false);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

@@ -27,6 +27,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include "AllocTrace.h"
 #include "Measure.h"
 #include "engine/core/CommandLine.h"
 #include "game/core/GameIdentity.h"
@@ -41,6 +42,7 @@ struct Options {
     int reps = 5;
     bool noThreads = false;
     std::string callgrind;
+    int traceTop = 0;
 };
 
 struct Side {
@@ -97,6 +99,19 @@ void Measure(Side& game, Side& bullet, int ragdolls, int threads, int reps) {
     }
 }
 
+// One run of the game side with every allocation inside its timed frames traced.
+void RunTrace(const Options& o) {
+    for (int n : o.counts) {
+        const auto pile = sandbox::MakeGameSandbox(n);
+        for (int i = 0; i < sandbox::kWarmUpSteps; ++i) pile->Step();
+        sandbox::SetAllocationTracing(true);
+        for (int i = 0; i < sandbox::kSteps; ++i) pile->Step();
+        sandbox::SetAllocationTracing(false);
+        std::printf("trace ragdolls=%d steps=%d\n", n, sandbox::kSteps);
+        sandbox::PrintAllocationStacks(stdout, o.traceTop);
+    }
+}
+
 void RunCallgrind(const Options& o) {
     for (int n : o.counts) {
         const auto pile =
@@ -122,6 +137,10 @@ int main(int argc, char** argv) {
                             ragdolls, 1, 2000, "a number of ragdolls"),
          engine::NumberFlag("--reps", "N", "repetitions, each chunk's minimum taken (default 5)",
                             o.reps, 1, 100, "a number of repetitions"),
+         engine::NumberFlag("--trace-allocs", "K",
+                            "one run of the game side; print the K call stacks that allocate "
+                            "most inside its frames",
+                            o.traceTop, 1, 1000, "a number of stacks"),
          engine::SwitchFlag("--no-threads", "leave out the physics thread counts", o.noThreads),
          {"--callgrind", "game|bullet",
           "one untimed run of that side; instructions counted only in its timed steps\n(under "
@@ -133,6 +152,10 @@ int main(int argc, char** argv) {
           }}}};
     if (auto code = engine::ExitCode(engine::ParseCommandLine(argc, argv, line))) return *code;
     if (ragdolls > 0) o.counts = {ragdolls};
+    if (o.traceTop > 0) {
+        RunTrace(o);
+        return 0;
+    }
     if (!o.callgrind.empty()) {
         RunCallgrind(o);
         return 0;

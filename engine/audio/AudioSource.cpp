@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
@@ -69,24 +70,35 @@ bool AudioSource::MixInto(float* out, int frames, double step, float listenerVol
     const float gr = gain * std::min(1.f, 1.f + pan);
     const double rate = c->SampleRate();
     const size_t n = samples.size();
+    const float* data = samples.data();
+    // The position in a local and the sample index as a signed integer (the same value: the
+    // position is never negative) keep the loop short; the arithmetic is the same as ever, so
+    // the mix is too, to the bit.
+    double position = position_;
+    const bool audible = n > 0 && gain > 0;
+    const auto last = static_cast<std::int64_t>(n) - 1;
     for (int i = 0; i < frames; ++i) {
-        if (position_ >= length) {
-            if (!loop) return false;
-            position_ = std::fmod(position_, length);
+        if (position >= length) {
+            if (!loop) {
+                position_ = position;
+                return false;
+            }
+            position = std::fmod(position, length);
         }
-        if (n > 0 && gain > 0) {
-            const double at = position_ * rate;
-            const size_t i0 = static_cast<size_t>(at);
+        if (audible) {
+            const double at = position * rate;
+            const auto i0 = static_cast<std::int64_t>(at);
             const float frac = static_cast<float>(at - static_cast<double>(i0));
-            const float a = samples[std::min(i0, n - 1)];
+            const float a = data[std::min(i0, last)];
             // Looping clips read across the seam into their start.
-            const size_t i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : n - 1);
-            const float s = a + (samples[i1] - a) * frac;
+            const std::int64_t i1 = i0 < last ? i0 + 1 : (loop ? 0 : last);
+            const float s = a + (data[i1] - a) * frac;
             out[2 * i] += s * gl;
             out[2 * i + 1] += s * gr;
         }
-        position_ += advance;
+        position += advance;
     }
+    position_ = position;
     if (position_ >= length && !loop) return false;
     return true;
 }

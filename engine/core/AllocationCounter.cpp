@@ -7,16 +7,22 @@
 namespace {
 // Relaxed: the count is read for statistics, never to order memory.
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<engine::AllocationHook> hook{nullptr};
+
+void Note(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (engine::AllocationHook h = hook.load(std::memory_order_relaxed)) h(size);
+}
 
 void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note(size);
     if (size == 0) size = 1;
     if (void* p = std::malloc(size)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note(size);
     const auto a = static_cast<std::size_t>(align);
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
@@ -30,7 +36,10 @@ std::uint64_t AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
 }
 void NoteAllocation() {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note(0);
+}
+void SetAllocationHook(AllocationHook h) {
+    hook.store(h, std::memory_order_relaxed);
 }
 }  // namespace engine
 

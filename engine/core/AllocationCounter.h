@@ -3,6 +3,7 @@
 // frame in steady state allocates nothing. Every operator new is counted (the replacement lives
 // in AllocationCounter.cpp); other allocators (Bullet's btAlignedAlloc, for one) report theirs
 // through NoteAllocation.
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -12,6 +13,11 @@ std::uint64_t AllocationCount();
 
 /// Adds one allocation made outside operator new (a library's own allocator hook).
 void NoteAllocation();
+
+/// Called with the size of every counted operator new while set (nullptr: none). For tracing
+/// where a frame allocates (a benchmark's backtraces); the hook must not allocate itself.
+using AllocationHook = void (*)(std::size_t size);
+void SetAllocationHook(AllocationHook hook);
 
 /// Allocations between construction and Count(): `AllocationScope s; work(); s.Count()`.
 class AllocationScope {

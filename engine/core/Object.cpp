@@ -12,12 +12,6 @@ size_t& Live() {
 }
 }  // namespace
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    // Slot 0 stays empty so a default ObjectId never matches.
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-
 ObjectId ObjectRegistry::Register(Object* object) {
     auto& slots = Slots();
     auto& free = FreeList();

@@ -38,7 +38,12 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
+    // In the header: every handle's look-up goes through it, and a call per look-up showed.
+    static std::vector<Slot>& Slots() {
+        // Slot 0 stays empty so a default ObjectId never matches.
+        static std::vector<Slot> slots(1);
+        return slots;
+    }
 };
 
 /// Base of everything a handle can point at.

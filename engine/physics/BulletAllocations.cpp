@@ -1,5 +1,6 @@
 #include "engine/physics/BulletAllocations.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -14,10 +15,13 @@ namespace {
 // Bullet allocates and frees small blocks in the middle of a step (a compound pair's child
 // arrays, its local manifold lists). Blocks of up to 2 KB are kept on free lists by size and
 // handed out again, so a step in steady state takes nothing from the heap; a count is a block
-// the lists had to take from it. Larger blocks go straight to the heap.
+// the lists had to take from it. An empty list takes a slab of blocks at once (16 KB, at least 8
+// blocks), so a world that grows in play (weapons joining, new pairs) reaches the heap once per
+// slab, not once per block. Larger blocks go straight to the heap.
 constexpr std::size_t kHeader = 16;  // keeps Bullet's 16-byte alignment; holds the block's class
 constexpr int kClasses = 7;          // 32, 64, ..., 2048 bytes with the header
 constexpr std::size_t kSmallest = 32;
+constexpr std::size_t kSlabBytes = 16 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -72,9 +76,21 @@ void* PooledAlloc(std::size_t size, int alignment) {
             return Hand(reinterpret_cast<unsigned char*>(b), kHeader, cls);
         }
     }
+    const std::size_t blockBytes = kSmallest << cls;
+    const std::size_t count = std::max<std::size_t>(8, kSlabBytes / blockBytes);
     NoteAllocation();
-    auto* block = static_cast<unsigned char*>(std::aligned_alloc(kHeader, kSmallest << cls));
-    return block ? Hand(block, kHeader, cls) : nullptr;
+    // Slabs are never freed, as blocks never were: their blocks live on the lists.
+    auto* slab = static_cast<unsigned char*>(std::aligned_alloc(kHeader, count * blockBytes));
+    if (!slab) return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        for (std::size_t i = count - 1; i >= 1; --i) {
+            auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockBytes);
+            b->next = pool.heads[cls];
+            pool.heads[cls] = b;
+        }
+    }
+    return Hand(slab, kHeader, cls);
 }
 
 void PooledFree(void* p) {

@@ -204,6 +204,15 @@ void PhysicsWorld::Impl::Insert(BodyRecord& b) {
     b.tag.moving = b.motion != MotionType::Static;
     b.tag.solid = !b.children.empty();
     world->addRigidBody(b.rb.get());
+    // Bullet sizes its island list to the objects at every step, growing it by exactly what
+    // joined: give it room to double, so a body joining in play does not reallocate it.
+    btUnionFind& islands = world->getSimulationIslandManager()->getUnionFind();
+    if (const int n = world->getNumCollisionObjects(); n > islandRoom) {
+        const int had = islands.getNumElements();
+        islandRoom = 2 * n;
+        islands.allocate(islandRoom);
+        islands.allocate(had);
+    }
     if (b.motion == MotionType::Kinematic ||
         (b.motion == MotionType::Dynamic && !settings.allowSleeping)) {
         b.rb->forceActivationState(DISABLE_DEACTIVATION);

@@ -24,6 +24,9 @@ BodyId PhysicsWorld::Impl::NewBody(const BodyDesc& desc) {
     rec->freeze = desc.freeze;
     rec->userPointer = desc.userPointer;
     rec->userIndex = desc.userIndex;
+    // Room for a weapon's colliders when they join after the body (at the next step).
+    rec->colliders.reserve(2);
+    rec->children.reserve(2);
     btRigidBody::btRigidBodyConstructionInfo info(rec->mass, nullptr, &w.emptyShape,
                                                   rec->unitInertia * rec->mass);
     rec->rb = std::make_unique<btRigidBody>(info);
@@ -78,7 +81,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         if (c && c->trigger && c->trigger->getBroadphaseHandle()) w.RemoveTrigger(*c);
     }
     w.world->removeRigidBody(b->rb.get());
-    const std::vector<ColliderId> owned = b->colliders;
+    const std::vector<ColliderId> owned = std::move(b->colliders);
     b->rb.reset();
     b->compound.reset();
     w.bodies.Erase(id);
@@ -422,7 +425,8 @@ void PhysicsWorld::Impl::RebuildShape(BodyRecord& b, bool inWorld) {
     } else {
         compound = std::make_unique<btCompoundShape>(b.children.size() > 8,
                                                      static_cast<int>(b.children.size()));
-        std::vector<btScalar> masses;
+        std::vector<btScalar>& masses = massScratch;
+        masses.clear();
         btScalar total = 0;
         for (ColliderId id : b.children) {
             const ColliderRecord& c = *colliders.Get(id);

@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/PooledNew.h"
 #include "engine/physics/BroadphaseKind.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerFilter.h"
@@ -70,7 +71,8 @@ struct BodyRecord {
     btVector3 preVelocity{0, 0, 0};
 };
 
-struct ColliderRecord {
+// Pooled: colliders join the world in play (a dropped weapon) and leave it with their objects.
+struct ColliderRecord : PooledNew<ColliderRecord> {
     ColliderDesc desc;
     BodyId body;
     uint64_t serial = 0;
@@ -167,6 +169,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btConstraintSolver> largeIslandSolver;
     int threads = 1;
     btEmptyShape emptyShape;
+    std::vector<btScalar> massScratch;
+    int islandRoom = 0;  // the room given to Bullet's island list (Insert)  // RebuildShape's child masses, kept for their room
     SlotArray<BodyRecord, BodyTag> bodies;
     SlotArray<ColliderRecord, ColliderTag> colliders;
     SlotArray<JointRecord, JointTag> joints;

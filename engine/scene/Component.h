@@ -61,9 +61,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base per-frame callbacks mark the component as not having them, so the scene's passes
+    // stop visiting it (most components of a crowded scene have none of the three).
+    virtual void FixedUpdate() { phaseSilent_ |= 1u; }
+    virtual void Update() { phaseSilent_ |= 2u; }
+    virtual void LateUpdate() { phaseSilent_ |= 4u; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -105,6 +107,7 @@ private:
     bool started_ = false;
     bool destroying_ = false;
     unsigned char staySilent_ = 0;  // bit 0: collision stay, bit 1: trigger stay
+    unsigned char phaseSilent_ = 0;  // bit 0: FixedUpdate, 1: Update, 2: LateUpdate (the base's)
     static inline uint64_t liveGeneration_ = 0;
 };
 

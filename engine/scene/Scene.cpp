@@ -60,22 +60,29 @@ void Scene::StartPending() {
 }
 
 void Scene::FixedUpdate(float h) {
-    Walk([](Component* c) {
+    Walk(0, [](Component* c) {
         if (c->started_) c->FixedUpdate();
     });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->FixedStep(h);
 }
 
 void Scene::Update() {
-    Walk([](Component* c) {
+    Walk(1, [](Component* c) {
         if (c->started_) c->Update();
     });
 }
 
 void Scene::LateUpdate() {
-    Walk([](Component* c) {
+    Walk(2, [](Component* c) {
         if (c->started_) c->LateUpdate();
     });
+    ErasePhaseGaps();
+}
+
+void Scene::ErasePhaseGaps() {
+    if (!phaseGaps_) return;
+    for (auto& list : phases_) std::erase(list, nullptr);
+    phaseGaps_ = false;
 }
 
 void Scene::MarkDestroy(SceneObject* object) {
@@ -88,22 +95,42 @@ void Scene::MarkDestroy(Component* component) {
     pendingComponents_.emplace_back(component);
 }
 
+namespace {
+// Takes the spare buffer (empty, with its room) for a while; Return gives it back emptied unless
+// a nested borrower left a roomier one.
+template <class T>
+std::vector<T> Borrow(std::vector<T>& spare) {
+    std::vector<T> v = std::move(spare);
+    spare.clear();
+    return v;
+}
+template <class T>
+void GiveBack(std::vector<T>& spare, std::vector<T>& v) {
+    v.clear();
+    if (v.capacity() > spare.capacity()) spare = std::move(v);
+}
+}  // namespace
+
 void Scene::FlushDestroyed() {
     // Handlers run by a destruction may destroy more; keep flushing until nothing is left.
     while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
-        auto comps = std::move(pendingComponents_);
-        pendingComponents_.clear();
+        // The pending lists swap buffers with the spares, so the next frame's marks find room.
+        auto comps = Borrow(spareComponents_);
+        comps.swap(pendingComponents_);
         for (auto& r : comps)
             if (Component* c = r.Get()) DestroyNow(c);
-        auto objs = std::move(pendingObjects_);
-        pendingObjects_.clear();
+        GiveBack(spareComponents_, comps);
+        auto objs = Borrow(spareObjects_);
+        objs.swap(pendingObjects_);
         for (auto& r : objs)
             if (SceneObject* o = r.Get()) DestroyNow(o);
+        GiveBack(spareObjects_, objs);
     }
     if (hasGaps_) {
         std::erase(components_, nullptr);
         hasGaps_ = false;
     }
+    ErasePhaseGaps();
 }
 
 void Scene::Unregister(Component* c) {
@@ -112,6 +139,13 @@ void Scene::Unregister(Component* c) {
     if (it != components_.end()) {
         *it = nullptr;
         hasGaps_ = true;
+    }
+    for (auto& list : phases_) {
+        auto at = std::find(list.begin(), list.end(), c);
+        if (at != list.end()) {
+            *at = nullptr;
+            phaseGaps_ = true;
+        }
     }
     std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
 }
@@ -136,8 +170,8 @@ void Scene::DestroyNow(Component* c) {
 void Scene::DestroyNow(SceneObject* o) {
     if (!o || o->destroying_) return;
     // Disable the whole subtree first, children before parents get destroyed.
-    std::vector<Ref<Component>> comps;
-    std::vector<SceneObject*> subtree;
+    auto comps = Borrow(spareComps_);
+    auto subtree = Borrow(spareSubtree_);
     auto collect = [&](auto&& self, SceneObject* n) -> void {
         subtree.push_back(n);
         for (Transform* t : n->transform_.Children()) self(self, t->Owner());
@@ -160,6 +194,8 @@ void Scene::DestroyNow(SceneObject* o) {
         c->owner_->ComponentChanged(c);
         if (c->awoken_) c->OnDestroy();
     }
+    GiveBack(spareComps_, comps);
+    GiveBack(spareSubtree_, subtree);
     ReleaseObject(o);
 }
 
@@ -171,7 +207,7 @@ void Scene::ReleaseObject(SceneObject* o) {
     } else {
         RemoveRoot(o);
     }
-    std::vector<SceneObject*> subtree;
+    auto subtree = Borrow(spareSubtree_);
     auto collect = [&](auto&& self, SceneObject* n) -> void {
         subtree.push_back(n);
         for (Transform* c : n->transform_.Children()) self(self, c->Owner());
@@ -183,10 +219,12 @@ void Scene::ReleaseObject(SceneObject* o) {
         n->layoutRect_ = nullptr;
         while (!n->components_.empty()) n->components_.pop_back();
     }
-    if (clearing_) return;  // Clear drops the whole list at once
-    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-    });
+    if (!clearing_) {  // Clear drops the whole list at once
+        std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& p) {
+            return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
+        });
+    }
+    GiveBack(spareSubtree_, subtree);
 }
 
 void Scene::Clear() {
@@ -197,6 +235,8 @@ void Scene::Clear() {
     }
     objects_.clear();
     components_.clear();
+    for (auto& list : phases_) list.clear();
+    phaseGaps_ = false;
     startQueue_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();

@@ -101,30 +101,53 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
-    void Register(Component* c) { components_.push_back(c); }
+    void Register(Component* c) {
+        components_.push_back(c);
+        for (auto& list : phases_) list.push_back(c);
+    }
     void AddRoot(SceneObject* o) { roots_.push_back(o); }
     void RemoveRoot(SceneObject* o) { std::erase(roots_, o); }
     void QueueStart(Component* c) { startQueue_.push_back(c); }
     void Unregister(Component* c);
     void ReleaseObject(SceneObject* o);  // calls callbacks, unlinks, deletes the subtree
+    // One pass of a per-frame callback (0 FixedUpdate, 1 Update, 2 LateUpdate) over its list:
+    // only components that were on it when the pass began, in the order they were registered;
+    // removals leave null gaps. A component found to have only the base's callback (it set its
+    // bit) leaves the list for good.
     template <class F>
-    void Walk(F&& f) {
-        // Only components that existed when the walk began; removals leave null gaps.
-        size_t n = components_.size();
+    void Walk(int phase, F&& f) {
+        std::vector<Component*>& list = phases_[phase];
+        const unsigned char bit = static_cast<unsigned char>(1u << phase);
+        size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && !c->destroying_) f(c);
+            Component* c = list[i];
+            if (!c || !c->live_ || c->destroying_) continue;
+            f(c);
+            // Unless the callback took it off (destroyed it): then `c` may be gone.
+            if (list[i] == c && (c->phaseSilent_ & bit)) {
+                list[i] = nullptr;
+                phaseGaps_ = true;
+            }
         }
     }
+    void ErasePhaseGaps();
 
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> phases_[3];  // components_ less those known to lack the callback
+    bool phaseGaps_ = false;
     std::vector<Component*> startQueue_;
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
+    // Buffers a destruction borrows and gives back, so destroying in play allocates nothing once
+    // they have grown. A nested destruction (from a handler) finds them lent and makes its own.
+    std::vector<Ref<SceneObject>> spareObjects_;
+    std::vector<Ref<Component>> spareComponents_;
+    std::vector<Ref<Component>> spareComps_;
+    std::vector<SceneObject*> spareSubtree_;
     bool hasGaps_ = false;
     bool clearing_ = false;
     bool closing_ = false;

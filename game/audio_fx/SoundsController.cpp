@@ -5,6 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -102,16 +103,28 @@ void SoundsController::PlaySoundEffect(engine::AudioClip* clip, float volume, fl
     source->volume = volume;
     source->pitch = pitch;
     source->Play();
-    StartRoutine(CacheAudioSource(engine::Ref<engine::AudioSource>(source), clip->length));
+    const float wait = clip->length + kReturnSlack;
+    returning_.push_back({engine::Ref<engine::AudioSource>(source), engine::Time::Now() + wait});
 }
 
-engine::Routine SoundsController::CacheAudioSource(engine::Ref<engine::AudioSource> source,
-                                                   float time) {
-    co_await engine::WaitSeconds{time + kReturnSlack};
-    if (engine::AudioSource* s = source.Get()) {
-        s->clip = nullptr;
-        _audioSources.push_back(source);
+void SoundsController::LateUpdate() {
+    // After the frame's routines, where a source's return used to be one.
+    if (returning_.empty()) return;
+    const double now = engine::Time::Now();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < returning_.size(); ++i) {
+        Returning& r = returning_[i];
+        if (now >= r.at - 1e-9) {
+            if (engine::AudioSource* s = r.source.Get()) {
+                s->clip = nullptr;
+                _audioSources.push_back(r.source);
+            }
+        } else {
+            if (kept != i) returning_[kept] = std::move(r);
+            ++kept;
+        }
     }
+    returning_.resize(kept);
 }
 
 void SoundsController::PlayMultiSoundEffect(SoundType sound) {

@@ -110,14 +110,21 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
 private:
-    engine::Routine CacheAudioSource(engine::Ref<engine::AudioSource> source, float time);
+    // A one-shot source playing now, due back on the free stack at `at` (scaled time). Kept in
+    // a list instead of a routine per play, so a hit's sound allocates nothing once warm.
+    struct Returning {
+        engine::Ref<engine::AudioSource> source;
+        double at;
+    };
     engine::Routine DelayedSound(SoundType sound, float delay);
 
     engine::Ref<SoundsData> soundsData_;
     // Free one-shot sources; the top is the last one returned.
     std::vector<engine::Ref<engine::AudioSource>> _audioSources;
+    std::vector<Returning> returning_;  // in the order they were played
     engine::Ref<engine::AudioSource> _musicAudioSource;
     int oneShotCount_ = 0;
     bool backgroundMusic_ = false;

@@ -50,7 +50,9 @@ void DragRigidbodyBetter::Start() {
 }
 
 bool DragRigidbodyBetter::IsPointerOverUIElement() const {
-    for (const auto& result : engine::EventSystem::RaycastAll(engine::Input::MousePosition()))
+    // Asked every frame the pointer is held: the hits go into a kept list.
+    engine::EventSystem::RaycastAll(engine::Input::MousePosition(), uiHits_);
+    for (const auto& result : uiHits_)
         if (result.layer == UILayer) return true;
     return false;
 }

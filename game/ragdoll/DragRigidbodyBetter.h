@@ -7,6 +7,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 class LineRenderer;
@@ -75,6 +76,8 @@ public:
     void OnDisable() override;
 
 private:
+    // IsPointerOverUIElement's hits, kept for their room.
+    mutable std::vector<engine::UIRaycastResult> uiHits_;
     // Every layer but "Ignore Raycast".
     static constexpr uint32_t kGrabLayers = ~(1u << 2);
 

@@ -166,7 +166,8 @@ void PhysicsSystem::RemoveBody(RigidBody* rb) {
             if (c->IsActiveAndEnabled()) AddCollider(c);
         }
     } else {
-        for (Collider* c : rb->Owner()->GetComponentsInChildren<Collider>(true))
+        rb->Owner()->GetComponentsInChildren<Collider>(carriedScratch_, true);
+        for (Collider* c : carriedScratch_)
             if (c->attached_.Get() == rb) {
                 c->handle_ = {};
                 c->attached_ = nullptr;
@@ -180,8 +181,11 @@ void PhysicsSystem::QueueCollider(Collider* c) {
 
 void PhysicsSystem::FlushColliders(bool final) {
     if (pendingColliders_.empty()) return;
-    auto pending = std::move(pendingColliders_);
-    pendingColliders_.clear();
+    // Swapped with a kept buffer, not moved out, so the next queued collider finds room. A
+    // nested flush (a collider's handler adding more) makes a buffer of its own.
+    std::vector<Ref<Collider>> pending = std::move(flushing_);
+    flushing_.clear();
+    pending.swap(pendingColliders_);
     for (auto& r : pending) {
         Collider* c = r.Get();
         if (!c || !c->IsActiveAndEnabled() || c->handle_) continue;
@@ -193,6 +197,8 @@ void PhysicsSystem::FlushColliders(bool final) {
         }
         AddCollider(c);
     }
+    pending.clear();
+    if (pending.capacity() > flushing_.capacity()) flushing_ = std::move(pending);
 }
 
 physics::ColliderDesc PhysicsSystem::DescOf(Collider* c, RigidBody* rb) const {

@@ -68,6 +68,8 @@ private:
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
     std::vector<Ref<Collider>> pendingColliders_;
+    std::vector<Ref<Collider>> flushing_;     // FlushColliders' buffer, kept for its room
+    std::vector<Collider*> carriedScratch_;  // RemoveBody's walk of the colliders it carried
     std::vector<Ref<ConfigurableJoint>> joints_;
     Collision scratch_;  // reused for every contact callback of a step
     // Component::LiveGeneration() when the colliders' stay listening was last reset.

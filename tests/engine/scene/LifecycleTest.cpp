@@ -1,4 +1,5 @@
 // Order of lifecycle callbacks across creation, activation, reparenting and destruction.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,68 @@ TEST_F(LifecycleTest, ChangesDuringUpdateApplyAfterTheWalk) {
     EXPECT_EQ(lines.front(), "v.Start");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "late.Awake"), lines.end());
     EXPECT_EQ(lines.back(), "v.OnDestroy");
+}
+
+// Has only Update of its own: the scene's FixedUpdate and LateUpdate passes drop it after their
+// first call to the base class, the Update pass keeps it.
+class UpdateOnly : public engine::Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    void Update() override { journal->push_back(label + ".Update"); }
+};
+
+// Destroys itself at once in its Update: the pass must go on without touching it.
+class SelfDestroyer : public engine::Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void Update() override {
+        journal->push_back("self.Update");
+        engine::DestroyImmediate(Owner());
+    }
+};
+
+TEST_F(LifecycleTest, PassesSkipComponentsWithoutTheirOwnCallbackAndKeepTheOrder) {
+    auto* a = Create("a")->AddComponent<UpdateOnly>();
+    a->journal = &journal;
+    a->label = "a";
+    auto* p = Create("p")->AddComponent<Probe>(&journal, "p");
+    auto* b = Create("b")->AddComponent<UpdateOnly>();
+    b->journal = &journal;
+    b->label = "b";
+    auto* self = Create("self")->AddComponent<SelfDestroyer>();
+    self->journal = &journal;
+    auto* c = Create("c")->AddComponent<UpdateOnly>();
+    c->journal = &journal;
+    c->label = "c";
+    p->recordSteps = true;
+    Take();
+    Frames(1, 0.02);
+    EXPECT_EQ(Take(), (Lines{"p.Start", "p.FixedUpdate", "a.Update", "p.Update", "b.Update",
+                             "self.Update", "c.Update", "p.LateUpdate"}));
+    // Later frames: the same calls in the same order, the self-destroyed one gone; a component
+    // made now joins every pass at the end of the list.
+    auto* d = Create("d")->AddComponent<Probe>(&journal, "d");
+    d->recordSteps = true;
+    Take();
+    for (int i = 0; i < 3; ++i) {
+        Frames(1, 0.02);
+        const Lines lines = Take();
+        const Lines expected =
+            i == 0 ? Lines{"d.Start", "p.FixedUpdate", "d.FixedUpdate", "a.Update", "p.Update",
+                           "b.Update", "c.Update", "d.Update", "p.LateUpdate", "d.LateUpdate"}
+                   : Lines{"p.FixedUpdate", "d.FixedUpdate", "a.Update", "p.Update", "b.Update",
+                           "c.Update", "d.Update", "p.LateUpdate", "d.LateUpdate"};
+        EXPECT_EQ(lines, expected) << "frame " << i;
+    }
+    // Disabled and enabled again, a skipped component still gets what it has.
+    b->SetEnabled(false);
+    Frames(1, 0.02);
+    b->SetEnabled(true);
+    Take();
+    Frames(1, 0.02);
+    const Lines after = Take();
+    EXPECT_NE(std::find(after.begin(), after.end(), "b.Update"), after.end());
 }
 
 TEST_F(LifecycleTest, ComponentLookupsAcrossHierarchyAndScene) {

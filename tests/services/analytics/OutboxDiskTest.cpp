@@ -97,7 +97,10 @@ TEST_F(OutboxDiskTest, AtItsByteCapTheOldestGoAndTheFilesStayWithinIt) {
         s.directory = Dir() / (mode.collector ? "down" : "offline");
         s.maxBytes = 256 << 10;
         if (mode.collector) {
-            StopServer();
+            // Port 1 is below every ephemeral port, so no other test's server can take it and
+            // no connection can land on itself: the sender is refused every time. (A stopped
+            // server's port could be handed to a server of another test running beside this one.)
+            s.collectorUrl = "http://127.0.0.1:1";
             s.firstRetry = std::chrono::seconds(60);
             s.maxRetry = std::chrono::seconds(60);
         } else {
@@ -132,7 +135,6 @@ TEST_F(OutboxDiskTest, AtItsByteCapTheOldestGoAndTheFilesStayWithinIt) {
         auto again = OpenOutbox(s);
         EXPECT_EQ(again->Dropped(), dropped);
         again->shutdownFlush = std::chrono::milliseconds(0);
-        if (mode.collector) StartServer();
     }
 }
 
