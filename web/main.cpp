@@ -3,15 +3,60 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameIdentity.h"
+#include "game/sandbox/SandboxLink.h"
 #include "services/haptics/Haptics.h"
 #include "web/SyncedVfs.h"
 #include "web/Vibration.h"
 #include "web/WebGame.h"
+
+namespace {
+
+// The page address's fragment ("#c=..."), no longer than a creation link may be and one letter
+// more (so that a longer one is refused as too long, not cut into a damaged one).
+std::string PageFragment() {
+    const int n = EM_ASM_INT({ return Math.min((location.hash || '').length, $0); },
+                             static_cast<int>(Sandbox::kMaxLinkChars + 4));
+    if (n <= 0) return {};
+    std::string s(static_cast<size_t>(n) * 3 + 1, '\0');
+    EM_ASM({ stringToUTF8((location.hash || '').substring(0, $1), $0, $2); }, s.data(), n,
+           static_cast<int>(s.size()));
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+// A creation's link: the page's own address with the creation in its fragment, offered through
+// the Web Share sheet, else copied, else put in the address bar to copy from there.
+std::string ShareLink(const std::string& fragment, const std::string& title) {
+    const int how = EM_ASM_INT(
+        {
+            var url = location.origin + location.pathname + location.search + '#' +
+                      UTF8ToString($0);
+            Module.ragdollSharedLink = url;
+            if (navigator.share) {
+                navigator.share({title : UTF8ToString($1), url : url}).catch(function() {});
+                return 1;
+            }
+            if (navigator.clipboard && navigator.clipboard.writeText) {
+                navigator.clipboard.writeText(url).catch(function() {});
+                return 2;
+            }
+            history.replaceState(null, '', url);
+            return 0;
+        },
+        fragment.c_str(), title.c_str());
+    return how == 1 ? "Sharing the link to " + title
+           : how == 2 ? "The link to " + title + " is copied"
+                      : "The link to " + title + " is in the address bar";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     UseGameIdentity();
@@ -79,6 +124,12 @@ int main(int argc, char** argv) {
     } else if (code != 0) {
         return web::Fail(code, error);
     }
+    Sandbox::SetLinkSharer(ShareLink);
+    // Opened from a creation's link: into the sandbox with it, and out of the address, so that
+    // reloading the page does not bring it in again.
+    if (const std::string fragment = PageFragment();
+        !fragment.empty() && !g.session->OpenLink(fragment).empty())
+        EM_ASM({ history.replaceState(null, '', location.pathname + location.search); });
     g.bridge = std::make_unique<desktop::InputBridge>(g.window);
     g.last = SDL_GetPerformanceCounter();
     std::printf("web: %dx%d on %s, audio %s\n", engine::Screen::Width(), engine::Screen::Height(),

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/AppOptions.h"
 #include "app/common/AutoPlayer.h"
 #include "app/common/DropDemo.h"
 #include "app/common/ThrowDemo.h"
+#include "app/desktop/CatalogueIcons.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/LogFile.h"
 #include "app/gl/Gl.h"
@@ -36,6 +38,7 @@
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
 #include "game/impact_fx/ImpactFeedback.h"
+#include "game/sandbox/SandboxCatalogue.h"
 #include "services/ads/AdServices.h"
 
 namespace {
@@ -45,6 +48,7 @@ struct DesktopScreen {
     desktop::Window window;
     desktop::SceneRenderer renderer;
     desktop::UiRenderer ui;
+    desktop::CatalogueIcons icons;  // before the window goes: they are its textures
     desktop::AudioOut audio;
     desktop::ControllerRumble rumble;
     int dw = 0, dh = 0;
@@ -64,6 +68,8 @@ struct DesktopScreen {
         renderer.SetRenderScale(d.renderScale);
         if (!ui.Init(error))
             std::fprintf(stderr, "ragdoll_desktop: interface text is off: %s\n", error.c_str());
+        ui.SetSpriteTextures([this](std::string_view sprite) { return icons.Find(sprite); });
+        Sandbox::SetTileIcons(true);
         if (!audio.Open(error)) std::printf("desktop: %s; sound is off\n", error.c_str());
         FollowSize();
         return true;
@@ -76,10 +82,16 @@ struct DesktopScreen {
 
 // Window events the game hears of; false once the player closes the window.
 bool PollEvents(DesktopScreen& s, desktop::InputBridge& bridge, engine::Input& input,
-                ReplayScreen* replay, desktop::ReplayPlayer& player, bool& saveShot) {
+                ReplayScreen* replay, desktop::ReplayPlayer& player, bool& saveShot,
+                std::vector<std::string>& dropped) {
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_DROPFILE) {  // a file let go over the window: a creation to import
+            if (e.drop.file) dropped.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+            continue;
+        }
         if (replay && player.Feed(*replay, e, s.dw, s.dh)) continue;
         if (bridge.Feed(e, input)) continue;
         if (e.type == SDL_QUIT) running = false;
@@ -155,7 +167,10 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool saveShot = false;
-    while (PollEvents(s, bridge, engine.GetInput(), session.Replay(), player, saveShot)) {
+    std::vector<std::string> dropped;
+    while (PollEvents(s, bridge, engine.GetInput(), session.Replay(), player, saveShot, dropped)) {
+        for (const std::string& file : dropped) session.DropFile(file);
+        dropped.clear();
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         double dt = 1.0 / 60.0;
         if (!screenshotRun) {
@@ -181,6 +196,7 @@ int RunWindowed(const AppOptions& opt, DesktopOptions& d) {
         const engine::AllocationScope renderAllocations;
         s.window.DrawableSize(s.dw, s.dh);
         const int dw = s.dw, dh = s.dh;
+        s.icons.MakePending(s.renderer, engine);
         const desktop::ViewSetup view = desktop::MainView();
         s.renderer.Render(dw, dh, view, desktop::MainLight(),
                           desktop::CollectDraws(engine.Scenes(), draws));

@@ -156,6 +156,48 @@ bool ShadowUnder(Vec3 lo, Vec3 hi, float lowest, ContactShadow& out) {
     return true;
 }
 
+DrawItem MeshItem(const engine::MeshRenderer& r) {
+    const engine::Transform& t = r.GetTransform();
+    PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r.mesh,
+                                          r.size, r.offset, r.rotation);
+    DrawItem item;
+    item.mesh = r.mesh;
+    item.capsuleHeight = p.capsuleHeight;
+    item.model = p.model;
+    item.castShadows = r.castShadows;
+    item.ground = r.CompareTag("Ground");
+    if (engine::Material* m = r.SharedMaterial()) {
+        item.color = Multiply(m->color, r.tint);
+        item.smoothness = m->smoothness;
+        item.pattern = PatternForTexture(m->texture);
+    } else {
+        item.color = r.tint;
+    }
+    return item;
+}
+
+DrawItem PartItem(const engine::SkinnedMeshRenderer& r,
+                  const engine::SkinnedMeshRenderer::Part& part, int group, PrimitivePlacement& p) {
+    const engine::Transform* bone = part.bone.Get();
+    p = PlacePrimitive(bone->Position(), bone->Rotation(), bone->LossyScale(), part.mesh, part.size,
+                       part.offset, part.rotation);
+    DrawItem item;
+    item.mesh = part.mesh;
+    item.capsuleHeight = p.capsuleHeight;
+    item.model = p.model;
+    engine::Material* m = part.material >= 0 && part.material < static_cast<int>(r.materials.size())
+                              ? r.materials[part.material].Get()
+                              : nullptr;
+    if (m) {
+        item.color = m->color;
+        item.smoothness = m->smoothness;
+        item.pattern = PatternForTexture(m->texture);
+    }
+    item.color = Flashed(item.color, part.flash);
+    item.group = group;
+    return item;
+}
+
 void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
     std::vector<DrawItem>& out = frame.items;
     out.clear();
@@ -167,26 +209,8 @@ void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
         const engine::Scene* s = c->Owner()->GetScene();
         return !c->IsDestroying() && (s == &scenes.Active() || s == &scenes.Persistent());
     };
-    for (engine::MeshRenderer* r : engine::Registry<engine::MeshRenderer>::All()) {
-        if (!drawn(r)) continue;
-        const engine::Transform& t = r->GetTransform();
-        PrimitivePlacement p = PlacePrimitive(t.Position(), t.Rotation(), t.LossyScale(), r->mesh,
-                                              r->size, r->offset, r->rotation);
-        DrawItem item;
-        item.mesh = r->mesh;
-        item.capsuleHeight = p.capsuleHeight;
-        item.model = p.model;
-        item.castShadows = r->castShadows;
-        item.ground = r->CompareTag("Ground");
-        if (engine::Material* m = r->SharedMaterial()) {
-            item.color = Multiply(m->color, r->tint);
-            item.smoothness = m->smoothness;
-            item.pattern = PatternForTexture(m->texture);
-        } else {
-            item.color = r->tint;
-        }
-        out.push_back(item);
-    }
+    for (engine::MeshRenderer* r : engine::Registry<engine::MeshRenderer>::All())
+        if (drawn(r)) out.push_back(MeshItem(*r));
     for (engine::SkinnedMeshRenderer* r : engine::Registry<engine::SkinnedMeshRenderer>::All()) {
         if (!drawn(r)) continue;
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -195,24 +219,8 @@ void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
         for (const auto& part : r->parts) {
             engine::Transform* bone = part.bone.Get();
             if (!bone || !bone->Owner()->ActiveInHierarchy()) continue;
-            PrimitivePlacement p =
-                PlacePrimitive(bone->Position(), bone->Rotation(), bone->LossyScale(), part.mesh,
-                               part.size, part.offset, part.rotation);
-            DrawItem item;
-            item.mesh = part.mesh;
-            item.capsuleHeight = p.capsuleHeight;
-            item.model = p.model;
-            engine::Material* m =
-                part.material >= 0 && part.material < static_cast<int>(r->materials.size())
-                    ? r->materials[part.material].Get()
-                    : nullptr;
-            if (m) {
-                item.color = m->color;
-                item.smoothness = m->smoothness;
-                item.pattern = PatternForTexture(m->texture);
-            }
-            item.color = Flashed(item.color, part.flash);
-            item.group = group;
+            PrimitivePlacement p;
+            DrawItem item = PartItem(*r, part, group, p);
             const Vec3 c{p.model.At(0, 3), p.model.At(1, 3), p.model.At(2, 3)};
             lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
             hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
@@ -243,6 +251,24 @@ void CollectScenes(engine::SceneManager& scenes, FrameDraws& frame) {
 }
 
 }  // namespace
+
+void CollectObjectDraws(const engine::SceneObject& root, FrameDraws& out) {
+    out.items.clear();
+    out.lines.clear();
+    out.contactShadows.clear();
+    for (const engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>())
+        out.items.push_back(MeshItem(*r));
+    int group = 0;
+    for (const engine::SkinnedMeshRenderer* r :
+         root.GetComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+        for (const auto& part : r->parts) {
+            if (!part.bone.Get()) continue;
+            PrimitivePlacement p;
+            out.items.push_back(PartItem(*r, part, group, p));
+        }
+        ++group;
+    }
+}
 
 FrameDraws CollectDraws(engine::SceneManager& scenes) {
     FrameDraws out;

@@ -10,6 +10,7 @@
 namespace engine {
 class ParticleDrawData;
 class SceneManager;
+class SceneObject;
 }  // namespace engine
 
 namespace desktop {
@@ -85,6 +86,10 @@ struct PrimitivePlacement {
 PrimitivePlacement PlacePrimitive(engine::Vec3 position, engine::Quat rotation, engine::Vec3 scale,
                                   engine::PrimitiveMesh mesh, engine::Vec3 size,
                                   engine::Vec3 offset, engine::Quat localRotation);
+
+/// The mesh renderers and skinned parts of `root` and what is below it, where they stand (a
+/// prefab's template, drawn on its own: a catalogue icon).
+void CollectObjectDraws(const engine::SceneObject& root, FrameDraws& out);
 
 /// Every live mesh renderer, skinned part and line renderer of the persistent and the active
 /// scene.

@@ -252,6 +252,13 @@ void UiRenderer::DrawPicture(engine::Picture& pic, const engine::Rect& r, Color 
                              float unitPixels) {
     const Vec2 centre = r.Center(), half{r.width * 0.5f, r.height * 0.5f};
     const float small = std::min(half.x, half.y);
+    if (spriteTextures_ && !pic.sprite.empty())
+        if (const TextCache::Texture* t = spriteTextures_(pic.sprite)) {
+            if (t->width > 0)
+                DrawTexture(*t, r.x, r.y + r.height, r.width / static_cast<float>(t->width), color,
+                            Sticker);
+            return;
+        }
     SpriteShape shape = ShapeForSprite(pic.sprite);
     switch (shape) {
         case SpriteShape::Glyph: {

@@ -8,6 +8,7 @@
 // runs, wrapped to their rectangle, shrunk until they fit it, and aligned in it, light texts
 // with a soft shadow. A RectMask clips what lies below it. Canvas-group opacity is in every
 // colour.
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,11 @@ public:
     /// Draws the interface over a `width` x `height` pixel framebuffer: world-space canvases
     /// through `viewProjection` (the 3D view's), then the screen-space ones on top.
     void Render(int width, int height, const Mat4& viewProjection);
+    /// Pictures whose sprite this answers with a texture (an RGBA picture, rows top down) draw
+    /// it stretched over their rectangle (nothing for an empty one); null: the sprite's
+    /// generated shape.
+    using SpriteTextures = std::function<const TextCache::Texture*(std::string_view sprite)>;
+    void SetSpriteTextures(SpriteTextures textures) { spriteTextures_ = std::move(textures); }
     /// Whether the last Render drew a hand (the drawn pointer), so the system one can hide.
     bool DrewHand() const { return drewHand_; }
     /// A one-line warning bar across the top of the window (progress not being saved).
@@ -121,6 +127,7 @@ private:
     int framebufferHeight_ = 0;
     bool drewHand_ = false;  // the drawn hand cursor showed this frame
     TextCache text_;
+    SpriteTextures spriteTextures_;
 
     // A label's lines as last laid out, reused while its text, colour, rectangle and size stay
     // the same (laying out measures every word through the font).

@@ -19,7 +19,9 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GlobalPrefs.h"
+#include "game/sandbox/SandboxLink.h"
 #include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxShare.h"
 #include "game/startup/GameBoot.h"
 
 GameSession::GameSession(const AppOptions& options, SessionSetup setup)
@@ -70,6 +72,23 @@ int GameSession::LoadStart(std::string& error) {
     if (opt_.sandbox) Sandbox::OpenSoon(*engine_);
     if (opt_.sandboxTour) sandboxTour_ = std::make_unique<SandboxVerb>(*engine_);
     return 0;
+}
+
+std::string GameSession::DropFile(const std::string& path) {
+    const std::string message = Sandbox::ImportCreationFile(*engine_, path);
+    Sandbox::Tell(*engine_, message);
+    return message;
+}
+
+std::string GameSession::OpenLink(const std::string& fragment) {
+    if (!Sandbox::IsCreationFragment(fragment)) return {};
+    bool ok = false;
+    const std::string message = Sandbox::ImportCreationLink(*engine_, fragment, &ok);
+    // A link refused still lands in the sandbox it was meant for, saying why.
+    if (!ok && !Sandbox::Current(*engine_))
+        Sandbox::OpenWith(*engine_, Sandbox::AutosavedBuild(*engine_), message);
+    Sandbox::Tell(*engine_, message);
+    return message;
 }
 
 bool GameSession::Frame(double dt) {

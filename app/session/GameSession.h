@@ -68,6 +68,13 @@ public:
     /// sent (pumpAnalytics), unsaved progress tried again now and then. While replay mode is up
     /// (or opens now) it moves the replay on instead and returns false (no tick ran).
     bool Frame(double dt);
+    /// A file dropped on the window: imported as a sandbox creation through the checked import
+    /// of --sandbox-import (refused with a reason, nothing else happening). The message, shown
+    /// on the sandbox's screen when it is open.
+    std::string DropFile(const std::string& path);
+    /// A page address's fragment: when it carries a creation ("#c=..."), imported through the
+    /// same checked import and opened in the sandbox. The message (empty: no creation in it).
+    std::string OpenLink(const std::string& fragment);
     /// Replay mode while it is up (the app feeds it the pointer and draws it), else null.
     ReplayScreen* Replay() { return replay_.get(); }
 

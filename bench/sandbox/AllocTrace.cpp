@@ -90,12 +90,11 @@ void PrintAllocationStacks(std::FILE* out, int top) {
         }
     std::sort(used.begin(), used.end(),
               [](const Stack* a, const Stack* b) { return a->frames_seen > b->frames_seen; });
-    std::fprintf(out, "traced allocations=%ld stacks=%zu lost=%ld frames=%d\n", total,
-                 used.size(), g_lost, g_frame);
+    std::fprintf(out, "traced allocations=%ld stacks=%zu lost=%ld frames=%d\n", total, used.size(),
+                 g_lost, g_frame);
     for (int i = 0; i < top && i < static_cast<int>(used.size()); ++i) {
         const Stack& s = *used[static_cast<std::size_t>(i)];
-        std::fprintf(out, "stack %d allocations=%ld frames=%ld\n", i, s.allocations,
-                     s.frames_seen);
+        std::fprintf(out, "stack %d allocations=%ld frames=%ld\n", i, s.allocations, s.frames_seen);
         char** names = backtrace_symbols(s.frames, s.depth);
         for (int f = 0; f < s.depth; ++f) std::fprintf(out, "  %s\n", names ? names[f] : "?");
         std::free(names);

@@ -82,6 +82,10 @@ void Engine::Tick(double realSeconds) {
     clock_.inFrame = true;
     if (realSeconds < 0) realSeconds = 0;
     float scaled = static_cast<float>(realSeconds) * clock_.timeScale;
+    if (clock_.stepOnce > 0) {
+        scaled = clock_.stepOnce;
+        clock_.stepOnce = 0;
+    }
     clock_.unscaledDeltaTime = static_cast<float>(realSeconds);
     clock_.deltaTime = scaled;
 

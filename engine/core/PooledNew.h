@@ -56,7 +56,7 @@ private:
     }
     static void Refill(Pool& p) {
         auto* bytes = static_cast<unsigned char*>(
-            ::operator new((PerChunk + 1) * kSlot, std::align_val_t{kAlign}));
+            ::operator new ((PerChunk + 1) * kSlot, std::align_val_t{kAlign}));
         Node* chunk = reinterpret_cast<Node*>(bytes);
         chunk->next = p.chunks;
         p.chunks = chunk;

@@ -16,6 +16,8 @@ struct FrameClock {
     long frameCount = 0;
     bool inFrame = false;
     int targetFrameRate = 60;
+    // Game seconds the next frame runs whatever its real length and the time scale (0: none).
+    float stepOnce = 0;
 };
 
 class Time {
@@ -32,6 +34,11 @@ public:
     static double RealNow() { return clock_->realTime; }
     static float TimeScale() { return clock_->timeScale; }
     static void SetTimeScale(float scale) { clock_->timeScale = scale < 0 ? 0 : scale; }
+    /// The next frame runs `seconds` of game time, whatever its real length and the time scale
+    /// (a paused game's single step): physics, updates and tweens all see it.
+    static void StepOnce(float seconds) { clock_->stepOnce = seconds > 0 ? seconds : 0; }
+    /// A step asked for and not run yet.
+    static bool StepPending() { return clock_->stepOnce > 0; }
     /// Length of one physics step (0.02 s).
     static float FixedDeltaTime() { return clock_->fixedDeltaTime; }
     static bool InFixedStep() { return clock_->inFixedStep; }

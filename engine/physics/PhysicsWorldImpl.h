@@ -170,7 +170,8 @@ struct PhysicsWorld::Impl {
     int threads = 1;
     btEmptyShape emptyShape;
     std::vector<btScalar> massScratch;
-    int islandRoom = 0;  // the room given to Bullet's island list (Insert)  // RebuildShape's child masses, kept for their room
+    int islandRoom = 0;  // the room given to Bullet's island list (Insert)  // RebuildShape's child
+                         // masses, kept for their room
     SlotArray<BodyRecord, BodyTag> bodies;
     SlotArray<ColliderRecord, ColliderTag> colliders;
     SlotArray<JointRecord, JointTag> joints;

@@ -106,7 +106,7 @@ private:
     bool live_ = false;  // OnEnable called, OnDisable not yet
     bool started_ = false;
     bool destroying_ = false;
-    unsigned char staySilent_ = 0;  // bit 0: collision stay, bit 1: trigger stay
+    unsigned char staySilent_ = 0;   // bit 0: collision stay, bit 1: trigger stay
     unsigned char phaseSilent_ = 0;  // bit 0: FixedUpdate, 1: Update, 2: LateUpdate (the base's)
     static inline uint64_t liveGeneration_ = 0;
 };

@@ -124,6 +124,7 @@ void PlayerRagdoll::JointBroken() {
     if (!isDead) {
         isDead = true;
         RagdollDied();
+        SoundsController::PlaySound(SoundType::CharacterDeath);
         SoundsController::PlaySound(SoundType::BoneCrack2);
         EventManager::DoFireRagdollDie();
     }
@@ -173,6 +174,10 @@ void PlayerRagdoll::RagdollDied() {
         if (attachment && !attachment->GetComponent<engine::RigidBody>())
             attachment->AddComponent<engine::RigidBody>();
     }
+}
 
-    SoundsController::PlaySound(SoundType::CharacterDeath);
+void PlayerRagdoll::RestoreDead() {
+    if (isDead) return;
+    isDead = true;
+    RagdollDied();
 }

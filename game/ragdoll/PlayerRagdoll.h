@@ -63,6 +63,9 @@ public:
     }
     /// The one way a ragdoll dies; later calls only report the broken joint.
     void JointBroken();
+    /// Dead again, as it was before (an undone edit brings back a ragdoll that had died): the
+    /// look and limpness of death without its sounds or events.
+    void RestoreDead();
 
     void OnEnable() override;
     void OnDisable() override;

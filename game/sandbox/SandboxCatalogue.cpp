@@ -97,4 +97,20 @@ const SandboxEntry* FindEntry(const std::vector<SandboxEntry>& catalogue, std::s
     return nullptr;
 }
 
+namespace {
+bool g_tileIcons = false;
+}  // namespace
+
+void SetTileIcons(bool drawn) {
+    g_tileIcons = drawn;
+}
+
+bool TileIcons() {
+    return g_tileIcons;
+}
+
+std::string IconSprite(const SandboxEntry& entry) {
+    return std::string(kIconSpritePrefix) + entry.id;
+}
+
 }  // namespace Sandbox

@@ -46,4 +46,12 @@ const SandboxEntry* FindEntry(const std::vector<SandboxEntry>& catalogue, std::s
 /// The entry id of a ragdoll in `skin`.
 std::string RagdollEntryId(int skin);
 
+/// An app that draws the entries' pictures (the desktop window renders each template once)
+/// says so; the tiles then show the picture named IconSprite over their colour, else the
+/// entry's first letter.
+void SetTileIcons(bool drawn);
+bool TileIcons();
+inline constexpr std::string_view kIconSpritePrefix = "sandbox-icon:";
+std::string IconSprite(const SandboxEntry& entry);
+
 }  // namespace Sandbox

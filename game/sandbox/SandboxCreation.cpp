@@ -617,6 +617,13 @@ std::string CreationStore::Import(const fs::path& from, const std::vector<Sandbo
                                   engine::AssetDatabase& assets, std::string* saved) {
     std::string text, error;
     if (!ReadLimited(from, kMaxCreationBytes, text, error)) return error;
+    return ImportText(text, catalogue, assets, saved);
+}
+
+std::string CreationStore::ImportText(const std::string& text,
+                                      const std::vector<SandboxEntry>& catalogue,
+                                      engine::AssetDatabase& assets, std::string* saved) {
+    if (text.size() > kMaxCreationBytes) return "the creation is too large";
     SandboxState state;
     std::string title;
     if (std::string e = ParseCreation(text, catalogue, assets, state, title); !e.empty()) return e;

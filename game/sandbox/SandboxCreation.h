@@ -87,6 +87,9 @@ public:
     std::string Import(const std::filesystem::path& from,
                        const std::vector<SandboxEntry>& catalogue, engine::AssetDatabase& assets,
                        std::string* saved = nullptr);
+    /// The same for a creation's text that came some other way (a link).
+    std::string ImportText(const std::string& text, const std::vector<SandboxEntry>& catalogue,
+                           engine::AssetDatabase& assets, std::string* saved = nullptr);
     std::string Remove(const std::string& name);
 
     /// The autosave, written atomically.

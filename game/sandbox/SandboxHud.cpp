@@ -27,7 +27,9 @@
 #include "game/ragdoll/DragRigidbodyBetter.h"
 #include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxCreation.h"
+#include "game/sandbox/SandboxLink.h"
 #include "game/sandbox/SandboxMode.h"
+#include "game/sandbox/SandboxShare.h"
 #include "game/sandbox/SandboxWorld.h"
 
 REGISTER_COMPONENT(SandboxHud);
@@ -241,6 +243,10 @@ void SandboxHud::Build() {
         g->fontSize = 72;
         g->alignment = engine::TextAlignment::MiddleCenter;
         g->raycastTarget = false;
+        // The entry's rendered picture where the app draws one (in place of the letter).
+        engine::SceneObject* icon = Rect(tile, "Icon", {0.5f, 0.5f}, {0, 25}, {130, 130});
+        icon->AddComponent<engine::Picture>()->raycastTarget = false;
+        icon->SetActive(false);
         tiles_.push_back(tile);
         tileEntries_.emplace_back();
     }
@@ -352,7 +358,11 @@ void SandboxHud::RefreshTiles() {
         auto* label = tile->GetTransform().Find("Text")->Owner()->GetComponent<engine::Text>();
         label->text = TileText(*all[at]);
         auto* glyph = tile->GetTransform().Find("Glyph")->Owner()->GetComponent<engine::Text>();
-        glyph->text = all[at]->label.substr(0, 1);
+        const bool icons = Sandbox::TileIcons();
+        glyph->text = icons ? std::string() : all[at]->label.substr(0, 1);
+        engine::SceneObject* icon = tile->GetTransform().Find("Icon")->Owner();
+        icon->SetActive(icons);
+        if (icons) icon->GetComponent<engine::Picture>()->sprite = Sandbox::IconSprite(*all[at]);
     }
 }
 
@@ -368,12 +378,17 @@ void SandboxHud::Refresh() {
 }
 
 void SandboxHud::Say(const std::string& text) {
-    if (engine::Text* m = message_.Get()) m->text = text;
+    // Over the load screen its own note says it; the message line is under the screen.
+    if (engine::Text* m = message_.Get()) m->text = LoadScreenShown() ? std::string() : text;
+    if (!text.empty()) note_ = text;
+    if (engine::Text* n = loadNote_.Get(); n && !text.empty()) n->text = text;
     messageUntil_ = engine::Time::RealNow() + 3;
 }
 
 std::string SandboxHud::Message() const {
     const engine::Text* m = message_.Get();
+    const engine::Text* n = loadNote_.Get();
+    if (LoadScreenShown() && n) return n->text;
     return m ? m->text : std::string();
 }
 
@@ -458,14 +473,42 @@ void SandboxHud::RefreshLoadScreen() {
                 Say(e);
             }
         };
+        // A file beside the creations on the desktop; in the browser, a link.
+        if (Sandbox::GetLinkSharer())
+            MakeButton(
+                rowObj, "Share", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Share",
+                [this, name] { Say(Sandbox::ShareCreation(engine::Engine::Current(), name)); });
+        else
+            MakeButton(rowObj, "Export", {1, 0.5f}, {-375, 0}, {130, 76}, kKey, "Export",
+                       [this, name] { Say(Sandbox::ExportCreation(name)); });
         MakeButton(rowObj, "Edit", {1, 0.5f}, {-230, 0}, {130, 76}, kKey, "Edit",
                    [open] { open(true); });
         MakeButton(rowObj, "Play", {1, 0.5f}, {-85, 0}, {130, 76}, kOn, "Play",
                    [open] { open(false); });
         y -= 115;
     }
-    MakeButton(l, "Close", {0.5f, 0}, {0, 80}, {300, 96}, kKey, "Close",
+    const bool links = static_cast<bool>(Sandbox::GetLinkSharer());
+    if (!links)
+        MakeButton(l, "Import", {0.5f, 0}, {-170, 80}, {300, 96}, kOn, "Import", [this] {
+            engine::Engine& engine = engine::Engine::Current();
+            Say(Sandbox::ImportWaitingFiles(engine));
+            // Not now: this button is one of the rows' neighbours the list is rebuilt from.
+            listStale_ = true;
+        });
+    MakeButton(l, "Close", {0.5f, 0}, {links ? 0.f : 170.f, 80}, {300, 96}, kKey, "Close",
                [this] { ShowLoadScreen(false); });
+    // What Export, Import and a dropped file said, over the buttons (the screen's message
+    // line is under this screen).
+    engine::SceneObject* note = Rect(l, "Note", {0.5f, 0}, {0, 190}, {880, 70});
+    auto* nt = note->AddComponent<engine::Text>();
+    nt->text = !note_.empty() ? note_
+               : links        ? "Share a creation: its link opens it in the sandbox"
+                              : "Drop a creation file on the window to import it";
+    nt->fontSize = 26;
+    nt->color = kInk;
+    nt->alignment = engine::TextAlignment::MiddleCenter;
+    nt->raycastTarget = false;
+    loadNote_ = nt;
 }
 
 bool SandboxHud::OverUi(engine::Vec2 screen) const {
@@ -653,6 +696,10 @@ void SandboxHud::Update() {
     if (!root_) return;
     CameraInput();
     if (!LoadScreenShown()) PointerInScene();
+    if (listStale_) {
+        listStale_ = false;
+        if (LoadScreenShown()) RefreshLoadScreen();
+    }
     if (messageUntil_ > 0 && engine::Time::RealNow() > messageUntil_) {
         messageUntil_ = 0;
         if (engine::Text* m = message_.Get()) m->text.clear();

@@ -53,6 +53,8 @@ public:
     std::string SaveCreation();
     /// The load screen: the saved creations, newest first, each opened for editing or played.
     void ShowLoadScreen(bool shown);
+    /// The load screen's list rebuilt at the next frame (a creation came in meanwhile).
+    void ListChanged() { listStale_ = true; }
     bool LoadScreenShown() const;
     std::string Message() const;
     void Say(const std::string& text);
@@ -89,6 +91,10 @@ private:
     engine::Ref<engine::SceneObject> marker_;
     engine::Ref<engine::Text> message_;
     engine::Ref<engine::Text> status_;
+    engine::Ref<engine::Text> loadNote_;
+    // The load screen's last note, kept when its list is rebuilt.
+    std::string note_;
+    bool listStale_ = false;
     std::vector<engine::Ref<engine::SceneObject>> tiles_;
     std::vector<std::string> tileEntries_;
     std::vector<std::pair<Tool, engine::Ref<engine::Picture>>> toolPictures_;

@@ -1,6 +1,7 @@
 #include "game/sandbox/SandboxMode.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/EventManager.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/sandbox/SandboxAnalytics.h"
@@ -19,6 +21,7 @@
 REGISTER_COMPONENT(SandboxAutosave);
 REGISTER_COMPONENT(SandboxOpener);
 REGISTER_COMPONENT(SandboxButton);
+REGISTER_COMPONENT(SandboxReturn);
 
 void SandboxButton::Reflect(engine::Reflector<SandboxButton>& r) {
     r.Method("Open", &SandboxButton::Open);
@@ -32,6 +35,21 @@ void SandboxButton::Open() {
 void SandboxOpener::Update() {
     std::string error;
     if (!Sandbox::Open(engine::Engine::Current(), error)) engine::Log::Warning("sandbox: " + error);
+    engine::Destroy(Owner());
+}
+
+void SandboxReturn::Update() {
+    // Until then the scene is the one being left (its level gone, or the creation still in it).
+    engine::Engine& engine = engine::Engine::Current();
+    LevelManager* manager = engine.Scenes().Active().FindObjectOfType<LevelManager>();
+    if (!manager || !manager->CurrentLevelInstance() || Sandbox::Current(engine)) return;
+    std::string error;
+    if (SandboxWorld* world =
+            Sandbox::OpenState(engine, Sandbox::AutosavedBuild(engine), true, error)) {
+        world->loadAfterStart = played;
+        world->greeting = message;
+    } else
+        engine::Log::Warning("sandbox: " + error);
     engine::Destroy(Owner());
 }
 
@@ -145,10 +163,12 @@ SandboxWorld* OpenState(engine::Engine& engine, const SandboxState& state, bool 
     }
     world->editing = editing;
     if (editing) clone->AddComponent<SandboxAutosave>();
+    // The HUD's label names the mode, not the level that was being played.
+    EventManager::DoFireLevelLoaded(editing ? "Sandbox" : "Creation");
     return world;
 }
 
-SandboxWorld* Open(engine::Engine& engine, std::string& error) {
+SandboxState AutosavedBuild(engine::Engine& engine) {
     SandboxState state;
     const engine::Result<std::filesystem::path> dir = engine::DataDir::Resolve();
     if (dir) {
@@ -158,7 +178,24 @@ SandboxWorld* Open(engine::Engine& engine, std::string& error) {
             !why.empty())
             engine::Log::Warning("sandbox autosave not restored: " + why);
     }
-    return OpenState(engine, state, true, error);
+    return state;
+}
+
+SandboxWorld* Open(engine::Engine& engine, std::string& error) {
+    std::optional<SandboxState> played;
+    if (const SandboxWorld* now = Current(engine); now && !now->editing)
+        played = now->PlayedBuild();
+    SandboxWorld* world = OpenState(engine, AutosavedBuild(engine), true, error);
+    if (world && played) world->loadAfterStart = std::move(played);
+    return world;
+}
+
+void OpenWith(engine::Engine& engine, const SandboxState& played, const std::string& message) {
+    engine::Scene& kept = engine.Scenes().Persistent();
+    SandboxReturn* back = kept.FindObjectOfType<SandboxReturn>();
+    if (!back) back = kept.CreateObject("SandboxReturn")->AddComponent<SandboxReturn>();
+    back->played = played;
+    back->message = message;
 }
 
 }  // namespace Sandbox

@@ -46,6 +46,19 @@ public:
     void Update() override;
 };
 
+/// Kept across scene loads (the one that ends a played creation): once the game scene has a
+/// level of its own, opens the sandbox in its place with a build (the creation that was
+/// played), then goes.
+class SandboxReturn : public engine::Component {
+    COMPONENT(SandboxReturn)
+public:
+    static void Reflect(engine::Reflector<SandboxReturn>&) {}
+    /// Run-time: the build (the creation as it stood when play began).
+    SandboxState played;
+    std::string message;
+    void Update() override;
+};
+
 /// The HUD's Sandbox button: its click opens the sandbox in place of the level.
 class SandboxButton : public engine::Component {
     COMPONENT(SandboxButton)
@@ -64,13 +77,21 @@ std::string ShareFiles(engine::Engine& engine, const std::string& importFile,
 /// Opens the sandbox in the active game scene at its next frame (--sandbox).
 void OpenSoon(engine::Engine& engine);
 
-/// Opens the sandbox for editing with the autosaved build (none: an empty free level).
+/// Opens the sandbox for editing with the autosaved build (none: an empty free level), and a
+/// creation being played comes with it (as one undo step when it differs from that build).
 /// Null (and `error`) when the game scene cannot take it.
 SandboxWorld* Open(engine::Engine& engine, std::string& error);
+/// As soon as the game scene has a level of its own (after the scene load that ends playing a
+/// creation, or at start), the sandbox opens with `state` (one undo over the autosaved build
+/// when it differs from it).
+/// `message`: said on the sandbox's screen when it opens.
+void OpenWith(engine::Engine& engine, const SandboxState& state, const std::string& message = {});
 /// Opens `state`: for editing, or played as a level (`editing` false: the level completes when
 /// its ragdolls are dead, no autosave).
 SandboxWorld* OpenState(engine::Engine& engine, const SandboxState& state, bool editing,
                         std::string& error);
+/// The autosaved build, or an empty one (a damaged autosave is logged).
+SandboxState AutosavedBuild(engine::Engine& engine);
 /// The sandbox level of the active scene, or null.
 SandboxWorld* Current(engine::Engine& engine);
 

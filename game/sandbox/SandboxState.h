@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/reflect/EnumNames.h"
 #include "engine/reflect/Reflect.h"
@@ -15,6 +16,18 @@ enum class SandboxJointKind : uint8_t { Weld, Hinge, Spring, Rope };
 template <>
 struct engine::EnumNames<SandboxJointKind> {
     static constexpr const char* names[] = {"Weld", "Hinge", "Spring", "Rope"};
+};
+
+/// Where one body of a placed object is and how it moves (a ragdoll's limb, a rolled boulder).
+struct SandboxBodyPose {
+    /// Its path below the object's root ("" for the root itself).
+    std::string body;
+    engine::Vec3 position;
+    engine::Quat rotation;
+    engine::Vec3 velocity;
+    engine::Vec3 spin;
+
+    bool operator==(const SandboxBodyPose&) const = default;
 };
 
 /// One placed object: a clone of a catalogue entry.
@@ -28,6 +41,12 @@ struct SandboxObject {
     float yaw = 0;
     /// Held in place: every body of it kinematic.
     bool frozen = false;
+    // What the undo steps keep beyond the place: every body's pose, and for a ragdoll whether
+    // it died and which of its own joints broke (their indices in its joint list). Saved
+    // creations and the autosave keep the place only: they start from the entry's own pose.
+    std::vector<SandboxBodyPose> pose;
+    bool dead = false;
+    std::vector<int> broken;
 
     static void Reflect(engine::Reflector<SandboxObject>& r);
     bool operator==(const SandboxObject&) const = default;
@@ -83,6 +102,9 @@ struct SandboxState {
 };
 
 namespace Sandbox {
-/// Same objects, joints and rules, with positions and turns equal within `tolerance`.
-bool SameBuild(const SandboxState& x, const SandboxState& y, float tolerance, std::string* why);
+/// Same objects, joints and rules, with positions and turns equal within `tolerance`;
+/// `poses`: and every body's pose and motion, and the same deaths (what an undo restores; a
+/// saved creation keeps the places only).
+bool SameBuild(const SandboxState& x, const SandboxState& y, float tolerance, std::string* why,
+               bool poses = false);
 }  // namespace Sandbox

@@ -19,6 +19,7 @@
 #include "game/sandbox/SandboxAnalytics.h"
 #include "game/sandbox/SandboxHud.h"
 #include "game/sandbox/SandboxJointLink.h"
+#include "game/sandbox/SandboxMode.h"
 #include "game/skins/PlayerSkinHandler.h"
 #include "game/weapons_props/TNT.h"
 
@@ -59,7 +60,8 @@ void SandboxWorld::Reflect(engine::Reflector<SandboxWorld>& r) {
 
 namespace Sandbox {
 
-bool SameBuild(const SandboxState& x, const SandboxState& y, float tolerance, std::string* why) {
+bool SameBuild(const SandboxState& x, const SandboxState& y, float tolerance, std::string* why,
+               bool poses) {
     auto fail = [why](std::string text) {
         if (why) *why = std::move(text);
         return false;
@@ -81,6 +83,20 @@ bool SameBuild(const SandboxState& x, const SandboxState& y, float tolerance, st
             return fail(at + ": id, entry or freeze differ");
         if (!near(p.position, q.position)) return fail(at + ": position differs");
         if (std::fabs(p.yaw - q.yaw) > tolerance * 10) return fail(at + ": turn differs");
+        if (!poses) continue;
+        if (p.dead != q.dead || p.broken != q.broken) return fail(at + ": death differs");
+        if (p.pose.size() != q.pose.size()) return fail(at + ": not the same bodies");
+        for (size_t b = 0; b < p.pose.size(); ++b) {
+            const SandboxBodyPose& u = p.pose[b];
+            const SandboxBodyPose& v = q.pose[b];
+            const std::string body = at + " body '" + u.body + "'";
+            if (u.body != v.body) return fail(at + ": not the same bodies");
+            if (!near(u.position, v.position)) return fail(body + ": position differs");
+            if (std::fabs(std::fabs(engine::Dot(u.rotation, v.rotation)) - 1) > tolerance)
+                return fail(body + ": rotation differs");
+            if (!near(u.velocity, v.velocity) || !near(u.spin, v.spin))
+                return fail(body + ": velocity differs");
+        }
     }
     if (x.joints.size() != y.joints.size())
         return fail(std::to_string(x.joints.size()) + " joints vs " +
@@ -121,11 +137,13 @@ void SandboxWorld::Awake() {
 void SandboxWorld::OnEnable() {
     EventManager::OnRagdollDie.Subscribe(this, &SandboxWorld::KeepDeadRagdolls);
     EventManager::OnLevelComplete.Subscribe(this, &SandboxWorld::PlayedThrough);
+    EventManager::OnResetLevel.Subscribe(this, &SandboxWorld::PlayLeft);
 }
 
 void SandboxWorld::OnDisable() {
     EventManager::OnRagdollDie.Unsubscribe(this, &SandboxWorld::KeepDeadRagdolls);
     EventManager::OnLevelComplete.Unsubscribe(this, &SandboxWorld::PlayedThrough);
+    EventManager::OnResetLevel.Unsubscribe(this, &SandboxWorld::PlayLeft);
     // The clock belongs to the whole game: a sandbox that goes leaves it running.
     if (started_ && speed_ != 1) engine::Time::SetTimeScale(1);
 }
@@ -165,6 +183,12 @@ void SandboxWorld::Start() {
         }
     }
     for (const SandboxJoint& j : authored.joints) BuildJoint(j);
+    if (!editing) played_ = authored;
+    if (editing && loadAfterStart) {
+        std::string why;
+        if (!Sandbox::SameBuild(Capture(), *loadAfterStart, 1e-3f, &why)) Load(*loadAfterStart);
+        loadAfterStart.reset();
+    }
     if (editing) {
         if (Level* level = LevelOf()) level->isTaskComplete = true;
         engine::SceneObject* screen =
@@ -172,6 +196,7 @@ void SandboxWorld::Start() {
         auto* hud = screen->AddComponent<SandboxHud>();
         hud->world = this;
         hud->Build();
+        if (!greeting.empty()) hud->Say(greeting);
         Sandbox::ReportOpened();
     }
 }
@@ -184,10 +209,6 @@ void SandboxWorld::Update() {
     // Editing never completes: a completed task makes the level ignore the deaths that follow.
     if (editing)
         if (Level* level = LevelOf()) level->isTaskComplete = true;
-    if (stepping_ && static_cast<long>(engine::PhysicsSystem::Of(*this).StepCount()) > stepFrame_) {
-        stepping_ = false;
-        engine::Time::SetTimeScale(speed_);
-    }
 }
 
 void SandboxWorld::FixedUpdate() {
@@ -227,6 +248,12 @@ void SandboxWorld::PlayedThrough(bool) {
     if (editing) return;
     if (LevelManager* manager = GetComponentInParent<LevelManager>())
         manager->shouldIncrementLevel = false;
+}
+
+void SandboxWorld::PlayLeft() {
+    // Finished (the complete screen's buttons) or left (the restart arrow), a played creation
+    // reloads the game scene like any level; the sandbox comes back in the new one with it.
+    if (!editing) Sandbox::OpenWith(engine::Engine::Current(), played_);
 }
 
 void SandboxWorld::KeepDeadRagdolls() {
@@ -315,9 +342,10 @@ void SandboxWorld::ApplyFrozen(Live& live) {
 }
 
 engine::Vec3 SandboxWorld::PositionOf(const Live& live) const {
+    // Read while the level is being switched off too (the autosave on the way out): the body
+    // has left the world then, but its transform is where the world last put it.
     const engine::RigidBody* body = live.anchor.Get();
-    if (body && body->Owner()->ActiveInHierarchy())
-        return body->GetTransform().Position() - Yaw(live.yaw) * live.offset;
+    if (body) return body->GetTransform().Position() - Yaw(live.yaw) * live.offset;
     const engine::SceneObject* root = live.root.Get();
     return root ? root->GetTransform().Position() : engine::Vec3{};
 }
@@ -447,13 +475,13 @@ void SandboxWorld::Push(std::deque<SandboxState>& stack, SandboxState state) {
 }
 
 void SandboxWorld::RecordUndo() {
-    Push(undo_, Capture());
+    Push(undo_, Snapshot());
     redo_.clear();
 }
 
 bool SandboxWorld::Undo() {
     if (undo_.empty()) return false;
-    Push(redo_, Capture());
+    Push(redo_, Snapshot());
     SandboxState state = std::move(undo_.back());
     undo_.pop_back();
     Restore(state);
@@ -462,7 +490,7 @@ bool SandboxWorld::Undo() {
 
 bool SandboxWorld::Redo() {
     if (redo_.empty()) return false;
-    Push(undo_, Capture());
+    Push(undo_, Snapshot());
     SandboxState state = std::move(redo_.back());
     redo_.pop_back();
     Restore(state);
@@ -475,6 +503,14 @@ void SandboxWorld::Load(const SandboxState& state) {
 }
 
 SandboxState SandboxWorld::Capture() const {
+    return Capture(false);
+}
+
+SandboxState SandboxWorld::Snapshot() const {
+    return Capture(true);
+}
+
+SandboxState SandboxWorld::Capture(bool poses) const {
     SandboxState s;
     s.rules = rules_;
     s.nextId = next_;
@@ -487,6 +523,7 @@ SandboxState SandboxWorld::Capture() const {
         o.position = PositionOf(l);
         o.yaw = l.yaw;
         o.frozen = l.frozen;
+        if (poses) CapturePose(l, o);
         s.objects.push_back(o);
     }
     for (const LiveJoint& j : liveJoints_) {
@@ -504,11 +541,70 @@ void SandboxWorld::Restore(const SandboxState& state) {
     liveJoints_.clear();
     rules_ = state.rules;
     next_ = std::max(1, state.nextId);
+    bool dead = false;
     for (const SandboxObject& o : state.objects) Build(o);
+    // The objects' own joints enter with the entry's pose, as they did when it was placed; then
+    // the bodies go where they were.
+    engine::PhysicsSystem::Of(*this).EnterPending();
+    for (const SandboxObject& o : state.objects) {
+        if (Live* live = Find(o.id)) ApplyPose(*live, o);
+        dead = dead || o.dead;
+    }
     for (const SandboxJoint& j : state.joints) BuildJoint(j);
     next_ = std::max(next_, state.nextId);
+    if (dead) KeepDeadRagdolls();
     if (!ObjectOf(selected_)) selected_ = 0;
     Changed();
+}
+
+void SandboxWorld::CapturePose(const Live& live, SandboxObject& o) const {
+    const engine::SceneObject* root = live.root.Get();
+    if (!root) return;
+    for (const engine::RigidBody* rb : root->GetComponentsInChildren<engine::RigidBody>()) {
+        SandboxBodyPose p;
+        p.body = PathOf(live.id, rb);
+        p.position = rb->Position();
+        p.rotation = rb->Rotation();
+        if (!rb->IsKinematic()) {
+            p.velocity = rb->Velocity();
+            p.spin = rb->AngularVelocity();
+        }
+        o.pose.push_back(std::move(p));
+    }
+    if (const PlayerRagdoll* ragdoll = root->GetComponent<PlayerRagdoll>()) {
+        o.dead = ragdoll->isDead;
+        for (size_t i = 0; i < ragdoll->confJoints.size(); ++i)
+            if (!ragdoll->confJoints[i].Get()) o.broken.push_back(static_cast<int>(i));
+    }
+}
+
+void SandboxWorld::ApplyPose(Live& live, const SandboxObject& o) {
+    engine::SceneObject* root = live.root.Get();
+    if (!root) return;
+    if (PlayerRagdoll* ragdoll = root->GetComponent<PlayerRagdoll>()) {
+        // The joints that had broken go before the limbs are put back where they lay: held,
+        // a torn-off limb would be yanked back to its socket.
+        for (int i : o.broken) {
+            if (i < 0 || static_cast<size_t>(i) >= ragdoll->confJoints.size()) continue;
+            if (engine::ConfigurableJoint* joint = ragdoll->confJoints[i].Get()) {
+                joint->SetEnabled(false);
+                engine::Destroy(joint);
+            }
+            ragdoll->confJoints[i] = nullptr;
+        }
+        if (o.dead) ragdoll->RestoreDead();
+    }
+    // Parents before children (the order of the hierarchy): a body set after its parent is not
+    // moved again.
+    for (const SandboxBodyPose& p : o.pose) {
+        engine::RigidBody* rb = BodyAt(live.id, p.body);
+        if (!rb) continue;
+        rb->SetPosition(p.position);
+        rb->SetRotation(p.rotation);
+        if (rb->IsKinematic()) continue;
+        rb->SetVelocity(p.velocity);
+        rb->SetAngularVelocity(p.spin);
+    }
 }
 
 engine::RigidBody* SandboxWorld::BodyAt(int id, const std::string& path) const {
@@ -627,13 +723,16 @@ void SandboxWorld::SetSpeed(float speed) {
     for (float s : kSpeeds)
         if (std::fabs(s - speed) < std::fabs(best - speed)) best = s;
     speed_ = best;
-    stepping_ = false;
     engine::Time::SetTimeScale(speed_);
 }
 
+float SandboxWorld::FrameSeconds() {
+    const int fps = engine::Time::TargetFrameRate();
+    return 1.f / static_cast<float>(fps > 0 ? fps : 60);
+}
+
 void SandboxWorld::StepFrame() {
-    if (!Paused()) return;
-    stepping_ = true;
-    stepFrame_ = static_cast<long>(engine::PhysicsSystem::Of(*this).StepCount());
-    engine::Time::SetTimeScale(1);
+    // One frame as the player sees them at 1x: the physics runs the steps that frame's time
+    // holds (none or one at 60 frames a second), the behaviours and tweens the same time.
+    if (Paused()) engine::Time::StepOnce(FrameSeconds());
 }

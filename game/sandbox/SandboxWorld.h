@@ -7,6 +7,7 @@
 // none of its behaviour.
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     /// Being edited: the level never completes (a death is counted, nothing more). Off when a
     /// creation is played as a level. Run-time only, set before the first frame.
     bool editing = true;
+    /// Run-time: a build loaded as one undo step once the authored one stands (coming back from
+    /// playing a creation that is not the build being edited).
+    std::optional<SandboxState> loadAfterStart;
+    /// Run-time: said on the sandbox's screen when it opens.
+    std::string greeting;
 
     void Awake() override;
     void OnEnable() override;
@@ -91,8 +97,12 @@ public:
     size_t UndoCount() const { return undo_.size(); }
     size_t RedoCount() const { return redo_.size(); }
 
-    /// The build as it stands now.
+    /// The build as it stands now: what a saved creation keeps (each object's place, turn and
+    /// freeze).
     SandboxState Capture() const;
+    /// The same with every body's pose and motion and the ragdolls' deaths: what an undo step
+    /// keeps and brings back.
+    SandboxState Snapshot() const;
     /// Replaces the build with `state` (no undo step); what is placed now goes.
     void Restore(const SandboxState& state);
     /// The same, as one undo step (loading a creation into the sandbox).
@@ -112,12 +122,17 @@ public:
     void SetSpeed(float speed);
     float Speed() const { return speed_; }
     bool Paused() const { return speed_ == 0; }
-    /// While paused: the clock runs at full speed until one physics step (0.02 s of game time)
-    /// has passed, then stops again.
+    /// While paused: the next frame runs one display frame of game time (FrameSeconds()), then
+    /// the clock stands still again.
     void StepFrame();
+    /// A display frame of game time at 1x (1/60 s).
+    static float FrameSeconds();
 
     /// The live level this component stands on.
     Level* LevelOf() const;
+    bool Started() const { return started_; }
+    /// Played as a level: the build as it stood when play began.
+    const SandboxState& PlayedBuild() const { return played_; }
 
 private:
     struct Live {
@@ -146,10 +161,14 @@ private:
     void Remove(Live& live);
     void ApplyFrozen(Live& live);
     engine::Vec3 PositionOf(const Live& live) const;
+    SandboxState Capture(bool poses) const;
+    void CapturePose(const Live& live, SandboxObject& o) const;
+    void ApplyPose(Live& live, const SandboxObject& o);
     engine::RigidBody* BodyAt(int id, const std::string& path) const;
     std::string PathOf(int id, const engine::RigidBody* body) const;
     void KeepDeadRagdolls();
     void PlayedThrough(bool);
+    void PlayLeft();
     void Blast(const engine::Vec3& centre);
     void Push(std::deque<SandboxState>& stack, SandboxState state);
 
@@ -159,11 +178,10 @@ private:
     std::deque<SandboxState> undo_;
     std::deque<SandboxState> redo_;
     SandboxRules rules_;
+    SandboxState played_;
     int next_ = 1;
     int selected_ = 0;
     unsigned long revision_ = 0;
     float speed_ = 1;
-    bool stepping_ = false;
-    long stepFrame_ = 0;
     bool started_ = false;
 };

@@ -7,12 +7,14 @@
 // reach its collector. With adverts on (the default), it answers them as a player would, by touch;
 // it watches a rewarded advert from the skin shop to its end, and checks the phone vibrates, the
 // game stops while the page is hidden, the installed app's manifest and service worker satisfy
-// Chromium, and the page reloads and plays with the network off.
+// Chromium, the page reloads and plays with the network off, and a sandbox creation's link opens
+// it in the sandbox.
 //
 //   node web/test/browser-test.mjs http://127.0.0.1:8080/ SCREENSHOT_DIR [SERVICES_URL]    (DPR=3 for full density)
 import puppeteer from 'puppeteer-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import { checkReplay } from './replay-check.mjs';
@@ -318,6 +320,23 @@ async function newBuildServed(page, level) {
   log(`update: build ${old} replaced by ${next}, its cache dropped; still at level ${s.level}`);
 }
 
+// A sandbox creation's link (packed here by zlib, not by the game): the page opens in the
+// sandbox with it, keeps it among the creations and takes the fragment out of its address.
+async function sandboxLink(page) {
+  const creation = {
+    name: 'Linked', children: [],
+    components: [{ type: 'SandboxWorld', nextId: 3, objects: [
+      { id: 1, entry: 'Ragdoll#0', position: [0, 0, 0] }, { id: 2, entry: 'Crate', position: [2, 0, 0] }] }],
+  };
+  const fragment = 'c=' + zlib.deflateRawSync(Buffer.from(JSON.stringify(creation))).toString('base64url');
+  await page.goto(`${pageUrl}#${fragment}`);
+  await waitFor(page, 'the sandbox opened from a link', async () => (await findOnPage(page, 'SandboxHud/Clock')) !== null, 60);
+  const after = await page.evaluate(() => ({ hash: location.hash, saved: FS.readdir('/data/creations') }));
+  if (after.hash !== '') await fail(`the link stays in the address: ${after.hash.slice(0, 40)}...`);
+  if (!after.saved.includes('linked.json')) await fail(`the linked creation is not saved: ${after.saved.join(', ')}`);
+  log(`a creation's link (${fragment.length} letters) opened the sandbox with it, saved as linked.json`);
+}
+
 // First visit: the real start (splash, loading) into level 1.
 let page = await openPage();
 const openedAt = Date.now();
@@ -383,6 +402,9 @@ await hiddenAndBack(page);
 await installable(page);
 await offlineReload(page, 2);
 await newBuildServed(page, 2);
+await page.close();
+page = await openPage();
+await sandboxLink(page);
 
 if (problems.length) await fail(problems.join('\n'));
 await browser.close();

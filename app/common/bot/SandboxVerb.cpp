@@ -81,7 +81,13 @@ bool SandboxVerb::TryStart(std::mt19937&) {
         if (SandboxHud* hud = Hud(engine_)) saved_ = hud->Message();
     });
     PressWidget(HudWidget(engine_, "Joins/Load"));
-    Wait(1.5);  // the load screen stays up a moment (for its picture)
+    Wait(0.5);
+    Do([this] {
+        // Out to the exports folder, the path said on the load screen.
+        if (engine::SceneObject* out = HudWidget(engine_, "LoadScreen/Row0/Export"))
+            if (auto* b = out->GetComponent<engine::Button>()) b->Press();
+    });
+    Wait(1.0);  // the load screen stays up a moment (for its picture)
     Do([this] {
         // The newest creation is the first row of the load screen.
         if (engine::SceneObject* edit = HudWidget(engine_, "LoadScreen/Row0/Edit"))

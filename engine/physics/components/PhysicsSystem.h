@@ -43,6 +43,13 @@ public:
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void QueueJoint(ConfigurableJoint* joint);
+    /// Puts the colliders and joints waiting for the next step into the world now. A joint's
+    /// rest pose is the pose its bodies have when it enters, so code that builds an object and
+    /// then poses its bodies lets the object's joints in first.
+    void EnterPending() {
+        FlushColliders(true);
+        CreatePendingJoints();
+    }
     void RemoveJoint(ConfigurableJoint* joint);
     void QueueSpring(SpringJoint* spring);
     void RemoveSpring(SpringJoint* spring);
@@ -68,7 +75,7 @@ private:
     std::vector<Ref<ConfigurableJoint>> pendingJoints_;
     std::vector<Ref<SpringJoint>> pendingSprings_;
     std::vector<Ref<Collider>> pendingColliders_;
-    std::vector<Ref<Collider>> flushing_;     // FlushColliders' buffer, kept for its room
+    std::vector<Ref<Collider>> flushing_;    // FlushColliders' buffer, kept for its room
     std::vector<Collider*> carriedScratch_;  // RemoveBody's walk of the colliders it carried
     std::vector<Ref<ConfigurableJoint>> joints_;
     Collision scratch_;  // reused for every contact callback of a step

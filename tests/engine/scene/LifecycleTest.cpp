@@ -219,10 +219,12 @@ TEST_F(LifecycleTest, PassesSkipComponentsWithoutTheirOwnCallbackAndKeepTheOrder
         Frames(1, 0.02);
         const Lines lines = Take();
         const Lines expected =
-            i == 0 ? Lines{"d.Start", "p.FixedUpdate", "d.FixedUpdate", "a.Update", "p.Update",
-                           "b.Update", "c.Update", "d.Update", "p.LateUpdate", "d.LateUpdate"}
-                   : Lines{"p.FixedUpdate", "d.FixedUpdate", "a.Update", "p.Update", "b.Update",
-                           "c.Update", "d.Update", "p.LateUpdate", "d.LateUpdate"};
+            i == 0
+                ? Lines{"d.Start",      "p.FixedUpdate", "d.FixedUpdate", "a.Update",
+                        "p.Update",     "b.Update",      "c.Update",      "d.Update",
+                        "p.LateUpdate", "d.LateUpdate"}
+                : Lines{"p.FixedUpdate", "d.FixedUpdate", "a.Update",     "p.Update",    "b.Update",
+                        "c.Update",      "d.Update",      "p.LateUpdate", "d.LateUpdate"};
         EXPECT_EQ(lines, expected) << "frame " << i;
     }
     // Disabled and enabled again, a skipped component still gets what it has.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/components/Collider.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -22,7 +23,7 @@ static int Place(SandboxWorld& w, const char* entry, float x, float z = 0) {
 
 static void ExpectSameBuild(const SandboxState& want, const SandboxState& got, const char* step) {
     std::string why;
-    EXPECT_TRUE(Sandbox::SameBuild(want, got, 1e-4f, &why)) << step << ": " << why;
+    EXPECT_TRUE(Sandbox::SameBuild(want, got, 1e-4f, &why, true)) << step << ": " << why;
 }
 
 TEST_F(SandboxWorldTest, EveryCatalogueEntrySpawnsAWorkingObjectInEveryGroup) {
@@ -75,32 +76,53 @@ TEST_F(SandboxWorldTest, UndoAndRedoWalkBackAndForthThroughExactBuilds) {
     SandboxWorld* w = OpenWorld();
     ASSERT_TRUE(w);
     w->SetSpeed(0);  // nothing moves by itself between the steps
-    std::vector<SandboxState> states{w->Capture()};
+    std::vector<SandboxState> states{w->Snapshot()};
     const int ragdoll = Place(*w, "Ragdoll#2", 0);
-    states.push_back(w->Capture());
+    // Its limbs in a pose of their own: an arm torn off (the ragdoll dies of it), the rest
+    // flung and caught mid-air by the pause, so every body lies and moves as no fresh one does.
+    auto* doll = w->ObjectOf(ragdoll)->GetComponent<PlayerRagdoll>();
+    ASSERT_TRUE(doll && doll->confJoints.size() > 3);
+    w->SetSpeed(1);
+    Frames(2);
+    const size_t torn = 3;
+    doll->confJoints[torn]->SetBreakForce(1e-3f);
+    doll->confJoints[torn]->SetBreakTorque(1e-3f);
+    engine::RigidBody* arm = doll->confJoints[torn]->GetComponent<engine::RigidBody>();
+    arm->SetVelocity({6, 4, 0});
+    Body(*w, ragdoll)->SetAngularVelocity({0, 0, 5});
+    Frames(20);
+    w->SetSpeed(0);
+    ASSERT_TRUE(doll->isDead);
+    ASSERT_FALSE(doll->confJoints[torn]);
+    states.push_back(w->Snapshot());
+    ASSERT_EQ(states.back().objects.size(), 1u);
+    const SandboxObject fallen = states.back().objects[0];
+    EXPECT_TRUE(fallen.dead);
+    EXPECT_EQ(fallen.broken, std::vector<int>{static_cast<int>(torn)});
+    EXPECT_GT(fallen.pose.size(), 10u);
     const int boulder = Place(*w, "Boulder", 3, 1);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     const int katana = Place(*w, "Katana", -3, 1);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Move(boulder, {4, 0.5f, 2}));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Rotate(ragdoll, 90));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Lift(katana, 1.5f));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Freeze(boulder, true));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     const int copy = w->Duplicate(boulder);
     ASSERT_GT(copy, 0);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_GT(w->Join(SandboxJointKind::Rope, Body(*w, copy), Body(*w, copy)->Position(),
                       Body(*w, boulder), Body(*w, boulder)->Position()),
               0);
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     ASSERT_TRUE(w->Delete(katana));
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     w->ClearAll();
-    states.push_back(w->Capture());
+    states.push_back(w->Snapshot());
     EXPECT_TRUE(states.back().objects.empty());
 
     EXPECT_FLOAT_EQ(states[5].objects[0].yaw, 90);
@@ -109,14 +131,36 @@ TEST_F(SandboxWorldTest, UndoAndRedoWalkBackAndForthThroughExactBuilds) {
 
     for (size_t i = states.size() - 1; i > 0; --i) {
         ASSERT_TRUE(w->Undo());
-        ExpectSameBuild(states[i - 1], w->Capture(), "undo");
+        ExpectSameBuild(states[i - 1], w->Snapshot(), "undo");
     }
     EXPECT_FALSE(w->Undo());
     for (size_t i = 1; i < states.size(); ++i) {
         ASSERT_TRUE(w->Redo());
-        ExpectSameBuild(states[i], w->Capture(), "redo");
+        ExpectSameBuild(states[i], w->Snapshot(), "redo");
     }
     EXPECT_FALSE(w->Redo());
+    // The ragdoll came back as it lay: dead, its arm off, every limb where it was.
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(w->Undo());  // before the clear and the delete
+    engine::SceneObject* back = w->ObjectOf(ragdoll);
+    ASSERT_TRUE(back);
+    auto* again = back->GetComponent<PlayerRagdoll>();
+    EXPECT_TRUE(again->isDead);
+    EXPECT_FALSE(again->confJoints[torn]) << "the torn arm's joint stays broken";
+    EXPECT_TRUE(again->confJoints[torn - 1]);
+    const SandboxObject& lying = states[states.size() - 3].objects[0];
+    ASSERT_EQ(lying.id, ragdoll);
+    EXPECT_EQ(lying.pose.size(), fallen.pose.size());
+    for (const SandboxBodyPose& p : lying.pose) {
+        engine::Transform* t =
+            p.body.empty() ? &back->GetTransform() : back->GetTransform().Find(p.body);
+        ASSERT_TRUE(t) << p.body;
+        auto* rb = t->Owner()->GetComponent<engine::RigidBody>();
+        ASSERT_TRUE(rb) << p.body;
+        EXPECT_LT((rb->Position() - p.position).Length(), 1e-4f) << p.body;
+        EXPECT_GT(std::fabs(engine::Dot(rb->Rotation(), p.rotation)), 1 - 1e-5f) << p.body;
+        EXPECT_LT((rb->Velocity() - p.velocity).Length(), 1e-4f) << p.body;
+    }
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(w->Redo());
     // Restored objects are live ones: the frozen boulder's bodies are kinematic again.
     ASSERT_TRUE(w->Undo());  // back before the clear
     ASSERT_TRUE(w->Undo());  // and before the delete
@@ -155,7 +199,7 @@ TEST_F(SandboxWorldTest, FrozenObjectsHoldTheirPlaceWhileTimeRuns) {
     EXPECT_LT(Body(*w, held)->Position().y, 1.f);
 }
 
-TEST_F(SandboxWorldTest, TheClockRunsAtTheSandboxSpeedsAndStepsOnceWhenPaused) {
+TEST_F(SandboxWorldTest, TheClockRunsAtTheSandboxSpeeds) {
     SandboxWorld* w = OpenWorld();
     ASSERT_TRUE(w);
     for (float s : {0.1f, 0.25f, 0.5f, 1.f, 0.f}) {
@@ -164,18 +208,45 @@ TEST_F(SandboxWorldTest, TheClockRunsAtTheSandboxSpeedsAndStepsOnceWhenPaused) {
     }
     w->SetSpeed(0.3f);
     EXPECT_FLOAT_EQ(w->Speed(), 0.25f) << "snaps to the nearest offered speed";
-    w->SetSpeed(0);
+}
+
+TEST_F(SandboxWorldTest, AStepWhilePausedRunsOneDisplayFrameOfGameTime) {
+    // Paused before the first frame: no game time is banked towards a physics step.
+    SandboxWorld* w = OpenWorld({}, true, true);
+    ASSERT_TRUE(w);
     const int id = w->Spawn("Boulder", {0, 5, 0});
     const float y0 = Body(*w, id)->Position().y;
+    const auto physicsSteps = [&] { return engine::PhysicsSystem::Of(*w).StepCount(); };
+    const uint64_t steps0 = physicsSteps();
+    const double t0 = engine::Time::Now();
     Frames(30);
     EXPECT_FLOAT_EQ(Body(*w, id)->Position().y, y0) << "paused";
-    w->StepFrame();
-    for (int i = 0; i < 3 && Body(*w, id)->Position().y == y0; ++i) Frames(1);
+    EXPECT_EQ(engine::Time::Now(), t0);
+    // Each step is 1/60 s of game time however long the real frame that runs it is; the
+    // physics runs what that time holds (a 0.02 s step every few frames), the frames between
+    // run none.
+    const double frame = 1.0 / 60.0;
+    const double realFrames[] = {1.0 / 60, 0.1, 1.0 / 240};
+    for (int press = 1; press <= 6; ++press) {
+        w->StepFrame();
+        Frames(1, realFrames[press % 3]);
+        EXPECT_NEAR(engine::Time::Now() - t0, press * frame, 1e-6) << "press " << press;
+        Frames(5);
+        EXPECT_NEAR(engine::Time::Now() - t0, press * frame, 1e-6) << "stopped after " << press;
+        if (press == 3) {
+            EXPECT_EQ(physicsSteps() - steps0, 2u) << "0.05 s holds two steps";
+        }
+    }
+    EXPECT_EQ(physicsSteps() - steps0, 5u) << "0.1 s holds five";
     const float y1 = Body(*w, id)->Position().y;
-    EXPECT_LT(y1, y0) << "one step ran";
+    EXPECT_LT(y1, y0) << "the steps moved the world";
     Frames(30);
     EXPECT_FLOAT_EQ(Body(*w, id)->Position().y, y1) << "and the clock stopped again";
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
+    // Running, a step asks for nothing: the clock runs at its speed.
+    w->SetSpeed(1);
+    w->StepFrame();
+    EXPECT_FALSE(engine::Time::StepPending());
 }
 
 TEST_F(SandboxWorldTest, DeadRagdollsStayAndTheLevelNeverCompletesWhileEditing) {
