@@ -83,7 +83,9 @@ bool OpenCanvas(WebGame& g, std::string& error) {
     settings.height = std::max(64, static_cast<int>(cssH));
     if (!g.window.Open(settings, error) || !g.renderer.Init(error)) return false;
     if (!g.ui.Init(error)) std::printf("ragdoll_web: interface text is off: %s\n", error.c_str());
-    ImpactFeedback::SetOn(true);  // the page draws the themed look
+    g.renderer.SetLook(g.look);
+    ImpactFeedback::SetOn(g.look == desktop::Look::Themed);
+    g.draws.contactShadowsWanted = g.look == desktop::Look::Themed;
     if (g.renderScale > 0) {
         g.renderer.SetRenderScale(g.renderScale);
     } else {

@@ -72,6 +72,16 @@ int main(int argc, char** argv) {
              g.levelFile = v;
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
+        {"--look", "NAME", "how the 3D scene is drawn: themed (default) or basic",
+         [&g](std::string_view v) {
+             if (v == "themed")
+                 g.look = desktop::Look::Themed;
+             else if (v == "basic")
+                 g.look = desktop::Look::Basic;
+             else
+                 return std::string("takes themed or basic");
+             return std::string();
+         }},
         {"--render-scale", "S",
          "draw the 3D scene at S (0.25 to 1) of the canvas's resolution; without it the scale "
          "follows the device pixel ratio and the frame time",
