@@ -50,7 +50,7 @@ services-server: setup
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ragdoll_services
 
 # The game in the browser (WebAssembly): sets up emscripten and the libraries, builds into
-# build-web/ and serves it on 127.0.0.1:$(WEB_PORT) with the online services' development server
+# build-web/ (WEB_THREADS=1: the threaded game beside the single-threaded one) and serves it on 127.0.0.1:$(WEB_PORT) with the online services' development server
 # beside it (OFFLINE=1: without); WEB_HOST=0.0.0.0 lets a phone on the network in.
 WEB_HOST ?= 127.0.0.1
 WEB_PORT ?= 8080
@@ -76,4 +76,4 @@ format-check: setup
 	@./scripts/format.sh --check
 
 clean:
-	@rm -rf build build-sanitize build-web
+	@rm -rf build build-sanitize build-web build-web-mt

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the browser game into build-web/ (ragdoll.js, ragdoll.wasm, ragdoll.data, index.html),
-# after scripts/web-setup.sh has the libraries ready.
+# after scripts/web-setup.sh has the libraries ready. WEB_THREADS=1 also builds the threaded game
+# (ragdoll-mt.js, .wasm, .worker.js; its objects in build-web-mt/), which the page then loads
+# when it is cross-origin isolated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-4}
-./scripts/web-setup.sh
+threads=${WEB_THREADS:-0}
+WEB_THREADS=0 ./scripts/web-setup.sh
+[ "$threads" = 1 ] && WEB_THREADS=1 ./scripts/web-setup.sh
 # shellcheck disable=SC1091
-source "$HOME/.cache/ragdoll-web/paths.env"
+source "$HOME/.cache/ragdoll-web/libs.env"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 out=${WEB_BUILD_DIR:-build-web}
 # One build at a time into the same folder (the library cache has its own lock).
@@ -27,18 +31,64 @@ if [ ! -s "$small_font" ] || [ "$font" -nt "$small_font" ] || [ "$0" -nt "$small
     --layout-features='kern,liga' --legacy-kern --no-hinting 2>/dev/null
   mv "$small_font.tmp" "$small_font"
 fi
-emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
+emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_THREADS=OFF \
+  -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
   -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null
 cmake --build "$out" -j "$JOBS"
+rm -f "$out"/ragdoll-mt.*
+if [ "$threads" = 1 ]; then
+  (
+    # shellcheck disable=SC1091
+    source "$HOME/.cache/ragdoll-web/libs-mt.env"
+    emcmake cmake -S web -B "$out-mt" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_THREADS=ON \
+      -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
+      -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
+      -DRAGDOLL_WEB_FREETYPE="$FREETYPE" -DRAGDOLL_WEB_SDL2_TTF="$SDL2_TTF" >/dev/null
+    cmake --build "$out-mt" -j "$JOBS"
+  )
+  # Both builds pack the same files: the page gives the threaded one ragdoll.data.
+  if ! cmp -s "$out-mt/ragdoll-mt.data" "$out/ragdoll.data"; then
+    echo "web: the threaded build packed other data than the single-threaded one" >&2
+    exit 1
+  fi
+  cp "$out-mt"/ragdoll-mt.{js,wasm,worker.js} "$out/"
+fi
 # The installable app's files, and its service worker stamped with this build's version (a hash of
 # what it caches): a changed build is a changed worker, which browsers pick up and install.
-cp web/shell/index.html web/shell/manifest.webmanifest "$out/"
+has_threads=$([ "$threads" = 1 ] && echo true || echo false)
+sed "s/@THREADED@/$has_threads/" web/shell/index.html >"$out/index.html"
+cp web/shell/manifest.webmanifest "$out/"
 rm -rf "$out/icons"; cp -r web/shell/icons "$out/icons"
-version=$(cat web/shell/sw.js "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll.{js,wasm,data} \
+version=$(cat web/shell/sw.js "$out"/index.html "$out"/manifest.webmanifest "$out"/icons/* "$out"/ragdoll*.{js,wasm,data} \
   | sha256sum | cut -c1-16)
-sed "s/@VERSION@/$version/" web/shell/sw.js >"$out/sw.js.tmp" && mv "$out/sw.js.tmp" "$out/sw.js"
-gz=$(cat "$out"/index.html "$out"/ragdoll.{js,wasm,data} | wc -c)
-gzipped=0
-for f in "$out"/index.html "$out"/ragdoll.{js,wasm,data}; do gzipped=$((gzipped + $(gzip -9c "$f" | wc -c))); done
-echo "web: built $out/index.html, version $version ($(numfmt --to=iec "$gz") before compression, $(numfmt --to=iec "$gzipped") gzipped)"
+sed "s/@VERSION@/$version/; s/@THREADED@/$has_threads/" web/shell/sw.js >"$out/sw.js.tmp" && mv "$out/sw.js.tmp" "$out/sw.js"
+# What a first visit downloads (scripts/web-serve.py sends it gzipped, as a web server would):
+# the page, the game, its data, and the installable app's worker, manifest and icons.
+first_load=(index.html ragdoll.js ragdoll.wasm ragdoll.data sw.js manifest.webmanifest icons/icon-192.png
+            icons/icon-512.png icons/maskable-512.png)
+# Returns "raw gzipped file=gzipped..." for the files given.
+measure() {
+  local raw=0 gzipped=0 parts=() f size packed
+  for f in "$@"; do
+    size=$(wc -c <"$out/$f")
+    case $f in *.png) packed=$size ;; *) packed=$(gzip -9c "$out/$f" | wc -c) ;; esac
+    raw=$((raw + size)) gzipped=$((gzipped + packed))
+    parts+=("$f=$packed")
+  done
+  echo "$raw $gzipped ${parts[*]}"
+}
+mb() { awk "BEGIN{printf \"%.3f\", $1/1e6}"; }
+read -r raw gzipped parts < <(measure "${first_load[@]}")
+echo "web: download (gzipped bytes): $parts"
+echo "web: built $out/index.html, version $version ($raw bytes, $gzipped gzipped: $(mb "$gzipped") MB)"
+if [ "$threads" = 1 ]; then
+  # A cross-origin isolated page loads the threaded game in place of the other.
+  mt_load=()
+  for f in "${first_load[@]}"; do
+    case $f in ragdoll.js) mt_load+=(ragdoll-mt.js ragdoll-mt.worker.js) ;; ragdoll.wasm) mt_load+=(ragdoll-mt.wasm) ;; *) mt_load+=("$f") ;; esac
+  done
+  read -r _ gzipped parts < <(measure "${mt_load[@]}")
+  echo "web: the threaded game's download (gzipped bytes): $parts"
+  echo "web: cross-origin isolated, a first visit downloads $gzipped gzipped ($(mb "$gzipped") MB)"
+fi

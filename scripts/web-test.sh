@@ -10,6 +10,7 @@ if [ ! -x "$services_bin" ]; then
   echo "web-test: $services_bin is missing (make web-test builds it)" >&2
   exit 1
 fi
+# WEB_THREADS=1: both games, the threaded one for the cross-origin isolated page (checked there).
 ./scripts/web-build.sh
 # One pinned version, in a folder named after it: a new version installs beside the old one.
 puppeteer=puppeteer-core@22.15.0
@@ -29,9 +30,11 @@ mkdir -p "$shots"
 
 work=$(mktemp -d)
 server=
+plain_server=
 services=
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
+  [ -n "$plain_server" ] && kill "$plain_server" 2>/dev/null
   if [ -n "$services" ] && kill "$services" 2>/dev/null; then
     wait "$services" 2>/dev/null || true
     tail -1 "$work/services.log"
@@ -44,6 +47,10 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 cp -r build-web "$work/site"
 python3 scripts/web-serve.py --dir "$work/site" --port "$port" --quiet &
 server=$!
+# The same build without cross-origin isolation (no shared memory: the single-threaded game).
+plain_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 scripts/web-serve.py --dir "$work/site" --port "$plain_port" --quiet --no-isolation &
+plain_server=$!
 
 # The default group's values under a group name of the test's own: once the page shows that
 # group, its configuration came from this server. The level complete panel and the ad break stay
@@ -56,6 +63,7 @@ doc["values"].update(ab_test_group="web_test", enable_level_complete="false", en
                      enable_appopen="true")
 json.dump(doc, open(sys.argv[2], "w"))' assets/services/default.json "$work/config/web_test.json"
 "$services_bin" --port 0 --config "$work/config" --group web_test --allow-origin "http://127.0.0.1:$port" \
+  --allow-origin "http://127.0.0.1:$plain_port" \
   --analytics-db "$work/collector.sqlite" >"$work/services.log" 2>&1 &
 services=$!
 services_url=
@@ -75,4 +83,5 @@ for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-SITE_DIR="$work/site" node web/test/browser-test.mjs "http://127.0.0.1:$port/" "$shots" "$services_url"
+SITE_DIR="$work/site" PLAIN_URL="http://127.0.0.1:$plain_port/" \
+  node web/test/browser-test.mjs "http://127.0.0.1:$port/" "$shots" "$services_url"

@@ -11,6 +11,7 @@
 #include "app/session/ReplayScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/RigidBody.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Url.h"
@@ -82,7 +83,9 @@ bool OpenCanvas(WebGame& g, std::string& error) {
     settings.height = std::max(64, static_cast<int>(cssH));
     if (!g.window.Open(settings, error) || !g.renderer.Init(error)) return false;
     if (!g.ui.Init(error)) std::printf("ragdoll_web: interface text is off: %s\n", error.c_str());
-    ImpactFeedback::SetOn(true);  // the page draws the themed look
+    g.renderer.SetLook(g.look);
+    ImpactFeedback::SetOn(g.look == desktop::Look::Themed);
+    g.draws.contactShadowsWanted = g.look == desktop::Look::Themed;
     if (g.renderScale > 0) {
         g.renderer.SetRenderScale(g.renderScale);
     } else {
@@ -367,8 +370,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
     int alive = 0, dead = 0;
     std::string limbs;
     std::string label;
+    int physicsThreads = 0;  // the level's world: more than 1 in the threaded build
     if (Level* level = web::CurrentLevel()) {
         label = level->Owner()->Name();
+        if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Find(*level))
+            physicsThreads = physics->World().Threads();
         engine::Camera* cam = engine::Camera::Main();
         for (auto& r : level->playerRagdolls) {
             PlayerRagdoll* p = r.Get();
@@ -415,6 +421,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
                   outbox ? static_cast<long long>(outbox->Stats().sentRecords) : 0LL);
     g.state = std::string(head) + analytics + "\"hidden\":" + (g.hidden ? "true" : "false") +
               ",\"visibilityChanges\":" + std::to_string(g.visibilityChanges) +
+              ",\"physicsThreads\":" + std::to_string(physicsThreads) +
               ",\"ads\":" + web::AdState() + ",\"group\":\"" +
               web::Escaped(RemoteConfig::ab_test_group) + "\",\"label\":\"" + web::Escaped(label) +
               "\",\"limbs\":[" + limbs + "]," + web::ReplayState(g) + "}";

@@ -42,6 +42,8 @@ struct WebGame {
     std::string state;  // the last web_state() answer, kept alive for the caller
     /// The page's `render-scale`: fixed when given (0 follows the frame time).
     float renderScale = 0;
+    /// The page's `look`: themed (default) or basic.
+    desktop::Look look = desktop::Look::Themed;
     std::unique_ptr<engine::RenderScaleChooser> scaleChooser;  // when it follows the frame time
 
     int ragdollDeaths = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/EnginePhysicsSettings.h"
 #include "engine/platform/Screen.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameIdentity.h"
@@ -71,6 +72,16 @@ int main(int argc, char** argv) {
              g.levelFile = v;
              return v.empty() ? std::string("takes a level prefab name") : std::string();
          }},
+        {"--look", "NAME", "how the 3D scene is drawn: themed (default) or basic",
+         [&g](std::string_view v) {
+             if (v == "themed")
+                 g.look = desktop::Look::Themed;
+             else if (v == "basic")
+                 g.look = desktop::Look::Basic;
+             else
+                 return std::string("takes themed or basic");
+             return std::string();
+         }},
         {"--render-scale", "S",
          "draw the 3D scene at S (0.25 to 1) of the canvas's resolution; without it the scale "
          "follows the device pixel ratio and the frame time",
@@ -105,6 +116,13 @@ int main(int argc, char** argv) {
     g.session = std::make_unique<GameSession>(g.opt, setup);
     web::FollowCanvasSize();
     if (int code = g.session->Prepare(error); code != 0) return web::Fail(code, error);
+#ifdef __EMSCRIPTEN_PTHREADS__
+    // The threaded build (a page with shared memory): physics on the cores less the page's own,
+    // at most 4, before the first level makes its world.
+    g.session->Engine().PhysicsSettings().world.threads = EM_ASM_INT({
+        return Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 1) - 1));
+    });
+#endif
     EventManager::OnLevelComplete.Subscribe(&g, &web::WebGame::OnLevelComplete);
     EventManager::OnLevelLoaded.Subscribe(&g, &web::WebGame::OnLevelLoaded);
     EventManager::OnRagdollDie.Subscribe(&g, &web::WebGame::OnRagdollDie);

@@ -44,6 +44,9 @@ struct RoundDetail {
 /// under a pixel.
 inline constexpr RoundDetail kRoundDetails[] = {{24, 12}, {12, 6}, {8, 4}};
 inline constexpr float kRoundDetailMinRadius[] = {24.f, 6.f, 0.f};
+/// The joint fillers' sphere (36 triangles): only a rim of it shows between two limbs' ends, and
+/// on llvmpipe its triangles, not its pixels, were most of what the fillers cost.
+inline constexpr RoundDetail kFillerDetail{6, 3};
 
 /// A 1 x 1 square in the XZ plane facing +Y.
 MeshData MakePlane();

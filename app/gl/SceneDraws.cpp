@@ -103,9 +103,14 @@ void AppendJointFillers(const DrawItem* parts, size_t count, std::vector<DrawIte
             filler.castShadows = false;  // inside the limbs' own shadow
             filler.filler = true;
             const Vec3 c = (best[0] + best[1]) * 0.5f;
-            // Slightly thinner than the part, so the sphere melts into both ends.
+            // Slightly thinner than the part, so the sphere melts into both ends. Its poles point
+            // along the joint, into the two ends that hide them: the coarse sphere's rounder
+            // middle is the part that shows in the notch.
             const float d = 2 * thin * 0.96f;
-            filler.model = Mat4::Trs(c, Quat{}, {d, d, d});
+            const Vec3 axis = best[1] - best[0];
+            const Quat turn =
+                axis.SqrLength() > 1e-10f ? Quat::FromToRotation(Vec3::Up(), axis) : Quat{};
+            filler.model = Mat4::Trs(c, turn, {d, d, d});
             out.push_back(filler);
         }
     }

@@ -3,9 +3,11 @@
 #include "app/gl/LineMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -113,6 +115,11 @@ float Checker(vec2 p) {
 }
 
 #ifdef THEMED
+// Half a step of noise against 8-bit bands: interleaved gradient noise, two multiplies and two
+// fractions in place of a sine per pixel.
+float Dither() {
+    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+}
 // The floor's top: the theme's material in world metres, so it lies still under moving bodies.
 vec3 GroundAlbedo(vec2 p) {
     return uGroundColor * texture(uGroundTexture, p / uGroundTile).rgb * 2.0;
@@ -174,7 +181,11 @@ void main() {
     float shadow = mix(1.0, Shadow(n), smoothstep(-0.35, 0.1, nl));
     float sky = n.y * 0.5 + 0.5;
     vec3 halfway = normalize(uToLight + toEye);
+#ifdef THEMED
+    float dither = Dither();
+#else
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+#endif
     float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPosition));
 #ifdef THEMED
     // Hemisphere fill: the sky's colour from above, the ground's bounce from below.
@@ -263,9 +274,38 @@ void main() {
     c = mix(c, vec3(1.0, 0.98, 0.92) * 0.6 + uSunColor * 0.45, smoothstep(0.9990, 0.9995, toSun));
 #endif
     c = mix(c, uHorizon * 0.92, smoothstep(0.0, -0.2, dir.y));
+#ifdef BAKE
+    float dither = 0.0;  // added where the baked sky is drawn, per screen pixel
+#else
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+#endif
     vec3 r = sqrt(max(c, vec3(0.0)));  // pow(c, 1 / 2.2) within 1/255, as in the lit pass
     fragColor = vec4(0.9550167 * r - 0.0511517 * c + 0.0955154 * sqrt(r) + dither, 1.0);
+}
+)";
+
+// The themed sky drawn from its cube (baked once per theme from kSkyFragment, in display
+// colours): one lookup a pixel in place of its gradient, sun and clouds. The view direction is
+// linear across the screen, so the vertices work it out.
+const char* kSkyCubeVertex = R"(#version 330 core
+uniform mat3 uCameraRotation;
+uniform vec2 uTanHalf;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vDir = uCameraRotation * vec3(p * uTanHalf, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyCubeFragment = R"(#version 330 core
+in vec3 vDir;
+out vec4 fragColor;
+uniform samplerCube uSky;
+void main() {
+    // As the themed lit pass's.
+    float dither = (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+    fragColor = vec4(texture(uSky, vDir).rgb + dither, 1.0);
 }
 )";
 
@@ -468,7 +508,7 @@ SceneRenderer::~SceneRenderer() {
         gl::DeleteBuffers(1, &m.vbo);
         gl::DeleteBuffers(1, &m.ebo);
     };
-    for (Mesh* m : {&box_, &cylinder_, &plane_}) release(*m);
+    for (Mesh* m : {&box_, &cylinder_, &plane_, &filler_}) release(*m);
     for (int d = 0; d < kDetails; ++d) {
         release(spheres_[d]);
         release(capsules_[d]);
@@ -482,13 +522,15 @@ SceneRenderer::~SceneRenderer() {
     for (GLuint t : groundTex_)
         if (t) glDeleteTextures(1, &t);
     if (noiseTex_) glDeleteTextures(1, &noiseTex_);
+    if (skyCube_) glDeleteTextures(1, &skyCube_);
+    if (skyCubeFbo_) gl::DeleteFramebuffers(1, &skyCubeFbo_);
     ReleaseTarget();
     if (presentVao_) gl::DeleteVertexArrays(1, &presentVao_);
     if (contactVao_) gl::DeleteVertexArrays(1, &contactVao_);
     for (GLuint b : {contactQuad_, contactVbo_})
         if (b) gl::DeleteBuffers(1, &b);
-    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_, litLow_, litThemedLow_,
-                     present_, contact_})
+    for (GLuint p : {lit_, depth_, sky_, line_, litThemed_, skyThemed_, skyBake_, litLow_,
+                     litThemedLow_, present_, contact_})
         if (p) gl::DeleteProgram(p);
 }
 
@@ -501,8 +543,16 @@ bool SceneRenderer::Init(std::string& error) {
     if (!(litThemed_ =
               gl::BuildProgram(themedVertex.c_str(), Variant(kLitFragment, true).c_str(), error)))
         return false;
-    if (!(skyThemed_ = gl::BuildProgram(kSkyVertex, Variant(kSkyFragment, true).c_str(), error)))
-        return false;
+    if (!(skyThemed_ = gl::BuildProgram(kSkyCubeVertex, kSkyCubeFragment, error))) return false;
+    {
+        std::string bake = Variant(kSkyFragment, true);
+        bake.insert(bake.find('\n') + 1, "#define BAKE 1\n");
+        if (!(skyBake_ = gl::BuildProgram(kSkyVertex, bake.c_str(), error))) return false;
+    }
+#ifndef __EMSCRIPTEN__
+    // Filtered across the cube's face edges, as WebGL2 always does: no seams in the sky.
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+#endif
     if (!(litLow_ =
               gl::BuildProgram(kLitVertex, Variant(kLitFragment, false, true).c_str(), error)))
         return false;
@@ -548,6 +598,7 @@ bool SceneRenderer::Init(std::string& error) {
         capsules_[d] =
             Upload(MakeCapsule(kSharedCapsuleHeight, detail.segments, detail.rings), true);
     }
+    filler_ = Upload(MakeSphere(kFillerDetail.segments, kFillerDetail.rings));
     cylinder_ = Upload(MakeCylinder(24));
     plane_ = Upload(MakePlane());
     gl::GenVertexArrays(1, &skyVao_);
@@ -709,6 +760,7 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data, bool stretch) {
 
 const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& item, int detail) {
     detail = std::clamp(detail, 0, kDetails - 1);
+    if (item.filler) return filler_;  // at every distance: mostly hidden inside the limbs
     switch (item.mesh) {
         case engine::PrimitiveMesh::Box:
             return box_;
@@ -895,6 +947,75 @@ Mat4 SceneRenderer::LightViewProjection(const ViewSetup& view, const LightSetup&
     return Mat4::Orthographic(half, half, 0, hi.z - lo.z + behind) * viewM;
 }
 
+// The cube's faces as the sky shader's camera: the direction of face pixel (x, y) (its NDC) is
+// the matrix times (x, y, 1), in the cube map's own orientation of each face.
+const float kCubeFaces[6][9] = {
+    {0, 0, -1, 0, -1, 0, 1, 0, 0}, {0, 0, 1, 0, -1, 0, -1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 1, 0},
+    {1, 0, 0, 0, 0, -1, 0, -1, 0}, {1, 0, 0, 0, -1, 0, 0, 0, 1},  {-1, 0, 0, 0, -1, 0, 0, 0, -1},
+};
+
+void SceneRenderer::BakeSky() {
+    const engine::ThemeLook& t = *palette_.theme;
+    const Vec3 toSun = -palette_.light.direction.Normalized();
+    const Vec3 sun = FromDisplay(t.sunColor);
+    const std::array<float, 13> key{palette_.zenith.x,
+                                    palette_.zenith.y,
+                                    palette_.zenith.z,
+                                    palette_.horizon.x,
+                                    palette_.horizon.y,
+                                    palette_.horizon.z,
+                                    toSun.x,
+                                    toSun.y,
+                                    toSun.z,
+                                    sun.x,
+                                    sun.y,
+                                    sun.z,
+                                    t.clouds};
+    if (skyCube_ && key == skyCubeKey_) return;
+    skyCubeKey_ = key;
+    if (!skyCube_) {
+        glGenTextures(1, &skyCube_);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, kSkyCubeSize,
+                         kSkyCubeSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Always magnified (a texel is several pixels wide): no mipmaps, no level to choose.
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        gl::GenFramebuffers(1, &skyCubeFbo_);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, skyCubeFbo_);
+    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    gl::UseProgram(skyBake_);
+    gl::Uniform2f(U(skyBake_, "uTanHalf"), 1, 1);
+    gl::Uniform3f(U(skyBake_, "uZenith"), key[0], key[1], key[2]);
+    gl::Uniform3f(U(skyBake_, "uHorizon"), key[3], key[4], key[5]);
+    gl::Uniform3f(U(skyBake_, "uToSun"), toSun.x, toSun.y, toSun.z);
+    gl::Uniform3f(U(skyBake_, "uSunColor"), sun.x, sun.y, sun.z);
+    gl::Uniform1f(U(skyBake_, "uClouds"), t.clouds);
+    gl::ActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Uniform1i(U(skyBake_, "uNoise"), 3);
+    gl::BindVertexArray(skyVao_);
+    for (int f = 0; f < 6; ++f) {
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                 GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, skyCube_, 0);
+        gl::UniformMatrix3fv(U(skyBake_, "uCameraRotation"), 1, GL_FALSE, kCubeFaces[f]);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+                             0, 0);
+    gl::BindVertexArray(0);
+}
+
 void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     // Drawn after the opaque items at the far plane, so only the pixels they left are shaded.
     glEnable(GL_DEPTH_TEST);
@@ -909,22 +1030,23 @@ void SceneRenderer::DrawSky(const ViewSetup& view, float aspect) {
     Mat3 r = RotationMatrix(view.rotation);
     gl::UniformMatrix3fv(U(sky, "uCameraRotation"), 1, GL_FALSE, r.Data());
     gl::Uniform2f(U(sky, "uTanHalf"), tanY * aspect, tanY);
-    const Palette& p = palette_;
-    gl::Uniform3f(U(sky, "uZenith"), p.zenith.x, p.zenith.y, p.zenith.z);
-    gl::Uniform3f(U(sky, "uHorizon"), p.horizon.x, p.horizon.y, p.horizon.z);
-    if (p.themed) {
-        const Vec3 toSun = -p.light.direction.Normalized();
-        gl::Uniform3f(U(sky, "uToSun"), toSun.x, toSun.y, toSun.z);
-        const Vec3 sun = FromDisplay(p.theme->sunColor);
-        gl::Uniform3f(U(sky, "uSunColor"), sun.x, sun.y, sun.z);
-        gl::Uniform1f(U(sky, "uClouds"), p.theme->clouds);
+    if (palette_.themed) {
         gl::ActiveTexture(GL_TEXTURE3);
-        glBindTexture(GL_TEXTURE_2D, noiseTex_);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
         gl::ActiveTexture(GL_TEXTURE0);
-        gl::Uniform1i(U(sky, "uNoise"), 3);
+        gl::Uniform1i(U(sky, "uSky"), 3);
+    } else {
+        const Palette& p = palette_;
+        gl::Uniform3f(U(sky, "uZenith"), p.zenith.x, p.zenith.y, p.zenith.z);
+        gl::Uniform3f(U(sky, "uHorizon"), p.horizon.x, p.horizon.y, p.horizon.z);
     }
     gl::BindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (palette_.themed) {
+        gl::ActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     if (cull) glEnable(GL_CULL_FACE);
@@ -1025,6 +1147,7 @@ void SceneRenderer::Render(int width, int height, const ViewSetup& view,
     }
     const GLuint sceneFbo = scaled ? targetFbo_ : static_cast<GLuint>(out);
     palette_ = MakePalette(sceneLight);
+    if (palette_.themed) BakeSky();
     const LightSetup& light = palette_.light;
     // Pixels on the screen per radian of view (per metre of orthographic view).
     const float pixelsPerRadian =

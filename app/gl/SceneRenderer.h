@@ -5,6 +5,7 @@
 // theme and tones the result filmically; the basic look is the first one, kept to compare.
 // One mesh per shape and level of detail (capsules of every proportion share one), drawn with
 // instancing: one draw per mesh in each pass, the items' placements and looks in a buffer.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,6 +127,11 @@ private:
     };
     Palette MakePalette(const LightSetup& light) const;
     void DrawSky(const ViewSetup& view, float aspect);
+    // The themed sky into skyCube_, when the theme's sky differs from the one baked there.
+    void BakeSky();
+    static constexpr int kSkyCubeSize = 256;
+    GLuint skyBake_ = 0, skyCube_ = 0, skyCubeFbo_ = 0;
+    std::array<float, 13> skyCubeKey_{};  // the baked sky's colours, sun and clouds
     // The themed look's soft discs under the bodies, one instanced draw.
     void DrawContactShadows(const Mat4& viewProj, const std::vector<ContactShadow>& shadows);
     GLuint contact_ = 0, contactVao_ = 0, contactQuad_ = 0, contactVbo_ = 0;
@@ -166,6 +172,7 @@ private:
     int shadowSize_ = 1024;
     float shadowTexelWorld_ = 0.03f;  // metres one shadow texel covers
     Mesh box_, cylinder_, plane_;
+    Mesh filler_;  // the joint fillers' sphere: mostly hidden, so coarser than any limb
     Mesh spheres_[kDetails], capsules_[kDetails];
     // Reused every frame: no allocation once they have grown.
     std::vector<Instance> instances_;

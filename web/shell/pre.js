@@ -2,6 +2,8 @@
 // becomes --level-file Bench20 --stats), and the data folder /data on IndexedDB, loaded before
 // main starts. Module.ragdollSync copies /data back after saves (web/SyncedVfs.cpp).
 (function () {
+  // The threaded game's Web Workers run this file too: the page's set-up is the page's alone.
+  if (typeof document === 'undefined') return;
   var args = [];
   var query = new URLSearchParams(location.search);
   query.forEach(function (value, key) {

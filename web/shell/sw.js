@@ -6,13 +6,17 @@
 // origin) goes to the network as usual.
 const VERSION = '@VERSION@';
 const CACHE = 'ragdoll-' + VERSION;
-const FILES = ['./', 'ragdoll.js', 'ragdoll.wasm', 'ragdoll.data', 'manifest.webmanifest',
-               'icons/icon-192.png', 'icons/icon-512.png', 'icons/maskable-512.png'];
+// The build the page loads: the threaded one where the server isolates its pages (the worker is
+// served as the page is, so it is isolated when they are) and the build has it.
+const THREADED = @THREADED@ && self.crossOriginIsolated === true;
+const FILES = ['./', 'ragdoll.data', 'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png',
+               'icons/maskable-512.png'].concat(THREADED ? ['ragdoll-mt.js', 'ragdoll-mt.wasm', 'ragdoll-mt.worker.js']
+                                                         : ['ragdoll.js', 'ragdoll.wasm']);
 
 self.addEventListener('install', event => {
-  // Fresh copies (not the HTTP cache's): the files of this very build.
+  // The files of this very build: the HTTP cache's copies only once the server confirms them.
   event.waitUntil(caches.open(CACHE)
-    .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'reload' }))))
+    .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 

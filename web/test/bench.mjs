@@ -27,7 +27,8 @@ for (const level of levels) {
   await sleep(seconds * 1000);
   const b = await state(page), t1 = Date.now();
   const fps = (b.frame - a.frame) / ((t1 - t0) / 1000);
-  console.log(`${level}: ${b.alive} ragdolls, ${b.width}x${b.height} px (scene at ${b.renderScale}), ${fps.toFixed(1)} fps, physics ${b.physicsStepMs.toFixed(3)} ms a step (mean; ${b.physicsMs.toFixed(2)} ms a frame), first frame ${firstFrame.toFixed(0)} ms`);
+  const build = await page.evaluate(() => `${window.ragdollBuild} build, crossOriginIsolated ${window.crossOriginIsolated}`);
+  console.log(`${level}: ${b.alive} ragdolls, ${b.width}x${b.height} px (scene at ${b.renderScale}), ${fps.toFixed(1)} fps, physics ${b.physicsStepMs.toFixed(3)} ms a step on ${b.physicsThreads} thread(s) (mean; ${b.physicsMs.toFixed(2)} ms a frame), first frame ${firstFrame.toFixed(0)} ms; ${build}`);
   await page.close();
 }
 await browser.close();

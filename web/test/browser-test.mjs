@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
-import { checkReplay } from './replay-check.mjs';
+import { checkReplay, checkVideoFallback } from './replay-check.mjs';
 
 const [url, shotDir = '/tmp', servicesUrl] = process.argv.slice(2);
 if (!url) {
@@ -44,8 +44,11 @@ const browser = await puppeteer.launch({
          '--disable-component-update', '--disable-sync', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
 });
 
-async function openPage() {
-  const page = await browser.newPage();
+// A phone's page in `context` (the browser's own by default). Without WebCodecs (`noWebCodecs`),
+// the page is a browser that has only MediaRecorder for videos, and one that can share files
+// (what it shares is kept in window.ragdollShared, a download counted in window.ragdollDownloads).
+async function openPage(context = browser, { noWebCodecs = false } = {}) {
+  const page = await context.newPage();
   page.on('console', m => {
     const text = m.text();
     // The browser's own line for a request that failed offline to the online services is
@@ -68,6 +71,27 @@ async function openPage() {
     const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
     navigator.vibrate = pattern => { ++window.ragdollVibrateCalls; return real ? real(pattern) : true; };
   });
+  if (noWebCodecs) {
+    await page.evaluateOnNewDocument(() => {
+      for (const name of ['VideoEncoder', 'VideoDecoder', 'AudioEncoder', 'AudioDecoder', 'VideoFrame', 'AudioData'])
+        delete window[name];
+      window.ragdollShared = [];
+      window.ragdollDownloads = 0;
+      navigator.canShare = data => !!data && Array.isArray(data.files) && data.files.length > 0;
+      navigator.share = async data => {
+        window.ragdollShared.push({ title: data.title, files: data.files.map(f => ({ name: f.name, type: f.type, size: f.size })) });
+      };
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (this.hasAttribute('download')) ++window.ragdollDownloads;
+        return click.call(this);
+      };
+    });
+  }
+  // A phone of four cores, whatever this machine has: the threaded game steps its physics on
+  // three (the cores less the page's own).
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: 4 });
   await page.emulate({
     viewport: { width: 390, height: 844, deviceScaleFactor: dpr, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156 Mobile Safari/537.36',
@@ -320,6 +344,45 @@ async function newBuildServed(page, level) {
   log(`update: build ${old} replaced by ${next}, its cache dropped; still at level ${s.level}`);
 }
 
+// Which game the page loaded: with cross-origin isolation and a threaded build, the threaded one
+// with its physics on more than one thread; else the single-threaded one.
+async function checkBuild(page, s, { isolated, threaded }) {
+  const seen = await page.evaluate(() => ({ isolated: window.crossOriginIsolated, build: window.ragdollBuild,
+                                            cores: navigator.hardwareConcurrency }));
+  const want = isolated && threaded ? 'threaded' : 'single';
+  if (seen.isolated !== isolated) await fail(`crossOriginIsolated is ${seen.isolated}, not ${isolated}`);
+  if (seen.build !== want) await fail(`the page loaded the ${seen.build} game, not the ${want} one`);
+  if (want === 'threaded' ? !(s.physicsThreads > 1) : s.physicsThreads !== 1)
+    await fail(`the ${want} game steps its physics on ${s.physicsThreads} thread(s)`);
+  log(`crossOriginIsolated ${seen.isolated}: the ${seen.build} game, physics on ${s.physicsThreads} thread(s) of ${seen.cores} cores`);
+}
+
+// Throws the ragdoll by touch until it dies and the level completes; returns the game's state.
+async function winLevel(page, { shots = true } = {}) {
+  let throws = 0, s = null;
+  const playEnd = Date.now() + 90000;
+  while (Date.now() < playEnd) {
+    s = await state(page);
+    if (s?.levelsCompleted > 0) break;
+    if (await answerAdverts(page, s)) continue;
+    if (!s || s.limbs.length === 0 || s.scene !== 2) {
+      await sleep(250);
+      continue;
+    }
+    const limb = s.limbs[Math.floor(Math.random() * s.limbs.length)];
+    await fling(page, limb, throws % 2 ? 1 : -1);
+    if (throws === 0 && shots) await page.screenshot({ path: path.join(shotDir, 'throw.jpg'), type: 'jpeg', quality: 85 });
+    ++throws;
+    await sleep(1200);  // the ragdoll falls
+    if (problems.length) await fail(problems.join('\n'));
+  }
+  s = await state(page);
+  if (!s || s.levelsCompleted < 1) await fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
+  if (s.deaths < 1) await fail(`the level completed but no ragdoll died: ${JSON.stringify(s)}`);
+  log(`level complete after ${throws} throw(s), ${s.deaths} ragdoll death(s); stored level now ${s.level}`);
+  return s;
+}
+
 // A sandbox creation's link (packed here by zlib, not by the game): the page opens in the
 // sandbox with it, keeps it among the creations and takes the fragment out of its address.
 async function sandboxLink(page) {
@@ -343,8 +406,20 @@ const openedAt = Date.now();
 await page.goto(pageUrl);
 let s = await waitFor(page, 'the first level', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
 const firstFrameMs = await page.evaluate(() => window.ragdollFirstFrameMs);
+// What the first visit brought over the network: the game's files gzipped by the server.
+const fetched = await page.evaluate(() => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+  .filter(e => new URL(e.name).origin === location.origin)
+  .map(e => ({ name: new URL(e.name).pathname, transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize })));
+const wasm = fetched.find(e => /\/ragdoll(-mt)?\.wasm$/.test(e.name));
+if (!wasm || !(wasm.encoded > 0 && wasm.encoded < wasm.decoded * 0.5))
+  await fail(`the wasm did not come compressed: ${JSON.stringify(wasm)}`);
+log(`first visit: ${fetched.length} file(s), ${fetched.reduce((n, e) => n + e.transfer, 0)} bytes over the network ` +
+    `(${fetched.map(e => `${e.name.replace(/.*\//, '') || '/'} ${e.encoded}`).join(', ')})`);
 log(`level ${s.level} ("${s.label}") playing ${((Date.now() - openedAt) / 1000).toFixed(1)} s after opening; first frame at ${firstFrameMs?.toFixed(0)} ms`);
 if (s.level !== 1) await fail(`a fresh profile starts at level ${s.level}, not 1`);
+// The page is cross-origin isolated: the threaded game where the build has one.
+const threadedBuilt = !!process.env.SITE_DIR && fs.existsSync(path.join(process.env.SITE_DIR, 'ragdoll-mt.wasm'));
+await checkBuild(page, s, { isolated: true, threaded: threadedBuilt });
 if (servicesUrl) {
   const served = (await serverJson('/config')).values.ab_test_group;
   if (s.group !== served) await fail(`the game plays group "${s.group}", not "${served}" of ${servicesUrl}: the configuration did not come from the server`);
@@ -357,28 +432,21 @@ await advertByTouch(page);
 await vibration(page);
 
 // Throw the ragdoll until it dies and the level completes.
-let throws = 0;
-const playEnd = Date.now() + 90000;
-while (Date.now() < playEnd) {
-  s = await state(page);
-  if (s?.levelsCompleted > 0) break;
-  if (await answerAdverts(page, s)) continue;
-  if (!s || s.limbs.length === 0 || s.scene !== 2) {
-    await sleep(250);
-    continue;
-  }
-  const limb = s.limbs[Math.floor(Math.random() * s.limbs.length)];
-  await fling(page, limb, throws % 2 ? 1 : -1);
-  if (throws === 0) await page.screenshot({ path: path.join(shotDir, 'throw.jpg'), type: 'jpeg', quality: 85 });
-  ++throws;
-  await sleep(1200);  // the ragdoll falls
-  if (problems.length) await fail(problems.join('\n'));
-}
-s = await state(page);
-if (!s || s.levelsCompleted < 1) await fail(`the level did not complete after ${throws} throws: ${JSON.stringify(s)}`);
-if (s.deaths < 1) await fail(`the level completed but no ragdoll died: ${JSON.stringify(s)}`);
-log(`level complete after ${throws} throw(s), ${s.deaths} ragdoll death(s); stored level now ${s.level}`);
+s = await winLevel(page);
+// Where this browser cannot share files the finished video is downloaded: into a folder here.
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ragdoll-downloads-'));
+const browserCdp = await browser.target().createCDPSession();
+await browserCdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 await checkReplay({ page, state, waitFor, fail, log, sleep, nextFrame, shotDir });
+{
+  const want = await page.evaluate(() => ({ name: Module.replayVideo.last.name, size: Module.replayVideo.last.blob.size }));
+  const at = path.join(downloads, want.name);
+  for (let i = 0; i < 100 && !(fs.existsSync(at) && fs.statSync(at).size === want.size); ++i) await sleep(100);
+  if (!fs.existsSync(at) || fs.statSync(at).size !== want.size)
+    await fail(`the video was not downloaded as ${want.name} (${want.size} bytes): the folder holds ${JSON.stringify(fs.readdirSync(downloads))}`);
+  log(`the video downloaded as ${want.name}`);
+  fs.rmSync(downloads, { recursive: true, force: true });
+}
 await sleep(1500);
 await page.screenshot({ path: path.join(shotDir, 'next-level.jpg'), type: 'jpeg', quality: 85 });
 s = await waitFor(page, 'progress saved to IndexedDB', s => s.level === 2 && s.unsynced === 0, 20);
@@ -405,6 +473,20 @@ await newBuildServed(page, 2);
 await page.close();
 page = await openPage();
 await sandboxLink(page);
+
+// A browser without WebCodecs, in a context of its own (a fresh profile: level 1 again), on a
+// page served without cross-origin isolation (PLAIN_URL; else the same page): the game is the
+// single-threaded one, and the replay's video comes from MediaRecorder as a WebM.
+await page.close();
+const context = await browser.createBrowserContext();
+const plain = await openPage(context, { noWebCodecs: true });
+const plainUrl = process.env.PLAIN_URL || url;
+await plain.goto(`${plainUrl}?${servicesUrl ? `services-url=${encodeURIComponent(servicesUrl)}&` : ''}ads=off`);
+s = await waitFor(plain, 'the first level without WebCodecs', s => s.scene === 2 && s.limbs.length > 0 && s.alive > 0, 60);
+if (process.env.PLAIN_URL) await checkBuild(plain, s, { isolated: false, threaded: threadedBuilt });
+await winLevel(plain, { shots: false });
+await checkVideoFallback({ page: plain, waitFor, fail, log, nextFrame });
+await context.close();
 
 if (problems.length) await fail(problems.join('\n'));
 await browser.close();

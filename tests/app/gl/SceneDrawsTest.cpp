@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using engine::PrimitiveMesh;
@@ -122,8 +124,11 @@ TEST(SceneDrawsTest, JointFillersSitWhereTwoLimbsMeetInTheThinnerOnesColour) {
     EXPECT_EQ(out[0].mesh, PrimitiveMesh::Sphere);
     // Halfway between the thigh's lower cap (0.49 m) and the shin's upper one (0.36 m).
     ExpectNear(out[0].model.TransformPoint({}), {0, 0.425f, 0}, "at the knee");
-    EXPECT_NEAR(out[0].model.At(0, 0), 0.12f * 0.96f, 1e-4f)
+    const auto& m = out[0].model;
+    EXPECT_NEAR((Vec3{m.At(0, 0), m.At(1, 0), m.At(2, 0)}).Length(), 0.12f * 0.96f, 1e-4f)
         << "as wide as the shin, a little less";
+    EXPECT_NEAR(std::fabs(m.At(1, 1)), 0.12f * 0.96f, 1e-4f)
+        << "its poles along the leg, hidden in the thigh and the shin";
     EXPECT_EQ(out[0].color.b, shin.b);
 
     // Apart, crossed at their middles, or a box: no joint.
