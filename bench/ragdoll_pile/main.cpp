@@ -201,6 +201,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
               o.callgrind = v;
               return {};
           }},
+         NumberFlag("--threadedbodies", "N",
+                    "awake bodies from which a threaded world uses its threads (default 0)",
+                    o.settings.threadedAwakeBodies, 0, 1000000, "a number of bodies"),
+         NumberFlag("--threadedbodies", "N",
+                    "awake bodies from which a threaded world uses its threads (default 2000)",
+                    o.settings.threadedAwakeBodies, 0, 1000000, "a number of bodies"),
          engine::SwitchFlag("--verbose", "adds the mean hip height, to see the pile really fell",
                             o.verbose),
          ListFlag("--threads", "the engine per physics thread count (WorldSettings::threads)",

@@ -46,6 +46,8 @@ public:
         // setting belongs to this engine, so it is made after the game's own tuning.
         Physics::Settings().allowSleeping = false;
         Physics::Settings().threads = threads;
+        // The threads themselves, at every count (by default a world this small keeps to one).
+        Physics::Settings().threadedAwakeBodies = 0;
         GlobalPrefs::CurrentLevel(0);
         engine_->Scenes().LoadSceneNow(GameBoot::kGameScene);
         engine_->StepFrames(2, kStep);

@@ -10,14 +10,18 @@
 
 namespace engine::physics {
 
-/// The default physics thread count: the cores less one (the main thread keeps one), at most 8,
-/// at least 1.
+/// The cores this process may run on (its affinity, else the machine's), at least 1.
+int UsableCores();
+
+/// The default physics thread count: the usable cores less one (the main thread keeps one), at
+/// most 8, at least 1.
 int DefaultPhysicsThreads();
 
-/// Makes Bullet's task scheduler one of `threads` threads (the calling thread among them),
-/// creating it on first use. Bullet uses one scheduler at a time for the whole process, so each
-/// world makes its own count current before it steps. Answers the count in use, which is lower
-/// than asked when the machine has fewer threads. Call from the thread that steps the worlds.
+/// Makes the engine's task scheduler (Bullet has one for the whole process) run `threads`
+/// threads, the calling thread among them, creating it on first use; each world makes its own
+/// count current before it steps (1: every loop runs on the caller). Answers the count in use,
+/// which is lower than asked when the process has fewer usable cores (a spinning worker on a
+/// shared core only slows the others). Call from the thread that steps the worlds.
 int UsePhysicsThreads(int threads);
 
 /// The single-threaded dispatcher, telling the contact tracker of every manifold it frees.

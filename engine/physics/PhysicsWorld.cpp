@@ -63,8 +63,12 @@ PhysicsWorld::Impl::Impl(const WorldSettings& given)
     info.m_defaultMaxCollisionAlgorithmPoolSize = s.algorithmPoolSize;
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
     // One thread keeps Bullet's single-threaded classes, so its results stay what they were.
-    threads = UsePhysicsThreads(s.threads == 0 ? DefaultPhysicsThreads() : s.threads);
-    if (threads > 1)
+    // Any other count builds the threaded world, whatever this machine gives it: its results
+    // do not depend on how many threads it steps on.
+    threaded = s.threads != 1;
+    threads =
+        threaded ? UsePhysicsThreads(s.threads == 0 ? DefaultPhysicsThreads() : s.threads) : 1;
+    if (threaded)
         dispatcher = std::make_unique<OrderedDispatcher>(config.get(), &tracker);
     else
         dispatcher = std::make_unique<TrackingDispatcher>(config.get(), &tracker);
@@ -81,7 +85,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& given)
     }
     filter = std::make_unique<LayerFilter>(layers);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    if (threads > 1) {
+    if (threaded) {
         solver = std::make_unique<btConstraintSolverPoolMt>(threads);
         largeIslandSolver = std::make_unique<btSequentialImpulseConstraintSolverMt>();
         world = std::make_unique<btDiscreteDynamicsWorldMt>(
@@ -106,7 +110,7 @@ PhysicsWorld::Impl::~Impl() {
         if (JointRecord* j = joints.At(i)) world->removeConstraint(j->constraint.get());
     DropProxies();
     world.reset();
-    if (threads > 1)
+    if (threaded)
         static_cast<OrderedDispatcher*>(dispatcher.get())->StopTracking();
     else
         static_cast<TrackingDispatcher*>(dispatcher.get())->StopTracking();
@@ -285,9 +289,11 @@ bool PhysicsWorld::LayersCollide(uint32_t a, uint32_t b) const {
 void PhysicsWorld::Step() {
     Impl& w = *impl_;
     w.events.jointBreaks.clear();
+    int awake = 0;
     for (uint32_t i = 0; i < w.bodies.Capacity(); ++i) {
         BodyRecord* b = w.bodies.At(i);
         if (!b) continue;
+        awake += b->motion == MotionType::Dynamic && b->rb->isActive();
         if (b->hasKinematicTarget) {
             b->hasKinematicTarget = false;
             if (b->motion == MotionType::Kinematic)
@@ -321,7 +327,7 @@ void PhysicsWorld::Step() {
     }
 
     // Bullet's scheduler is shared by every world: this one's thread count for this step.
-    if (w.threads > 1) UsePhysicsThreads(w.threads);
+    if (w.threaded) UsePhysicsThreads(awake >= w.settings.threadedAwakeBodies ? w.threads : 1);
     w.world->stepSimulation(w.h, 1, w.h);
     ++w.stepCount;
 

@@ -167,6 +167,8 @@ struct PhysicsWorld::Impl {
     // large islands across the threads.
     std::unique_ptr<btConstraintSolver> solver;
     std::unique_ptr<btConstraintSolver> largeIslandSolver;
+    // Bullet's multi-threaded world (any count but 1 asked), stepping on up to `threads`.
+    bool threaded = false;
     int threads = 1;
     btEmptyShape emptyShape;
     std::vector<btScalar> massScratch;

@@ -50,6 +50,7 @@ Result<void> Validate(const WorldSettings& s) {
     if (s.algorithmPoolSize < 1) fail("algorithmPoolSize", s.algorithmPoolSize, "at least 1");
     if (s.threads < 0 || s.threads > kMaxPhysicsThreads)
         fail("threads", s.threads, "from 0 (the cores less one) to 64");
+    if (s.threadedAwakeBodies < 0) fail("threadedAwakeBodies", s.threadedAwakeBodies, "0 or more");
     if (errors.empty()) return Result<void>::Ok();
     return Result<void>::Fail(errors);
 }

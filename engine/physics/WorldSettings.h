@@ -30,10 +30,16 @@ struct WorldSettings {
     int manifoldPoolSize = 4096;
     int algorithmPoolSize = 4096;
     /// Threads a step runs on, the calling one among them. 1 keeps Bullet's single-threaded world
-    /// (bit for bit what it always gave); more run collision, islands and the solver on Bullet's
-    /// task scheduler, the same result on every run with the same count. 0: the cores less one,
-    /// at most 8 (DefaultPhysicsThreads()).
+    /// (bit for bit what it always gave); more build Bullet's multi-threaded world, which runs
+    /// collision, islands and the solver on the engine's task scheduler and gives the same
+    /// result whatever its count (2 or 8, on any machine). 0: that world on the usable cores less
+    /// one, at most 8 (DefaultPhysicsThreads()), which may be 1.
     int threads = 1;
+    /// The multi-threaded world steps on its calling thread alone while fewer of its dynamic
+    /// bodies than this are awake: below it (a pile of fewer than about 180 ragdolls, measured
+    /// in docs/physics-settings.md) handing the loops out could cost more than it gave. Its
+    /// results are the same either way; 0 always uses the threads.
+    int threadedAwakeBodies = 2000;
 };
 
 /// Most threads a world steps on (Bullet's own limit).

@@ -2,6 +2,8 @@
 #include <map>
 #include <tuple>
 
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolverMt.h>
+
 #include "engine/physics/ParallelStep.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -22,7 +24,7 @@ struct ThreadedPileRun {
 
 // A pile in its own world, stepped one step at a time so two can be stepped in turn.
 struct ThreadedPile {
-    ThreadedPile(int threads, int figures, float breakForce);
+    ThreadedPile(int threads, int figures, float breakForce, int threadedAwakeBodies = 0);
     void Step();
     ThreadedPileRun Finish();
 
@@ -33,14 +35,15 @@ struct ThreadedPile {
     int step = 0;
 };
 
-std::unique_ptr<PhysicsWorld> WorldWithThreads(int threads) {
+std::unique_ptr<PhysicsWorld> WorldWithThreads(int threads, int threadedAwakeBodies) {
     WorldSettings settings;
     settings.threads = threads;
+    settings.threadedAwakeBodies = threadedAwakeBodies;
     return std::make_unique<PhysicsWorld>(settings);
 }
 
-ThreadedPile::ThreadedPile(int threads, int figures, float breakForce)
-    : owned(WorldWithThreads(threads)), world(*owned) {
+ThreadedPile::ThreadedPile(int threads, int figures, float breakForce, int threadedAwakeBodies)
+    : owned(WorldWithThreads(threads, threadedAwakeBodies)), world(*owned) {
     BodyDesc ground;
     ground.motion = MotionType::Static;
     ground.pose.position = {0, -0.5f, 0};
@@ -117,8 +120,9 @@ ThreadedPileRun ThreadedPile::Finish() {
     return run;
 }
 
-ThreadedPileRun RunThreadedPile(int threads, int figures, float breakForce, int steps = 300) {
-    ThreadedPile pile(threads, figures, breakForce);
+ThreadedPileRun RunThreadedPile(int threads, int figures, float breakForce, int steps = 300,
+                                int threadedAwakeBodies = 0) {
+    ThreadedPile pile(threads, figures, breakForce, threadedAwakeBodies);
     for (int i = 0; i < steps; ++i) pile.Step();
     return pile.Finish();
 }
@@ -183,6 +187,37 @@ TEST(PhysicsThreadCount, WorldsWithDifferentCountsSteppedInTurnMatchTheirOwnRuns
     EXPECT_TRUE(SameThreadedPoses(turn4, alone4));
     EXPECT_TRUE(turn2.events == alone2.events);
     EXPECT_TRUE(turn4.events == alone4.events);
+}
+
+// The threaded world's result does not depend on how many threads step it: 2, 3 or 4, or its
+// calling thread alone while few bodies are awake (the rule that keeps small scenes on one
+// thread), with the large-island solver's batches in play (it batches islands from 250 contact
+// manifolds; this pile is lowered to 20 so that it does).
+TEST(PhysicsThreadCount, TheThreadedWorldGivesTheSameResultOnAnyCount) {
+    struct BatchFrom {
+        int saved = btSequentialImpulseConstraintSolverMt::s_minimumContactManifoldsForBatching;
+        explicit BatchFrom(int n) {
+            btSequentialImpulseConstraintSolverMt::s_minimumContactManifoldsForBatching = n;
+        }
+        ~BatchFrom() {
+            btSequentialImpulseConstraintSolverMt::s_minimumContactManifoldsForBatching = saved;
+        }
+    };
+    for (int batchFrom :
+         {20, btSequentialImpulseConstraintSolverMt::s_minimumContactManifoldsForBatching}) {
+        BatchFrom batching(batchFrom);
+        const float unbreakable = std::numeric_limits<float>::infinity();
+        const ThreadedPileRun two = RunThreadedPile(2, 24, unbreakable);
+        const ThreadedPileRun four = RunThreadedPile(4, 24, unbreakable);
+        const ThreadedPileRun three = RunThreadedPile(3, 24, unbreakable);
+        // 24 figures of 7 bodies: on one thread until 100 are awake, so both ways in one run.
+        const ThreadedPileRun switching = RunThreadedPile(4, 24, unbreakable, 300, 100);
+        const ThreadedPileRun alone = RunThreadedPile(4, 24, unbreakable, 300, 1 << 30);
+        for (const ThreadedPileRun* other : {&four, &three, &switching, &alone}) {
+            EXPECT_TRUE(SameThreadedPoses(two, *other)) << "batching from " << batchFrom;
+            EXPECT_TRUE(two.events == other->events) << "batching from " << batchFrom;
+        }
+    }
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "algorithmPoolSize is -5"},
         BadSetting{"negativeThreads", [](WorldSettings& s) { s.threads = -1; },
                    "threads is -1; it must be from 0"},
-        BadSetting{"tooManyThreads", [](WorldSettings& s) { s.threads = 65; }, "threads is 65"}),
+        BadSetting{"tooManyThreads", [](WorldSettings& s) { s.threads = 65; }, "threads is 65"},
+        BadSetting{"negativeThreadedBodies", [](WorldSettings& s) { s.threadedAwakeBodies = -1; },
+                   "threadedAwakeBodies is -1; it must be 0 or more"}),
     [](const ::testing::TestParamInfo<BadSetting>& p) { return p.param.name; });
 
 TEST(WorldSettingsTest, EveryFaultIsListedAndGoodSettingsPass) {

@@ -38,6 +38,8 @@ LevelRun DropRagdollsOnALevel(int threads) {
         ragdoll_test::RagdollEventCounter events;
         auto e = std::make_unique<engine::Engine>();
         e->PhysicsSettings().world.threads = threads;
+        // Eight ragdolls are far below the count at which a world uses its threads by default.
+        e->PhysicsSettings().world.threadedAwakeBodies = 0;
         engine::Scene& scene = e->Scenes().Active();
         engine::SceneObject* root = scene.CreateObject("Level");
         engine::SceneObject* ground = scene.CreateObject("Ground", &root->GetTransform());
