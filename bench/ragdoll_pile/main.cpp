@@ -202,9 +202,6 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
               return {};
           }},
          NumberFlag("--threadedbodies", "N",
-                    "awake bodies from which a threaded world uses its threads (default 0)",
-                    o.settings.threadedAwakeBodies, 0, 1000000, "a number of bodies"),
-         NumberFlag("--threadedbodies", "N",
                     "awake bodies from which a threaded world uses its threads (default 2000)",
                     o.settings.threadedAwakeBodies, 0, 1000000, "a number of bodies"),
          engine::SwitchFlag("--verbose", "adds the mean hip height, to see the pile really fell",

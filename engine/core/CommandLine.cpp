@@ -46,6 +46,13 @@ void PrintUsage(const CommandLine& line, std::FILE* out) {
 }
 
 ParseOutcome ParseCommandLine(int argc, char** argv, const CommandLine& line) {
+    // A flag listed twice (two tables joined, a copy left behind) would show twice in the usage
+    // and only the first would ever apply: the table is refused before anything is read.
+    for (auto f = line.flags.begin(); f != line.flags.end(); ++f)
+        if (std::any_of(line.flags.begin(), f, [&](const Flag& g) { return g.name == f->name; })) {
+            std::fprintf(stderr, "the option table lists '%s' twice\n", f->name.c_str());
+            return ParseOutcome::Error;
+        }
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {

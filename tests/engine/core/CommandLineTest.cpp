@@ -92,4 +92,13 @@ TEST(CommandLineTest, UnknownFlagAndHelpPrintTheWholeTable) {
         EXPECT_NE(help.out.find(row), std::string::npos) << row << " in\n" << help.out;
 }
 
+TEST(CommandLineTest, ATableListingAFlagTwiceIsRefusedBeforeAnyFlagApplies) {
+    Program p;
+    p.line.flags.push_back(engine::NumberFlag("--count", "N", "again", p.count, 1, 99, "a count"));
+    const Parsed r = p.Parse({"--fast"});
+    EXPECT_EQ(r.outcome, engine::ParseOutcome::Error);
+    EXPECT_EQ(r.err, "the option table lists '--count' twice\n");
+    EXPECT_FALSE(p.fast);
+}
+
 }  // namespace
