@@ -3,6 +3,7 @@
 // deaths in the same frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/EnginePhysicsSettings.h"
+#include "engine/physics/ParallelStep.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/scene/Scene.h"
@@ -91,7 +93,8 @@ LevelRun DropRagdollsOnALevel(int threads) {
 TEST(ThreadedLevelDeathsTest, EachDeathAndBreakIsCountedOnceAndRunsRepeat) {
     const LevelRun first = DropRagdollsOnALevel(4);
     if (first.threads < 2) GTEST_SKIP() << "no physics threads on this machine";
-    EXPECT_EQ(first.threads, 4);
+    // A world never runs more threads than the cores this process may use (a 2-core machine: 2).
+    EXPECT_EQ(first.threads, std::min(4, engine::physics::UsableCores()));
     ASSERT_EQ(first.deaths.size(), 8u) << "every hard landing kills";
     EXPECT_EQ(first.deathEvents, static_cast<int>(first.deaths.size())) << "one event per death";
     EXPECT_EQ(first.levelCount, static_cast<int>(first.deaths.size()));
