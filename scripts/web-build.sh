@@ -20,17 +20,35 @@ if ! flock -n 8; then
   echo "web: another build is writing $out; waiting for it"
   flock 8
 fi
-# The font cut down to Latin-1, typographic punctuation, arrows and check marks (all the game
-# writes), without hinting: 18 KB to download instead of 380.
+# The font cut down to Latin-1, typographic punctuation, arrows and check marks, and every other
+# letter the game can draw: the interface's icon glyphs (their \u escapes in the sources) and what
+# the asset texts write beyond Latin-1. Without hinting: about 20 KB to download instead of 380.
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 small_font=$out/font/DejaVuSans.ttf
-if [ ! -s "$small_font" ] || [ "$font" -nt "$small_font" ] || [ "$0" -nt "$small_font" ]; then
-  mkdir -p "$out/font"
+mkdir -p "$out/font"
+/usr/bin/python3 - "$out/font/unicodes.new" <<'PY'
+import pathlib, re, sys
+points = set()
+for folder in ("app", "engine", "game", "web"):
+    for source in pathlib.Path(folder).rglob("*.cpp"):
+        text = source.read_text(errors="ignore")
+        points.update(int(a or b, 16) for a, b in re.findall(r"\\u([0-9A-Fa-f]{4})|\\U([0-9A-Fa-f]{8})", text))
+        points.update(ord(c) for c in text if ord(c) > 0x7F)
+for asset in pathlib.Path("assets").rglob("*.json"):
+    points.update(ord(c) for c in asset.read_text(errors="ignore") if ord(c) > 0xFF)
+base = "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030,U+2039,U+203A,U+20AC,U+2122,U+2190-2193,U+2713-2716,U+FFFD"
+extra = ",".join(f"U+{p:04X}" for p in sorted(points) if p > 0xFF)
+pathlib.Path(sys.argv[1]).write_text(base + ("," + extra if extra else "") + "\n")
+PY
+if [ ! -s "$small_font" ] || [ "$font" -nt "$small_font" ] || [ "$0" -nt "$small_font" ] ||
+   ! cmp -s "$out/font/unicodes.new" "$out/font/unicodes.txt"; then
   /usr/bin/python3 -m fontTools.subset "$font" --output-file="$small_font.tmp" \
-    --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030,U+2039,U+203A,U+20AC,U+2122,U+2190-2193,U+2713-2716,U+FFFD" \
+    --unicodes="$(cat "$out/font/unicodes.new")" \
     --layout-features='kern,liga' --legacy-kern --no-hinting 2>/dev/null
   mv "$small_font.tmp" "$small_font"
+  mv "$out/font/unicodes.new" "$out/font/unicodes.txt"
 fi
+rm -f "$out/font/unicodes.new"
 emcmake cmake -S web -B "$out" -DCMAKE_BUILD_TYPE=Release -DRAGDOLL_WEB_THREADS=OFF \
   -DRAGDOLL_WEB_FONT="$(realpath "$small_font")" \
   -DRAGDOLL_WEB_BULLET="$BULLET" -DRAGDOLL_WEB_SQLITE="$SQLITE" -DRAGDOLL_WEB_SDL2="$SDL2" \
