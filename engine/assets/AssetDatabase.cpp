@@ -493,9 +493,8 @@ std::vector<std::string> AssetDatabase::NamesUnder(std::string_view folder) cons
     return out;
 }
 
-Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
-    // Nesting is bounded before parsing: copies and destruction of the tree recurse.
-    size_t depth = 0, maxDepth = 0, line = 1;
+size_t JsonLineNestedDeeperThan(const std::string& text, size_t limit) {
+    size_t depth = 0, line = 1;
     bool inString = false, escaped = false;
     for (char c : text) {
         if (c == '\n') ++line;
@@ -510,15 +509,20 @@ Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
         }
         if (c == '"')
             inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth)
-                return Result<Json>::Fail(file + ": line " + std::to_string(line) +
-                                          ": nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                          " lists or objects");
-            maxDepth = std::max(maxDepth, depth);
-        } else if ((c == ']' || c == '}') && depth > 0)
+        else if ((c == '[' || c == '{') && ++depth > limit)
+            return line;
+        else if ((c == ']' || c == '}') && depth > 0)
             --depth;
     }
+    return 0;
+}
+
+Result<Json> ParseJsonText(const std::string& text, const std::string& file) {
+    // Nesting is bounded before parsing: copies and destruction of the tree recurse.
+    if (const size_t line = JsonLineNestedDeeperThan(text, kMaxJsonDepth))
+        return Result<Json>::Fail(file + ": line " + std::to_string(line) +
+                                  ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                  " lists or objects");
     try {
         return Result<Json>::Ok(Json::parse(text));
     } catch (const Json::exception& e) {

@@ -29,6 +29,9 @@ namespace engine {
 /// Lists and objects nested deeper than this are rejected before parsing.
 inline constexpr size_t kMaxJsonDepth = 200;
 
+/// The line on which `text`'s lists and objects (outside its strings) first nest deeper than
+/// `limit`, or 0 when they never do: a bound checked before a tree is built.
+size_t JsonLineNestedDeeperThan(const std::string& text, size_t limit);
 /// Parses JSON text; never throws. Errors name `file`, and a line for too deep nesting.
 Result<Json> ParseJsonText(const std::string& text, const std::string& file);
 

@@ -58,30 +58,6 @@ Json Camera() {
 
 // --- reading under limits -------------------------------------------------------------------
 
-// Nesting of lists and objects, outside strings, before anything is parsed.
-size_t Depth(const std::string& text) {
-    size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-            deepest = std::max(deepest, ++depth);
-        else if ((c == '}' || c == ']') && depth > 0)
-            --depth;
-    }
-    return deepest;
-}
-
 // A plain asset name: what the asset index holds, never a path.
 bool PlainName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -325,7 +301,7 @@ std::string ParseCreation(const std::string& text, const std::vector<SandboxEntr
     if (text.size() > kMaxCreationBytes)
         return "the creation is too large (" + std::to_string(text.size() / 1024) +
                " KiB; at most " + std::to_string(kMaxCreationBytes / 1024) + " KiB)";
-    if (Depth(text) > kMaxCreationDepth)
+    if (engine::JsonLineNestedDeeperThan(text, kMaxCreationDepth) != 0)
         return "the creation is nested too deeply (more than " + std::to_string(kMaxCreationDepth) +
                " levels)";
     auto parsed = engine::ParseJsonText(text, "creation");
