@@ -242,19 +242,6 @@ std::string CssCenter(engine::SceneObject* o) {
     return buf;
 }
 
-const char* AdKindName(services::SimAdKind kind) {
-    switch (kind) {
-        case services::SimAdKind::Interstitial:
-            return "interstitial";
-        case services::SimAdKind::Rewarded:
-            return "rewarded";
-        case services::SimAdKind::AppOpen:
-            return "app_open";
-        default:
-            return "none";
-    }
-}
-
 // The simulated adverts as the player sees them: what is up, where its buttons are.
 std::string AdState() {
     services::AdSimulation* sim = services::AdServices::Simulation();
@@ -265,7 +252,7 @@ std::string AdState() {
     });
     const auto& full = sim->FullScreen();
     std::string out = "{\"shown\":" + std::to_string(sim->Shown()) + ",\"fullScreen\":\"" +
-                      (full ? AdKindName(full->kind) : "none") + "\",\"banner\":\"" +
+                      (full ? services::SimFullScreenName(full->kind) : "none") + "\",\"banner\":\"" +
                       sim->bannerVisible + "\",\"consent\":" +
                       (sim->ConsentAsked() ? "true" : "false");
     // An app-open advert would come up on the next return to the foreground.

@@ -9,6 +9,19 @@ namespace {
 AdSimulation* g_currentSimulation = nullptr;
 }
 
+const char* SimFullScreenName(SimAdKind kind) {
+    switch (kind) {
+        case SimAdKind::Interstitial:
+            return "interstitial";
+        case SimAdKind::Rewarded:
+            return "rewarded";
+        case SimAdKind::AppOpen:
+            return "app_open";
+        default:
+            return "none";
+    }
+}
+
 double SimImpressionRevenue(SimAdKind kind) {
     // eCPM in dollars per thousand impressions.
     switch (kind) {

@@ -26,6 +26,10 @@ enum class SimAdKind { Interstitial, Rewarded, AppOpen, Banner, MRec };
 /// Revenue in dollars of one impression of `kind`, from the simulation's eCPM table.
 double SimImpressionRevenue(SimAdKind kind);
 
+/// A full-screen kind's name as scripts and the browser test read it ("interstitial",
+/// "rewarded", "app_open"); "none" for the others.
+const char* SimFullScreenName(SimAdKind kind);
+
 /// A full-screen advert on the simulated screen.
 struct SimFullScreen {
     SimAdKind kind = SimAdKind::Interstitial;

@@ -17,18 +17,6 @@ AdOverlay* Overlay() {
     return found;
 }
 
-const char* KindName(services::SimAdKind kind) {
-    switch (kind) {
-        case services::SimAdKind::Interstitial:
-            return "interstitial";
-        case services::SimAdKind::Rewarded:
-            return "rewarded";
-        case services::SimAdKind::AppOpen:
-            return "app_open";
-        default:
-            return "none";
-    }
-}
 }  // namespace
 
 void AdVerb::LevelCompleted() {
@@ -67,7 +55,7 @@ bool AdVerb::Step(engine::Input& input) {
     if (sim->Shown() != lastShown_) {
         lastShown_ = sim->Shown();
         if (watching_ && following_ == "none" && sim->FullScreen())
-            following_ = KindName(sim->FullScreen()->kind);
+            following_ = services::SimFullScreenName(sim->FullScreen()->kind);
     }
     AdOverlay* overlay = Overlay();
     if (sim->ConsentAsked()) return overlay ? Click(input, overlay->AgreeButton()) : true;
